@@ -1,0 +1,97 @@
+#include "support/fatal_test.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "frame/fatal.h"
+
+namespace torv_test {
+
+namespace {
+
+void copy_field(char* out, const char* in) {
+    std::snprintf(out, 512, "%s", in ? in : "");
+}
+
+[[noreturn]] void throwing_sink(const fatal_message& m) {
+    throw fatal_error(m.text, m.detail);
+}
+
+std::string& scratch() {
+    static std::string dir;
+    return dir;
+}
+
+// Gives each test program a fresh directory with message.inf, removed at the
+// end unless TORV_KEEP_TEST_DIRS is set.
+class scratch_environment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        char pattern[] = "t-XXXXXX";
+        char* made = ::mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        scratch() = std::filesystem::absolute(made).string();
+        ASSERT_EQ(::chdir(scratch().c_str()), 0);
+        write_file("message.inf", "");
+        set_fatal_sink(throwing_sink);
+    }
+    void TearDown() override {
+        if (!std::getenv("TORV_KEEP_TEST_DIRS") && !scratch().empty()) {
+            std::filesystem::path dir = scratch();
+            ::chdir(dir.parent_path().c_str());
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
+};
+
+[[maybe_unused]] auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new scratch_environment);
+
+}  // namespace
+
+fatal_error::fatal_error(const char* text, const char* const detail[3]) {
+    copy_field(text_, text);
+    for (int i = 0; i < 3; ++i) {
+        copy_field(detail_[i], detail[i]);
+        has_detail_[i] = detail[i] != nullptr;
+    }
+}
+
+const char* fatal_error::message() const {
+    if (std::strcmp(text_, "message.inf accessed\n") == 0) {
+        return detail_[0];
+    }
+    return text_;
+}
+
+const std::string& scratch_dir() {
+    return scratch();
+}
+
+std::string source_path(const std::string& relative) {
+    return std::string(TORV_TEST_SOURCE_DIR) + "/" + relative;
+}
+
+void write_file(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary);
+    out << bytes;
+    EXPECT_TRUE(out.good()) << "cannot write " << name;
+}
+
+std::string read_file(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "cannot read " << name;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace torv_test
