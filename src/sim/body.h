@@ -1,0 +1,15 @@
+#pragma once
+// One rigid circular body of a bike: the chassis or a wheel.
+
+#include "sim/vekt2.h"
+
+struct body {
+    char name[32] = {};  // for messages only
+    double angle = 0.0;  // radians, counter-clockwise
+    double omega = 0.0;  // angular velocity, radians per time unit
+    double radius = 0.0;
+    double mass = 0.0;
+    double inertia = 0.0;  // moment of inertia
+    vekt2 pos;             // centre
+    vekt2 vel;             // velocity
+};

@@ -1,0 +1,192 @@
+#include "sim/contact.h"
+
+#include "frame/fatal.h"
+#include "sim/szakaszok.h"
+
+namespace {
+
+constexpr double merge_distance = 0.1;
+constexpr double depenetration_margin = 0.005;
+constexpr double keep_approach_speed = 0.01;
+constexpr double motion_test_speed = 1.0;
+constexpr double impact_event_speed = 1.5;
+constexpr int impact_event_type = 1;
+
+event_push_function event_push = nullptr;
+
+void push_impact(double speed) {
+    double value = speed / 0.8 * 0.1;
+    if (value > 0.99) {
+        value = 0.99;
+    }
+    if (event_push) {
+        event_push(impact_event_type, value, -1);
+    }
+}
+
+void push_out(body& b, const vekt2& c) {
+    vekt2 away = b.pos - c;
+    double dist = length(away);
+    if (dist < b.radius - depenetration_margin) {
+        b.pos += unit(away) * (b.radius - depenetration_margin - dist);
+    }
+}
+
+// Does the contact at c stay active? If so the velocity into it is removed
+// (and a hard landing reported).
+bool holds(body& b, const vekt2& c, const vekt2& f) {
+    vekt2 u = unit(b.pos - c);
+    double a = dot(b.vel, u);
+    if (a > -keep_approach_speed && dot(f, u) > 0.0) {
+        return false;
+    }
+    vekt2 w = u * a;
+    b.vel -= w;
+    double speed = length(w);
+    if (speed > impact_event_speed) {
+        push_impact(speed);
+    }
+    return true;
+}
+
+// Pivoting about q, does the wheel turn towards p (so the contact at p is
+// kept)? The turning tendency s is l * dot(n, x) + spin.
+bool keeps(const body& b, const vekt2& p, const vekt2& q, const vekt2& x, double spin) {
+    vekt2 v = b.pos - q;
+    double l = length(v);
+    vekt2 n = perp(v * (1.0 / l));
+    double s = l * dot(n, x) + spin;
+    return dot(p - q, n) * s >= 0.0;
+}
+
+bool keeps_by_motion(const body& b, const vekt2& p, const vekt2& q) {
+    return keeps(b, p, q, b.vel, b.omega);
+}
+
+bool keeps_by_force(const body& b, const vekt2& p, const vekt2& q, const vekt2& f, double tau) {
+    return keeps(b, p, q, f, tau);
+}
+
+void check_contacts(const contact_result& k) {
+    if (k.n == 0 && (k.s1 || k.s2)) {
+        hiba("uiwdyhf");
+    }
+    if (k.n == 1 && (!k.s1 || k.s2)) {
+        hiba("uihfwdyhf");
+    }
+    if (k.n == 2 && (!k.s1 || !k.s2)) {
+        hiba("uiwoighdyhf");
+    }
+}
+
+void fly(body& b, const vekt2& f, double tau, double dt) {
+    b.omega += tau / b.inertia * dt;
+    b.angle += b.omega * dt;
+    b.vel += f * (1.0 / b.mass) * dt;
+    b.pos += b.vel * dt;
+}
+
+// Rolls without slipping around the contact point c.
+void roll(body& b, const vekt2& c, const vekt2& f, double tau, double dt) {
+    vekt2 u = unit(b.pos - c);
+    vekt2 t = perp(u);
+    double d = length(b.pos - c);
+    b.omega = dot(b.vel, t) / b.radius;
+    double turning = tau + dot(f, t) * b.radius;
+    b.omega += turning / (b.mass * d * d + b.inertia) * dt;
+    b.angle += b.omega * dt;
+    b.vel = t * (b.omega * b.radius);
+    b.pos += b.vel * dt;
+}
+
+}  // namespace
+
+event_push_function set_event_push(event_push_function push) {
+    event_push_function previous = event_push;
+    event_push = push;
+    return previous;
+}
+
+contact_result contact_points(const vekt2& c, double r) {
+    contact_result k;
+    Pszak->felsorolasreset(c);
+    while (vonal* s = Pszak->getnext()) {
+        vekt2 p;
+        if (!segment_circle_contact(c, r, *s, &p)) {
+            continue;
+        }
+        if (k.n == 0) {
+            k.c1 = p;
+            k.s1 = s;
+            k.n = 1;
+        } else if (k.n == 1) {
+            k.c2 = p;
+            k.s2 = s;
+            k.n = 2;
+            if (length(k.c1 - k.c2) >= merge_distance) {
+                return k;
+            }
+            k.c1 = (k.c1 + k.c2) * 0.5;
+            k.s2 = nullptr;
+            k.n = 1;
+        } else {
+            hiba("Egyszerre kettonel tobb talppontszam is van");
+        }
+    }
+    return k;
+}
+
+void integrate(body& b, const vekt2& f, double tau, double dt, bool with_contact) {
+    contact_result k;
+    if (with_contact) {
+        k = contact_points(b.pos, b.radius);
+        check_contacts(k);
+    }
+    int n = k.n;
+    vekt2 c1 = k.c1;
+    vekt2 c2 = k.c2;
+
+    if (n >= 1) {
+        push_out(b, c1);
+    }
+    if (n >= 2) {
+        push_out(b, c2);
+    }
+
+    if (n == 2 && length(b.vel) > motion_test_speed) {
+        if (!keeps_by_motion(b, c1, c2)) {
+            n = 1;
+            c1 = c2;
+        } else if (!keeps_by_motion(b, c2, c1)) {
+            n = 1;
+        }
+    }
+    if (n == 2 && length(b.vel) < motion_test_speed) {
+        if (!keeps_by_force(b, c1, c2, f, tau)) {
+            n = 1;
+            c1 = c2;
+        } else if (!keeps_by_force(b, c2, c1, f, tau)) {
+            n = 1;
+        }
+    }
+    if (n == 2 && !holds(b, c2, f)) {
+        n = 1;
+    }
+    if (n >= 1 && !holds(b, c1, f)) {
+        if (n == 2) {
+            n = 1;
+            c1 = c2;
+        } else {
+            n = 0;
+        }
+    }
+
+    if (n == 0) {
+        fly(b, f, tau, dt);
+    } else if (n == 1) {
+        roll(b, c1, f, tau, dt);
+    } else {
+        b.vel = zero_vector;
+        b.omega = 0.0;
+    }
+}
