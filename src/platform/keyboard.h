@@ -1,0 +1,49 @@
+#pragma once
+// The keyboard: key codes, a queue of typed keys and the held state of every
+// key, fed by the backend from key press and release events.
+
+// Key codes of the special keys. Printable keys use their character code
+// (letters lower case; upper case in the queue while Shift is held). Every
+// other key is its PC set-1 scan code (F1 59, F2 60, Ctrl 29, keypad 7 71...).
+enum key_code : int {
+    KEY_ESC = 1,
+    KEY_BACKSPACE = 14,
+    KEY_UP = 22,
+    KEY_ENTER = 28,
+    KEY_PGUP = 33,
+    KEY_LEFT = 35,
+    KEY_RIGHT = 37,
+    KEY_DOWN = 40,
+    KEY_PGDN = 41,
+    KEY_SHIFT = 42,
+    KEY_DELETE = 43,  // also keypad +
+    KEY_KP_MINUS = 45,
+};
+
+// Codes 1..KEY_CODE_COUNT-1 have a held state.
+constexpr int KEY_CODE_COUNT = 126;
+// Typed keys waiting beyond this many are lost.
+constexpr int KEY_BUFFER_SIZE = 30;
+
+// Clears the held state and the queue; allocates the queue.
+void mk_init();
+// The next typed key; waits for one.
+int mk_getkey();
+// Nonzero if a typed key is waiting.
+int mk_kbhit();
+// Drops the waiting keys (the held state stays).
+void mk_clear();
+// 1 while the key is held, else 0; codes outside 1..125 give 0.
+int mk_keydown(int code);
+
+// --- Fed by the backends ---
+
+// A key went down (or repeats): it is held, and unless it is Shift its code
+// joins the queue (letters upper case while Shift is held).
+void keyboard_press(int code);
+// The same, but the queue gets the character the user's layout produced
+// (typed) instead of the code.
+void keyboard_press_typed(int code, int typed);
+void keyboard_release(int code);
+// Every key up (the window lost the focus).
+void keyboard_release_all();

@@ -1,0 +1,121 @@
+#include "platform/listing.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/fatal.h"
+#include "platform/files.h"
+
+namespace {
+
+bool listing_open = false;
+std::vector<std::string> found;
+std::size_t next_index = 0;
+
+bool same_char(char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+}
+
+bool is_plain_file(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Reads the matching plain files of the pattern's directory, in name order.
+// Names that are not 8.3 names cannot be reached by the program's own names
+// and are left out, as the short-name listing would.
+int collect(const std::string& pattern) {
+    std::size_t cut = pattern.find_last_of("\\/");
+    std::string dir = cut == std::string::npos ? "" : pattern.substr(0, cut);
+    std::string wildcard = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
+    std::string path = dir.empty() ? "." : resolve_path(dir);
+    DIR* d = ::opendir(path.c_str());
+    if (!d) {
+        return FIND_PATH_NOT_FOUND;
+    }
+    while (dirent* e = ::readdir(d)) {
+        const char* n = e->d_name;
+        if (is_plain_83_name(n) && wildcard_match(wildcard.c_str(), n) &&
+            is_plain_file(path + "/" + n)) {
+            found.emplace_back(n);
+        }
+    }
+    ::closedir(d);
+    std::sort(found.begin(), found.end());
+    return found.empty() ? FIND_NO_MORE_FILES : 0;
+}
+
+int hand_out(char* name) {
+    name[0] = '\0';
+    if (next_index >= found.size()) {
+        return FIND_NO_MORE_FILES;
+    }
+    const std::string& n = found[next_index++];
+    if (n.size() > FIND_NAME_SIZE - 1) {
+        hiba("89tt38ju");
+    }
+    std::memcpy(name, n.c_str(), n.size() + 1);
+    return 0;
+}
+
+}  // namespace
+
+bool wildcard_match(const char* pattern, const char* name) {
+    if (*pattern == '\0') {
+        return *name == '\0';
+    }
+    if (*pattern == '*') {
+        for (const char* rest = name;; ++rest) {
+            if (wildcard_match(pattern + 1, rest)) {
+                return true;
+            }
+            if (*rest == '\0') {
+                return false;
+            }
+        }
+    }
+    if (*name == '\0') {
+        return false;
+    }
+    if (*pattern == '?' || same_char(*pattern, *name)) {
+        return wildcard_match(pattern + 1, name + 1);
+    }
+    return false;
+}
+
+int fifirst(const char* pattern, char* name) {
+    if (listing_open) {
+        hiba("fifirst");
+    }
+    listing_open = true;
+    found.clear();
+    next_index = 0;
+    name[0] = '\0';
+    int error = collect(pattern);
+    if (error) {
+        return error;
+    }
+    return hand_out(name);
+}
+
+int finext(char* name) {
+    if (!listing_open) {
+        hiba("8794t");
+    }
+    return hand_out(name);
+}
+
+void ficlose() {
+    if (!listing_open) {
+        hiba("908uy6");
+    }
+    listing_open = false;
+    found.clear();
+}
