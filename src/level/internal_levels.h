@@ -1,0 +1,16 @@
+#pragma once
+// The internal levels: their archive members and their graphics sets.
+
+// Archive member holding internal level n (1..55); entry 0 is not a level.
+const char* internal_member_name(int n);
+
+// Fills the graphics set of every internal level from lgr\lgrlist.txt (lines
+// "N name.lgr"); levels not listed keep "default". Runs once; later calls do
+// nothing.
+void read_lgrlist();
+
+// The graphics set read_lgrlist chose for internal level n (1..55).
+const char* internal_lgr_name(int n);
+
+// Forgets the table, so that the next read_lgrlist reads the file again (tests).
+void reset_lgrlist();

@@ -1,0 +1,29 @@
+#pragma once
+// Writing a file so that a failure never destroys the old one: the bytes go
+// to a new file in the same directory, which is flushed and then renamed over
+// the target.
+
+#include <cstdio>
+#include <string>
+
+class safe_file {
+  public:
+    // Creates the temporary file beside path (a real path, already
+    // resolved). file() is null when that failed.
+    explicit safe_file(const std::string& path);
+    // Removes the temporary file unless commit succeeded.
+    ~safe_file();
+    safe_file(const safe_file&) = delete;
+    safe_file& operator=(const safe_file&) = delete;
+
+    std::FILE* file() const { return file_; }
+
+    // Flushes, closes and renames over the target. False on any failure (the
+    // temporary file is then removed and the target left as it was).
+    bool commit();
+
+  private:
+    std::string path_;
+    std::string temporary_;
+    std::FILE* file_ = nullptr;
+};

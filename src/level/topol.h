@@ -1,0 +1,115 @@
+#pragma once
+// A level: closed polygons, objects and decoration pictures, with names, flags
+// and best times; read from and written to level files.
+//
+// Level files keep y growing downwards. While kerekekfejjellefel is set the
+// objects' y values are negated (the convention of play); saving, checksum
+// and the editor use the stored convention.
+
+#include <string>
+
+#include "level/gyuru.h"
+#include "level/kerek.h"
+#include "level/sprite.h"
+#include "level/toplist.h"
+#include "sim/vekt2.h"
+
+constexpr int MAXGYURU = 300;    // polygon slots
+constexpr int MAXKEREK = 52;     // object slots
+constexpr int MAXSPRITE = 5000;  // picture slots
+
+constexpr int LEVEL_NAME_SIZE = 51;  // bytes, NUL included
+constexpr int LGR_NAME_SIZE = 16;
+constexpr int TEXTURE_NAME_SIZE = 10;
+
+struct motor;
+
+class topol {
+  public:
+    // A new level: one box polygon, an exit and a start.
+    topol();
+    // Reads a level by program name: an internal level ("QWQUU001.LEV") from
+    // the archive, else the external file "lev\" + name.
+    explicit topol(const char* name);
+    ~topol();
+    topol(const topol&) = delete;
+    topol& operator=(const topol&) = delete;
+
+    // Reads an external level file from a path given by the user (tools).
+    static topol* read_path(const std::string& path);
+
+    // Writes the level to "lev\" + name. The file is written beside the old
+    // one and moved over it only when complete. Sets level_id.
+    void save(const char* name);
+    // The same to a path given by the user (tools).
+    void save_path(const std::string& path);
+
+    // Rewrites the best-times trailer of the external file "lev\" + name.
+    void savebesttimes(const char* name);
+    void savebesttimes_path(const std::string& path);
+
+    // Unscaled integrity sum: x + y of every vertex, x + y + type of every
+    // object, x + y of every picture, in slot order.
+    double checksum() const;
+
+    // 1 when the test point (polygon's vertex 0, or point) lies inside an odd
+    // number of non-grass polygons other than polygon. Give exactly one.
+    int levegoben(const gyuru* polygon, const vekt2* point) const;
+
+    // Prepares the objects for a run and places the bike at the start object;
+    // returns the number of food objects.
+    int setallaktiv(motor* bike);
+
+    // Orders the objects killers, food, exit, start (stable); returns the
+    // object count + 4.
+    int killerekelore();
+
+    kerek* getptrkerek(int index);
+
+    // To the play convention (y negated) and back.
+    void flip_objects();
+    void unflip_objects();
+
+    // The identifier a level file gets when written: derived from the
+    // polygons (either winding) and the objects in play order, so re-saving
+    // an unchanged level keeps it and any change to them changes it.
+    int content_level_id() const;
+
+    int level_id = 0;
+    int topology_errors = 0;
+    int locked = 0;
+    gyuru* polygons[MAXGYURU] = {};
+    kerek* kerektomb[MAXKEREK] = {};
+    sprite* sprites[MAXSPRITE] = {};
+    char level_name[LEVEL_NAME_SIZE] = {};
+    char lgr_name[LGR_NAME_SIZE] = {};
+    char ground_name[TEXTURE_NAME_SIZE] = {};
+    char sky_name[TEXTURE_NAME_SIZE] = {};
+    ::besttimes besttimes = {};
+    int besttimes_offset = 0;
+    int kerekekfejjellefel = 0;
+
+  private:
+    struct empty_tag {};
+    explicit topol(empty_tag);
+    void read(std::FILE* file, const char* name, bool external);
+    void read_internal(int number, const char* name);
+    void read_besttimes_trailer(std::FILE* file);
+    void write(std::FILE* file, const std::string& path);
+};
+
+// The current level.
+extern topol* Ptop;
+
+// Where setallaktiv moved the bike: start object - front wheel of the start
+// configuration. Used to put a bike back at the start.
+extern vekt2 start_offset;
+
+// Number of internal levels.
+constexpr int INTERNAL_LEVEL_COUNT = 55;
+
+// n (1..55) for "QWQUUnnn.LEV" in any letter case, else 0.
+int internal_level_number(const char* name);
+
+// True for every internal name and for existing files "lev\" + name.
+bool level_exists(const char* name);
