@@ -60,6 +60,12 @@ double platform_seconds();
 void set_display_palette(const unsigned char* palette);
 const unsigned char* display_palette();
 
+// A palette component (6 bits, as the display adapter took them) on the
+// 0..255 scale of today's displays.
+constexpr unsigned char palette_to_8bit(unsigned char v) {
+    return static_cast<unsigned char>(((v & 63) * 255 + 31) / 63);
+}
+
 // --- Closing the window ---
 
 // What closing the window (or a script's quit) does. The handler must end

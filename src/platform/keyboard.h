@@ -18,7 +18,35 @@ enum key_code : int {
     KEY_SHIFT = 42,
     KEY_DELETE = 43,  // also keypad +
     KEY_KP_MINUS = 45,
+
+    // Keys without a code of their own: their PC set-1 scan codes.
+    KEY_TAB = 15,
+    KEY_CTRL = 29,
+    KEY_ALT = 56,
+    KEY_F1 = 59,  // F1..F10 are 59..68
+    KEY_F11 = 87,
+    KEY_F12 = 88,
+    KEY_HOME = 71,
+    KEY_END = 79,
+    KEY_INSERT = 82,
+    KEY_KP7 = 71,
+    KEY_KP8 = 72,
+    KEY_KP9 = 73,
+    KEY_KP4 = 75,
+    KEY_KP5 = 76,
+    KEY_KP6 = 77,
+    KEY_KP1 = 79,
+    KEY_KP2 = 80,
+    KEY_KP3 = 81,
+    KEY_KP0 = 82,
+    KEY_KP_DOT = 83,
+    KEY_KP_PLUS = KEY_DELETE,
 };
+
+// The code of function key Fn (1..12).
+constexpr int key_function(int n) {
+    return n <= 10 ? KEY_F1 + n - 1 : KEY_F11 + n - 11;
+}
 
 // Codes 1..KEY_CODE_COUNT-1 have a held state.
 constexpr int KEY_CODE_COUNT = 126;

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "frame/fatal.h"
+#include "image/pic8.h"
+#include "platform/backend.h"
 #include "platform/files.h"
 
 namespace {
@@ -78,10 +80,16 @@ void setmode8_l(int res) {
         setup_vid_checked = true;
         check_setup_vid();
     }
+    if (!fizkep) {
+        fizkep = pic8::new_physical(SCREEN_XSIZE, SCREEN_YSIZE);
+    }
 }
 
 void textmode() {
     resolution = 0;
+    if (backend* b = current_backend()) {
+        b->leave_graphics();
+    }
 }
 
 int screen_resolution() {

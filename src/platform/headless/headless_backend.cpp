@@ -1,0 +1,137 @@
+#include "platform/headless/headless_backend.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "image/pcx.h"
+#include "image/pic8.h"
+#include "platform/headless/png_file.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
+
+namespace {
+
+bool ends_with_ignoring_case(const std::string& s, const char* suffix) {
+    std::size_t n = std::strlen(suffix);
+    if (s.size() < n) {
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        char a = s[s.size() - n + i];
+        if (a >= 'A' && a <= 'Z') {
+            a = static_cast<char>(a + 32);
+        }
+        if (a != suffix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool save_frame(const std::string& file, const unsigned char* frame, const unsigned char* palette) {
+    if (ends_with_ignoring_case(file, ".png")) {
+        return write_indexed_png(file, frame, SCREEN_XSIZE, SCREEN_YSIZE, palette);
+    }
+    pic8 picture(SCREEN_XSIZE, SCREEN_YSIZE);
+    for (int y = 0; y < SCREEN_YSIZE; ++y) {
+        std::memcpy(picture.getptr(y), frame + y * SCREEN_XSIZE, SCREEN_XSIZE);
+    }
+    pcxsave(file.c_str(), &picture, palette);
+    return true;
+}
+
+headless_backend::headless_backend(script input)
+    : input_(std::move(input)), frame_(SCREEN_XSIZE * SCREEN_YSIZE, 0), palette_(768, 0) {}
+
+void headless_backend::present(const unsigned char* frame, const unsigned char* palette) {
+    std::memcpy(frame_.data(), frame, frame_.size());
+    std::memcpy(palette_.data(), palette, palette_.size());
+    ++frames_;
+    save_shots();
+    polls_since_frame_ = 0;
+    advance(HEADLESS_FRAME_SECONDS);
+}
+
+void headless_backend::poll() {
+    fire_due_events();
+    if (++polls_since_frame_ >= HEADLESS_IDLE_POLLS) {
+        polls_since_frame_ = 0;
+        advance(HEADLESS_FRAME_SECONDS);
+    }
+}
+
+void headless_backend::wait_for_input() {
+    polls_since_frame_ = 0;
+    advance(HEADLESS_FRAME_SECONDS);
+    fire_due_events();
+}
+
+void headless_backend::warp_mouse(int x, int y) {
+    warp_x_ = x;
+    warp_y_ = y;
+    mouse_moved_to(x, y);
+}
+
+void headless_backend::advance(double dt) {
+    now_ += dt;
+    if (quit_requested_at_ >= 0.0) {
+        if (now_ >= quit_requested_at_ + HEADLESS_QUIT_GRACE_SECONDS) {
+            std::fflush(nullptr);
+            request_quit();
+        }
+        return;
+    }
+    double last = input_.events.empty() ? 0.0 : input_.events.back().time;
+    if (next_event_ >= input_.events.size() && now_ >= last + HEADLESS_LINGER_SECONDS) {
+        quit_requested_at_ = now_;
+        request_quit();
+    }
+}
+
+void headless_backend::fire_due_events() {
+    while (next_event_ < input_.events.size() && input_.events[next_event_].time <= now_) {
+        const script_event& e = input_.events[next_event_++];
+        fire(e);
+    }
+}
+
+void headless_backend::fire(const script_event& e) {
+    switch (e.action) {
+        case script_action::key_down:
+            if (e.typed) {
+                keyboard_press_typed(e.code, e.typed);
+            } else {
+                keyboard_press(e.code);
+            }
+            break;
+        case script_action::key_up:
+            keyboard_release(e.code);
+            break;
+        case script_action::mouse_move:
+            mouse_moved_to(e.x, e.y);
+            break;
+        case script_action::click:
+            mouse_pressed(e.code == MOUSE_RIGHT ? MOUSE_RIGHT : MOUSE_LEFT);
+            break;
+        case script_action::shot:
+            pending_shots_.push_back(e.file);
+            break;
+        case script_action::quit:
+            quit_requested_at_ = now_;
+            request_quit();
+            break;
+    }
+}
+
+void headless_backend::save_shots() {
+    for (const std::string& file : pending_shots_) {
+        if (!save_frame(file, frame_.data(), palette_.data())) {
+            std::fprintf(stderr, "torv: cannot write the frame to %s\n", file.c_str());
+        }
+    }
+    pending_shots_.clear();
+}

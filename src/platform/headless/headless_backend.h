@@ -1,0 +1,66 @@
+#pragma once
+// The headless backend: the frame in memory, a virtual clock and input from
+// a script. The same script gives the same frames on any machine.
+//
+// Virtual time (seconds since the program started):
+// - every present advances it by one frame, HEADLESS_FRAME_SECONDS;
+// - so does every wait for input (mk_getkey), and every HEADLESS_IDLE_POLLS
+//   consecutive polls without a present, so every wait for a key or a time
+//   ends; a loop that presents each frame sees exactly one frame of time per
+//   frame, however often it polls;
+// - script events fire at the first poll at or after their time.
+// A script that never says quit ends HEADLESS_LINGER_SECONDS after its last
+// event as if it did; if the program still runs HEADLESS_QUIT_GRACE_SECONDS
+// after a quit request, it ends at once (exit code 0).
+
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless/script.h"
+
+constexpr double HEADLESS_FRAME_SECONDS = 1.0 / 60.0;
+constexpr int HEADLESS_IDLE_POLLS = 1000;
+constexpr double HEADLESS_LINGER_SECONDS = 20.0;
+constexpr double HEADLESS_QUIT_GRACE_SECONDS = 1.0;
+
+class headless_backend : public backend {
+  public:
+    explicit headless_backend(script input = {});
+
+    void present(const unsigned char* frame, const unsigned char* palette) override;
+    void poll() override;
+    void wait_for_input() override;
+    double seconds() override { return now_; }
+    void warp_mouse(int x, int y) override;
+
+    // For tests: what was shown last, and how many frames were.
+    int frames_presented() const { return frames_; }
+    const std::vector<unsigned char>& last_frame() const { return frame_; }
+    const std::vector<unsigned char>& last_palette() const { return palette_; }
+    // Where the pointer was last put by mouse_setpos (-1, -1 before).
+    int warped_x() const { return warp_x_; }
+    int warped_y() const { return warp_y_; }
+
+  private:
+    void advance(double dt);
+    void fire_due_events();
+    void fire(const script_event& e);
+    void save_shots();
+
+    script input_;
+    std::size_t next_event_ = 0;
+    double now_ = 0.0;
+    int polls_since_frame_ = 0;
+    int frames_ = 0;
+    double quit_requested_at_ = -1.0;
+    std::vector<std::string> pending_shots_;
+    std::vector<unsigned char> frame_;
+    std::vector<unsigned char> palette_;
+    int warp_x_ = -1;
+    int warp_y_ = -1;
+};
+
+// Saves a 640x480 frame as PNG or PCX (by the name's extension). Returns
+// false when the file could not be written.
+bool save_frame(const std::string& file, const unsigned char* frame, const unsigned char* palette);
