@@ -1,6 +1,5 @@
 #include "archive/qopen.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "frame/fatal.h"
 #include "level/scramble.h"
 #include "platform/files.h"
+#include "platform/listing.h"
 
 namespace {
 
@@ -207,25 +207,24 @@ std::FILE* open_member_of_archive(const char* name, const char* mode) {
     return h;
 }
 
-// Regular files of a directory, sorted by name; the output file is left out
-// should it lie in the same directory.
+// The files of a directory in name order (the listing sorts), gathered
+// before any is opened so that the listing is closed again at once. The
+// output file is left out should it lie in the same directory.
 std::vector<std::string> list_files(const char* directory, const char* output) {
-    namespace fs = std::filesystem;
     std::vector<std::string> names;
-    std::error_code ec;
-    const fs::path out_path = resolve_path(output);
-    for (const fs::directory_entry& e : fs::directory_iterator(resolve_path(directory), ec)) {
-        std::error_code type_ec;
-        if (!e.is_regular_file(type_ec)) {
-            continue;
-        }
-        std::error_code same_ec;
-        if (fs::equivalent(e.path(), out_path, same_ec)) {
-            continue;
-        }
-        names.push_back(e.path().filename().string());
+    // "*" rather than "*.*": names without an extension belong in the archive too.
+    const std::string pattern = std::string(directory) + "\\*";
+    char name[FIND_NAME_SIZE];
+    for (int error = fifirst(pattern.c_str(), name); error == 0; error = finext(name)) {
+        names.emplace_back(name);
     }
-    std::sort(names.begin(), names.end());
+    ficlose();
+    const std::filesystem::path out_path = resolve_path(output);
+    std::erase_if(names, [&](const std::string& n) {
+        std::error_code ec;
+        return std::filesystem::equivalent(resolve_path(std::string(directory) + "/" + n), out_path,
+                                           ec);
+    });
     return names;
 }
 

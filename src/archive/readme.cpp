@@ -1,0 +1,97 @@
+#include "archive/readme.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "archive/qopen.h"
+#include "frame/fatal.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int key_length = 20;
+constexpr char readme_key[key_length + 1] = "k7Rw!pZ2@qLm9xT#vB4s";
+
+bool extracted = false;
+
+// The names are put together at run time, so that neither stands in the
+// program as a plain string.
+std::string member_name() {
+    std::string s;
+    for (char c : {'k', 'i', 'm', 'e', 'n', 't', '.', 'l', 'e', 'b'}) {
+        s += c;
+    }
+    return s;
+}
+
+std::string output_name() {
+    std::string s;
+    for (char c : {'r', 'e', 'a', 'd', 'm', 'e', '.', 't', 'x', 't'}) {
+        s += c;
+    }
+    return s;
+}
+
+unsigned char keyed(unsigned char byte, long index) {
+    return static_cast<unsigned char>(byte ^
+                                      static_cast<unsigned char>(readme_key[index % key_length]));
+}
+
+}  // namespace
+
+std::string make_readme_member(const std::string& text) {
+    std::string out(4, '\0');
+    const std::uint32_t n = static_cast<std::uint32_t>(text.size());
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<char>(n >> (8 * i));
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out += static_cast<char>(keyed(static_cast<unsigned char>(text[i]), static_cast<long>(i)));
+    }
+    return out;
+}
+
+void extractreadme() {
+    if (extracted) {
+        return;
+    }
+    extracted = true;
+
+    std::FILE* in = qopen(member_name().c_str(), "rb");
+    if (!in) {
+        hiba("Hiba 20!");
+    }
+    std::FILE* out = open_file(output_name(), "wb");
+    if (!out) {
+        qclose(in);
+        hibamem("Maybe writeprotected files 1!");
+    }
+    unsigned char count_bytes[4];
+    if (std::fread(count_bytes, 1, 4, in) != 4) {
+        std::fclose(out);
+        qclose(in);
+        hiba("Hiba 21");
+    }
+    const std::int32_t n = static_cast<std::int32_t>(
+        std::uint32_t(count_bytes[0]) | std::uint32_t(count_bytes[1]) << 8 |
+        std::uint32_t(count_bytes[2]) << 16 | std::uint32_t(count_bytes[3]) << 24);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const int c = std::fgetc(in);
+        if (c == EOF) {
+            std::fclose(out);
+            qclose(in);
+            hiba("Hiba 22");
+        }
+        if (std::fputc(keyed(static_cast<unsigned char>(c), i), out) == EOF) {
+            std::fclose(out);
+            qclose(in);
+            hibamem("Maybe writeprotected files 2!");
+        }
+    }
+    qclose(in);
+    // A failed flush at close loses bytes just as a failed write does.
+    if (std::fclose(out) != 0) {
+        hibamem("Maybe writeprotected files 2!");
+    }
+}
