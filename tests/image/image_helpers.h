@@ -1,0 +1,85 @@
+#pragma once
+// Small fixtures for the picture tests: pictures with known contents, PCX
+// bytes put together by hand, and reading pictures back.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/pic8.h"
+
+namespace image_test {
+
+// A picture whose pixel (x, y) is f(x, y).
+template <class F>
+std::unique_ptr<pic8> make_picture(int xsize, int ysize, F f) {
+    auto pic = std::make_unique<pic8>(xsize, ysize);
+    for (int y = 0; y < ysize; ++y) {
+        for (int x = 0; x < xsize; ++x) {
+            pic->ppixel(x, y, static_cast<unsigned char>(f(x, y)));
+        }
+    }
+    return pic;
+}
+
+// All pixels, row 0 first.
+inline std::vector<unsigned char> pixels(pic8& pic) {
+    std::vector<unsigned char> out;
+    for (int y = 0; y < pic.getysize(); ++y) {
+        const unsigned char* row = pic.getptr(y);
+        out.insert(out.end(), row, row + pic.getxsize());
+    }
+    return out;
+}
+
+inline void put16(std::string& s, int at, int value) {
+    s[at] = static_cast<char>(value & 0xFF);
+    s[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+// A 128-byte PCX header of an 8-bit one-plane picture.
+inline std::string pcx_header(int xmin, int ymin, int xmax, int ymax, int bytes_per_line) {
+    std::string h(128, '\0');
+    h[0] = 10;
+    h[1] = 5;
+    h[2] = 1;
+    h[3] = 8;
+    put16(h, 4, xmin);
+    put16(h, 6, ymin);
+    put16(h, 8, xmax);
+    put16(h, 10, ymax);
+    h[65] = 1;
+    put16(h, 66, bytes_per_line);
+    return h;
+}
+
+// The palette tail: marker 12 and 768 bytes.
+inline std::string pcx_palette_tail(const unsigned char* rgb768) {
+    std::string t(1, '\x0C');
+    t.append(reinterpret_cast<const char*>(rgb768), 768);
+    return t;
+}
+
+inline std::string bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) {
+        s += static_cast<char>(v);
+    }
+    return s;
+}
+
+// Reads a picture from a file of the scratch directory through the open-file path.
+inline std::unique_ptr<pic8> read_through_open_file(const std::string& name) {
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) {
+        return nullptr;
+    }
+    struct closer {
+        std::FILE* f;
+        ~closer() { std::fclose(f); }
+    } close_it{f};
+    return std::make_unique<pic8>(name.c_str(), f);
+}
+
+}  // namespace image_test
