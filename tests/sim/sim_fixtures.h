@@ -1,0 +1,67 @@
+#pragma once
+// Small levels for the physics tests, built directly as segment grids.
+
+#include <memory>
+#include <vector>
+
+#include "sim/contact.h"
+#include "sim/szakaszok.h"
+#include "sim/vekt2.h"
+
+namespace sim_test {
+
+// Polygons given in simulation coordinates (y up); the grid is built the way
+// the level loader builds it (maxtav 0.4) and installed as Pszak.
+class grid_level {
+  public:
+    explicit grid_level(const std::vector<std::vector<vekt2>>& polygons) {
+        grid_ = std::make_unique<szakaszok>();
+        for (const auto& polygon : polygons) {
+            std::vector<vekt2> file_points;
+            for (const vekt2& p : polygon) {
+                file_points.push_back(vekt2(p.x, -p.y));
+            }
+            grid_->add_polygon(file_points.data(), static_cast<int>(file_points.size()));
+        }
+        grid_->rendez(0.4);
+        Pszak = grid_.get();
+    }
+    ~grid_level() { Pszak = nullptr; }
+    szakaszok& grid() { return *grid_; }
+
+  private:
+    std::unique_ptr<szakaszok> grid_;
+};
+
+// A slab whose top edge is the line y = top, from x = left to x = right.
+inline std::vector<vekt2> slab(double left, double right, double top) {
+    return {vekt2(left, top), vekt2(left, top - 1.0), vekt2(right, top - 1.0), vekt2(right, top)};
+}
+
+struct pushed_event {
+    int type;
+    double value;
+    int object;
+};
+
+// Collects the events that integrate pushes while it lives.
+class event_log {
+  public:
+    event_log() {
+        previous_ = set_event_push(&event_log::push);
+        events().clear();
+    }
+    ~event_log() { set_event_push(previous_); }
+    static std::vector<pushed_event>& events() {
+        static std::vector<pushed_event> list;
+        return list;
+    }
+
+  private:
+    static void push(int type, double value, int object) {
+        events().push_back({type, value, object});
+    }
+    event_push_function previous_;
+};
+
+}  // namespace sim_test
