@@ -77,8 +77,8 @@ void setmode8_l(int res) {
     }
     resolution = res;
     if (!setup_vid_checked) {
-        setup_vid_checked = true;
         check_setup_vid();
+        setup_vid_checked = true;
     }
     if (!fizkep) {
         fizkep = pic8::new_physical(SCREEN_XSIZE, SCREEN_YSIZE);

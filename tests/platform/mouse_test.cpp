@@ -1,0 +1,63 @@
+#include "platform/mouse.h"
+
+#include <gtest/gtest.h>
+
+#include "headless_fixture.h"
+
+TEST(Mouse, PositionIsClampedToThePicture) {
+    struct {
+        int x, y, want_x, want_y;
+    } cases[] = {
+        {320, 240, 320, 240}, {-50, 10, 0, 10}, {5000, 479, 639, 479},
+        {639, 480, 639, 479}, {10, -1, 10, 0},  {-1, -1, 0, 0},
+    };
+    mouse_init(640, 480);
+    for (const auto& c : cases) {
+        mouse_moved_to(c.x, c.y);
+        int x = -7, y = -7;
+        mouse_get(&x, &y);
+        EXPECT_EQ(x, c.want_x) << c.x << "," << c.y;
+        EXPECT_EQ(y, c.want_y) << c.x << "," << c.y;
+    }
+}
+
+TEST(Mouse, PressesCountUntilTheButtonIsQueried) {
+    mouse_init(640, 480);
+    EXPECT_EQ(mouse_left(), 0);
+    mouse_pressed(MOUSE_LEFT);
+    mouse_pressed(MOUSE_LEFT);
+    EXPECT_EQ(mouse_right(), 0) << "buttons are counted apart";
+    EXPECT_EQ(mouse_left(), 1);
+    EXPECT_EQ(mouse_left(), 0) << "the query took the presses";
+    mouse_pressed(MOUSE_RIGHT);
+    EXPECT_EQ(mouse_right(), 1);
+    EXPECT_EQ(mouse_right(), 0);
+}
+
+TEST(Mouse, SetposMovesTheCursorAndWarpsThePointer) {
+    installed_headless h;
+    mouse_init(640, 480);
+    mouse_setpos(355, 265);
+    EXPECT_EQ(h->warped_x(), 355);
+    EXPECT_EQ(h->warped_y(), 265);
+    int x = 0, y = 0;
+    mouse_get(&x, &y);
+    EXPECT_EQ(x, 355);
+    EXPECT_EQ(y, 265);
+    mouse_setpos(700, -20);
+    EXPECT_EQ(h->warped_x(), 639) << "the system pointer cannot leave the picture";
+    EXPECT_EQ(h->warped_y(), 0);
+}
+
+TEST(Mouse, ScriptedMovesAndClicksArrive) {
+    installed_headless h("at 0.1 mouse 100 200\nat 0.2 click right\n");
+    mouse_init(640, 480);
+    while (!mouse_right()) {
+        h->wait_for_input();
+    }
+    int x = 0, y = 0;
+    mouse_get(&x, &y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 200);
+    EXPECT_EQ(mouse_left(), 0);
+}
