@@ -52,22 +52,28 @@ void check_pack_input(const std::string& dir) {
     if (!fs::is_directory(dir, ec)) {
         fail("not a directory: " + dir);
     }
+    fs::directory_iterator entries(dir, ec);
+    if (ec) {
+        fail("cannot list " + dir + ": " + ec.message());
+    }
     int count = 0;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-        if (!e.is_regular_file()) {
+    for (const fs::directory_entry& e : entries) {
+        std::error_code entry_ec;
+        if (!e.is_regular_file(entry_ec)) {
             continue;
         }
         const std::string name = e.path().filename().string();
-        if (name.size() > 12) {
-            fail("name longer than 12 characters: " + name);
+        // The game opens members by 8.3 names only; the listing skips others.
+        if (!is_plain_83_name(name)) {
+            fail("not a plain 8.3 file name: " + name);
         }
-        if (e.file_size() == 0) {
+        if (e.file_size(entry_ec) == 0) {
             fail("empty file: " + name);
         }
         ++count;
     }
-    if (ec) {
-        fail("cannot list " + dir + ": " + ec.message());
+    if (count == 0) {
+        fail("no files in " + dir);
     }
     if (count > FILESZAM) {
         fail("more than 150 files in " + dir);

@@ -1,0 +1,61 @@
+#pragma once
+// abc8: a bitmap font of up to 256 sprite glyphs, each with its own vertical
+// offset, drawn with a spacing added after every glyph.
+//
+// ".abc" file: "RA1" and a zero byte, a 16-bit glyph count (1..256), then per
+// glyph "EGYMIX" and a zero byte, the character code (1 byte), its vertical
+// offset (16-bit) and the glyph as a whole SPR image.
+
+#include <vector>
+
+class pic8;
+
+// The spacing argument that stands for the font's own spacing.
+inline constexpr int ABC8_FONT_SPACING = -1000;
+
+class abc8 {
+  public:
+    // Loads a font through qopen. Spacing starts at 0.
+    explicit abc8(const char* name);
+    ~abc8();
+
+    abc8(const abc8&) = delete;
+    abc8& operator=(const abc8&) = delete;
+
+    void set(int spacing);
+    // Draws text with its left end at x, each glyph's top at y + its offset.
+    // Returns the end of the text.
+    const char* write(pic8* dest, int x, int y, const char* text, int spacing = ABC8_FONT_SPACING);
+    // Width of the text in pixels, the spacing after the last glyph included.
+    int len(const char* text, int spacing = ABC8_FONT_SPACING);
+    // Draws the text centred on x (measured with the font's own spacing).
+    void writecentered(pic8* dest, int x, int y, const char* text, int spacing = ABC8_FONT_SPACING);
+
+    // The glyph of a character, or null.
+    pic8* glyph(unsigned char c) const { return glyphs[c]; }
+    short offset(unsigned char c) const { return offsets[c]; }
+    int spacing() const { return spacing_; }
+
+    // --- The data ---
+    pic8** glyphs = nullptr;   // 256 entries
+    short* offsets = nullptr;  // 256 entries
+    int success = 0;
+
+  private:
+    void load(const char* name);
+    void free_all();
+    int space_width() const { return menu_font_ ? 10 : 5; }
+
+    int spacing_ = 0;
+    bool menu_font_ = false;  // menu.abc has wider spaces
+};
+
+// One glyph for the font writer. The picture must be a sprite (run list made).
+struct abc8_glyph {
+    unsigned char code;
+    short offset;
+    pic8* picture;
+};
+
+// Writes a ".abc" file of the given glyphs (1..256 of them, each code once).
+void abc8_save(const char* name, const std::vector<abc8_glyph>& glyphs);

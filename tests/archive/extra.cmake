@@ -1,0 +1,2 @@
+# The respack tests run the tool itself.
+add_dependencies(test_archive respack)
