@@ -10,6 +10,10 @@
 #include "image/spr.h"
 #include "platform/files.h"
 
+abc8* font_kisbetu1 = nullptr;
+abc8* font_kisbetu2 = nullptr;
+abc8* font_menu = nullptr;
+
 namespace {
 
 constexpr char FONT_MAGIC[4] = {'R', 'A', '1', 0};

@@ -50,6 +50,13 @@ class abc8 {
     bool menu_font_ = false;  // menu.abc has wider spaces
 };
 
+// The program's fonts, loaded at start-up (null before): the two small fonts
+// "kisbetu1.abc" and "kisbetu2.abc" (spacing 1) and the menu font "menu.abc"
+// (spacing 2).
+extern abc8* font_kisbetu1;
+extern abc8* font_kisbetu2;
+extern abc8* font_menu;
+
 // One glyph for the font writer. The picture must be a sprite (run list made).
 struct abc8_glyph {
     unsigned char code;

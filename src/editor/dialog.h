@@ -1,0 +1,62 @@
+#pragma once
+// The modal message box and the small kit every editor dialog is built from:
+// framed boxes, buttons, text fields, scroll arrows, a rectangle test, a list
+// scroll clamp, and the software mouse cursor (a cross drawn by inverting
+// pixels, in Buffsima and on the screen alike).
+
+class pic8;
+
+// A screen rectangle, inclusive corners.
+struct rect {
+    int x1, y1, x2, y2;
+};
+
+// The drawing buffer of menus, dialogs, the error screen and the editor
+// (640x480, row 0 at the top); created at start-up.
+extern pic8* Buffsima;
+
+// Fixed colour indices of the dialogs.
+inline constexpr int DIALOG_BACKGROUND = 4;
+inline constexpr int BUTTON_BACKGROUND = 8;
+inline constexpr int OUTLINE_COLOUR = 0;
+
+// Software cursor.
+extern int cursor_x;
+extern int cursor_y;
+extern int Egerkint;         // 1 while the cross is drawn
+extern int cursor_diagonal;  // 0: upright cross, 1: diagonal cross
+
+// 1 while the level editor's main loop runs.
+extern int editor_active;
+// Requests to the editor loop: everything, or the working area and top panel.
+extern int redraw_all;
+extern int redraw_view;
+
+// Shows the message lines s1.. (up to the first null); "GOMBOK" followed by
+// one to three labels gives the buttons, else a single "OK". Returns the
+// chosen button's index. A single "VISSZATER" button draws the box and
+// returns at once.
+int dialog(const char* s1, const char* s2 = nullptr, const char* s3 = nullptr,
+           const char* s4 = nullptr, const char* s5 = nullptr, const char* s6 = nullptr,
+           const char* s7 = nullptr, const char* s8 = nullptr, const char* s9 = nullptr,
+           const char* s10 = nullptr, const char* s11 = nullptr, const char* s12 = nullptr,
+           const char* s13 = nullptr, const char* s14 = nullptr, const char* s15 = nullptr,
+           const char* s16 = nullptr, const char* s17 = nullptr, const char* s18 = nullptr,
+           const char* s19 = nullptr, const char* s20 = nullptr, const char* s21 = nullptr,
+           const char* s22 = nullptr, const char* s23 = nullptr, const char* s24 = nullptr);
+
+// Hide (push) and show (pop) the cursor cross; they must alternate.
+void push();
+void pop();
+
+void drawbox(pic8* image, int x1, int y1, int x2, int y2, int fill, int frame);
+void drawbox(pic8* image, rect r, int fill, int frame);
+int inrect(int x, int y, rect r);
+// A text field's inside with centred text, optionally with an underline
+// cursor after it.
+void drawfield(pic8* image, rect r, int fill, const char* text, int with_cursor);
+void drawfield_left(pic8* image, rect r, int fill, const char* text);
+// The chevron of a long scroll button (up != 0: pointing up).
+void drawarrow(pic8* image, rect r, int colour, int up);
+// Keeps a list's selection inside 0..count-1 and visible from first.
+void clampscroll(int& selected, int& first, int count, int visible);
