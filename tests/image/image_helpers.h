@@ -83,3 +83,38 @@ inline std::unique_ptr<pic8> read_through_open_file(const std::string& name) {
 }
 
 }  // namespace image_test
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "archive/qopen.h"
+#include "support/fatal_test.h"
+
+namespace image_test {
+
+// Runs a test inside <scratch>/game with files.inf, so that qopen reads
+// loose files from <scratch>/files (the development mode).
+class loose_files : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string& root = torv_test::scratch_dir();
+        ::mkdir((root + "/game").c_str(), 0755);
+        ::mkdir((root + "/files").c_str(), 0755);
+        ASSERT_EQ(::chdir((root + "/game").c_str()), 0);
+        torv_test::write_file("files.inf", "");
+        torv_test::write_file("message.inf", "");
+        reset_qopen();
+        initqopen();
+    }
+    void TearDown() override {
+        reset_qopen();
+        ASSERT_EQ(::chdir(torv_test::scratch_dir().c_str()), 0);
+    }
+    // A file that qopen finds under the name.
+    static void put(const std::string& name, const std::string& content) {
+        torv_test::write_file("../files/" + name, content);
+    }
+};
+
+}  // namespace image_test
