@@ -1,0 +1,2 @@
+# The level tests run the levtool program.
+add_dependencies(test_level levtool)
