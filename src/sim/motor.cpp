@@ -152,6 +152,8 @@ void end_ccw_impulse(motor& m) {
     m.rot_ccw_start = -1.0;
 }
 
+}  // namespace
+
 void rotation_impulses(motor& m, double t, bool cw, bool ccw) {
     double& omega = m.chassis.omega;
     double omega_before = omega;
@@ -178,6 +180,8 @@ void rotation_impulses(motor& m, double t, bool cw, bool ccw) {
         m.hip_velocity += perp(m.hip - m.chassis.pos) * (omega - omega_before);
     }
 }
+
+namespace {
 
 vekt2 gravity_direction(int gravity) {
     switch (gravity) {
@@ -207,7 +211,7 @@ void rider_update(motor& m, const vekt2& g, const vekt2& e2, double dt) {
 }  // namespace
 
 void motor_reset(motor& m) {
-    set_body(m.chassis, "Test elso", 0.3, 200, 200.0 * 0.55 * 0.55, vekt2(2.75, 3.6));
+    set_body(m.chassis, "Test elso", 0.3, 200, 200.0 * (0.55 * 0.55), vekt2(2.75, 3.6));
     set_body(m.wheel_front, "Kerek elso", 0.4, 10, 0.32, vekt2(1.9, 3.0));
     set_body(m.wheel_rear, "Kerek hatso", 0.4, 10, 0.32, vekt2(3.6, 3.0));
     m.direction = 0;

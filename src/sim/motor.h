@@ -64,5 +64,12 @@ void new_run_reset(motor& m);
 void motor_step(motor& m, double t, double dt, bool throttle, bool brake, bool rotate_cw,
                 bool rotate_ccw);
 
+// The rotation part of motor_step: ends running impulses (after 0.1 time
+// units, or early when a new one is requested), starts the requested ones and
+// lets the hip follow the chassis' change of spin. An impulse changes the
+// chassis omega by 12 and at its end gives back at most the omega it began
+// with, decayed by 3 towards 0.
+void rotation_impulses(motor& m, double t, bool rotate_cw, bool rotate_ccw);
+
 // Recomputes head from hip, the chassis angle and direction.
 void head_update(motor& m);
