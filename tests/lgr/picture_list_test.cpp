@@ -118,11 +118,14 @@ TEST(PicturesLst, EveryLineErrorNamesTheLineAndItsNumber) {
 }
 
 TEST(PicturesLst, MissingFile) {
+    std::remove("pictures.lst");
+    std::remove("PICTURES.LST");
     picture_list list;
     EXPECT_FATAL(read_pictures_lst(list, "memory!"), "Could not open file:");
 }
 
 TEST(PicturesLst, ReadFromTheCurrentDirectory) {
+    std::remove("pictures.lst");
     torv_test::write_file("PICTURES.LST", "grass text 450 g\n");
     picture_list list;
     read_pictures_lst(list, "memory!");
