@@ -13,9 +13,10 @@ int graphics_screen_flag = 0;
 namespace {
 
 fatal_sink current_sink = text_mode_sink;
+bool internal_messages_shown = false;
 
 bool message_inf_exists() {
-    return file_exists("message.inf");
+    return internal_messages_shown || file_exists("message.inf");
 }
 
 }  // namespace
@@ -24,6 +25,10 @@ fatal_sink set_fatal_sink(fatal_sink sink) {
     fatal_sink previous = current_sink;
     current_sink = sink ? sink : text_mode_sink;
     return previous;
+}
+
+void set_internal_messages_shown(bool shown) {
+    internal_messages_shown = shown;
 }
 
 void text_mode_sink(const fatal_message& message) {

@@ -18,6 +18,10 @@
 [[noreturn]] void hibamem(const char* message, const char* detail1 = nullptr,
                           const char* detail2 = nullptr);
 
+// Command-line tools show internal messages as if message.inf existed: their
+// users are designers and build scripts, who need the real text.
+void set_internal_messages_shown(bool shown);
+
 // Set to 1 by start-up once the 640x480 back buffer exists: from then on a
 // fatal error is first shown on the graphics screen.
 extern int graphics_screen_flag;

@@ -39,6 +39,14 @@ TEST(Hiba, HidesTheMessageWithoutMessageInf) {
     EXPECT_FALSE(e.has_detail(0));
 }
 
+TEST(Hiba, ToolsShowTheRealMessageWithoutMessageInf) {
+    ASSERT_TRUE(remove_file("message.inf"));
+    set_internal_messages_shown(true);
+    fatal_error e = caught([] { hiba("uiwdyhf"); });
+    set_internal_messages_shown(false);
+    EXPECT_STREQ(e.detail(0), "uiwdyhf");
+}
+
 TEST(Hiba, FindsMessageInfInAnyLetterCase) {
     ASSERT_TRUE(remove_file("message.inf"));
     torv_test::write_file("MESSAGE.INF", "");
