@@ -1,0 +1,156 @@
+#pragma once
+// The run recorder: while a run is played, the bike's pose is sampled 30
+// times a second of game time and every game event is logged with its time.
+// Playback rebuilds the pose for any time by interpolating between the two
+// nearest samples and hands the events back when their time has come.
+//
+// Recording: begin -> store / addevent every step -> finish -> save.
+// Playback: load (or the run just recorded) -> rewind -> recall / nextevent
+// every frame until recall returns 0.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "sim/vekt2.h"
+
+struct motor;
+struct valt;
+
+constexpr int Darabszam = 8981;                // samples a recorder holds, almost 5 minutes
+constexpr int Hangdarabszam = 3900;            // events a recorder holds
+constexpr std::int32_t MAGICNUMBER = 4796277;  // ends every block of a replay file
+constexpr std::int32_t RECORDER_VERSION = 131;
+
+// Samples per time unit (30 a second) and the time between two samples.
+constexpr double SAMPLES_PER_UNIT = 30.0 / 0.4368;
+constexpr double SAMPLE_INTERVAL = 0.4368 / 30.0;
+
+// Longest level name a recording carries.
+constexpr int RECORDER_LEVEL_NAME_LENGTH = 12;
+
+// One logged event, 16 bytes in memory and in the file.
+struct egyhang {
+    double time;
+    std::int16_t subject;  // object index, or -1
+    std::uint8_t type;     // event type of the game tick's queue
+    std::uint8_t padding;
+    float value;
+};
+static_assert(sizeof(egyhang) == 16);
+
+class recorder {
+  public:
+    // Allocates every array once; failing that ends the program.
+    recorder();
+    ~recorder();
+    recorder(const recorder&) = delete;
+    recorder& operator=(const recorder&) = delete;
+
+    // Starts a new recording of a run on the level file name.
+    void begin(const char* level_name);
+    // Starts playback from the beginning, keeping samples and events.
+    void rewind();
+    // Stamps the sample count into the samples (bit 7 of 32 flags bytes).
+    void finish();
+
+    int flag_tag_mode() const { return flag_tag_mode_; }
+    void set_flag_tag_mode(int mode) { flag_tag_mode_ = mode; }
+
+    // After every physics step: t is the time the bike's state belongs to;
+    // engine, throttle and bump come from the player's record (an engine
+    // below 1.0 is raised to 1.0 there too).
+    void store(double t, const motor& m, valt& v);
+
+    // One event at time t; events must come in time order (1e-5 tolerance).
+    void addevent(double t, int type, double value, int subject);
+
+    // Sets the bike's pose and the player's engine, throttle and bump for
+    // time t. Returns 0 once playback has passed the last sample.
+    int recall(double t, motor& m, valt& v);
+
+    // The next logged event if its time is not later than t.
+    int nextevent(double t, int* type, double* value, int* subject);
+
+    // Writes one block: to "rec\" + name when file is null (replacing the
+    // old file only when complete), else into file (name is for messages).
+    void save(const char* name, std::FILE* file, int level_id, int flag_tag_mode);
+
+    // Reads one block and returns its level id: from the archive member name,
+    // from "rec\" + name, or from file when it is not null.
+    int load(const char* name, std::FILE* file, bool from_archive);
+
+    const char* level_name() const { return level_name_; }
+    int betoltve() const { return betoltve_; }
+    int hangbetoltve() const { return hangbetoltve_; }
+    bool ended() const { return ended_ != 0; }
+
+    // Raw samples and events, for tools and tests (0 <= i < betoltve).
+    float sample_x(int i) const { return x_[i]; }
+    float sample_y(int i) const { return y_[i]; }
+    std::int16_t sample_angle(int i) const { return angle_[i]; }
+    std::uint8_t sample_w1rot(int i) const { return w1rot_[i]; }
+    std::uint8_t sample_w2rot(int i) const { return w2rot_[i]; }
+    std::uint8_t sample_flags(int i) const { return flags_[i]; }
+    std::uint8_t sample_pitch(int i) const { return pitch_[i]; }
+    std::uint8_t sample_bump(int i) const { return bump_[i]; }
+    const egyhang& event(int i) const { return events_[i]; }
+
+  private:
+    void write_block(std::FILE* file, const char* name, int level_id) const;
+    void read_block(std::FILE* file, const char* name, int* level_id);
+
+    float* x_ = nullptr;
+    float* y_ = nullptr;
+    std::int16_t* w1dx_ = nullptr;
+    std::int16_t* w1dy_ = nullptr;
+    std::int16_t* w2dx_ = nullptr;
+    std::int16_t* w2dy_ = nullptr;
+    std::int16_t* hipdx_ = nullptr;
+    std::int16_t* hipdy_ = nullptr;
+    std::uint8_t* w1rot_ = nullptr;
+    std::uint8_t* w2rot_ = nullptr;
+    std::int16_t* angle_ = nullptr;
+    std::uint8_t* pitch_ = nullptr;
+    std::uint8_t* bump_ = nullptr;
+    std::uint8_t* flags_ = nullptr;
+    int betoltve_ = 0;
+    int ended_ = 0;
+    egyhang* events_ = nullptr;
+    int hangbetoltve_ = 0;
+    int event_read_position_ = 0;
+    vekt2 last_position_;
+    double last_time_ = 0.0;
+    double next_sample_time_ = 0.0;
+    int recorded_ = 0;
+    int flag_tag_mode_ = 0;
+    char level_name_[16] = {};
+};
+
+// The stamp that finish writes: the sample count over bit 7 of the flags of
+// samples STAMP_FIRST_SAMPLE ... +31, written only from STAMP_MINIMUM samples.
+constexpr int STAMP_FIRST_SAMPLE = 12;
+constexpr int STAMP_MINIMUM = 60;
+
+// The two recorders of the program: player A's and player B's. Created once
+// by create_recorders (at start-up; later calls do nothing).
+extern recorder* Prec_a;
+extern recorder* Prec_b;
+void create_recorders();
+
+// The recording's two-player flag: set by a run (from the play mode) and by
+// replay_level (from the file); replay_save writes both blocks when set.
+extern int Multiplayer;
+
+// Reads a replay file ("rec\" + name, or an archive member for a demo) into
+// recorder A, or A and B, sets Multiplayer and returns the replay's level id.
+int replay_level(const char* name, bool from_archive);
+
+// Writes "rec\" + name: recorder A's block, or both when Multiplayer is set.
+void replay_save(const char* name, int level_id, int flag_tag_mode);
+
+// The same to a path given by the user (tools); the file is replaced only
+// when complete. Failures end the program with the messages above.
+void replay_save_path(const std::string& path, int level_id, int flag_tag_mode);
+// Reads a replay file by path (tools); like replay_level.
+int replay_level_path(const std::string& path);

@@ -1,0 +1,59 @@
+#include "sim/flag_tag.h"
+
+#include "sim/motor.h"
+
+flag_tag_state Flag_tag;
+
+namespace {
+
+constexpr double PASS_DISTANCE_SQUARED = 0.64;      // 0.8 apart
+constexpr double SEPARATE_DISTANCE_SQUARED = 1.44;  // 1.2 apart
+
+// The smallest squared distance over the four wheel pairs.
+double closest_wheels_squared(const motor& a, const motor& b) {
+    const vekt2* wa[2] = {&a.wheel_front.pos, &a.wheel_rear.pos};
+    const vekt2* wb[2] = {&b.wheel_front.pos, &b.wheel_rear.pos};
+    double closest = length_squared(*wa[0] - *wb[0]);
+    for (int i = 0; i < 2; i++) {
+        for (int j = 0; j < 2; j++) {
+            const double d = length_squared(*wa[i] - *wb[j]);
+            if (d < closest) {
+                closest = d;
+            }
+        }
+    }
+    return closest;
+}
+
+}  // namespace
+
+void flag_tag_start() {
+    Flag_tag.holder = Flag_tag.next_starting_holder;
+    Flag_tag.next_starting_holder = 1 - Flag_tag.next_starting_holder;
+    Flag_tag.touching = 1;
+    Flag_tag.time_a = 0.0;
+    Flag_tag.time_b = 0.0;
+    Flag_tag.last_accounting_time = 0.0;
+}
+
+void flag_tag_replay_update(double s) {
+    if (Flag_tag.holder) {
+        Flag_tag.time_a += s - Flag_tag.last_accounting_time;
+    } else {
+        Flag_tag.time_b += s - Flag_tag.last_accounting_time;
+    }
+    Flag_tag.last_accounting_time = s;
+}
+
+void flag_tag_update(const motor& a, const motor& b, double s) {
+    const double closest = closest_wheels_squared(a, b);
+    if (Flag_tag.touching) {
+        if (closest >= SEPARATE_DISTANCE_SQUARED) {
+            Flag_tag.touching = 0;
+        }
+    } else if (closest < PASS_DISTANCE_SQUARED) {
+        Flag_tag.touching = 1;
+        Flag_tag.holder = 1 - Flag_tag.holder;
+    }
+    flag_tag_replay_update(s);
+}
