@@ -283,7 +283,8 @@ bool write_picture_list_block(std::FILE* f, const picture_list& list) {
     }
     for (int i = 0; i < n; ++i) {
         char name[LIST_NAME_SIZE] = {};
-        std::strncpy(name, list.entry(i).name, LIST_NAME_SIZE - 1);
+        const char* source = list.entry(i).name;
+        std::memcpy(name, source, strnlen(source, LIST_NAME_SIZE - 1));
         if (std::fwrite(name, 1, LIST_NAME_SIZE, f) != LIST_NAME_SIZE) {
             return false;
         }
