@@ -29,31 +29,47 @@ std::string& scratch() {
     return dir;
 }
 
-// Gives each test program a fresh directory with message.inf, removed at the
-// end unless TORV_KEEP_TEST_DIRS is set.
-class scratch_environment : public ::testing::Environment {
+std::string& base_dir() {
+    static std::string dir;
+    return dir;
+}
+
+// Gives each test a fresh directory holding message.inf, and turns the fatal
+// path into an exception. The directory is removed after the test unless
+// TORV_KEEP_TEST_DIRS is set.
+class scratch_listener : public ::testing::EmptyTestEventListener {
   public:
-    void SetUp() override {
-        char pattern[] = "t-XXXXXX";
-        char* made = ::mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        scratch() = std::filesystem::absolute(made).string();
-        ASSERT_EQ(::chdir(scratch().c_str()), 0);
+    void OnTestStart(const ::testing::TestInfo&) override {
+        if (base_dir().empty()) {
+            base_dir() = std::filesystem::current_path().string();
+        }
+        std::string pattern = base_dir() + "/t-XXXXXX";
+        char* made = ::mkdtemp(pattern.data());
+        if (!made || ::chdir(made) != 0) {
+            std::fprintf(stderr, "cannot make a scratch directory under %s\n", base_dir().c_str());
+            std::abort();
+        }
+        scratch() = made;
         write_file("message.inf", "");
         set_fatal_sink(throwing_sink);
+        set_internal_messages_shown(false);
     }
-    void TearDown() override {
-        if (!std::getenv("TORV_KEEP_TEST_DIRS") && !scratch().empty()) {
-            std::filesystem::path dir = scratch();
-            ::chdir(dir.parent_path().c_str());
-            std::error_code ignored;
-            std::filesystem::remove_all(dir, ignored);
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (::chdir(base_dir().c_str()) != 0) {
+            return;
         }
+        if (!std::getenv("TORV_KEEP_TEST_DIRS") && !scratch().empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratch(), ignored);
+        }
+        scratch().clear();
     }
 };
 
-[[maybe_unused]] auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new scratch_environment);
+[[maybe_unused]] const bool listener_added = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new scratch_listener);
+    return true;
+}();
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
-// Test support: every test program turns the fatal path into an exception,
-// and runs in a scratch directory of its own that holds message.inf (so that
+// Test support: in every test the fatal path throws an exception, and the
+// test runs in a fresh scratch directory that holds message.inf (so that
 // internal errors carry their real text).
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ class fatal_error : public std::exception {
     bool has_detail_[3];
 };
 
-// The directory the current test runs in (created fresh for each test program).
+// The directory the current test runs in (created fresh for each test).
 const std::string& scratch_dir();
 
 // The source tree, for fixtures kept in the repository.
