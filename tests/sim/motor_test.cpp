@@ -23,7 +23,7 @@ std::vector<vekt2> wall(double x) {
             vekt2(x + (x < 0 ? -1 : 1), 21)};
 }
 
-struct flight : ::testing::Test {
+struct BikeInFlight : ::testing::Test {
     grid_level level{{slab(-30, 30, -30), slab(-30, 30, 21), wall(-30), wall(30)}};
     motor& m = motor_a;
     double t = 0;
@@ -38,10 +38,10 @@ struct flight : ::testing::Test {
 };
 
 // The wheels of the start configuration standing on a long flat line.
-struct on_ground : flight {
+struct BikeOnGround : BikeInFlight {
     grid_level ground{{slab(-60, 60, 2.603)}};
     void SetUp() override {
-        flight::SetUp();
+        BikeInFlight::SetUp();
         for (int i = 0; i < 300; i++) {
             step();
         }
@@ -113,7 +113,7 @@ TEST(Motor, ResetKeepsTheRunStateAndNewRunResetKeepsDirectionAndGravity) {
 
 // In free flight the suspension forces cancel: the mass-weighted velocity of
 // the three bodies gains gravity x 10 x dt per step, whatever the controls.
-TEST_F(flight, CentreOfMassFallsFreelyWhateverTheControls) {
+TEST_F(BikeInFlight, CentreOfMassFallsFreelyWhateverTheControls) {
     const struct {
         int gravity;
         vekt2 g;
@@ -140,7 +140,7 @@ TEST_F(flight, CentreOfMassFallsFreelyWhateverTheControls) {
     }
 }
 
-TEST_F(flight, WithGravityUpTheBikeFallsUpwards) {
+TEST_F(BikeInFlight, WithGravityUpTheBikeFallsUpwards) {
     m.gravity = 0;
     for (int i = 0; i < 100; i++) {
         step();
@@ -150,7 +150,7 @@ TEST_F(flight, WithGravityUpTheBikeFallsUpwards) {
     EXPECT_GT(m.head.y, m.chassis.pos.y);  // still the right way up
 }
 
-TEST_F(flight, ThrottleSpinsTheDrivenWheelTo110AndNoFurther) {
+TEST_F(BikeInFlight, ThrottleSpinsTheDrivenWheelTo110AndNoFurther) {
     const double per_step = 600 / 0.32 * dt;
     for (int direction : {0, 1}) {
         physics_setup();
@@ -176,7 +176,7 @@ TEST_F(flight, ThrottleSpinsTheDrivenWheelTo110AndNoFurther) {
     }
 }
 
-TEST_F(on_ground, ThrottleDrivesTheBikeTheWayItFaces) {
+TEST_F(BikeOnGround, ThrottleDrivesTheBikeTheWayItFaces) {
     double x0 = m.chassis.pos.x;
     for (int i = 0; i < 200; i++) {
         step(true);
@@ -192,7 +192,7 @@ TEST_F(on_ground, ThrottleDrivesTheBikeTheWayItFaces) {
     EXPECT_GT(m.chassis.vel.x, 1.0);
 }
 
-TEST_F(flight, BrakeLocksTheWheelsToTheChassis) {
+TEST_F(BikeInFlight, BrakeLocksTheWheelsToTheChassis) {
     for (int i = 0; i < 12; i++) {
         step(true);
     }
@@ -224,7 +224,7 @@ TEST_F(flight, BrakeLocksTheWheelsToTheChassis) {
     EXPECT_EQ(m.brake_offset_front, 1.0 - chassis_angle);
 }
 
-TEST_F(flight, WheelAnglesWrapOncePerStepWithoutBrake) {
+TEST_F(BikeInFlight, WheelAnglesWrapOncePerStepWithoutBrake) {
     m.wheel_rear.angle = 3.2;
     m.wheel_front.angle = 10.0;
     step();
@@ -239,7 +239,7 @@ TEST_F(flight, WheelAnglesWrapOncePerStepWithoutBrake) {
     EXPECT_NEAR(m.wheel_rear.angle, -3.2, 1e-9);
 }
 
-TEST_F(flight, ClockwiseImpulseRunsForOneTenthThenEnds) {
+TEST_F(BikeInFlight, ClockwiseImpulseRunsForOneTenthThenEnds) {
     step(false, false, true);
     EXPECT_EQ(m.chassis.omega, -12.0);
     EXPECT_EQ(m.rot_cw_active, 1);
@@ -329,7 +329,7 @@ TEST(RotationImpulses, HipFollowsTheChangeOfSpin) {
     EXPECT_EQ(m.hip_velocity.y, 0.0);
 }
 
-TEST_F(flight, BothImpulsesInOneStepCancel) {
+TEST_F(BikeInFlight, BothImpulsesInOneStepCancel) {
     motor plain = m;
     step(false, false, true, true);
     motor_step(plain, 0.0, dt, false, false, false, false);
@@ -348,7 +348,7 @@ TEST_F(flight, BothImpulsesInOneStepCancel) {
     EXPECT_EQ(m.hip_velocity, plain.hip_velocity);
 }
 
-TEST_F(flight, HipIsReseatedOnTheChassisEveryStep) {
+TEST_F(BikeInFlight, HipIsReseatedOnTheChassisEveryStep) {
     for (int i = 0; i < 30; i++) {
         m.hip = m.hip + vekt2(1.0, -0.7);  // knocked far away
         m.hip_velocity = vekt2(3, 4);
@@ -363,7 +363,7 @@ TEST_F(flight, HipIsReseatedOnTheChassisEveryStep) {
     }
 }
 
-TEST_F(flight, HeadSitsAboveTheHipLeaningForward) {
+TEST_F(BikeInFlight, HeadSitsAboveTheHipLeaningForward) {
     step();
     double theta = m.chassis.angle;
     vekt2 e1(std::cos(theta), std::sin(theta));
@@ -378,7 +378,7 @@ TEST_F(flight, HeadSitsAboveTheHipLeaningForward) {
     EXPECT_NEAR(m.head.y, front.y, 1e-15);
 }
 
-TEST_F(on_ground, BikeStandsOnItsWheelsAndBumpsWhenLanding) {
+TEST_F(BikeOnGround, BikeStandsOnItsWheelsAndBumpsWhenLanding) {
     EXPECT_NEAR(m.wheel_front.pos.y - 2.603, 0.397, 0.003);
     EXPECT_NEAR(m.wheel_rear.pos.y - 2.603, 0.397, 0.003);
     EXPECT_LT(length(m.chassis.vel), 0.05);
