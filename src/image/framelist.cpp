@@ -13,7 +13,11 @@ constexpr double FRAME_TIME = 0.014;
 
 }  // namespace
 
-framelist::framelist(pic8* strip, const char* name) {
+framelist::framelist() = default;
+
+// Delegates to the empty constructor so that a caught failure frees the
+// frames already cut.
+framelist::framelist(pic8* strip, const char* name) : framelist() {
     if (strip->getxsize() % FRAME_SIZE != 0) {
         char message[80];
         std::snprintf(message, sizeof message, "Picture xsize must be a multiply of %d!",

@@ -53,11 +53,13 @@ bool odd_row_mode() {
 
 pic8::pic8() = default;
 
-pic8::pic8(int xs, int ys) {
+// The other constructors delegate to the empty one: should a failure be
+// caught (tests, tools), the destructor then frees whatever was allocated.
+pic8::pic8(int xs, int ys) : pic8() {
     lefoglal(xs, ys);
 }
 
-pic8::pic8(const char* name, std::FILE* file) {
+pic8::pic8(const char* name, std::FILE* file) : pic8() {
     const char* dot = std::strrchr(name, '.');
     if (!dot) {
         hiba("pic8 konstruktor nem talalt pontot nevben!: ", name);

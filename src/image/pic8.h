@@ -141,6 +141,7 @@ class framelist {
     pic8* attime(double t);
 
   private:
+    framelist();
     int frame_count = 0;
     pic8* frames[MAX_FRAMES] = {};
 };

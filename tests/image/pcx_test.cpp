@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/qopen.h"
+#include "frame/alloc.h"
 #include "image/pic8.h"
 #include "image_helpers.h"
 #include "support/fatal_test.h"
@@ -320,6 +321,22 @@ TEST(PicFiles, ReadChoosesByTheLastDot) {
                  "pic8 konstruktor nem ismeri kiterjesztest nevben!: ");
     write_file("x", "");
     EXPECT_FATAL(read_through_open_file("x"), "pic8 konstruktor nem talalt pontot nevben!: ");
+}
+
+// A caught failure (tests, tools, fuzzing) leaves nothing allocated behind.
+TEST(PcxRead, FailedReadsFreeWhatTheyAllocated) {
+    const std::string rows = bytes({1, 2, 3, 4, 5, 6});
+    write_file("cut.pcx", pcx_header(0, 0, 99, 99, 100) + rows);
+    write_file("cut.spr", bytes({'-', 4, 0, 4, 0}) + std::string(16, 'a') + "SPRITF" + '\0');
+    auto strip = make_picture(100, 40, [](int, int) { return 0; });
+    const std::size_t before = allocation_count();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FATAL(read_through_open_file("cut.pcx"), "\nNem tud olvasni PCX-ben");
+        EXPECT_FATAL(read_through_open_file("cut.spr"),
+                     "Sprite kulcsszo nem stimmel SPRITE file-ban!: ");
+        EXPECT_FATAL(framelist(strip.get(), "s.pcx"), "Picture xsize must be a multiply of 40!");
+    }
+    EXPECT_EQ(allocation_count(), before);
 }
 
 // Damaged files never crash the reader: each either reads or ends in the
