@@ -34,9 +34,9 @@ constexpr double wrap_pi = 3.141592;
 constexpr double half_pi = 3.141592 * 0.5;
 
 // Derived from the start configuration by physics_setup, in chassis axes.
-vekt2 front_rest_offset(-0.85, -0.6);
-vekt2 rear_rest_offset(0.85, -0.6);
-double hip_rest_height = 0.44;
+vekt2 front_rest_offset(1.9 - 2.75, 3.0 - 3.6);
+vekt2 rear_rest_offset(3.6 - 2.75, 3.0 - 3.6);
+double hip_rest_height = 4.04 - 3.6;
 
 void set_body(body& b, const char* name, double radius, double mass, double inertia,
               const vekt2& pos) {
