@@ -493,3 +493,68 @@ TEST(LgrFileRefusal, Limits) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Damaged files: every load either succeeds or ends in the fatal path, and a
+// refused load leaves no memory behind.
+
+#include "frame/alloc.h"
+
+namespace {
+
+TEST(LgrFileRobustness, DamagedFilesAreRefusedCleanly) {
+    std::vector<stored> p = lgr_fixture::base_pictures();
+    p.push_back({"stone.pcx", stone_pcx()});
+    p.push_back({"hole.pcx", hole_pcx()});
+    p.push_back({"qup_a.pcx", lgr_fixture::pcx_filled(30, 45, 1)});
+    const std::string good = lgr_fixture::assemble(
+        std::string(lgr_fixture::BASE_LIST) + "stone pict 1 u\nhole mask\n", p);
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    const std::size_t before = allocation_count();
+    int loaded = 0;
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        {
+            std::string bytes = good;
+            const int damage = 1 + static_cast<int>(next(4));
+            for (int d = 0; d < damage; ++d) {
+                const std::size_t at = next(static_cast<unsigned>(bytes.size()));
+                switch (next(4)) {
+                    case 0:
+                        bytes[at] = static_cast<char>(next(256));
+                        break;
+                    case 1:
+                        bytes.resize(at);
+                        break;
+                    case 2: {
+                        const char big[4] = {'\xff', '\xff', '\xff', '\x7f'};
+                        bytes.replace(at, 4, big, 4);
+                        break;
+                    }
+                    default:
+                        bytes[at] = static_cast<char>(bytes[at] ^ (1 << next(8)));
+                        break;
+                }
+                if (bytes.empty()) {
+                    bytes = "L";
+                }
+            }
+            lgr_fixture::install("DAMAGED", bytes);
+            try {
+                lgrfile set("damaged");
+                ++loaded;
+            } catch (const torv_test::fatal_error&) {
+                ++refused;
+            }
+        }
+        ASSERT_EQ(allocation_count(), before) << "round " << round;
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(loaded + refused, 300);
+}
+
+}  // namespace
