@@ -90,6 +90,15 @@ TEST(Respack, ExtractRefusesMemberNamesThatAreNotPlain) {
     EXPECT_NE(read_file("err.txt").find("not a plain 8.3 name"), std::string::npos);
 }
 
+TEST(Respack, ReportsTheArchivesOwnMessageWithoutMessageInf) {
+    fs::remove("message.inf");
+    std::string bytes = std::string("\1\0\0\0", 4) + std::string(ARCHIVE_DIRECTORY_SIZE, '\0');
+    bytes += std::string("\xfe\x90\x14\0", 4);  // 1347838
+    write_file("bad.res", bytes);
+    EXPECT_EQ(respack("list bad.res"), 1);
+    EXPECT_EQ(read_file("err.txt"), "respack: initqopen-ben nem stimmel magicnumber!\n");
+}
+
 TEST(Respack, ReadmeMemberMatchesTheGamesKey) {
     write_file("readme.src", "Welcome to the game.\n");
     ASSERT_EQ(respack("readme readme.src kiment.leb"), 0);

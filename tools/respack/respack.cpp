@@ -20,7 +20,9 @@
 namespace {
 
 [[noreturn]] void tool_sink(const fatal_message& m) {
-    std::fprintf(stderr, "respack: %s", m.text);
+    // Internal messages arrive behind a header line; the text itself is enough.
+    const bool header = std::strcmp(m.text, "message.inf accessed\n") == 0;
+    std::fprintf(stderr, "respack: %s", header ? "" : m.text);
     for (const char* detail : m.detail) {
         if (detail) {
             std::fprintf(stderr, "%s", detail);
@@ -163,6 +165,7 @@ int readme(const char* text_path, const char* out_path) {
 
 int main(int argc, char** argv) {
     set_fatal_sink(tool_sink);
+    set_internal_messages_shown(true);
     if (argc == 4 && std::strcmp(argv[1], "pack") == 0) {
         return pack(argv[2], argv[3]);
     }
