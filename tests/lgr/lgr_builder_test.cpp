@@ -94,7 +94,9 @@ struct builder_case {
 TEST(LgrBuilder, Refusals) {
     std::string many;
     for (int i = 0; i < 2975 - 4; ++i) {  // with LIST's four lines: 25 + 2975
-        many += "m" + std::to_string(i) + " mask\n";
+        many += "m";
+        many += std::to_string(i);
+        many += " mask\n";
     }
     const builder_case cases[] = {
         {"no output", "", nullptr, 0, "nodir\\out.lgr", "Could not open for writing the file: "},

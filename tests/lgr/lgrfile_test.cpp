@@ -540,7 +540,7 @@ TEST(LgrFileRobustness, DamagedFilesAreRefusedCleanly) {
                         break;
                 }
                 if (bytes.empty()) {
-                    bytes = "L";
+                    bytes.assign(1, 'L');
                 }
             }
             lgr_fixture::install("DAMAGED", bytes);

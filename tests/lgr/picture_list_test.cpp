@@ -69,7 +69,9 @@ TEST(PicturesLst, NoLinesAtAll) {
 TEST(PicturesLst, ThreeThousandLinesAreTheLimit) {
     std::string text;
     for (int i = 0; i < 3000; ++i) {
-        text += "p" + std::to_string(i) + " mask\n";
+        text += "p";
+        text += std::to_string(i);
+        text += " mask\n";
     }
     picture_list list;
     parse(text, list);
