@@ -97,3 +97,11 @@ void bltrecttoscreen(pic8* picture, int x1, int y1, int x2, int y2) {
     }
     blt8(fizkep, picture, x1, y1, x1, y1, x2, y2);
 }
+
+void release_screen_locks() {
+    back_locked = false;
+    front_locked = false;
+    if (frame_header) {
+        frame_header->drop_shared_rows();
+    }
+}

@@ -29,3 +29,6 @@ void lfbpixel(int x, int y, int colour);
 void blttoscreen(pic8* picture);
 // The rectangle (x1, y1)-(x2, y2) of the picture to the same place on the screen.
 void bltrecttoscreen(pic8* picture, int x1, int y1, int x2, int y2);
+
+// Clears both locks (the fatal path draws its screen whatever was locked).
+void release_screen_locks();

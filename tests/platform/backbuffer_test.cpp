@@ -108,6 +108,20 @@ TEST(BackBuffer, LockChecks) {
     EXPECT_EQ(px, 12);
 }
 
+TEST(BackBuffer, TheFatalPathCanReleaseEitherLock) {
+    installed_headless h;
+    graphics_up();
+    pic8 picture(640, 480);
+    lfb_p();
+    release_screen_locks();
+    blttoscreen(&picture);
+    lbb_p();
+    release_screen_locks();
+    lbb_p();
+    ulbb_p();
+    EXPECT_EQ(h->frames_presented(), 1);
+}
+
 TEST(BackBuffer, CallOrderChecks) {
     EXPECT_FATAL(lockbackbuffer(), "lockbackbuffer init_d_dd hivasa nelkul!");
     EXPECT_FATAL(unlockbackbuffer(), "unlockbackbuffer init_d_dd hivasa nelkul!");
