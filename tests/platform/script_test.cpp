@@ -148,6 +148,21 @@ TEST(Script, HeldKeysAndTypedTextReachTheKeyboard) {
     EXPECT_EQ(mk_keydown(KEY_SHIFT), 0);
 }
 
+TEST(Script, AShotOfAScreenThatNoLongerChangesIsTakenWhileTheProgramWaits) {
+    installed_headless h("at 1 shot still.png\nat 2 press esc\n");
+    setmode8_l(4);
+    mk_init();
+    pic8 picture(640, 480);
+    picture.fill(1);
+    blttoscreen(&picture);
+    EXPECT_EQ(mk_getkey(), KEY_ESC);
+    EXPECT_EQ(h->frames_presented(), 1);
+    std::string png = torv_test::read_file("still.png");
+    ASSERT_GT(png.size(), 640u * 480u);
+    EXPECT_EQ(static_cast<unsigned char>(png[png.size() - 21]), 1)
+        << "the last pixel (before the checksums and the end chunk)";
+}
+
 TEST(Script, PollsWithoutPresentingStillMoveTheClockOn) {
     installed_headless h;
     for (int i = 0; i < HEADLESS_IDLE_POLLS * 3; ++i) {

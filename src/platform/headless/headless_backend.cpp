@@ -59,15 +59,20 @@ void headless_backend::present(const unsigned char* frame, const unsigned char* 
 void headless_backend::poll() {
     fire_due_events();
     if (++polls_since_frame_ >= HEADLESS_IDLE_POLLS) {
-        polls_since_frame_ = 0;
-        advance(HEADLESS_FRAME_SECONDS);
+        idle_frame();
     }
 }
 
 void headless_backend::wait_for_input() {
-    polls_since_frame_ = 0;
-    advance(HEADLESS_FRAME_SECONDS);
+    idle_frame();
     fire_due_events();
+}
+
+void headless_backend::idle_frame() {
+    polls_since_frame_ = 0;
+    // A program waiting on an unchanged screen still shows its last frame.
+    save_shots();
+    advance(HEADLESS_FRAME_SECONDS);
 }
 
 void headless_backend::warp_mouse(int x, int y) {

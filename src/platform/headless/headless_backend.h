@@ -8,7 +8,9 @@
 //   consecutive polls without a present, so every wait for a key or a time
 //   ends; a loop that presents each frame sees exactly one frame of time per
 //   frame, however often it polls;
-// - script events fire at the first poll at or after their time.
+// - script events fire at the first poll at or after their time;
+// - a shot saves the next presented frame, or, when a frame's time passes
+//   without a present, the frame on show.
 // A script that never says quit ends HEADLESS_LINGER_SECONDS after its last
 // event as if it did; if the program still runs HEADLESS_QUIT_GRACE_SECONDS
 // after a quit request, it ends at once (exit code 0).
@@ -44,6 +46,8 @@ class headless_backend : public backend {
 
   private:
     void advance(double dt);
+    // A frame's time passes without a present.
+    void idle_frame();
     void fire_due_events();
     void fire(const script_event& e);
     void save_shots();
