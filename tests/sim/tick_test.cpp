@@ -1,0 +1,408 @@
+#include "sim/tick.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "sim/flag_tag.h"
+#include "sim/valt.h"
+#include "support/fatal_test.h"
+#include "tick_fixtures.h"
+
+namespace {
+
+using tick_test::object_index;
+using tick_test::play_level;
+using tick_test::prepare_for_ticks;
+using tick_test::room;
+
+// Counts of each event type the recorder logged.
+std::map<int, int> logged_types(const recorder& r) {
+    std::map<int, int> counts;
+    for (int i = 0; i < r.hangbetoltve(); i++) {
+        counts[r.event(i).type]++;
+    }
+    return counts;
+}
+
+struct tick_outcome {
+    int finish_time = 0;
+    int finished = 0;
+    int dead = 0;
+};
+
+tick_outcome tick_a(valt& v, double s, double dt = 0.0055) {
+    tick_outcome out;
+    tick(motor_a, DEFAULT_CONTROLS_A, v, *Prec_a, s, dt, &out.finish_time, &out.finished,
+         &out.dead);
+    return out;
+}
+
+tick_outcome tick_b(valt& v, double s, double dt = 0.0055) {
+    tick_outcome out;
+    tick(motor_b, DEFAULT_CONTROLS_B, v, *Prec_b, s, dt, &out.finish_time, &out.finished,
+         &out.dead);
+    return out;
+}
+
+class Tick : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        mk_init();
+        normal_rotation = 1;
+    }
+    void TearDown() override {
+        keyboard_release_all();
+        normal_rotation = 1;
+    }
+};
+
+TEST(EventQueue, KeepsOrderAndLosesThe201st) {
+    event_clear();
+    for (int i = 0; i < MAX_EVENTS + 1; i++) {
+        event_push(EVENT_IMPACT, i * 0.001, i % 3 - 1);
+    }
+    EXPECT_EQ(events_waiting(), MAX_EVENTS);
+    game_event e;
+    for (int i = 0; i < MAX_EVENTS; i++) {
+        ASSERT_TRUE(event_pop(&e));
+        ASSERT_DOUBLE_EQ(e.value, i * 0.001);
+        ASSERT_EQ(e.object, i % 3 - 1);
+    }
+    EXPECT_FALSE(event_pop(&e));
+    event_push(EVENT_TURNED, 0.99, -1);
+    event_clear();
+    EXPECT_FALSE(event_pop(&e));
+}
+
+TEST_F(Tick, ExitReachedAt100UnitsGives22893) {
+    play_level level({kerek(vekt2(0.0, 0.5), KEREK_EXIT)});
+    prepare_for_ticks();
+    valt v;
+    const tick_outcome out = tick_a(v, 100.0);
+    EXPECT_EQ(out.finished, 1);
+    EXPECT_EQ(out.finish_time, 22893);
+    EXPECT_EQ(out.dead, 0);
+    ASSERT_GE(Prec_a->hangbetoltve(), 1);
+    // The touch is logged at the start time of the step.
+    EXPECT_EQ(Prec_a->event(Prec_a->hangbetoltve() - 1).type, EVENT_OBJECT_TOUCHED);
+    EXPECT_EQ(Prec_a->event(Prec_a->hangbetoltve() - 1).time, 100.0);
+}
+
+TEST_F(Tick, TwoFoodTouchedInOneStepAreBothEaten) {
+    // One food under each wheel of the bike at the start.
+    play_level level({kerek(vekt2(0.0, 0.5), KEREK_FOOD), kerek(vekt2(1.7, 0.5), KEREK_FOOD),
+                      kerek(vekt2(-20, 1.5), KEREK_EXIT)});
+    prepare_for_ticks();
+    ASSERT_EQ(Play_mode.total_food, 2);
+    valt v;
+    tick_a(v, 0.0);
+    EXPECT_EQ(motor_a.food_eaten, 2);
+    EXPECT_EQ(Ptop->kerektomb[object_index(KEREK_FOOD, 0)]->active, 0);
+    EXPECT_EQ(Ptop->kerektomb[object_index(KEREK_FOOD, 1)]->active, 0);
+    std::map<int, int> types = logged_types(*Prec_a);
+    EXPECT_EQ(types[EVENT_OBJECT_TOUCHED], 2);
+    EXPECT_EQ(types[EVENT_FOOD_EATEN], 2);
+    // Eaten food is not found again.
+    tick_a(v, 0.0055);
+    EXPECT_EQ(motor_a.food_eaten, 2);
+    EXPECT_EQ(logged_types(*Prec_a)[EVENT_OBJECT_TOUCHED], 2);
+}
+
+TEST_F(Tick, ExitBeforeAllFoodDoesNothing) {
+    play_level level({kerek(vekt2(0.0, 0.5), KEREK_EXIT), kerek(vekt2(-20, 1.5), KEREK_FOOD)});
+    prepare_for_ticks();
+    valt v;
+    EXPECT_EQ(tick_a(v, 0.0).finished, 0);
+    EXPECT_EQ(tick_a(v, 0.0055).finished, 0);
+    EXPECT_EQ(spritefeldolgoz(object_index(KEREK_FOOD), motor_a.food_eaten, motor_a), 2);
+    const tick_outcome out = tick_a(v, 0.011);
+    EXPECT_EQ(out.finished, 1);
+    EXPECT_EQ(out.finish_time, static_cast<int>(0.011 * 100 / 0.4368));
+}
+
+TEST_F(Tick, TwoPlayersCountTheirFoodTogether) {
+    play_level level({kerek(vekt2(5, 0.5), KEREK_FOOD), kerek(vekt2(-5, 0.5), KEREK_FOOD),
+                      kerek(vekt2(-20, 1.5), KEREK_EXIT)});
+    prepare_for_ticks(0);
+    const int exit = object_index(KEREK_EXIT);
+    EXPECT_EQ(spritefeldolgoz(object_index(KEREK_FOOD, 0), motor_a.food_eaten, motor_a), 2);
+    EXPECT_EQ(spritefeldolgoz(exit, motor_b.food_eaten, motor_b), 2);
+    EXPECT_EQ(spritefeldolgoz(object_index(KEREK_FOOD, 1), motor_b.food_eaten, motor_b), 2);
+    EXPECT_EQ(motor_a.food_eaten, 1);
+    EXPECT_EQ(motor_b.food_eaten, 1);
+    EXPECT_EQ(spritefeldolgoz(exit, motor_b.food_eaten, motor_b), 1);
+    EXPECT_EQ(spritefeldolgoz(exit, motor_a.food_eaten, motor_a), 1);
+}
+
+TEST_F(Tick, ObjectRules) {
+    play_level level(
+        {kerek(vekt2(5, 0.5), KEREK_KILLER), kerek(vekt2(6, 0.5), KEREK_FOOD, FOOD_GRAVITY_UP),
+         kerek(vekt2(7, 0.5), KEREK_FOOD, FOOD_GRAVITY_DOWN),
+         kerek(vekt2(8, 0.5), KEREK_FOOD, FOOD_GRAVITY_LEFT),
+         kerek(vekt2(9, 0.5), KEREK_FOOD, FOOD_GRAVITY_RIGHT),
+         kerek(vekt2(10, 0.5), KEREK_FOOD, FOOD_GRAVITY_NONE), kerek(vekt2(-20, 1.5), KEREK_EXIT)});
+    prepare_for_ticks();
+    EXPECT_EQ(spritefeldolgoz(object_index(KEREK_KILLER), motor_a.food_eaten, motor_a), 0);
+    const int expected_gravity[5] = {0, 1, 2, 3, 3};
+    for (int k = 0; k < 5; k++) {
+        event_clear();
+        EXPECT_EQ(spritefeldolgoz(object_index(KEREK_FOOD, k), motor_a.food_eaten, motor_a), 2);
+        EXPECT_EQ(motor_a.gravity, expected_gravity[k]) << k;
+        game_event e;
+        ASSERT_TRUE(event_pop(&e));
+        EXPECT_EQ(e.type, EVENT_FOOD_EATEN);
+        EXPECT_DOUBLE_EQ(e.value, 0.99);
+    }
+    EXPECT_EQ(motor_a.food_eaten, 5);
+    EXPECT_EQ(spritefeldolgoz(object_index(KEREK_START), motor_a.food_eaten, motor_a), 2);
+    EXPECT_FATAL(spritefeldolgoz(-1, motor_a.food_eaten, motor_a),
+                 "spritefeldolgoz-ban sorszam < 0 || sorszam >= MAXKEREK!");
+    EXPECT_FATAL(spritefeldolgoz(MAXKEREK, motor_a.food_eaten, motor_a),
+                 "spritefeldolgoz-ban sorszam < 0 || sorszam >= MAXKEREK!");
+    EXPECT_FATAL(spritefeldolgoz(20, motor_a.food_eaten, motor_a),
+                 "spritefeldolgoz-ban !Ptop->kerektomb[sorszam]!");
+}
+
+TEST_F(Tick, TouchedObject) {
+    play_level level({kerek(vekt2(5, 0.5), KEREK_FOOD), kerek(vekt2(-5, 0.5), KEREK_EXIT)});
+    EXPECT_FATAL(touched_object(vekt2(5, -0.5), 0.4), "uovruor");
+    prepare_for_ticks(0, 1);
+    const int food = object_index(KEREK_FOOD);
+    // Objects are in play coordinates now: (5, -0.5). Touching is strict.
+    EXPECT_EQ(touched_object(vekt2(5, -0.5 + 0.7999), 0.4), food);
+    EXPECT_EQ(touched_object(vekt2(5 + 0.8001, -0.5), 0.4), -1);
+    EXPECT_EQ(touched_object(vekt2(5, -0.5 - 0.6), 0.238), food);
+    Ptop->kerektomb[food]->active = 0;
+    EXPECT_EQ(touched_object(vekt2(5, -0.5), 0.4), -1);
+    // The exit is not there in a two-player Flag Tag run.
+    EXPECT_EQ(touched_object(vekt2(-5, -0.5), 0.4), -1);
+    Play_mode.flag_tag = 0;
+    EXPECT_EQ(touched_object(vekt2(-5, -0.5), 0.4), object_index(KEREK_EXIT));
+    Play_mode.single = 1;
+    Play_mode.flag_tag = 1;
+    EXPECT_EQ(touched_object(vekt2(-5, -0.5), 0.4), object_index(KEREK_EXIT));
+}
+
+TEST_F(Tick, PlayImagePositionsOfObjects) {
+    play_level level({kerek(vekt2(5.5, 0.25), KEREK_FOOD)});
+    prepare_play_image_positions();
+    // The lines reach from x -30 to 30 and from simulation y -2 to 10.
+    const double ox = (std::trunc((-30 - 10000.0 / 48) * 48) + 0.5) / 48;
+    const double oy = (std::trunc((-2 - 1000.0 / 48) * 48) + 0.5) / 48;
+    EXPECT_DOUBLE_EQ(play_image_origin().x, ox);
+    EXPECT_DOUBLE_EQ(play_image_origin().y, oy);
+    const kerek* food = Ptop->kerektomb[1];
+    EXPECT_EQ(food->image_x, static_cast<int>((5.5 - ox) * 48 - 20));
+    EXPECT_EQ(food->image_y, static_cast<int>((-0.25 - oy) * 48 - 20));
+    EXPECT_EQ(food->navigator_x, static_cast<int>((5.5 - (-30 - 10000.0 / 48)) * 4.8));
+    EXPECT_EQ(food->navigator_y, static_cast<int>((-0.25 - (-2 - 4000.0 / 48)) * 4.8));
+}
+
+TEST_F(Tick, HeadTouchInSinglePlayKillsAfterOneLastFrame) {
+    // A ceiling just above the rider's head (the hip sits 0.22 above the chassis).
+    play_level level({kerek(vekt2(-20, 1.5), KEREK_EXIT)}, room{-1.1});
+    prepare_for_ticks();
+    valt v;
+    keyboard_press(DEFAULT_CONTROLS_A.throttle);
+    const tick_outcome out = tick_a(v, 0.0);
+    EXPECT_EQ(out.dead, 1);
+    EXPECT_EQ(Prec_a->betoltve(), 1);
+    // The engine of -1 is stored as the lowest pitch, without throttle or bump.
+    EXPECT_EQ(Prec_a->sample_pitch(0), 0);
+    EXPECT_EQ(Prec_a->sample_flags(0) & 1, 0);
+    EXPECT_EQ(Prec_a->sample_bump(0), 0);
+    EXPECT_EQ(v.throttle, 0);
+}
+
+TEST_F(Tick, FlagTagHeadTouchRestartsAndPassesTheFlag) {
+    play_level level({kerek(vekt2(-20, 1.5), KEREK_EXIT)}, room{-1.1});
+    prepare_for_ticks(0, 1);
+    flag_tag_start();
+    Flag_tag.holder = 1;
+    const vekt2 start_chassis = motor_a.chassis.pos;
+    valt v;
+    v.shown = 0;
+    v.last_rotation_time = 5.0;
+    v.previous_toggle_time = 1;
+    motor_a.direction = 1;
+    const tick_outcome out = tick_a(v, 0.0);
+    EXPECT_EQ(out.dead, 0);
+    EXPECT_EQ(Flag_tag.holder, 0);
+    // Back at the start in the start configuration.
+    EXPECT_EQ(motor_a.chassis.pos, start_chassis);
+    EXPECT_EQ(motor_a.chassis.pos, vekt2(2.75, 3.6) + start_offset);
+    EXPECT_EQ(motor_a.hip, vekt2(2.75, 4.04) + start_offset);
+    EXPECT_EQ(motor_a.direction, 0);
+    EXPECT_EQ(v.shown, 0);
+    EXPECT_EQ(v.last_rotation_time, -100.0);
+    EXPECT_EQ(v.previous_toggle_time, 0);
+    EXPECT_EQ(v.direction_animation.change_time, -1000.0);
+    // Two frames were recorded in that tick (the death and the restart); the
+    // second lies at the same time and adds no sample.
+    EXPECT_EQ(Prec_a->betoltve(), 1);
+
+    // Player B dying with the flag hands it back to A.
+    valt vb;
+    const tick_outcome out_b = tick_b(vb, 0.0);
+    EXPECT_EQ(out_b.dead, 0);
+    EXPECT_EQ(Flag_tag.holder, 1);
+    // A, holding it again, loses it; without it, a head touch changes nothing.
+    tick_a(v, 0.0055);
+    EXPECT_EQ(Flag_tag.holder, 0);
+    tick_a(v, 0.011);
+    EXPECT_EQ(Flag_tag.holder, 0);
+}
+
+TEST_F(Tick, FlagTagKillerEndsThePlayerForGood) {
+    play_level level({kerek(vekt2(0.0, 0.5), KEREK_KILLER), kerek(vekt2(-20, 1.5), KEREK_EXIT)});
+    prepare_for_ticks(0, 1);
+    Flag_tag.holder = 1;
+    valt v;
+    EXPECT_EQ(tick_a(v, 0.0).dead, 1);
+    EXPECT_EQ(Flag_tag.holder, 1);
+}
+
+TEST(FlagTag, PassesOnlyAfterTheBikesSeparated) {
+    motor a, b;
+    motor_reset(a);
+    motor_reset(b);
+    // b's wheels to the right of a's rear wheel, the nearest pair d apart.
+    auto place_b = [&](double d) {
+        b.wheel_front.pos = a.wheel_rear.pos + vekt2(d, 0);
+        b.wheel_rear.pos = b.wheel_front.pos + vekt2(1.7, 0);
+    };
+    Flag_tag.next_starting_holder = 1;
+    flag_tag_start();
+    EXPECT_EQ(Flag_tag.holder, 1);
+    EXPECT_EQ(Flag_tag.touching, 1);
+    EXPECT_EQ(Flag_tag.next_starting_holder, 0);
+
+    const struct {
+        double distance;
+        int touching;
+        int holder;
+    } steps[] = {
+        {1.0, 1, 1},                              // still touching from the start: no pass
+        {1.19, 1, 1},                             // not yet separated
+        {1.21, 0, 1},                             // separated
+        {1.0, 0, 1},                              // close again but not close enough
+        {0.81, 0, 1}, {0.79, 1, 0},               // the pass
+        {0.5, 1, 0},                              // no second pass while touching
+        {1.0, 1, 0},  {1.3, 0, 0},  {0.7, 1, 1},  // passes back
+    };
+    double s = 0.0;
+    for (const auto& step : steps) {
+        place_b(step.distance);
+        s += 0.1;
+        flag_tag_update(a, b, s);
+        EXPECT_EQ(Flag_tag.touching, step.touching) << step.distance;
+        EXPECT_EQ(Flag_tag.holder, step.holder) << step.distance;
+    }
+    // A held the flag in the first five frames and the last, B in between.
+    EXPECT_NEAR(Flag_tag.time_a, 0.6, 1e-9);
+    EXPECT_NEAR(Flag_tag.time_b, 0.4, 1e-9);
+
+    // The next run starts with B holding it; replays only count.
+    flag_tag_start();
+    EXPECT_EQ(Flag_tag.holder, 0);
+    EXPECT_EQ(Flag_tag.time_a, 0.0);
+    flag_tag_replay_update(0.25);
+    EXPECT_EQ(Flag_tag.time_b, 0.25);
+    EXPECT_EQ(Flag_tag.holder, 0);
+}
+
+// Rotation events the recorder logged while one player ticks for `length`
+// time units in free fall with the given keys held.
+std::map<int, int> rotations_while_holding(std::initializer_list<int> keys, double length) {
+    play_level level({kerek(vekt2(-20, 1.5), KEREK_EXIT)}, room{-10.0, 30.0});
+    prepare_for_ticks();
+    for (int k : keys) {
+        keyboard_press(k);
+    }
+    valt v;
+    for (double s = 0.0; s < length; s += 0.0055) {
+        tick_a(v, s);
+    }
+    keyboard_release_all();
+    return logged_types(*Prec_a);
+}
+
+TEST_F(Tick, HeldRotationRepeatsEvery04Units) {
+    std::map<int, int> types = rotations_while_holding({DEFAULT_CONTROLS_A.rotate_right}, 1.0);
+    EXPECT_EQ(types[EVENT_ROTATE_CW], 3);  // at 0, just after 0.4 and just after 0.8
+    EXPECT_EQ(types[EVENT_ROTATE_CCW], 0);
+    types = rotations_while_holding(
+        {DEFAULT_CONTROLS_A.rotate_right, DEFAULT_CONTROLS_A.rotate_left}, 0.1);
+    EXPECT_EQ(types[EVENT_ROTATE_CW], 1);
+    EXPECT_EQ(types[EVENT_ROTATE_CCW], 1);
+}
+
+TEST_F(Tick, ForditSwapsTheRotationKeys) {
+    torv_test::write_file("fordit.inf", "");
+    read_rotation_marker();
+    EXPECT_EQ(normal_rotation, 0);
+    std::map<int, int> types = rotations_while_holding({DEFAULT_CONTROLS_A.rotate_right}, 0.1);
+    EXPECT_EQ(types[EVENT_ROTATE_CW], 0);
+    EXPECT_EQ(types[EVENT_ROTATE_CCW], 1);
+    std::filesystem::remove("fordit.inf");
+    read_rotation_marker();
+    EXPECT_EQ(normal_rotation, 1);
+}
+
+TEST(TurnAnimation, SlideAndTurn) {
+    EXPECT_DOUBLE_EQ(baljobbszamol(0.25, 1), 0.5);
+    EXPECT_DOUBLE_EQ(baljobbszamol(0.5, 1), 0.0);
+    EXPECT_DOUBLE_EQ(baljobbszamol(0.6, 1), 0.0);
+    EXPECT_DOUBLE_EQ(baljobbszamol(0.1, 0), 0.2);
+    EXPECT_DOUBLE_EQ(baljobbszamol(0.6, 0), 1.0);
+    EXPECT_FATAL(baljobbszamol(-0.01, 0), "baljobbszamol-ban eltelt < 0!");
+
+    create_recorders();
+    Prec_a->begin("a.lev");
+    turn_animation a;
+    turn_animation_update(a, Prec_a, 1.0, 0);
+    EXPECT_EQ(Prec_a->hangbetoltve(), 0);
+    EXPECT_DOUBLE_EQ(a.slide, 1.0);  // long settled at direction 0
+    turn_animation_update(a, Prec_a, 2.0, 1);
+    EXPECT_EQ(a.slide_start, 2.0);
+    EXPECT_DOUBLE_EQ(a.slide, 1.0);
+    ASSERT_EQ(Prec_a->hangbetoltve(), 1);
+    EXPECT_EQ(Prec_a->event(0).type, EVENT_TURNED);
+    EXPECT_EQ(Prec_a->event(0).time, 2.0);
+    turn_animation_update(a, Prec_a, 2.175, 1);
+    EXPECT_NEAR(a.forgas, 0.5, 1e-12);
+    EXPECT_NEAR(a.slide, 0.65, 1e-12);
+    // Turning back mid-slide continues from where the slide stands.
+    turn_animation_update(a, nullptr, 2.2, 0);
+    EXPECT_NEAR(a.slide_start, 1.9, 1e-12);
+    EXPECT_NEAR(a.slide, 0.6, 1e-12);
+    EXPECT_DOUBLE_EQ(a.forgas, 0.0);
+    EXPECT_EQ(Prec_a->hangbetoltve(), 1);
+    turn_animation_update(a, nullptr, 3.0, 0);
+    EXPECT_DOUBLE_EQ(a.forgas, 1.0);
+    EXPECT_FATAL(turn_animation_update(a, nullptr, 2.0, 0), "lejatszo-ban forgas < 0.0!");
+}
+
+TEST(TurnAnimation, RotationEffectStrength) {
+    motor m;
+    motor_reset(m);
+    valt v;
+    v.last_rotation_time = 1.0;
+    player_animations(m, v, nullptr, 1.0);
+    EXPECT_DOUBLE_EQ(v.ugrasnagysag, 1.0);
+    player_animations(m, v, nullptr, 1.1);
+    EXPECT_NEAR(v.ugrasnagysag, 0.75, 1e-12);
+    player_animations(m, v, nullptr, 1.5);
+    EXPECT_EQ(v.ugrasnagysag, 0.0);
+    // Gravity up shows the bike the other way round.
+    m.gravity = 0;
+    player_animations(m, v, nullptr, 1.6);
+    EXPECT_EQ(m.shown_direction, 1);
+    v.last_rotation_time = 1.7;
+    EXPECT_FATAL(player_animations(m, v, nullptr, 1.6), "pvalt->ugrasnagysag > 1.00001!");
+}
+
+}  // namespace
