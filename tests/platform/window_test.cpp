@@ -18,7 +18,9 @@ constexpr int ROOT_H = 1200;
 
 const char* driver_script = R"(
 probe="$1"
-"$probe" > probe.txt 2> probe.err &
+# The display libraries keep some memory to the end; in sanitizer builds that
+# is not the probe's leak.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$probe" > probe.txt 2> probe.err &
 pid=$!
 wait_for() {
   for i in $(seq 200); do grep -q "$1" probe.txt && return 0; sleep 0.05; done
