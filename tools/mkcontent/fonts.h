@@ -1,0 +1,33 @@
+#pragma once
+// The three fonts, rendered with FreeType from DejaVu.
+
+#include <string>
+#include <vector>
+
+#include "image.h"
+
+struct font_glyph {
+    unsigned char code;
+    short offset;        // added to the text's y for the glyph's top row
+    rgba_image image;    // menu font: colours to be quantised
+    indexed_image mono;  // small fonts: 1 = ink, 0 = clear
+};
+
+// The first and last character every font carries.
+inline constexpr int FIRST_CHAR = 33;
+inline constexpr int LAST_CHAR = 126;
+
+// The menu font: light letters with a dark outline; y is the top of the
+// capitals. Sized so that `widest` fits into max_width pixels.
+std::vector<font_glyph> render_menu_font(const std::string& font_dir, const char* widest,
+                                         int max_width);
+// The small one-colour fonts; y is the baseline. Both have the same widths,
+// the bold one is thickened inside them.
+std::vector<font_glyph> render_small_font(const std::string& font_dir, bool bold);
+
+// Width of a text as abc8::len measures it.
+int text_width(const std::vector<font_glyph>& font, const char* text, int spacing, int space);
+
+// Writes a .abc file; `colour_of` gives each glyph's indexed pixels.
+void write_font(const std::string& path, const std::vector<indexed_image>& pixels,
+                const std::vector<font_glyph>& glyphs, int transparent);

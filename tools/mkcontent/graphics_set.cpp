@@ -1,0 +1,73 @@
+#include "graphics_set.h"
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include "bike.h"
+#include "decorations.h"
+#include "objects.h"
+#include "pcx_out.h"
+#include "terrain.h"
+
+set_theme meadow_theme() {
+    return {"default", set_kind::meadow, 0x5a4026, 0xb8dcf2, 0x101418, 0x808080,
+            0xff3030,  0x3070ff,         0xffffff, 0xffe020, 0x000000};
+}
+
+set_theme desert_theme() {
+    return {"desert", set_kind::desert, 0x9a6434, 0xf4e2b8, 0x2a1a10, 0x808080,
+            0xff3030, 0x3070ff,         0xffffff, 0x30d030, 0x000000};
+}
+
+void build_graphics_set(graphics_set& set, const set_theme& theme) {
+    set.theme = theme;
+    palette_group& g = set.group;
+    g.set_transparent(SET_TRANSPARENT, rgba{0, 0, 0, 255});
+    g.reserve(SET_WHITE, rgba{255, 255, 255, 255});
+    add_bike_pictures(g, bike_style_one());
+    add_bike_pictures(g, bike_style_two());
+    g.add("qflag.pcx", draw_flag(), 0.3f);
+    g.add("qkiller.pcx", draw_killer(), 0.2f);
+    g.add("qexit.pcx", draw_exit(), 0.2f);
+    for (int k = 1; k <= food_kinds(theme); k++) {
+        std::string name = "qfood" + std::to_string(k);
+        g.add(name + ".pcx", draw_food(theme, k), 0.2f);
+        set.list_lines.push_back(name + " pict 500 u");
+    }
+    g.add("qframe.pcx", draw_view_frame(theme), 0.3f);
+    g.add("qcolors.pcx", draw_colours(theme), 0.0f);
+    auto add_listed = [&](std::vector<named_picture> pics) {
+        for (named_picture& p : pics) {
+            g.add(p.name + ".pcx", std::move(p.image), p.dither);
+            set.list_lines.push_back(p.list_line);
+        }
+    };
+    add_listed(draw_textures(theme));
+    add_listed(draw_grass(theme));
+    add_listed(draw_masks());
+    add_listed(draw_decorations(theme));
+    // The navigator colours must come out exactly.
+    const std::uint32_t nav[] = {theme.nav_ground, theme.nav_sky,   theme.nav_frame,
+                                 theme.nav_kept,   theme.nav_bike1, theme.nav_bike2,
+                                 theme.nav_exit,   theme.nav_food,  theme.nav_killer};
+    int index = 240;
+    for (std::uint32_t c : nav) {
+        g.reserve(index++, rgba{std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c), 255});
+    }
+    g.quantize();
+}
+
+void write_graphics_set(graphics_set& set, const std::string& dir) {
+    std::vector<unsigned char> pal = set.group.palette6();
+    for (group_picture& p : set.group.pictures()) {
+        write_pcx(dir + "/" + p.name, p.indexed, pal.data());
+    }
+    std::ofstream lst(dir + "/pictures.lst", std::ios::binary);
+    for (const std::string& line : set.list_lines) {
+        lst << line << "\n";
+    }
+    if (!lst) {
+        throw std::runtime_error("cannot write " + dir + "/pictures.lst");
+    }
+}

@@ -1,0 +1,313 @@
+#include "objects.h"
+
+#include <cmath>
+
+#include "paint.h"
+
+namespace {
+
+const colour OUTLINE = hex(0x16161c);
+constexpr int FRAME = 40;
+
+// A strip of n frames, each drawn by paint(cr, phase 0..1) around (20, 20).
+template <typename F>
+rgba_image strip(int n, F paint) {
+    canvas cv(FRAME * n, FRAME);
+    cairo_t* cr = cv.cr();
+    for (int i = 0; i < n; i++) {
+        cairo_save(cr);
+        cairo_rectangle(cr, i * FRAME + 1, 1, FRAME - 2, FRAME - 2);
+        cairo_clip(cr);
+        cairo_translate(cr, i * FRAME + 20, 20);
+        paint(cr, double(i) / n);
+        cairo_restore(cr);
+    }
+    return cv.image();
+}
+
+void fruit_leaf(cairo_t* cr, double x, double y, double angle) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    smooth_closed(cr, {{0, 0}, {5, -4}, {12, -3}, {6, 2}});
+    fill_stroke(cr, hex(0x4caf3a), OUTLINE, 1.3);
+    cairo_restore(cr);
+}
+
+void shiny_ball(cairo_t* cr, double x, double y, double r, const colour& c) {
+    ellipse_path(cr, x, y, r, r);
+    set_radial(cr, x - r * 0.35, y - r * 0.4, r * 1.5, shade(c, 0.55), shade(c, -0.5));
+    cairo_fill_preserve(cr);
+    set_colour(cr, OUTLINE);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    ellipse_path(cr, x - r * 0.35, y - r * 0.4, r * 0.28, r * 0.2);
+    set_colour(cr, hex(0xffffff, 0.85));
+    cairo_fill(cr);
+}
+
+void apple(cairo_t* cr, double swing, const colour& c) {
+    cairo_rotate(cr, swing);
+    smooth_closed(cr, {{0, -11},
+                       {9, -15},
+                       {17, -6},
+                       {15, 8},
+                       {7, 16},
+                       {0, 14},
+                       {-7, 16},
+                       {-15, 8},
+                       {-17, -6},
+                       {-9, -15}});
+    set_radial(cr, -6, -6, 26, shade(c, 0.5), shade(c, -0.45));
+    cairo_fill_preserve(cr);
+    set_colour(cr, OUTLINE);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    ellipse_path(cr, -7, -6, 4, 3);
+    set_colour(cr, hex(0xffffff, 0.8));
+    cairo_fill(cr);
+    cairo_move_to(cr, 0, -11);
+    cairo_curve_to(cr, 0, -15, 1, -17, 3, -19);
+    set_colour(cr, hex(0x5a3a1c));
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+    fruit_leaf(cr, 2, -16, -0.4);
+}
+
+void cherries(cairo_t* cr, double swing, const colour& c) {
+    cairo_rotate(cr, swing);
+    set_colour(cr, hex(0x4f7a24));
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, -8, 6);
+    cairo_curve_to(cr, -6, -6, 0, -14, 4, -17);
+    cairo_move_to(cr, 9, 8);
+    cairo_curve_to(cr, 8, -4, 6, -12, 4, -17);
+    cairo_stroke(cr);
+    fruit_leaf(cr, 4, -17, 0.3);
+    shiny_ball(cr, -8, 9, 9, c);
+    shiny_ball(cr, 9, 10, 9, c);
+}
+
+void banana(cairo_t* cr, double swing) {
+    cairo_rotate(cr, swing - 0.3);
+    smooth_open(cr, {{-15, -8}, {-10, 6}, {2, 12}, {15, 8}});
+    cairo_curve_to(cr, 17, 6, 17, 3, 15, 2);
+    smooth_open(cr, {{15, 2}, {4, 4}, {-6, -2}, {-12, -12}});
+    cairo_close_path(cr);
+    set_linear(cr, 0, -8, hex(0xfff27a), 0, 12, hex(0xd9a416));
+    cairo_fill_preserve(cr);
+    set_colour(cr, OUTLINE);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    cairo_move_to(cr, -15, -8);
+    cairo_line_to(cr, -13, -14);
+    set_colour(cr, hex(0x5a3a1c));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
+void strawberry(cairo_t* cr, double swing) {
+    cairo_rotate(cr, swing);
+    smooth_closed(cr,
+                  {{0, 17}, {-11, 6}, {-15, -6}, {-8, -12}, {0, -11}, {8, -12}, {15, -6}, {11, 6}});
+    set_radial(cr, -5, -5, 26, hex(0xff6a5a), hex(0xa0101c));
+    cairo_fill_preserve(cr);
+    set_colour(cr, OUTLINE);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    set_colour(cr, hex(0xffe88a));
+    for (int i = 0; i < 10; i++) {
+        double a = i * 2.4, r = 3 + (i % 4) * 3;
+        ellipse_path(cr, std::cos(a) * r * 0.8, std::sin(a) * r * 0.7 + 2, 1.1, 1.5);
+        cairo_fill(cr);
+    }
+    for (int i = 0; i < 5; i++) {
+        cairo_save(cr);
+        cairo_translate(cr, 0, -11);
+        cairo_rotate(cr, -1.2 + i * 0.6);
+        smooth_closed(cr, {{0, 0}, {-2, -4}, {0, -9}, {2, -4}});
+        fill_stroke(cr, hex(0x3f9a2e), OUTLINE, 1.1);
+        cairo_restore(cr);
+    }
+}
+
+void orange(cairo_t* cr, double swing) {
+    cairo_rotate(cr, swing);
+    shiny_ball(cr, 0, 2, 15, hex(0xf59a1c));
+    set_colour(cr, hex(0xc46a10, 0.6));
+    for (int i = 0; i < 12; i++) {
+        double a = i * 0.9;
+        ellipse_path(cr, std::cos(a) * 9, 2 + std::sin(a) * 9, 0.9, 0.9);
+        cairo_fill(cr);
+    }
+    fruit_leaf(cr, 1, -12, -0.6);
+}
+
+void dates(cairo_t* cr, double swing) {
+    cairo_rotate(cr, swing);
+    set_colour(cr, hex(0x8a5a22));
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, 0, -17);
+    cairo_line_to(cr, -8, -4);
+    cairo_move_to(cr, 0, -17);
+    cairo_line_to(cr, 8, -3);
+    cairo_move_to(cr, 0, -17);
+    cairo_line_to(cr, 0, -2);
+    cairo_stroke(cr);
+    const double at[3][2] = {{-8, 4}, {8, 5}, {0, 8}};
+    for (const auto& p : at) {
+        ellipse_path(cr, p[0], p[1], 6.5, 10);
+        set_radial(cr, p[0] - 2, p[1] - 4, 13, hex(0xd1782e), hex(0x5e2a0e));
+        cairo_fill_preserve(cr);
+        set_colour(cr, OUTLINE);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
+}
+
+}  // namespace
+
+rgba_image draw_killer() {
+    return strip(24, [](cairo_t* cr, double phase) {
+        double spin = phase * 2 * M_PI / 8;  // eight spikes: one step of them per cycle
+        cairo_rotate(cr, spin);
+        cairo_new_path(cr);
+        for (int i = 0; i < 16; i++) {
+            double a = i * M_PI / 8;
+            double r = i % 2 == 0 ? 18.5 : 11;
+            if (i == 0) {
+                cairo_move_to(cr, r * std::cos(a), r * std::sin(a));
+            } else {
+                cairo_line_to(cr, r * std::cos(a), r * std::sin(a));
+            }
+        }
+        cairo_close_path(cr);
+        set_radial(cr, -4, -4, 22, hex(0x9aa0aa), hex(0x2a2c34));
+        cairo_fill_preserve(cr);
+        set_colour(cr, OUTLINE);
+        cairo_set_line_width(cr, 1.6);
+        cairo_stroke(cr);
+        ellipse_path(cr, 0, 0, 11, 11);
+        double glow = 0.5 + 0.5 * std::sin(phase * 2 * M_PI);
+        set_radial(cr, -3, -3, 14, mix(hex(0xff5a3a), hex(0xffd04a), glow), hex(0x7a0c0c));
+        cairo_fill_preserve(cr);
+        set_colour(cr, OUTLINE);
+        cairo_set_line_width(cr, 1.6);
+        cairo_stroke(cr);
+        // Angry eyes.
+        cairo_rotate(cr, -spin);
+        set_colour(cr, hex(0x1a0606));
+        for (int s = -1; s <= 1; s += 2) {
+            cairo_move_to(cr, s * 2, -3);
+            cairo_line_to(cr, s * 7, -6);
+            cairo_line_to(cr, s * 6, -1);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+        }
+    });
+}
+
+rgba_image draw_exit() {
+    return strip(24, [](cairo_t* cr, double phase) {
+        // A turning flower with a bright heart.
+        cairo_save(cr);
+        cairo_rotate(cr, phase * 2 * M_PI / 6);
+        for (int i = 0; i < 6; i++) {
+            cairo_save(cr);
+            cairo_rotate(cr, i * M_PI / 3);
+            smooth_closed(cr, {{0, -3}, {6, -10}, {0, -18.5}, {-6, -10}});
+            set_linear(cr, 0, -3, hex(0xffffff), 0, -18, hex(0xb9a4ff));
+            cairo_fill_preserve(cr);
+            set_colour(cr, OUTLINE);
+            cairo_set_line_width(cr, 1.4);
+            cairo_stroke(cr);
+            cairo_restore(cr);
+        }
+        cairo_restore(cr);
+        double pulse = 6.5 + 1.2 * std::sin(phase * 4 * M_PI);
+        ellipse_path(cr, 0, 0, pulse, pulse);
+        set_radial(cr, -2, -2, pulse * 1.4, hex(0xfffbd0), hex(0xf0a010));
+        cairo_fill_preserve(cr);
+        set_colour(cr, OUTLINE);
+        cairo_set_line_width(cr, 1.4);
+        cairo_stroke(cr);
+    });
+}
+
+int food_kinds(const set_theme&) {
+    return 4;
+}
+
+rgba_image draw_food(const set_theme& theme, int kind) {
+    bool desert = theme.kind == set_kind::desert;
+    return strip(20, [=](cairo_t* cr, double phase) {
+        double swing = 0.22 * std::sin(phase * 2 * M_PI);
+        switch (kind) {
+            case 1:
+                apple(cr, swing, desert ? hex(0x9bd13a) : hex(0xe23a2a));
+                break;
+            case 2:
+                if (desert) {
+                    dates(cr, swing);
+                } else {
+                    cherries(cr, swing, hex(0xc8102e));
+                }
+                break;
+            case 3:
+                banana(cr, swing);
+                break;
+            default:
+                if (desert) {
+                    orange(cr, swing);
+                } else {
+                    strawberry(cr, swing);
+                }
+                break;
+        }
+    });
+}
+
+rgba_image draw_view_frame(const set_theme& theme) {
+    bool desert = theme.kind == set_kind::desert;
+    canvas cv(64, 64);
+    cairo_t* cr = cv.cr();
+    colour base = desert ? hex(0x5a3f2a) : hex(0x2c3442);
+    cairo_rectangle(cr, 0, 0, 64, 64);
+    set_colour(cr, base);
+    cairo_fill(cr);
+    // Raised plates with rivets in a brick bond; copies one tile left and
+    // right keep the tile seamless.
+    for (int row = 0; row < 2; row++) {
+        for (int col = 0; col < 2; col++) {
+            double y = row * 32;
+            for (int wrap = -1; wrap <= 1; wrap++) {
+                double x = col * 32 + row * 16 + wrap * 64;
+                rounded_rect(cr, x + 2, y + 2, 28, 28, 4);
+                set_linear(cr, 0, y, shade(base, 0.25), 0, y + 30, shade(base, -0.3));
+                cairo_fill(cr);
+                for (int r = 0; r < 4; r++) {
+                    ellipse_path(cr, x + 7 + (r % 2) * 18, y + 7 + (r / 2) * 18, 2, 2);
+                    set_colour(cr, shade(base, 0.5));
+                    cairo_fill(cr);
+                }
+            }
+        }
+    }
+    return cv.image();
+}
+
+rgba_image draw_colours(const set_theme& t) {
+    const std::uint32_t rows[9] = {t.nav_ground, t.nav_sky,  t.nav_frame, t.nav_kept,  t.nav_bike1,
+                                   t.nav_bike2,  t.nav_exit, t.nav_food,  t.nav_killer};
+    rgba_image img(13, 12 * 9);
+    for (int band = 0; band < 9; band++) {
+        rgba c{std::uint8_t(rows[band] >> 16), std::uint8_t(rows[band] >> 8),
+               std::uint8_t(rows[band]), 255};
+        for (int y = band * 12; y < band * 12 + 12; y++) {
+            for (int x = 0; x < img.w; x++) {
+                img.at(x, y) = c;
+            }
+        }
+    }
+    return img;
+}

@@ -1,0 +1,13 @@
+#include "pcx_out.h"
+
+#include <cstring>
+
+#include "image/pic8.h"
+
+void write_pcx(const std::string& path, const indexed_image& img, const unsigned char* palette) {
+    pic8 pic(img.w, img.h);
+    for (int y = 0; y < img.h; y++) {
+        std::memcpy(pic.getptr(y), &img.px[std::size_t(y) * img.w], img.w);
+    }
+    pic.save(path.c_str(), palette);
+}
