@@ -122,7 +122,7 @@ void topol::read_internal(int number, const char* name) {
     read(member.file, name, false);
     const char* lgr = internal_lgr_name(number);
     if (file_exists(std::string("lgr\\") + lgr + ".lgr")) {
-        std::strncpy(lgr_name, lgr, LGR_NAME_SIZE - 1);
-        lgr_name[LGR_NAME_SIZE - 1] = 0;
+        std::strncpy(lgr_name, lgr, LEVEL_LGR_NAME_SIZE - 1);
+        lgr_name[LEVEL_LGR_NAME_SIZE - 1] = 0;
     }
 }

@@ -251,7 +251,7 @@ topol* level_from_json(const std::string& text, bool* with_besttimes) {
     }
 
     name_field(member(in, "name", "level"), level->level_name, LEVEL_NAME_SIZE, "name");
-    name_field(member(in, "lgr", "level"), level->lgr_name, LGR_NAME_SIZE, "lgr");
+    name_field(member(in, "lgr", "level"), level->lgr_name, LEVEL_LGR_NAME_SIZE, "lgr");
     name_field(member(in, "ground", "level"), level->ground_name, TEXTURE_NAME_SIZE, "ground");
     name_field(member(in, "sky", "level"), level->sky_name, TEXTURE_NAME_SIZE, "sky");
     for (const char* flag : {"topology_errors", "locked"}) {

@@ -56,7 +56,7 @@ int read_count(std::FILE* file, const char* short_message) {
 
 topol::topol(empty_tag) {
     copy_name(level_name, LEVEL_NAME_SIZE, "Unnamed");
-    copy_name(lgr_name, LGR_NAME_SIZE, "DEFAULT");
+    copy_name(lgr_name, LEVEL_LGR_NAME_SIZE, "DEFAULT");
     copy_name(ground_name, TEXTURE_NAME_SIZE, "ground");
     copy_name(sky_name, TEXTURE_NAME_SIZE, "sky");
 }
@@ -134,13 +134,13 @@ void topol::read(std::FILE* file, const char* name, bool external) {
     locked = lezart_w > LEZART_RANGE.threshold ? 1 : 0;
 
     if (!read_bytes(file, level_name, LEVEL_NAME_SIZE) ||
-        !read_bytes(file, lgr_name, LGR_NAME_SIZE) ||
+        !read_bytes(file, lgr_name, LEVEL_LGR_NAME_SIZE) ||
         !read_bytes(file, ground_name, TEXTURE_NAME_SIZE) ||
         !read_bytes(file, sky_name, TEXTURE_NAME_SIZE)) {
         hiba("Nem tudott olvasni lev file-bol!");
     }
     level_name[LEVEL_NAME_SIZE - 1] = 0;
-    lgr_name[LGR_NAME_SIZE - 1] = 0;
+    lgr_name[LEVEL_LGR_NAME_SIZE - 1] = 0;
     ground_name[TEXTURE_NAME_SIZE - 1] = 0;
     sky_name[TEXTURE_NAME_SIZE - 1] = 0;
 

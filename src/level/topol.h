@@ -18,8 +18,8 @@ constexpr int MAXGYURU = 300;    // polygon slots
 constexpr int MAXKEREK = 52;     // object slots
 constexpr int MAXSPRITE = 5000;  // picture slots
 
-constexpr int LEVEL_NAME_SIZE = 51;  // bytes, NUL included
-constexpr int LGR_NAME_SIZE = 16;
+constexpr int LEVEL_NAME_SIZE = 51;      // bytes, NUL included
+constexpr int LEVEL_LGR_NAME_SIZE = 16;  // (the graphics set keeps its own, shorter name fields)
 constexpr int TEXTURE_NAME_SIZE = 10;
 
 struct motor;
@@ -82,7 +82,7 @@ class topol {
     kerek* kerektomb[MAXKEREK] = {};
     sprite* sprites[MAXSPRITE] = {};
     char level_name[LEVEL_NAME_SIZE] = {};
-    char lgr_name[LGR_NAME_SIZE] = {};
+    char lgr_name[LEVEL_LGR_NAME_SIZE] = {};
     char ground_name[TEXTURE_NAME_SIZE] = {};
     char sky_name[TEXTURE_NAME_SIZE] = {};
     ::besttimes besttimes = {};

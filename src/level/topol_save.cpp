@@ -49,7 +49,7 @@ void topol::write(std::FILE* file, const std::string& path) {
                                write_f64(file, 0.0) && write_f64(file, 0.0) &&
                                write_f64(file, 0.0) && write_f64(file, 0.0) &&
                                write_bytes(file, level_name, LEVEL_NAME_SIZE) &&
-                               write_bytes(file, lgr_name, LGR_NAME_SIZE) &&
+                               write_bytes(file, lgr_name, LEVEL_LGR_NAME_SIZE) &&
                                write_bytes(file, ground_name, TEXTURE_NAME_SIZE) &&
                                write_bytes(file, sky_name, TEXTURE_NAME_SIZE);
     if (!header_written) {
