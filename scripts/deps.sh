@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config git
   libsdl2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libfreetype-dev fonts-dejavu-core libcairo2-dev libimagequant-dev libpng-dev
+  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libcairo2-dev libimagequant-dev libpng-dev
   imagemagick xvfb xauth xdotool
   nlohmann-json3-dev
   clang clang-format libclang-rt-14-dev valgrind
