@@ -20,6 +20,35 @@ class gyuru {
     gyuru(const gyuru&) = delete;
     gyuru& operator=(const gyuru&) = delete;
 
+    // The editor's default polygon: the box of a new level, capacity 10.
+    gyuru();
+
+    // --- Editor operations (level/editing.cpp) ---
+
+    // Sets vertex k.
+    void ujkoord(int k, vekt2 point);
+    // Inserts a copy of vertex k after it; 0 (with a dialog) when the
+    // polygon already has MAXPONT vertices, else 1.
+    int beszur(int k);
+    // Deletes vertex k; a triangle stays as it is.
+    void torol(int k);
+    // Toggles one edge: k -> k+1 when forward, else k-1 -> k (solid, or
+    // dotted when dotted is set).
+    void kirajz(int k, int forward, int dotted);
+    // Toggles every edge.
+    void osszrajz();
+    // Distance to the nearest vertex (the first of equals) and its index.
+    double closest_vertex(vekt2 point, int* index) const;
+    // The first edge, in edge order, crossed by the segment r .. r + v,
+    // skipping the edges k-1, k, k+1 (none when k < 0): 1 and the crossing
+    // point in *hit, or 0. Not for grass.
+    int first_crossing(vekt2 r, vekt2 v, int k, vekt2* hit) const;
+    // Moves a vertex a little (at random) away from its successor when the
+    // two are closer than 2e-7 in both x and y.
+    void separate_close_points();
+    // Widens the box by every vertex.
+    void extend_box(double* xmin, double* ymin, double* xmax, double* ymax) const;
+
     // Writes the polygon record. A non-grass polygon is first turned so that
     // polygons inside an odd number of others wind with orientation 0 and all
     // others with 1 (the vertex order changes in memory too).
@@ -41,6 +70,10 @@ class gyuru {
     int pontszam = 0;  // vertex count, 3..MAXPONT
     vekt2* points = nullptr;
     int grass = 0;
+
+  private:
+    // Ten more vertex slots (new ones zeroed, old vertices kept).
+    void grow();
 };
 
 // The angle at b turning from b->c to b->a, in 0 .. 2*pi. While a, b, c lie

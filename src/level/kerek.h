@@ -32,6 +32,10 @@ class kerek {
     // Writes the object record (x, y, type, gravity, anim).
     void save(std::FILE* file) const;
 
+    // The editor's symbol, with toggled lines: a 16-sided circle of radius
+    // 0.4, a small cross at the centre and the type letter (E, F, K, S).
+    void draw() const;
+
     vekt2 pos;
     // Pixel positions filled by the ground rasterizer for the play view and
     // the navigator; never stored in the file.

@@ -21,8 +21,17 @@ class sprite {
     // takes it from the graphics set.
     explicit sprite(std::FILE* file);
 
+    // A picture placed by the editor (top-left corner at position), from
+    // names of the graphics set Plgr: a picture, or a texture with a mask.
+    // Names the set lacks are cleared; size, distance and clipping come from
+    // the set where it has them.
+    sprite(const char* picture_, const char* texture_, const char* mask_, vekt2 position);
+
     // Writes the picture record (size is not stored).
     void save(std::FILE* file) const;
+
+    // The editor's outline of the picture's rectangle, with toggled lines.
+    void draw() const;
 
     char picture[SPRITE_NAME_SIZE] = {};
     char texture[SPRITE_NAME_SIZE] = {};

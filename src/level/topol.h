@@ -70,6 +70,21 @@ class topol {
     void flip_objects();
     void unflip_objects();
 
+    // --- Editor operations (level/editing.cpp) ---
+
+    // The extent of every vertex and, with flag set, of every object centre
+    // and picture corner (pos). Starts from +-1e11.
+    void boundingbox(int flag, double* xmin, double* ymin, double* xmax, double* ymax) const;
+    // The nearest vertex among the polygons the editor shows (not excluded),
+    // the nearest object, the nearest picture (while pictures are shown):
+    // null when it is farther than the pick radius (neardist).
+    gyuru* nearest_vertex(vekt2 point, int* index, double* distance, const gyuru* excluded);
+    kerek* nearest_object(vekt2 point, double* distance);
+    sprite* nearest_picture(vekt2 point, double* distance);
+    // Draws the shown polygons, every object and the shown pictures with
+    // toggled lines.
+    void draw_all();
+
     // The identifier a level file gets when written: derived from the
     // polygons (either winding) and the objects in play order, so re-saving
     // an unchanged level keeps it and any change to them changes it.

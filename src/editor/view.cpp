@@ -1,0 +1,257 @@
+#include "editor/view.h"
+
+#include <cmath>
+#include <utility>
+
+#include "editor/dialog.h"
+#include "frame/fatal.h"
+#include "image/pic8.h"
+#include "level/topol.h"
+#include "platform/backbuffer.h"
+#include "sim/geometry.h"
+
+// The view of program start; the editor replaces it with a Zoom Fill.
+double view_x1 = -10.0;
+double view_y1 = -10.0;
+double view_x2 = 20.0 * view_aspect - 10.0;
+double view_y2 = 10.0;
+double view_pixels_per_unit = 1.0;
+double view_units_per_pixel = 1.0;
+vekt2 view_centre(0.0, 0.0);
+double view_radius = 1.0;
+int buffer_only = 0;
+
+int view_polygons = 1;
+int view_grass = 1;
+int view_pictures = 1;
+
+namespace {
+
+// Truncation toward zero that stays defined for values no int can hold
+// (a far-away point at the closest zoom).
+int truncate(double v) {
+    if (!(v > -2147483648.0)) {
+        return v != v ? 0 : -2147483647 - 1;
+    }
+    if (v >= 2147483647.0) {
+        return 2147483647;
+    }
+    return static_cast<int>(v);
+}
+
+double radius_for_width(double width) {
+    return width * std::sqrt(2.0) * 0.5 * 1.01;
+}
+
+// How far a view edge must move so that the view stays near the level: the
+// far edge may not be left beyond min + limit, the near edge not before
+// max - limit; the first rule wins when both apply.
+double clamp_shift(double low_edge, double high_edge, double level_min, double level_max,
+                   double limit) {
+    double shift = 0.0;
+    if (level_max - limit > low_edge) {
+        shift = (level_max - limit) - low_edge;
+    }
+    if (level_min + limit < high_edge) {
+        shift = (level_min + limit) - high_edge;
+    }
+    return shift;
+}
+
+}  // namespace
+
+void reset_view() {
+    view_x1 = -10.0;
+    view_y1 = -10.0;
+    view_x2 = 20.0 * view_aspect - 10.0;
+    view_y2 = 10.0;
+    view_centre = vekt2(0.0, 0.0);
+    view_pixels_per_unit = 1.0;
+    view_units_per_pixel = 1.0;
+    view_radius = 1.0;
+}
+
+double toworld_x(int sx) {
+    return (sx - VIEW_LEFT) * view_units_per_pixel + view_x1;
+}
+
+double toworld_y(int sy) {
+    return (sy - VIEW_TOP) * view_units_per_pixel + view_y1;
+}
+
+int toscreen_x(double x) {
+    const double scaled = (x - view_x1) * view_pixels_per_unit;
+    return truncate(scaled + 0.5 + VIEW_LEFT);
+}
+
+int toscreen_y(double y) {
+    const double scaled = (y - view_y1) * view_pixels_per_unit;
+    return truncate(scaled + 0.5 + VIEW_TOP);
+}
+
+double neardist() {
+    return std::fabs(toworld_x(110) - toworld_x(100));
+}
+
+double getzoomvalue() {
+    const double width = std::fabs(view_x2 - view_x1);
+    if (width == 0.0) {
+        hiba("getzoomvalue-ban 0-val osztas!");
+    }
+    return MAX_VIEW_WIDTH / width;
+}
+
+void setview(vekt2 centre, double width) {
+    if (width < MIN_VIEW_WIDTH) {
+        width = MIN_VIEW_WIDTH;
+    }
+    if (width > MAX_VIEW_WIDTH) {
+        width = MAX_VIEW_WIDTH;
+    }
+    view_x1 = centre.x - width * 0.5;
+    view_x2 = centre.x + width * 0.5;
+    const double height = width / view_aspect;
+    view_y1 = centre.y - height * 0.5;
+    view_y2 = centre.y + height * 0.5;
+    view_pixels_per_unit = VIEW_WIDTH_PIXELS / (view_x2 - view_x1);
+    view_units_per_pixel = 1.0 / view_pixels_per_unit;
+
+    if (Ptop) {
+        double minx, miny, maxx, maxy;
+        Ptop->boundingbox(1, &minx, &miny, &maxx, &maxy);
+        const double dx = clamp_shift(view_x1, view_x2, minx, maxx, MAX_VIEW_WIDTH);
+        const double dy = clamp_shift(view_y1, view_y2, miny, maxy, max_view_height);
+        view_x1 += dx;
+        view_x2 += dx;
+        view_y1 += dy;
+        view_y2 += dy;
+    }
+    view_centre = vekt2((view_x1 + view_x2) * 0.5, (view_y1 + view_y2) * 0.5);
+    view_radius = radius_for_width(view_x2 - view_x1);
+}
+
+void zoomout() {
+    setview(view_centre, std::fabs(view_x2 - view_x1) * 1.5);
+}
+
+void zoomrect(double x1, double y1, double x2, double y2) {
+    if (x1 > x2) {
+        std::swap(x1, x2);
+    }
+    if (y1 > y2) {
+        std::swap(y1, y2);
+    }
+    if (x2 - x1 < 1e-7 || y2 - y1 < 1e-7) {
+        return;
+    }
+    const vekt2 centre((x1 + x2) * 0.5, (y1 + y2) * 0.5);
+    if ((x2 - x1) / (y2 - y1) > view_aspect) {
+        setview(centre, x2 - x1);
+    } else {
+        setview(centre, (y2 - y1) * view_aspect);
+    }
+}
+
+void zoomfill() {
+    double minx = 0.0, miny = 0.0, maxx = 0.0, maxy = 0.0;
+    if (Ptop) {
+        Ptop->boundingbox(1, &minx, &miny, &maxx, &maxy);
+    }
+    const double cx = (minx + maxx) * 0.5;
+    const double cy = (miny + maxy) * 0.5;
+    const double half_width = (maxx - minx) * 0.5 * 1.05;
+    const double half_height = (maxy - miny) * 0.5 * 1.05;
+    zoomrect(cx - half_width, cy - half_height, cx + half_width, cy + half_height);
+}
+
+// --- vonal ---
+
+namespace {
+
+bool outside_view_circle(const vekt2& p) {
+    return length(p - view_centre) > 0.999 * view_radius;
+}
+
+// Where the line from p towards other enters the view circle.
+vekt2 enter_view_circle(const vekt2& p, const vekt2& other) {
+    vekt2 direction = other - p;
+    vekt2 entry;
+    if (!line_circle_intersection(p, direction, view_centre, view_radius, &entry)) {
+        hiba("vonal-ban !egyeneskormetszes!");
+    }
+    return entry;
+}
+
+void toggle_pixel(int x, int y) {
+    if (x < VIEW_LEFT || x >= 640 || y < VIEW_TOP || y >= 480) {
+        return;
+    }
+    const int colour = (gpixel(Buffsima, x, y) + 128) % 256;
+    Buffsima->ppixel(x, y, static_cast<unsigned char>(colour));
+    if (!buffer_only) {
+        lfbpixel(x, y, colour);
+    }
+}
+
+// Steps along the major axis from (u1, v1) to (u2, v2), leaving out the
+// pixel of the second point as passed in; plot gets (major, minor).
+template <typename Plot>
+void step_line(double u1, double v1, double u2, double v2, int dotted, const char* same_message,
+               Plot plot) {
+    if (u2 == u1) {
+        hiba(same_message);
+    }
+    bool swapped = false;
+    if (u2 < u1) {
+        std::swap(u1, u2);
+        std::swap(v1, v2);
+        swapped = true;
+    }
+    const double slope = (v2 - v1) / (u2 - u1);
+    const double intercept = v1 - slope * u1;
+    int first = truncate(u1 + 0.5);
+    int last = truncate(u2 + 0.5);
+    if (swapped) {
+        first++;
+    } else {
+        last--;
+    }
+    for (int u = first; u <= last; u++) {
+        if (dotted && u % 4 != 0) {
+            continue;
+        }
+        const int v = truncate(slope * u + intercept + 0.5);
+        plot(u, v);
+    }
+}
+
+}  // namespace
+
+void vonal(vekt2 a, vekt2 b, int dotted) {
+    if (length(b - a) < 1e-8) {
+        return;
+    }
+    const bool a_outside = outside_view_circle(a);
+    const bool b_outside = outside_view_circle(b);
+    if (a_outside && b_outside &&
+        point_segment_distance(view_centre, a, b - a) / view_radius > 0.998) {
+        return;
+    }
+    if (a_outside) {
+        a = enter_view_circle(a, b);
+    }
+    if (b_outside) {
+        b = enter_view_circle(b, a);
+    }
+    const double sx1 = (a.x - view_x1) * view_pixels_per_unit + VIEW_LEFT;
+    const double sy1 = (a.y - view_y1) * view_pixels_per_unit + VIEW_TOP;
+    const double sx2 = (b.x - view_x1) * view_pixels_per_unit + VIEW_LEFT;
+    const double sy2 = (b.y - view_y1) * view_pixels_per_unit + VIEW_TOP;
+    if (std::fabs(sy2 - sy1) >= std::fabs(sx2 - sx1)) {
+        step_line(sy1, sx1, sy2, sx2, dotted, "vonal-ban y2 == y1!",
+                  [](int y, int x) { toggle_pixel(x, y); });
+    } else {
+        step_line(sx1, sy1, sx2, sy2, dotted, "vonal-ban x2 == x1!",
+                  [](int x, int y) { toggle_pixel(x, y); });
+    }
+}
