@@ -1,0 +1,130 @@
+#pragma once
+// The menu widget of every screen outside play and the editor: a title and
+// a scrolling column of rows (optionally with a tabulated second column),
+// the helmet marker in front of the selected row, arrows and page keys to
+// move, Enter to choose and Esc to leave. Rows are written into the shared
+// row store first and handed over with bead. Drawing goes through the menu
+// screen, which also animates the background while the menu waits.
+
+// Bytes of one row (a text of at most 40 characters).
+inline constexpr int RUBRIKA_SIZE = 42;
+inline constexpr int MAXRUBRIKAHOSSZ = 40;
+// Rows of the tabulated column's store.
+inline constexpr int MAX_TAB_ROWS = 110;
+// Bounds of the row store's capacity.
+inline constexpr int MAX_RUBRIKAK = 40000;
+inline constexpr int MIN_RUBRIKAK = 200;
+
+// The row store: Maxrubrikaszam rows (null before the set-up), and the store
+// of the tabulated column's texts.
+extern char (*Rubrikak)[RUBRIKA_SIZE];
+extern int Maxrubrikaszam;
+extern char tab_rubrikak[MAX_TAB_ROWS][RUBRIKA_SIZE];
+
+// Sizes the row store from the number of level and replay files and
+// allocates it. Once per program.
+void init_rubrikak();
+// Frees the row store, so that a test may set it up again.
+void free_rubrikak();
+
+// 1 when a sorts before b or equals it: letters compare without regard to
+// case, a shorter text before a longer one it starts, and only between texts
+// equal but for case does the case decide (upper case first).
+int compare_rows(const char* a, const char* b);
+// Sorts rows 0 .. n-1 of the row store.
+void sort_rows(int n);
+
+// A short list of positioned texts with a marker position: what one frame of
+// the menu screen shows.
+inline constexpr int SZOVEGLISTA_TEXT = 100;
+inline constexpr int SZOVEGLISTA_ENTRIES = 30;
+
+struct szoveglista_sor {
+    char text[SZOVEGLISTA_TEXT + 1];
+    int x;
+    int y;  // baseline
+};
+
+class szoveglista {
+  public:
+    szoveglista();
+    ~szoveglista();
+    szoveglista(const szoveglista&) = delete;
+    szoveglista& operator=(const szoveglista&) = delete;
+
+    void add(const char* text, int x, int y);
+    // x is the text's centre (measured in the menu font).
+    void add_centered(const char* text, int x, int y);
+    void set_marker(int x, int y);
+    void clear();
+
+    // --- The data, in order ---
+    int marker_x = -100;
+    int marker_y = -100;
+    szoveglista_sor* sorok = nullptr;
+    int count = 0;
+    int drawn = 0;  // cleared whenever the texts change
+};
+
+// An extra text shown with a menu. A text starting with CENTRED_PREFIX is
+// drawn centred on x, without the prefix.
+struct menu_text {
+    const char* text;
+    int x;
+    int y;
+};
+inline constexpr const char* CENTRED_PREFIX = "*$$^&|@";
+
+inline constexpr int MENU_TITLE_SIZE = SZOVEGLISTA_TEXT;
+
+class valaszt2 {
+  public:
+    valaszt2();
+    ~valaszt2();
+    valaszt2(const valaszt2&) = delete;
+    valaszt2& operator=(const valaszt2&) = delete;
+
+    // Copies count rows (and as many tab texts) from the stores.
+    void bead(int count, int tabbed);
+    // Shows the menu until a row is chosen (its index) or Esc leaves (-1);
+    // with draw_only it draws once and returns 0.
+    int valassz(const menu_text* extras = nullptr, int extra_count = 0, int draw_only = 0);
+    // Draws the menu screen once with the current list.
+    void redraw();
+
+    void set_title(const char* text);
+
+    // --- The data, in order ---
+    char (*rubrikak)[RUBRIKA_SIZE] = nullptr;
+    char (*tabs)[RUBRIKA_SIZE] = nullptr;
+    int count = 0;
+    int tabbed = 0;
+    szoveglista* list = nullptr;
+    int selected = 0;
+    int x = 0;
+    int y = 0;
+    int spacing = 0;
+    int visible = 0;
+    int tab_x = 0;
+    int title_y = 30;
+    int esc_allowed = 0;
+    char title[MENU_TITLE_SIZE + 1] = {};
+
+    // The hidden combination: while watch_hidden is set, Enter with "v" and
+    // "t" held sets hidden_combination (cleared by every other Enter).
+    int watch_hidden = 0;
+    int hidden_combination = 0;
+
+    // The first visible row (for callers and tests).
+    int top() const { return top_; }
+
+  private:
+    void rebuild(const menu_text* extras, int extra_count);
+    int top_ = 0;
+};
+
+// Shows up to six lines centred on the menu screen until a key is pressed
+// and returns its code. A first text "ESC" is not shown and makes the screen
+// wait for Esc only.
+int message_screen(const char* t1, const char* t2 = nullptr, const char* t3 = nullptr,
+                   const char* t4 = nullptr, const char* t5 = nullptr, const char* t6 = nullptr);
