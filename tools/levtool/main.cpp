@@ -20,6 +20,8 @@ const command commands[] = {
      levtool_info},
     {"export", "export FILE.lev           the level as JSON on standard output", levtool_export},
     {"import", "import FILE.json FILE.lev write a level file from JSON", levtool_import},
+    {"check", "check FILE.lev            the editor's topology check; exit code 1 on an error",
+     levtool_check},
 };
 
 // Every failure of the library ends here: the message on standard error and

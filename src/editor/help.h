@@ -1,0 +1,25 @@
+#pragma once
+// The help pages of the editor: one for every button of the column, shown
+// in a dialog with a single "OK".
+
+// One page: the button it belongs to and its text lines ("" is a blank
+// line).
+struct help_page {
+    const char* button;
+    const char* const* lines;
+    int line_count;
+};
+
+// The pages, the general "Help" page first, then in button order.
+extern const help_page help_pages[];
+extern const int help_page_count;
+
+// The page of the button with this label, or null.
+const help_page* find_help_page(const char* button);
+
+// Shows a page (sets redraw_all, as every dialog does).
+void show_help_page(const help_page& page);
+
+// Shows the page of the button with this label; nothing for a label
+// without one (the empty slot).
+void show_help(const char* button);
