@@ -27,6 +27,7 @@ wait_for() {
   echo "timed out waiting for $1" >> driver.err; kill $pid; exit 1
 }
 wait_for '^READY back'
+sleep 0.2
 xdotool search --sync --name '^torv$' getwindowgeometry --shell > geometry.txt
 . ./geometry.txt
 import -window root -depth 8 rgb:back.rgb
