@@ -54,6 +54,8 @@ void show_on_graphics_screen(const fatal_message& message) {
     std::vector<std::string> lines =
         error_screen_lines(message.text, message.detail[0], message.detail[1]);
     draw_error_screen(screen_parts.buffer, screen_parts.tile, screen_parts.font, lines);
+    // The failure may have struck while a frame or the editor held the screen.
+    release_screen_locks();
     blttoscreen(screen_parts.buffer);
     screen_parts.palette->set();
     mk_getkey();
