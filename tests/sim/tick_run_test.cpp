@@ -1,0 +1,242 @@
+// Whole runs through lejatszo and the replay loop on a virtual clock.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sim/flag_tag.h"
+#include "sim/lejatszo.h"
+#include "support/fatal_test.h"
+#include "tick_fixtures.h"
+
+namespace {
+
+using tick_test::frame_hook;
+using tick_test::object_index;
+using tick_test::play_level;
+using tick_test::room;
+using tick_test::seconds_per_step;
+using tick_test::virtual_clock;
+
+// Food 2.5 units and the exit 5 units ahead of a bike riding towards -x on
+// the floor (held throttle reaches them before the bike tips over).
+std::vector<kerek> food_and_exit() {
+    return {kerek(vekt2(-2.5, 1.5), KEREK_FOOD), kerek(vekt2(-5, 1.5), KEREK_EXIT)};
+}
+
+struct frame_record {
+    double time;
+    vekt2 chassis;
+    vekt2 wheel_front;
+    int food;
+};
+
+class Run : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        mk_init();
+        create_recorders();
+        Prec_a->begin("run.lev");
+        Prec_b->begin("run.lev");
+        Play_settings = play_settings{};
+    }
+    void TearDown() override { keyboard_release_all(); }
+};
+
+// Plays one run at one physics step per frame, logging every frame.
+int play_logged(std::vector<frame_record>& log) {
+    virtual_clock clock(seconds_per_step());
+    frame_hook hook([&](const frame_view& f) {
+        log.push_back({f.time, motor_a.chassis.pos, motor_a.wheel_front.pos, motor_a.food_eaten});
+    });
+    return lejatszo("run.lev");
+}
+
+TEST_F(Run, ThrottleToTheExit) {
+    play_level level(food_and_exit());
+    keyboard_press(DEFAULT_CONTROLS_A.throttle);
+    std::vector<frame_record> log;
+    const int result = play_logged(log);
+    ASSERT_GT(result, 0);
+    ASSERT_FALSE(log.empty());
+    // The exit was reached in the step after the last frame drawn.
+    const double end = log.back().time;
+    EXPECT_EQ(result, static_cast<int>(end * 100 / 0.4368));
+    EXPECT_EQ(motor_a.food_eaten, 1);
+    EXPECT_EQ(Player_a_finished, 1);
+    EXPECT_EQ(Dead_player, 0);
+    EXPECT_EQ(Play_mode.total_food, 1);
+    EXPECT_EQ(Ptop->kerekekfejjellefel, 0);
+    // Every step was recorded: samples up to the last step's end.
+    EXPECT_EQ(Prec_a->betoltve(), static_cast<int>((end + 0.0055) * 30 / 0.4368) + 1);
+    // The recording carries the run's events: the food and the exit.
+    int touched = 0, eaten = 0;
+    for (int i = 0; i < Prec_a->hangbetoltve(); i++) {
+        touched += Prec_a->event(i).type == EVENT_OBJECT_TOUCHED;
+        eaten += Prec_a->event(i).type == EVENT_FOOD_EATEN;
+    }
+    EXPECT_EQ(touched, 2);
+    EXPECT_EQ(eaten, 1);
+    // The finish waited 1000 ms of clock after the end.
+    EXPECT_GE(virtual_clock::seconds() - (log.size() + 1) * seconds_per_step(), 182.0 / 182.07);
+}
+
+TEST_F(Run, ReplayPutsTheBikeWhereTheRunHadIt) {
+    play_level level(food_and_exit());
+    keyboard_press(DEFAULT_CONTROLS_A.throttle);
+    std::vector<frame_record> run;
+    ASSERT_GT(play_logged(run), 0);
+    keyboard_release_all();
+    const int run_samples = Prec_a->betoltve();
+    for (kerek* k : Ptop->kerektomb) {
+        if (k) {
+            k->active = 1;
+        }
+    }
+
+    // Play the recording back with one frame per sample interval.
+    Prec_a->rewind();
+    std::vector<frame_record> replay;
+    int result;
+    {
+        virtual_clock clock(SAMPLE_INTERVAL / (TIMER_TICKS_PER_SECOND * 10.0 * 0.0024));
+        frame_hook hook([&](const frame_view& f) {
+            EXPECT_EQ(f.replay, 1);
+            replay.push_back(
+                {f.time, motor_a.chassis.pos, motor_a.wheel_front.pos, motor_a.food_eaten});
+        });
+        result = replay_loop("run.lev", 0);
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Ptop->kerekekfejjellefel, 0);
+    ASSERT_GE(static_cast<int>(replay.size()), run_samples - 2);
+
+    // The run's pose at time t, between the two frames around it.
+    auto run_at = [&](double t, frame_record& out) {
+        for (std::size_t j = 1; j < run.size(); j++) {
+            if (run[j].time >= t) {
+                const double w = (t - run[j - 1].time) / (run[j].time - run[j - 1].time);
+                out.chassis = run[j - 1].chassis + (run[j].chassis - run[j - 1].chassis) * w;
+                // The recorder keeps the wheel's offset of the step that
+                // reached the sample time.
+                out.wheel_front = out.chassis + (run[j].wheel_front - run[j].chassis);
+                out.food = run[j].food;
+                return true;
+            }
+        }
+        return false;
+    };
+    int compared = 0;
+    double replay_food_time = -1, run_food_time = -1;
+    for (const frame_record& r : replay) {
+        frame_record expected;
+        if (r.time < run.front().time || !run_at(r.time, expected)) {
+            continue;
+        }
+        compared++;
+        ASSERT_NEAR(r.chassis.x, expected.chassis.x, 1e-4) << r.time;
+        ASSERT_NEAR(r.chassis.y, expected.chassis.y, 1e-4) << r.time;
+        // Wheel offsets are kept in thousandths.
+        ASSERT_NEAR(r.wheel_front.x, expected.wheel_front.x, 1.5e-3) << r.time;
+        ASSERT_NEAR(r.wheel_front.y, expected.wheel_front.y, 1.5e-3) << r.time;
+        if (r.food == 1 && replay_food_time < 0) {
+            replay_food_time = r.time;
+        }
+    }
+    EXPECT_GT(compared, run_samples - 5);
+    for (const frame_record& f : run) {
+        if (f.food == 1) {
+            run_food_time = f.time;
+            break;
+        }
+    }
+    // The food disappears in the replay at the step in which it was eaten.
+    ASSERT_GT(replay_food_time, 0);
+    EXPECT_GE(replay_food_time, run_food_time - 0.0055 - 1e-9);
+    EXPECT_LE(replay_food_time, run_food_time + SAMPLE_INTERVAL);
+    EXPECT_EQ(motor_a.food_eaten, 1);
+    EXPECT_EQ(Ptop->kerektomb[object_index(KEREK_FOOD)]->active, 0);
+}
+
+TEST_F(Run, HeadTouchEndsTheRunAfterTheEndWait) {
+    play_level level({kerek(vekt2(-20, 1.5), KEREK_EXIT)}, room{-1.1});
+    std::vector<frame_record> log;
+    EXPECT_EQ(play_logged(log), -1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(Prec_a->betoltve(), 1);
+    EXPECT_EQ(Prec_a->sample_pitch(0), 0);
+    EXPECT_EQ(Dead_player, 0);
+    EXPECT_EQ(Player_a_finished, 0);
+    EXPECT_GE(virtual_clock::seconds(), 182.0 / 182.07);
+    EXPECT_EQ(Ptop->kerekekfejjellefel, 0);
+}
+
+TEST_F(Run, EscWritesTheFrameRate) {
+    play_level level({kerek(vekt2(-20, 1.5), KEREK_EXIT)}, room{-10.0, 30.0});
+    torv_test::write_file("f_rate.inf", "old");
+    int frames = 0;
+    int result;
+    {
+        virtual_clock clock(0.02);  // 50 frames a second
+        frame_hook hook([&](const frame_view&) {
+            if (++frames == 151) {
+                keyboard_press(KEY_ESC);
+            }
+        });
+        result = lejatszo("run.lev");
+    }
+    EXPECT_EQ(result, -1);
+    const std::string rate = torv_test::read_file("f_rate.inf");
+    EXPECT_TRUE(rate == "49" || rate == "50") << rate;
+    EXPECT_EQ(Ptop->kerekekfejjellefel, 0);
+    // The run was recorded up to the Esc and stamped.
+    EXPECT_GT(Prec_a->betoltve(), STAMP_MINIMUM);
+    EXPECT_NE(Prec_a->sample_flags(STAMP_FIRST_SAMPLE) & 0x80, 0);
+}
+
+TEST_F(Run, EscWithoutTheMarkerWritesNothing) {
+    play_level level({kerek(vekt2(-20, 1.5), KEREK_EXIT)}, room{-10.0, 30.0});
+    virtual_clock clock(0.02);
+    frame_hook hook([&](const frame_view&) { keyboard_press(KEY_ESC); });
+    EXPECT_EQ(lejatszo("run.lev"), -1);
+    EXPECT_FALSE(std::filesystem::exists("f_rate.inf"));
+}
+
+TEST_F(Run, TwoPlayersShareFoodAndTheExit) {
+    // A eats the food ahead of it and stops; B rides through to the exit,
+    // which takes A's food into account.
+    play_level level(food_and_exit());
+    Play_settings.single = 0;
+    keyboard_press(DEFAULT_CONTROLS_B.throttle);
+    keyboard_press(DEFAULT_CONTROLS_A.throttle);
+    int frames = 0;
+    int result;
+    {
+        virtual_clock clock(seconds_per_step());
+        frame_hook hook([&](const frame_view& f) {
+            EXPECT_EQ(f.single, 0);
+            frames++;
+            if (motor_a.food_eaten == 1) {
+                keyboard_release(DEFAULT_CONTROLS_A.throttle);
+                keyboard_press(DEFAULT_CONTROLS_A.brake);
+            }
+        });
+        result = lejatszo("run.lev");
+    }
+    EXPECT_GT(result, 0);
+    EXPECT_EQ(Player_a_finished, 0);
+    EXPECT_EQ(motor_a.food_eaten, 1);
+    EXPECT_EQ(motor_b.food_eaten, 0);
+    EXPECT_EQ(Multiplayer, 1);
+    EXPECT_GT(Prec_b->betoltve(), 10);
+    EXPECT_GT(Prec_a->betoltve(), 10);
+}
+
+TEST_F(Run, MissingLevel) {
+    Ptop = nullptr;
+    EXPECT_FATAL(lejatszo("run.lev"), "lejatszo-ban !Ptop!");
+}
+
+}  // namespace
