@@ -1,0 +1,350 @@
+// Loading levels for play and for the editor: reuse, the force-reload flag,
+// the graphics-set fallback, fitting pictures and textures to the set, and
+// the screens of refused levels.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "level/level_fixtures.h"
+#include "level/level_loading.h"
+#include "level/topol.h"
+#include "lgr/lgr_fixture.h"
+#include "lgr/lgrfile.h"
+#include "sim/motor.h"
+#include "sim/szakaszok.h"
+#include "support/fatal_test.h"
+
+namespace {
+
+using level_test::picture;
+using level_test::set_name;
+
+struct shown_screen {
+    loader_screen kind;
+    std::vector<std::string> lines;
+};
+std::vector<shown_screen> shown;
+
+void record(loader_screen kind, const std::vector<const char*>& lines) {
+    shown.push_back({kind, std::vector<std::string>(lines.begin(), lines.end())});
+}
+
+const char* const SET_LIST =
+    "sky text 500 s\n"
+    "ground text 100 g\n"
+    "stone pict 300 ground\n"
+    "hole mask\n";
+
+void install_set(const std::string& name, bool with_decorations) {
+    std::vector<lgr_fixture::stored> pictures = lgr_fixture::base_pictures();
+    std::string list = lgr_fixture::BASE_LIST;
+    if (with_decorations) {
+        pictures.push_back({"stone.pcx", lgr_fixture::pcx(6, 3, [](int x, int) { return x; })});
+        pictures.push_back({"hole.pcx", lgr_fixture::pcx_filled(5, 2, 70)});
+        list = SET_LIST;
+    }
+    lgr_fixture::install(name, lgr_fixture::assemble(list, pictures));
+}
+
+// A square level with the given graphics set, saved as lev\NAME.
+std::unique_ptr<topol> square_level(const char* lgr) {
+    auto level = level_test::small_level();
+    delete level->sprites[0];
+    level->sprites[0] = nullptr;
+    set_name(level->lgr_name, sizeof level->lgr_name, lgr);
+    set_name(level->ground_name, sizeof level->ground_name, "ground");
+    set_name(level->sky_name, sizeof level->sky_name, "sky");
+    return level;
+}
+
+void save(topol& level, const char* name) {
+    level_test::make_lev_dir();
+    level.save(name);
+}
+
+class LoadingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        shown.clear();
+        set_loader_screen_hook(record);
+        physics_setup();
+        install_set("DEFAULT", false);
+        install_set("TEST", true);
+    }
+    void TearDown() override { set_loader_screen_hook(nullptr); }
+};
+
+TEST_F(LoadingTest, PlayLoadReusesTheLevelUntilForced) {
+    auto level = square_level("TEST");
+    set_name(level->level_name, sizeof level->level_name, "first");
+    save(*level, "a.lev");
+    ASSERT_EQ(floadlevel_p("a.lev"), 1);
+    ASSERT_TRUE(Ptop && Pszak && Plgr);
+    EXPECT_STREQ(Ptop->level_name, "first");
+    EXPECT_STREQ(current_lgr_name(), "TEST");
+    EXPECT_GT(Pszak->count(), 0);
+
+    // The file changes on disk; the same name (any case) keeps the level.
+    set_name(level->level_name, sizeof level->level_name, "second");
+    save(*level, "a.lev");
+    topol* before = Ptop;
+    EXPECT_EQ(floadlevel_p("A.LEV"), 1);
+    EXPECT_EQ(Ptop, before);
+    EXPECT_STREQ(Ptop->level_name, "first");
+
+    level_force_reload = 1;
+    EXPECT_EQ(floadlevel_p("a.lev"), 1);
+    EXPECT_STREQ(Ptop->level_name, "second");
+    EXPECT_EQ(level_force_reload, 0);
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(LoadingTest, AfterAnEditorLoadPlayRebuildsTheGrid) {
+    save(*square_level("TEST"), "a.lev");
+    ASSERT_EQ(floadlevel_e("a.lev", 0), 1);
+    EXPECT_EQ(Pszak, nullptr);
+    ASSERT_EQ(floadlevel_p("a.lev"), 1);
+    EXPECT_NE(Pszak, nullptr);
+}
+
+TEST_F(LoadingTest, MissingGraphicsSetFallsBackToDefaultOnce) {
+    save(*square_level("nothere"), "a.lev");
+    changed = 0;
+    ASSERT_EQ(floadlevel_p("a.lev"), 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, loader_screen::dialog);
+    EXPECT_EQ(
+        shown[0].lines,
+        (std::vector<std::string>{
+            "LGR file not found!",
+            "The level file uses the pictures that are stored in this LGR file:", "nothere.LGR",
+            "This file doesn't exist in the LGR directory, so the DEFAULT.LGR file will be "
+            "loaded.",
+            "This level file will look now different from that it was designed to look."}));
+    EXPECT_STREQ(Ptop->lgr_name, "DEFAULT");
+    EXPECT_STREQ(current_lgr_name(), "DEFAULT");
+    EXPECT_EQ(changed, 1);
+
+    // Another level naming a missing set: the dialog again, but the default
+    // set already loaded is kept.
+    save(*square_level("gone"), "b.lev");
+    lgrfile* loaded = Plgr;
+    ASSERT_EQ(floadlevel_p("b.lev"), 1);
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(Plgr, loaded);
+    EXPECT_STREQ(Ptop->lgr_name, "DEFAULT");
+}
+
+TEST_F(LoadingTest, GraphicsSetNamesThatAreNoPlainNamesCountAsMissing) {
+    // A set that exists, but reached only through a path.
+    std::filesystem::create_directories("lgr/sub");
+    std::filesystem::copy_file("lgr/TEST.lgr", "lgr/sub/x.lgr");
+    for (const char* name : {"sub/x", "..", "sub\\x"}) {
+        shown.clear();
+        save(*square_level(name), "a.lev");
+        level_force_reload = 1;
+        ASSERT_EQ(floadlevel_p("a.lev"), 1) << name;
+        EXPECT_EQ(shown.size(), 1u) << name;
+        EXPECT_STREQ(current_lgr_name(), "DEFAULT") << name;
+    }
+}
+
+TEST_F(LoadingTest, GraphicsSetErrors) {
+    std::filesystem::remove("lgr/DEFAULT.lgr");
+    save(*square_level("nothere"), "a.lev");
+    EXPECT_FATAL(floadlevel_p("a.lev"), "Could not open file LGR\\DEFAULT.LGR!");
+
+    char long_name[16] = "ninechars";
+    EXPECT_FATAL(loadlgrfile(long_name), "loadlgrfile-ban strlen( nev ) > 8!");
+    free_current_level();
+    char missing[16] = "nothere";
+    EXPECT_FATAL(loadlgrfile(missing), "loadlgrfile-ban !Ptop!");
+}
+
+TEST_F(LoadingTest, NameChecks) {
+    EXPECT_FATAL(floadlevel_p(nullptr), "floadlevel_p-ben !nev!");
+    EXPECT_FATAL(floadlevel_p(""), "floadlevel_p-ben strlen( nev ) > 12 || !nev[0]!: ");
+    EXPECT_FATAL(floadlevel_p("thirteen.lev1"),
+                 "floadlevel_p-ben strlen( nev ) > 12 || !nev[0]!: ");
+    EXPECT_FATAL(floadlevel_e(nullptr, 0), "floadlevel_e-ben !nev!");
+    EXPECT_FATAL(floadlevel_e("", 0), "floadlevel_e-ben strlen( nev ) > 12 || !nev[0]!: ");
+}
+
+TEST_F(LoadingTest, TopologyErrorsRefuseThePlayLoad) {
+    auto level = square_level("TEST");
+    level->topology_errors = 1;
+    save(*level, "bad.lev");
+    EXPECT_EQ(floadlevel_p("bad.lev"), 0);
+    EXPECT_EQ(Ptop, nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, loader_screen::text_screen);
+    EXPECT_EQ(shown[0].lines, (std::vector<std::string>{"Level file has some topology errors!",
+                                                        "Use the editor to fix them!"}));
+    // Asked again, it is read again and refused again.
+    EXPECT_EQ(floadlevel_p("bad.lev"), 0);
+    EXPECT_EQ(shown.size(), 2u);
+}
+
+TEST_F(LoadingTest, LockedLevelsAreRefusedByTheEditorEveryTime) {
+    auto level = square_level("TEST");
+    level->locked = 1;
+    save(*level, "lock.lev");
+    for (int attempt = 0; attempt < 2; attempt++) {
+        shown.clear();
+        EXPECT_EQ(floadlevel_e("lock.lev", 0), 0);
+        ASSERT_TRUE(Ptop);
+        EXPECT_EQ(Ptop->locked, 0);
+        EXPECT_EQ(Ptop->polygons[0]->pontszam, 4);
+        EXPECT_EQ(Ptop->sprites[0], nullptr);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].lines,
+                  (std::vector<std::string>{"The file 'lock.lev' is locked, you cannot edit it!"}));
+    }
+    EXPECT_STREQ(last_level_name(), "");
+}
+
+TEST_F(LoadingTest, EditorNewLevelAndItsReuse) {
+    ASSERT_EQ(floadlevel_e("_UJ_TOPOL_", 0), 1);
+    ASSERT_TRUE(Ptop);
+    EXPECT_STREQ(last_level_name(), "");
+    EXPECT_STREQ(Ptop->lgr_name, "DEFAULT");
+    save(*square_level("TEST"), "a.lev");
+    ASSERT_EQ(floadlevel_e("a.lev", 0), 1);
+    // Changed on disk: kept until the load is forced.
+    auto level = square_level("TEST");
+    set_name(level->level_name, sizeof level->level_name, "changed");
+    save(*level, "a.lev");
+    EXPECT_EQ(floadlevel_e("a.lev", 0), 1);
+    EXPECT_STREQ(Ptop->level_name, "Unnamed");
+    EXPECT_EQ(floadlevel_e("a.lev", 1), 1);
+    EXPECT_STREQ(Ptop->level_name, "changed");
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(LoadingTest, EditorWarnsAboutBestTimesOfEitherTable) {
+    for (const bool multi : {false, true}) {
+        shown.clear();
+        auto level = square_level("TEST");
+        save(*level, "t.lev");
+        level_test::fill_toplist(multi ? level->besttimes.multi : level->besttimes.single, 1, 500,
+                                 "p");
+        level->savebesttimes("t.lev");
+        ASSERT_EQ(floadlevel_e("t.lev", 1), 1);
+        ASSERT_EQ(shown.size(), 1u) << multi;
+        EXPECT_EQ(shown[0].lines,
+                  (std::vector<std::string>{
+                      "Warning!", "The level file you are opening has some best times.",
+                      "If you save this level file, these times will be erased!"}));
+    }
+}
+
+TEST_F(LoadingTest, EditorWarnsAboutLostParts) {
+    auto level = square_level("TEST");
+    level->sprites[0] = picture("stone", "", "", {0, 0}, 300, CLIPPING_GROUND);
+    level->sprites[1] = picture("gone", "", "", {0, 0}, 300, CLIPPING_GROUND);
+    save(*level, "p.lev");
+    ASSERT_EQ(floadlevel_e("p.lev", 0), 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].lines,
+              (std::vector<std::string>{
+                  "The LGR file has changed since the last edition of this level and",
+                  "some parts (pictures, textures or border polygons) of the level",
+                  "must have been deleted!", "", "!!!!IMPORTANT!!!!",
+                  "If you do not want to loose these parts, do not save this level",
+                  "on its original name!"}));
+    // In play the same parts go silently.
+    shown.clear();
+    ASSERT_EQ(floadlevel_p("p.lev"), 1);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_STREQ(Ptop->sprites[0]->picture, "stone");
+    EXPECT_EQ(Ptop->sprites[1], nullptr);
+}
+
+// --- pic_selejtez ---
+
+class FittingTest : public LoadingTest {
+  protected:
+    void SetUp() override {
+        LoadingTest::SetUp();
+        set = std::make_unique<lgrfile>("TEST");
+        level = square_level("TEST");
+    }
+    std::unique_ptr<lgrfile> set;
+    std::unique_ptr<topol> level;
+};
+
+TEST_F(FittingTest, PicturesTheSetLacksGoAndTheRestCloseUpInOrder) {
+    level->sprites[0] = picture("stone", "", "", {1, 1}, 300, CLIPPING_GROUND);
+    level->sprites[1] = picture("nopic", "", "", {2, 2}, 300, CLIPPING_GROUND);
+    level->sprites[2] = picture("", "ground", "hole", {3, 3}, 400, CLIPPING_SKY);
+    level->sprites[3] = picture("", "ground", "nomask", {4, 4}, 400, CLIPPING_SKY);
+    level->sprites[4] = picture("", "notex", "hole", {5, 5}, 400, CLIPPING_SKY);
+    level->sprites[5] = picture("", "", "", {6, 6}, 400, CLIPPING_SKY);
+    level->sprites[7] = picture("", "sky", "", {7, 7}, 400, CLIPPING_SKY);
+    level->sprites[4999] = picture("stone", "", "", {8, 8}, 300, CLIPPING_GROUND);
+    EXPECT_TRUE(pic_selejtez(level.get(), set.get()));
+
+    const double u = units_per_pixel;
+    struct kept {
+        double x;
+        double width;
+        double height;
+    };
+    // stone 6x3, the hole mask 5x2, a texture alone and a nameless picture
+    // keep the unknown size of 20x20.
+    const std::vector<kept> expected = {{1, 6 * u, 3 * u},
+                                        {3, 5 * u, 2 * u},
+                                        {6, 20 * u, 20 * u},
+                                        {7, 20 * u, 20 * u},
+                                        {8, 6 * u, 3 * u}};
+    for (std::size_t i = 0; i < expected.size(); i++) {
+        ASSERT_TRUE(level->sprites[i]) << i;
+        EXPECT_EQ(level->sprites[i]->pos.x, expected[i].x) << i;
+        EXPECT_DOUBLE_EQ(level->sprites[i]->size.x, expected[i].width) << i;
+        EXPECT_DOUBLE_EQ(level->sprites[i]->size.y, expected[i].height) << i;
+    }
+    for (int i = static_cast<int>(expected.size()); i < MAXSPRITE; i++) {
+        ASSERT_EQ(level->sprites[i], nullptr) << i;
+    }
+    EXPECT_FALSE(pic_selejtez(level.get(), set.get()));
+}
+
+TEST_F(FittingTest, PictureAndTextureInOneSpriteIsAnInternalError) {
+    level->sprites[0] = picture("stone", "ground", "", {1, 1}, 300, CLIPPING_GROUND);
+    EXPECT_FATAL(pic_selejtez(level.get(), set.get()), "pic_selejtez-ben sok nev egy spriteban!");
+}
+
+TEST_F(FittingTest, GroundAndSkyGetTexturesOfTheSet) {
+    // The set's textures in order (sorted by name): ground (0), sky (1).
+    struct fit_case {
+        const char* ground;
+        const char* sky;
+        const char* want_ground;
+        const char* want_sky;
+    };
+    const fit_case cases[] = {
+        {"ground", "sky", "ground", "sky"},  {"GROUND", "ground", "GROUND", "sky"},
+        {"sky", "sky", "sky", "ground"},     {"none", "sky", "ground", "sky"},
+        {"none", "none", "ground", "sky"},   {"", "ground", "sky", "ground"},
+        {"ground", "none", "ground", "sky"},
+    };
+    for (const fit_case& c : cases) {
+        set_name(level->ground_name, sizeof level->ground_name, c.ground);
+        set_name(level->sky_name, sizeof level->sky_name, c.sky);
+        pic_selejtez(level.get(), set.get());
+        EXPECT_STREQ(level->ground_name, c.want_ground) << c.ground << " " << c.sky;
+        EXPECT_STREQ(level->sky_name, c.want_sky) << c.ground << " " << c.sky;
+    }
+}
+
+TEST_F(FittingTest, ASetWithOneTextureIsAnInternalError) {
+    // The set loader refuses such sets; a damaged one in memory still stops.
+    set->texturaszam = 1;
+    EXPECT_FATAL(pic_selejtez(level.get(), set.get()), "8u9yr");
+    set->texturaszam = 2;
+}
+
+}  // namespace
