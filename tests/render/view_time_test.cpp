@@ -1,0 +1,257 @@
+// The seven-segment time display: metrics for any view size, the places of
+// the three times, the digits read back from the recoloured pixels.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "image/pic8.h"
+#include "lgr/lgrfile.h"
+#include "lgr_fixture.h"
+#include "render/time_display.h"
+#include "support/fatal_test.h"
+
+namespace {
+
+constexpr unsigned char BACKGROUND = 50;
+
+class TimeDisplayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        lgr_fixture::install(
+            "T", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
+        Plgr = new lgrfile("T");
+        ink = Plgr->idonegtomb[BACKGROUND];
+        ASSERT_NE(ink, BACKGROUND);
+    }
+    void TearDown() override {
+        delete Plgr;
+        Plgr = nullptr;
+    }
+    unsigned char ink = 0;
+};
+
+// Which of the seven segments of the digit at (x, y) are lit; -1 when a
+// segment is only partly lit.
+int lit_segments(pic8& pic, const digit_metrics& m, int x, int y, unsigned char ink) {
+    const int L = m.segment_length;
+    const int V = m.segment_height;
+    struct run {
+        int x, y, dx, dy, n;
+    };
+    const run runs[7] = {{x, y + 1, 0, 1, V},
+                         {x + L + 1, y + 1, 0, 1, V},
+                         {x, y + V + 2, 0, 1, V},
+                         {x + L + 1, y + V + 2, 0, 1, V},
+                         {x + 1, y, 1, 0, L},
+                         {x + 1, y + V + 1, 1, 0, L},
+                         {x + 1, y + 2 * V + 2, 1, 0, L}};
+    int bits = 0;
+    for (int k = 0; k < 7; k++) {
+        int count = 0;
+        for (int i = 0; i < runs[k].n; i++) {
+            count += pic.gpixel(runs[k].x + i * runs[k].dx, runs[k].y + i * runs[k].dy) == ink;
+        }
+        if (count == runs[k].n) {
+            bits |= 1 << k;
+        } else if (count != 0) {
+            return -1;
+        }
+    }
+    return bits;
+}
+
+char digit_of(int bits) {
+    const int table[10] = {0b1011111, 0b0001010, 0b1111001, 0b1111010, 0b0101110,
+                           0b1110110, 0b1110111, 0b1001010, 0b1111111, 0b1111110};
+    for (int d = 0; d < 10; d++) {
+        if (table[d] == bits) {
+            return static_cast<char>('0' + d);
+        }
+    }
+    return '?';
+}
+
+bool colon_lit(pic8& pic, const digit_metrics& m, int x, int y, unsigned char ink) {
+    for (const int row : {y + m.colon_low_row, y + m.colon_high_row}) {
+        for (int dy = 0; dy < 2; dy++) {
+            for (int dx = 0; dx < 2; dx++) {
+                if (pic.gpixel(x + m.colon_column + dx, row + dy) != ink) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// Reads a time text drawn at (x, y) back from the picture ("" when a digit
+// place shows no digit).
+std::string read_time(pic8& pic, const digit_metrics& m, int x, int y, unsigned char ink) {
+    const int a = m.digit_advance;
+    const int p = m.pair_advance;
+    const int places[6] = {
+        x, x + a, x + a + p, x + 2 * a + p, x + 2 * a + 2 * p, x + 3 * a + 2 * p};
+    std::string out;
+    for (int i = 0; i < 6; i++) {
+        const char c = digit_of(lit_segments(pic, m, places[i], y, ink));
+        if (c == '?') {
+            return "";
+        }
+        out += c;
+        if (i == 1 || i == 3) {
+            out += colon_lit(pic, m, places[i], y, ink) ? ':' : '?';
+        }
+    }
+    return out;
+}
+
+int changed_pixels(pic8& pic, unsigned char background) {
+    int n = 0;
+    for (int y = 0; y < pic.getysize(); y++) {
+        for (int x = 0; x < pic.getxsize(); x++) {
+            n += pic.gpixel(x, y) != background;
+        }
+    }
+    return n;
+}
+
+// Pixels of one digit and of one colon.
+int digit_pixels(const digit_metrics& m, const std::string& digits) {
+    const int per_segment[7] = {m.segment_height, m.segment_height, m.segment_height,
+                                m.segment_height, m.segment_length, m.segment_length,
+                                m.segment_length};
+    int n = 0;
+    for (char c : digits) {
+        const int table[10] = {0b1011111, 0b0001010, 0b1111001, 0b1111010, 0b0101110,
+                               0b1110110, 0b1110111, 0b1001010, 0b1111111, 0b1111110};
+        for (int k = 0; k < 7; k++) {
+            n += (table[c - '0'] >> k & 1) * per_segment[k];
+        }
+    }
+    return n;
+}
+
+int time_pixels(const digit_metrics& m, const std::string& text) {
+    std::string digits;
+    for (char c : text) {
+        if (c != ':') {
+            digits += c;
+        }
+    }
+    return digit_pixels(m, digits) + 2 * 8;
+}
+
+TEST(DigitMetrics, FollowTheViewSize) {
+    struct metrics_case {
+        int w, h;
+        digit_metrics want;
+    };
+    const metrics_case cases[] = {
+        {640, 480, {10, 16, 16, 24, 17, 9, 23, 28, 420}},
+        {640, 234, {4, 7, 7, 11, 8, 4, 11, 28, 204}},
+        {448, 336, {7, 11, 11, 16, 11, 6, 16, 19, 294}},
+    };
+    for (const metrics_case& c : cases) {
+        const digit_metrics m = digit_metrics_for(c.w, c.h);
+        EXPECT_EQ(m.segment_length, c.want.segment_length) << c.w << "x" << c.h;
+        EXPECT_EQ(m.segment_height, c.want.segment_height) << c.w << "x" << c.h;
+        EXPECT_EQ(m.digit_advance, c.want.digit_advance) << c.w << "x" << c.h;
+        EXPECT_EQ(m.pair_advance, c.want.pair_advance) << c.w << "x" << c.h;
+        EXPECT_EQ(m.colon_column, c.want.colon_column) << c.w << "x" << c.h;
+        EXPECT_EQ(m.colon_low_row, c.want.colon_low_row) << c.w << "x" << c.h;
+        EXPECT_EQ(m.colon_high_row, c.want.colon_high_row) << c.w << "x" << c.h;
+        EXPECT_EQ(m.left, c.want.left) << c.w << "x" << c.h;
+        EXPECT_EQ(m.baseline, c.want.baseline) << c.w << "x" << c.h;
+    }
+}
+
+TEST(TimeText, FormatsWithoutHours) {
+    char text[9];
+    const std::pair<int, const char*> cases[] = {{0, "00:00:00"},
+                                                 {12345, "02:03:45"},
+                                                 {359999, "59:59:99"},
+                                                 {360000, "59:59:99"},
+                                                 {372345, "59:59:99"}};
+    for (const auto& [hundredths, want] : cases) {
+        time_text_of(hundredths, text);
+        EXPECT_STREQ(text, want) << hundredths;
+    }
+    EXPECT_EQ(simulation_hundredths(1.0), 228);
+    EXPECT_EQ(simulation_hundredths(100.0), 22893);
+}
+
+TEST_F(TimeDisplayTest, ThreeTimesAtFullSize) {
+    pic8 view(640, 480);
+    view.fill(BACKGROUND);
+    // Running time 100 units = 3:48.93; Flag Tag time 10 units = 22.89.
+    time_display("01:23:45", 10.0, 100.0, &view, 640, 480);
+    const digit_metrics& m = current_digit_metrics();
+    EXPECT_EQ(read_time(view, m, 28, 420, ink), "01:23:45");
+    EXPECT_EQ(read_time(view, m, 260, 420, ink), "00:22:89");
+    EXPECT_EQ(read_time(view, m, 492, 420, ink), "03:48:93");
+    // Nothing else is touched; the digit box spans columns x..x+11, rows
+    // 420..454.
+    EXPECT_EQ(changed_pixels(view, BACKGROUND),
+              time_pixels(m, "01:23:45") + time_pixels(m, "00:22:89") + time_pixels(m, "03:48:93"));
+    EXPECT_EQ(view.gpixel(29, 454), ink);         // top segment of the first digit
+    EXPECT_EQ(view.gpixel(38, 420), ink);         // bottom segment's last pixel
+    EXPECT_EQ(view.gpixel(28, 420), BACKGROUND);  // corners stay
+    EXPECT_EQ(view.gpixel(29, 455), BACKGROUND);
+}
+
+TEST_F(TimeDisplayTest, SplitViewDigitsShrink) {
+    pic8 view(640, 234);
+    view.fill(BACKGROUND);
+    time_display("00:00:07", 0.0, 1.0, &view, 640, 234);
+    const digit_metrics& m = current_digit_metrics();
+    EXPECT_EQ(m.baseline, 204);
+    const int right = 640 - (28 + 3 * 7 + 3 * 11);
+    EXPECT_EQ(read_time(view, m, 28, 204, ink), "00:00:07");
+    EXPECT_EQ(read_time(view, m, (28 + right) / 2, 204, ink), "00:00:00");
+    EXPECT_EQ(read_time(view, m, right, 204, ink), "00:02:28");
+}
+
+TEST_F(TimeDisplayTest, EmptyBestTimeAndNoMiddleTime) {
+    pic8 view(640, 480);
+    view.fill(BACKGROUND);
+    time_display("", -1.0, 1600.0, &view, 640, 480);
+    const digit_metrics& m = current_digit_metrics();
+    EXPECT_EQ(read_time(view, m, 492, 420, ink), "59:59:99");
+    EXPECT_EQ(changed_pixels(view, BACKGROUND), time_pixels(m, "59:59:99"));
+}
+
+TEST_F(TimeDisplayTest, EveryCoveredPixelTakesItsContrastColour) {
+    pic8 view(640, 480);
+    for (int y = 0; y < 480; y++) {
+        for (int x = 0; x < 640; x++) {
+            view.ppixel(x, y, static_cast<unsigned char>((x * 7 + y) % 256));
+        }
+    }
+    set_digit_metrics(640, 480);
+    kiegydigit(&view, '8', 100, 100);
+    // '8' covers the box's outline and middle row except its four corners
+    // and the two ends of the middle row: columns 100..111, rows 100..134.
+    for (int y = 95; y < 140; y++) {
+        for (int x = 95; x < 120; x++) {
+            const unsigned char was = static_cast<unsigned char>((x * 7 + y) % 256);
+            const bool column_edge =
+                (x == 100 || x == 111) && y >= 100 && y <= 134 && y != 100 && y != 117 && y != 134;
+            const bool row_edge = (y == 100 || y == 117 || y == 134) && x >= 101 && x <= 110;
+            const unsigned char want = column_edge || row_edge ? Plgr->idonegtomb[was] : was;
+            EXPECT_EQ(view.gpixel(x, y), want) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(TimeDisplayTest, InternalChecks) {
+    pic8 view(640, 480);
+    set_digit_metrics(640, 480);
+    EXPECT_FATAL(kiszegmens(&view, 7, 10, 10), "kiszegmens-ben szegmens out of range!");
+    EXPECT_FATAL(kiszegmens(&view, -1, 10, 10), "kiszegmens-ben szegmens out of range!");
+    EXPECT_FATAL(kiegydigit(&view, ':', 10, 10), "kiegydigit-ben c out of range!");
+    EXPECT_FATAL(time_text(&view, "0a:00:00", 10, 10), "kiegydigit-ben c out of range!");
+}
+
+}  // namespace
