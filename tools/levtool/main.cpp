@@ -22,6 +22,10 @@ const command commands[] = {
     {"import", "import FILE.json FILE.lev write a level file from JSON", levtool_import},
     {"check", "check FILE.lev            the editor's topology check; exit code 1 on an error",
      levtool_check},
+    {"play",
+     "play FILE.lev --controls FILE.controls [--rec OUT.rec] [--limit SECONDS]\n"
+     "                            play the level by a control script, print the result",
+     levtool_play},
 };
 
 // Every failure of the library ends here: the message on standard error and

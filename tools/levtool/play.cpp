@@ -1,0 +1,124 @@
+// levtool play: a level played by a control script through the game's own
+// play loop, on a virtual clock and without a screen.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "commands.h"
+#include "level/topol.h"
+#include "platform/files.h"
+#include "replay/recorder.h"
+#include "sim/motor.h"
+#include "sim/scripted_run.h"
+#include "sim/szakaszok.h"
+
+namespace {
+
+struct play_arguments {
+    const char* level = nullptr;
+    const char* controls = nullptr;
+    const char* rec = nullptr;
+    double limit = 600.0;
+};
+
+bool parse_arguments(int argc, char** argv, play_arguments& a, std::string& why) {
+    for (int i = 0; i < argc; i++) {
+        const bool has_value = i + 1 < argc;
+        if (std::strcmp(argv[i], "--controls") == 0 && has_value) {
+            a.controls = argv[++i];
+        } else if (std::strcmp(argv[i], "--rec") == 0 && has_value) {
+            a.rec = argv[++i];
+        } else if (std::strcmp(argv[i], "--limit") == 0 && has_value) {
+            char* end = nullptr;
+            a.limit = std::strtod(argv[++i], &end);
+            if (!end || *end || !(a.limit >= 0.0) || a.limit > 1e6) {
+                why = "--limit takes a number of seconds";
+                return false;
+            }
+        } else if (argv[i][0] != '-' && !a.level) {
+            a.level = argv[i];
+        } else {
+            why = std::string("unexpected argument \"") + argv[i] + "\"";
+            return false;
+        }
+    }
+    if (!a.level || !a.controls) {
+        why = "play takes a level file and --controls FILE";
+        return false;
+    }
+    return true;
+}
+
+std::string base_name(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The segment grid as the level loader builds it for play.
+void build_grid() {
+    motor probe;
+    motor_reset(probe);
+    Pszak = new szakaszok(*Ptop);
+    Pszak->rendez(std::max(head_radius, probe.wheel_front.radius));
+}
+
+const char* outcome_text(run_outcome o) {
+    switch (o) {
+        case run_outcome::finished:
+            return "finished";
+        case run_outcome::failed:
+            return "failed";
+        default:
+            return "unfinished";
+    }
+}
+
+}  // namespace
+
+int levtool_play(int argc, char** argv) {
+    play_arguments a;
+    std::string why;
+    if (!parse_arguments(argc, argv, a, why)) {
+        return levtool_usage_error(why.c_str());
+    }
+    control_script script;
+    std::string error;
+    if (!load_control_script(a.controls, script, error)) {
+        std::fprintf(stderr, "levtool: %s\n", error.c_str());
+        return 1;
+    }
+    if (!levtool_readable(a.level)) {
+        return 1;
+    }
+    // The replay names the level file; the game finds it by that name.
+    const std::string name = base_name(a.level);
+    const bool plain_name = name.size() <= RECORDER_LEVEL_NAME_LENGTH && is_plain_83_name(name);
+    if (a.rec && !plain_name) {
+        std::fprintf(stderr, "levtool: a replay needs a level file with an 8.3 name, not %s\n",
+                     name.c_str());
+        return 1;
+    }
+    Ptop = topol::read_path(a.level);
+    if (Ptop->topology_errors) {
+        std::fprintf(stderr, "levtool: the level has topology errors and cannot be played\n");
+        return 1;
+    }
+    build_grid();
+
+    const scripted_run_result r =
+        play_scripted_run(script, plain_name ? name.c_str() : "", a.limit);
+    if (r.outcome == run_outcome::finished) {
+        std::printf("result: finished %d\n", r.hundredths);
+    } else {
+        std::printf("result: %s\n", outcome_text(r.outcome));
+    }
+    std::printf("food: %d/%d\n", r.food_eaten, r.food_total);
+    if (a.rec) {
+        replay_save_path(a.rec, Ptop->level_id, 0);
+    }
+    return 0;
+}
