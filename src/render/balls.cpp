@@ -30,6 +30,21 @@ golyok::~golyok() {
     delete[] table;
 }
 
+void golyok::reset() {
+    delete[] table;
+    table = nullptr;
+    n = 0;
+    for (golyo& g : ball) {
+        g = golyo{};
+    }
+    next_event = NOT_COMPUTED;
+    elapsed = 0.0;
+    warmup = 0.0;
+    built = 0;
+    leaving = 0;
+    events_ = 0;
+}
+
 void golyok::build() {
     golyo start[BALL_COUNT] = {};
     const double radius[3] = {24.0, 30.0, 50.0};

@@ -47,6 +47,9 @@ class golyok {
     // Moves the simulation forward by dt simulation time units.
     void advance(double dt);
 
+    // Forgets the balls, so that they may be built again (tests).
+    void reset();
+
     // Balls stop bouncing off the walls (the quit).
     void set_leaving() { leaving = 1; }
 
