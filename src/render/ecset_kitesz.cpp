@@ -1,0 +1,124 @@
+// Drawing a window of a finished level image: per row a cursor step to the
+// run under the window's first column (each row remembers its cursor per
+// view, so a moving camera costs a step or two) and one block copy per run.
+
+#include <cstring>
+
+#include "frame/fatal.h"
+#include "image/pic8.h"
+#include "lgr/lgrfile.h"
+#include "render/ecset.h"
+
+namespace {
+
+// n pixels of a tiled row whose pattern repeats every `period` pixels,
+// starting at column `start` of a stored row of `width` pixels.
+void copy_tiled(unsigned char* out, const unsigned char* row, int width, int period, int start,
+                int n) {
+    if (start >= width) {
+        start %= period;
+    }
+    while (n > 0) {
+        const int piece = n < width - start ? n : width - start;
+        std::memcpy(out, row + start, piece);
+        out += piece;
+        n -= piece;
+        start = (start + piece) % period;
+    }
+}
+
+}  // namespace
+
+void ecset::kitesz(int view, pic8* target, vekt2 camera, int x1, int y1, int x2, int y2) {
+    if (x1 >= x2 || y1 >= y2) {
+        hiba("ecset::kitesz x1 >= x2 || y1 >= y2!");
+    }
+    if (!compact_) {
+        hiba("ecset::kitesz !nagydarabtomb!");
+    }
+    // The navigator fills one column more; its frame covers it.
+    const int extra = mode_ == ECSET_NAVIGATOR ? 1 : 0;
+    const pixel_pos corner = pixel_position(*this, camera);
+    const int Xe1 = corner.x;
+    const int ye1 = corner.y;
+    const long long Xe2 = static_cast<long long>(Xe1) + x2 - x1 + extra;
+    const long long ye2 = static_cast<long long>(ye1) + y2 - y1 + extra;
+    if (Xe1 < 20 || Xe2 > maxx_ - 20 || ye1 < 20 || ye2 > sorszam_ - 20) {
+        hiba("ecset::kitesz Xe1 < 20 || Xe2 > maxx-20 || ye1 < 20 || ye2 > sorszam-20!");
+    }
+    if (x1 < 0 || y1 < 0 || x2 + extra >= target->getxsize() || y2 >= target->getysize()) {
+        hiba("ecset::kitesz x1, y1, x2, y2 kivul esik a kepen!");
+    }
+    const unsigned char* ground_row = nullptr;
+    const unsigned char* sky_row = nullptr;
+    if (mode_ == ECSET_NAVIGATOR) {
+        if (!Plgr) {
+            hiba("ecset::kitesz !Plgr!");
+        }
+        ground_row = Plgr->nav_ground_row;
+        sky_row = Plgr->nav_sky_row;
+    } else if (!ground_ || !sky_) {
+        hiba("ecset::kitesz !ground || !sky!");
+    }
+    for (int r = y1; r <= y2; ++r) {
+        const int R = r + ye1 - y1;
+        unsigned char* out = target->getptr(r) + x1;
+        if (mode_ == ECSET_PLAY) {
+            ground_row = ground_->getptr(R % ground_->getysize());
+            sky_row = sky_->getptr((r - y1) % sky_->getysize());
+        }
+        copy_row(view, R, out, Xe1, static_cast<int>(Xe2), ground_row, sky_row);
+    }
+}
+
+void ecset::copy_row(int view, int R, unsigned char* out, int Xe1, int Xe2,
+                     const unsigned char* ground_row, const unsigned char* sky_row) {
+    const ecset_run* runs = compact_ + row_first_[R];
+    cursor& c = view == 1 ? cursor1_[R] : cursor2_[R];
+    while (c.x > Xe1) {
+        --c.index;
+        c.x -= runs[c.index].hossz;
+    }
+    while (c.x + runs[c.index].hossz <= Xe1) {
+        c.x += runs[c.index].hossz;
+        ++c.index;
+    }
+    // Where the ground and sky patterns stand for column Xe1; the sky
+    // moves at half the camera's speed.
+    int ground_width = 640, ground_period = 640, ground_start = 0;
+    int sky_width = 640, sky_period = 640, sky_start = 0;
+    if (mode_ == ECSET_PLAY) {
+        ground_width = ground_->getxsize();
+        ground_period = ground_period_;
+        ground_start = Xe1 % ground_period;
+        sky_width = sky_->getxsize();
+        sky_period = sky_period_;
+        sky_start = (Xe1 / 2) % sky_period;
+    }
+    int start = c.x;
+    int x = Xe1;
+    for (int i = c.index; x <= Xe2; ++i) {
+        const ecset_run& run = runs[i];
+        const int end = start + run.hossz - 1;
+        const int last = end < Xe2 ? end : Xe2;
+        const int n = last - x + 1;
+        if (run.pixelek >= PX_SOURCE) {
+            std::memcpy(out, sources_->row(run.pixelek - PX_SOURCE) + run.offset + (x - start), n);
+        } else if (run.pixelek == PX_FOLD) {
+            copy_tiled(out, ground_row, ground_width, ground_period, ground_start + (x - Xe1), n);
+        } else if (run.pixelek == PX_EG) {
+            copy_tiled(out, sky_row, sky_width, sky_period, sky_start + (x - Xe1), n);
+        } else if (run.pixelek != PX_URES) {
+            if (i != c.index) {
+                hiba("(int)pda->pixelek != PX_URES 653wetgki!");
+            }
+            if (end >= Xe2) {
+                hiba("(int)pda->pixelek != PX_URES iueghyreg!");
+            }
+            hiba("(int)pda->pixelek != PX_URES iygvfrgiyvr!");
+        }
+        out += n;
+        x = last + 1;
+        start = end + 1;
+    }
+}

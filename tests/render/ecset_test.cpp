@@ -1,0 +1,353 @@
+// The level images: sky and ground from the polygons, pictures merged by
+// clipping and distance, the front split, ground runs, drawing windows.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "image/pic8.h"
+#include "lgr/lgrfile.h"
+#include "render/betoltecseteket.h"
+#include "render/ecset.h"
+#include "render_fixture.h"
+#include "sim/motor.h"
+#include "support/fatal_test.h"
+
+using namespace render_test;
+
+namespace {
+
+// The room of most tests (file coordinates, y down), its walls off the
+// pixel centres: sky inside -24.2 < x < 24.2 and, in segment coordinates,
+// -2.3 < y < 8.3.
+const std::vector<vekt2> BOX = {{-24.2, -8.3}, {24.2, -8.3}, {24.2, 2.3}, {-24.2, 2.3}};
+
+// Even-odd test of a point (segment coordinates) against polygons in file
+// coordinates; `margin` tells how close it lies to an edge.
+bool inside_polygons(vekt2 p, const std::vector<std::vector<vekt2>>& polygons, double* margin) {
+    bool inside = false;
+    *margin = 1e9;
+    for (const auto& poly : polygons) {
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const vekt2 a(poly[i].x, -poly[i].y);
+            const vekt2 b(poly[(i + 1) % poly.size()].x, -poly[(i + 1) % poly.size()].y);
+            if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
+                inside = !inside;
+            }
+            const vekt2 d = b - a;
+            double t = dot(p - a, d) / dot(d, d);
+            t = t < 0 ? 0 : (t > 1 ? 1 : t);
+            *margin = std::min(*margin, length(p - (a + d * t)));
+        }
+    }
+    return inside;
+}
+
+// Every pixel of the window at image pixel (X0, Y0) shows sky exactly where
+// its centre lies inside the polygons, and the texture pixel it should.
+void expect_sky_where_inside(const std::vector<std::vector<vekt2>>& polygons, int X0, int Y0, int w,
+                             int h);
+
+// What a window shows where nothing but sky or ground lies: the tiled
+// textures, ground by image column and row, sky by half the window's first
+// column and the target row.
+int plain_pixel(bool sky, int X0, int c, int Y0, int r) {
+    if (sky) {
+        pic8* t = Plgr->sky_tiled;
+        return t->getptr(r % t->getysize())[(X0 / 2 + c) % Plgr->sky_period];
+    }
+    pic8* t = Plgr->ground_tiled;
+    return t->getptr((Y0 + r) % t->getysize())[(X0 + c) % Plgr->ground_period];
+}
+
+void expect_sky_where_inside(const std::vector<std::vector<vekt2>>& polygons, int X0, int Y0, int w,
+                             int h) {
+    const window win = draw(*Pecsetalso, X0, Y0, w, h);
+    int checked = 0;
+    for (int r = 0; r < h; ++r) {
+        for (int c = 0; c < w; ++c) {
+            double margin = 0;
+            const bool sky =
+                inside_polygons(pixel_centre(*Pecsetalso, X0 + c, Y0 + r), polygons, &margin);
+            if (margin < 1e-6) {
+                continue;  // a centre on an edge may go either way
+            }
+            ++checked;
+            ASSERT_EQ(win.at(c, r), plain_pixel(sky, X0, c, Y0, r))
+                << "column " << c << " row " << r;
+        }
+    }
+    EXPECT_GT(checked, w * h * 9 / 10);
+}
+
+// Every row of the room's height is ground, one stretch of sky, ground.
+void scene_rows_are_one_stretch_of_sky(vekt2 lower_left, int rows) {
+    const pixel_pos corner = pixel_position(*Pecsetalso, lower_left);
+    for (int row = corner.y + 1; row < corner.y + rows; ++row) {
+        int count = 0;
+        const ecset_run* runs = Pecsetalso->row_runs(row, &count);
+        ASSERT_EQ(count, 3) << "row " << row;
+        EXPECT_EQ(runs[1].pixelek, PX_EG);
+    }
+}
+
+}  // namespace
+
+TEST(rasterizer, square_level_shows_sky_inside_and_ground_outside_pixel_by_pixel) {
+    scene s({BOX});
+    s.build();
+    const pixel_pos corner = pixel_position(*Pecsetalso, vekt2(-24.2, -2.3));
+    expect_sky_where_inside({BOX}, corner.x - 60, corner.y - 40, 200, 600);
+    expect_sky_where_inside({BOX}, corner.x + 2200, corner.y - 40, 200, 600);
+    // A row through the room: ground up to the left wall, sky, ground on.
+    const int row = corner.y + 100;
+    int first_sky = 0;
+    while (pixel_centre(*Pecsetalso, first_sky, row).x < -24.2) {
+        ++first_sky;
+    }
+    int count = 0;
+    const ecset_run* runs = Pecsetalso->row_runs(row, &count);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(runs[0].pixelek, PX_FOLD);
+    EXPECT_EQ(1 + runs[0].hossz, first_sky);
+    EXPECT_EQ(runs[1].pixelek, PX_EG);
+    EXPECT_EQ(runs[2].pixelek, PX_FOLD);
+    EXPECT_EQ(runs[2].hossz, ECSET_LAST_RUN);
+    EXPECT_LT(pixel_centre(*Pecsetalso, first_sky + runs[1].hossz - 1, row).x, 24.2);
+    EXPECT_GT(pixel_centre(*Pecsetalso, first_sky + runs[1].hossz, row).x, 24.2);
+}
+
+TEST(rasterizer, polygons_sharing_an_edge_leave_no_seam) {
+    // Two rooms side by side; their common wall is slanted and walked in
+    // opposite directions.
+    const std::vector<std::vector<vekt2>> rooms = {
+        {{-24.2, -8.3}, {0, -8.3}, {3, 2.3}, {-24.2, 2.3}},
+        {{0, -8.3}, {24.2, -8.3}, {24.2, 2.3}, {3, 2.3}}};
+    scene s(rooms);
+    s.build();
+    scene_rows_are_one_stretch_of_sky(vekt2(-24.2, -2.3), 500);
+    const pixel_pos seam = pixel_position(*Pecsetalso, vekt2(0, -2.3));
+    expect_sky_where_inside({BOX}, seam.x - 100, seam.y - 20, 400, 560);
+}
+
+TEST(rasterizer, horizontal_segments_add_no_crossings_and_a_vertex_counts_once) {
+    // A room with a pillar of ground (wound against the room, as level files
+    // store nested polygons): its pointed top and its side vertices are
+    // shared by two edges each, and its base is flat.
+    const std::vector<std::vector<vekt2>> polygons = {
+        BOX, {{-2, -1}, {2, -1}, {4, -3}, {0.01, -5}, {-4, -3}}};
+    scene s(polygons);
+    s.build();
+    const pixel_pos p = pixel_position(*Pecsetalso, vekt2(-6, 0));
+    expect_sky_where_inside(polygons, p.x, p.y, 12 * 48, 6 * 48);
+}
+
+TEST(rasterizer, a_level_taller_than_12000_rows_stops) {
+    scene s({{{-24, -105}, {24, -105}, {24, 105}, {-24, 105}}});
+    EXPECT_FATAL(s.build(), "ecset::ecset sorszam-10 > MAXECSETSOR!");
+}
+
+TEST(rasterizer, sky_moves_at_half_the_camera_speed_and_not_vertically) {
+    scene s({BOX});
+    s.build();
+    const pixel_pos p = pixel_position(*Pecsetalso, vekt2(-10, 1));
+    const int X = p.x - p.x % 2;
+    const window base = draw(*Pecsetalso, X, p.y, 64, 32);
+    const window right1 = draw(*Pecsetalso, X + 1, p.y, 64, 32);
+    const window right2 = draw(*Pecsetalso, X + 2, p.y, 64, 32);
+    const window up = draw(*Pecsetalso, X, p.y + 7, 64, 32);
+    for (int r = 0; r < 32; ++r) {
+        for (int c = 0; c < 64; ++c) {
+            ASSERT_TRUE(is_sky(base.at(c, r)));
+            EXPECT_EQ(right1.at(c, r), base.at(c, r));
+            EXPECT_EQ(up.at(c, r), base.at(c, r));
+            if (c < 63) {
+                EXPECT_EQ(right2.at(c, r), base.at(c + 1, r));
+            }
+        }
+    }
+    // The ground keeps pace with the camera.
+    const pixel_pos g = pixel_position(*Pecsetalso, vekt2(-10, -6));
+    const window ground = draw(*Pecsetalso, g.x, g.y, 64, 8);
+    const window ground2 = draw(*Pecsetalso, g.x + 2, g.y, 64, 8);
+    for (int c = 0; c < 62; ++c) {
+        ASSERT_TRUE(is_ground(ground.at(c, 0)));
+        EXPECT_EQ(ground2.at(c, 0), ground.at(c + 2, 0));
+    }
+}
+
+TEST(rasterizer, each_view_keeps_its_own_row_cursors) {
+    scene s({BOX});
+    s.build();
+    const pixel_pos a = pixel_position(*Pecsetalso, vekt2(-25, 0));
+    const pixel_pos b = pixel_position(*Pecsetalso, vekt2(20, 0));
+    const window first = draw(*Pecsetalso, a.x, a.y, 100, 50, 0, 1);
+    const window other = draw(*Pecsetalso, b.x, b.y, 100, 50, 0, 0);
+    const window again = draw(*Pecsetalso, a.x, a.y, 100, 50, 0, 1);
+    const window other_again = draw(*Pecsetalso, b.x, b.y, 100, 50, 0, 1);
+    EXPECT_EQ(first.pixels, again.pixels);
+    EXPECT_EQ(other.pixels, other_again.pixels);
+    EXPECT_NE(first.pixels, other.pixels);
+}
+
+TEST(rasterizer, a_window_outside_the_safety_border_stops) {
+    scene s({BOX});
+    s.build();
+    pic8 target(100, 100);
+    EXPECT_FATAL(Pecsetalso->kitesz(1, &target, camera_at(*Pecsetalso, 19, 500), 0, 0, 99, 99),
+                 "ecset::kitesz Xe1 < 20 || Xe2 > maxx-20 || ye1 < 20 || ye2 > sorszam-20!");
+    EXPECT_FATAL(Pecsetalso->kitesz(1, &target, camera_at(*Pecsetalso, 500, 500), 0, 0, 0, 99),
+                 "ecset::kitesz x1 >= x2 || y1 >= y2!");
+}
+
+// ------------------------------------------------------------ ground runs
+
+TEST(rasterizer, ground_runs_of_639_and_640_pixels_show_the_same_pixels) {
+    physics_setup();
+    load_set();
+    Plgr->prepare_level_textures("sky", "ground");
+    auto image = std::make_unique<ecset>(5000, 100, PX_FOLD);
+    image->set_sources(std::make_shared<ecset_sources>(Plgr));
+    image->set_tiles(Plgr->ground_tiled, Plgr->ground_period, Plgr->sky_tiled, Plgr->sky_period);
+    for (int row = 40; row < 60; ++row) {
+        image->addbytesor(code_value(PX_EG), 0, 100, 1999, row, FAZIS_MINDENRE);
+        image->addbytesor(code_value(PX_FOLD), 0, 200, 200 + 638 + (row % 2), row, FAZIS_MINDENRE);
+    }
+    image->foldmutatocsere();
+    image->merge_codes();
+    image->maszkokkitoltese();
+    image->compact();
+    image->deletemdarabok();
+    for (int row = 40; row < 60; ++row) {
+        int count = 0;
+        const ecset_run* runs = image->row_runs(row, &count);
+        ASSERT_EQ(count, 5);
+        EXPECT_EQ(runs[2].hossz, 639 + row % 2);
+        EXPECT_EQ(runs[2].pixelek >= PX_SOURCE, row % 2 == 0) << "row " << row;
+    }
+    const window w = draw(*image, 150, 40, 750, 20);
+    for (int r = 0; r < 20; ++r) {
+        for (int c = 50; c < 50 + 639 + r % 2; ++c) {
+            ASSERT_EQ(w.at(c, r), plain_pixel(false, 150, c, 40, r)) << c << " " << r;
+        }
+        EXPECT_TRUE(is_sky(w.at(50 + 639 + r % 2, r)));
+    }
+    delete Plgr;
+    Plgr = nullptr;
+}
+
+// ------------------------------------------------------------ merging
+
+namespace {
+
+struct merge_step {
+    run_value value;
+    int distance;
+    int x1;
+    int x2;
+    int fazis;
+};
+
+struct merge_case {
+    const char* name;
+    std::vector<merge_step> steps;
+    std::vector<ecset_building_run> expected;  // the runs after the first
+};
+
+const run_value T = code_value(PX_TEXTURE + 5);
+const run_value U = code_value(PX_TEXTURE + 6);
+const run_value S0 = ecset_sources::value(0, 0);
+
+}  // namespace
+
+TEST(rasterizer, merging_runs_into_a_row) {
+    const int last = ECSET_LAST_RUN;
+    const std::vector<merge_case> cases = {
+        {"inside a ground run",
+         {{T, 300, 100, 199, FAZIS_FOLDRE}},
+         {{1, 99, 0, code_value(PX_FOLD)},
+          {100, 100, 300, T},
+          {200, last - 199, 0, code_value(PX_FOLD)}}},
+        {"the same code and distance join the run before",
+         {{T, 300, 100, 199, FAZIS_FOLDRE}, {T, 300, 150, 249, FAZIS_FOLDRE}},
+         {{1, 99, 0, code_value(PX_FOLD)},
+          {100, 150, 300, T},
+          {250, last - 249, 0, code_value(PX_FOLD)}}},
+        {"a farther run stays behind, a nearer one covers",
+         {{T, 300, 100, 199, FAZIS_FOLDRE},
+          {U, 400, 90, 149, FAZIS_FOLDRE},
+          {U, 200, 180, 219, FAZIS_FOLDRE}},
+         {{1, 89, 0, code_value(PX_FOLD)},
+          {90, 10, 400, U},
+          {100, 80, 300, T},
+          {180, 40, 200, U},
+          {220, last - 219, 0, code_value(PX_FOLD)}}},
+        {"equal distance: the first stays",
+         {{T, 300, 100, 199, FAZIS_MINDENRE}, {U, 300, 100, 199, FAZIS_MINDENRE}},
+         {{1, 99, 0, code_value(PX_FOLD)},
+          {100, 100, 300, T},
+          {200, last - 199, 0, code_value(PX_FOLD)}}},
+        {"a split source keeps its columns",
+         {{S0, 300, 100, 199, FAZIS_MINDENRE}, {T, 100, 120, 129, FAZIS_MINDENRE}},
+         {{1, 99, 0, code_value(PX_FOLD)},
+          {100, 20, 300, S0},
+          {120, 10, 100, T},
+          {130, 70, 300, S0.advanced(30)},
+          {200, last - 199, 0, code_value(PX_FOLD)}}},
+        {"a source covering a run's head advances it",
+         {{S0, 300, 100, 199, FAZIS_MINDENRE}, {T, 100, 50, 109, FAZIS_MINDENRE}},
+         {{1, 49, 0, code_value(PX_FOLD)},
+          {50, 60, 100, T},
+          {110, 90, 300, S0.advanced(10)},
+          {200, last - 199, 0, code_value(PX_FOLD)}}},
+        {"sources never join",
+         {{S0, 300, 100, 149, FAZIS_MINDENRE}, {S0.advanced(50), 300, 150, 199, FAZIS_MINDENRE}},
+         {{1, 99, 0, code_value(PX_FOLD)},
+          {100, 50, 300, S0},
+          {150, 50, 300, S0.advanced(50)},
+          {200, last - 199, 0, code_value(PX_FOLD)}}},
+        {"sky clipping: only over sky, at distance + 10000",
+         {{code_value(PX_EG), 0, 100, 199, FAZIS_MINDENRE}, {T, 300, 150, 249, FAZIS_EGRE}},
+         {{1, 99, 0, code_value(PX_FOLD)},
+          {100, 50, 0, code_value(PX_EG)},
+          {150, 50, 10300, T},
+          {200, last - 199, 0, code_value(PX_FOLD)}}},
+        {"ground clipping never covers sky",
+         {{code_value(PX_EG), 0, 100, 199, FAZIS_MINDENRE}, {T, 300, 150, 249, FAZIS_FOLDRE}},
+         {{1, 99, 0, code_value(PX_FOLD)},
+          {100, 100, 0, code_value(PX_EG)},
+          {200, 50, 300, T},
+          {250, last - 249, 0, code_value(PX_FOLD)}}},
+    };
+    for (const merge_case& c : cases) {
+        ecset image(5000, 30, PX_FOLD);
+        for (const merge_step& m : c.steps) {
+            image.addbytesor(m.value, m.distance, m.x1, m.x2, 20, m.fazis);
+        }
+        const std::vector<ecset_building_run> got = image.building_row(20);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.name;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].x, c.expected[i].x) << c.name << " run " << i;
+            EXPECT_EQ(got[i].hossz, c.expected[i].hossz) << c.name << " run " << i;
+            EXPECT_EQ(got[i].tavolsag, c.expected[i].tavolsag) << c.name << " run " << i;
+            EXPECT_EQ(got[i].value, c.expected[i].value) << c.name << " run " << i;
+        }
+        image.compact();
+        image.deletemdarabok();
+    }
+}
+
+TEST(rasterizer, merge_checks) {
+    ecset image(5000, 30, PX_URES);
+    EXPECT_FATAL(image.addbytesor(T, 100, 10, 20, 5, FAZIS_MINDENRE),
+                 "ecset::beepitegymadarabnyit-ban");
+    EXPECT_FATAL(image.addbytesor(code_value(PX_URES), 100, 10, 20, 5, FAZIS_LYUKRA),
+                 "ecset::beepitegymadarabnyit-ban nem lehet ureset rarakni!");
+    ecset ground(5000, 30, PX_FOLD);
+    EXPECT_FATAL(ground.addbytesor(T, 100, 10, 20, 5, FAZIS_LYUKRA),
+                 "ecset::beepitegymadarabnyit fazis == FAZIS_LYUKRA, megis fold vagy eg!");
+    for (ecset* e : {&image, &ground}) {
+        e->compact();
+        e->deletemdarabok();
+    }
+}

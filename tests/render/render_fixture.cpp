@@ -1,0 +1,186 @@
+#include "render_fixture.h"
+
+#include "image/pic8.h"
+#include "lgr/lgr_builder.h"
+#include "lgr/lgrfile.h"
+#include "platform/headless/png_file.h"
+#include "render/betoltecseteket.h"
+#include "sim/motor.h"
+#include "sim/szakaszok.h"
+#include "support/fatal_test.h"
+
+namespace render_test {
+
+namespace {
+
+void set_name(char* field, const char* text) {
+    std::snprintf(field, SPRITE_NAME_SIZE, "%s", text);
+}
+
+void unset_globals(topol* level) {
+    if (Ptop == level) {
+        Ptop = nullptr;
+    }
+    Pszak = nullptr;
+    delete Plgr;
+    Plgr = nullptr;
+}
+
+}  // namespace
+
+picture_file solid_picture(const std::string& name, int width, int height, int colour) {
+    return {name, width, height, [colour](int x, int y) { return x == 0 && y == 0 ? 0 : colour; },
+            name + " pict 100 u tl"};
+}
+
+void load_set(const std::vector<picture_file>& extra) {
+    std::vector<lgr_fixture::stored> pictures = lgr_fixture::fixed_pictures();
+    pictures.push_back({"qfood1.pcx", lgr_fixture::strip(40)});
+    pictures.push_back(
+        {"sky.pcx", lgr_fixture::pcx(50, 3, [](int x, int y) { return 100 + x + 50 * y; })});
+    pictures.push_back(
+        {"ground.pcx", lgr_fixture::pcx(30, 3, [](int x, int y) { return 1 + x + 30 * y; })});
+    std::string list = "sky text 500 s\nground text 100 g\nqfood1 mask\n";
+    for (const picture_file& p : extra) {
+        pictures.push_back({p.name + ".pcx", lgr_fixture::pcx(p.width, p.height, p.pixel)});
+        list += p.list_line + "\n";
+    }
+    lgr_fixture::write_directory(pictures, list);
+    lgr_fixture::install("TEST", "");
+    write_lgr_file("lgr\\TEST.LGR");
+    delete Plgr;
+    Plgr = new lgrfile("test");
+}
+
+scene::scene(const std::vector<std::vector<vekt2>>& polygons,
+             const std::vector<picture_file>& extra) {
+    physics_setup();
+    load_set(extra);
+    level_ = std::make_unique<topol>();
+    delete level_->polygons[0];
+    level_->polygons[0] = nullptr;
+    int slot = 0;
+    for (const auto& p : polygons) {
+        level_->polygons[slot++] = new gyuru(p.data(), static_cast<int>(p.size()), 0);
+    }
+    set_name(level_->sky_name, "sky");
+    set_name(level_->ground_name, "ground");
+    Ptop = level_.get();
+    // The images read the lines in order; the cells are not needed.
+    grid_ = std::make_unique<szakaszok>(*level_);
+    Pszak = grid_.get();
+}
+
+scene::~scene() {
+    const bool finished = (!Pecsetalso || Pecsetalso->finished()) &&
+                          (!Pecsetfelso || Pecsetfelso->finished()) &&
+                          (!Pecsetview || Pecsetview->finished());
+    if (finished) {
+        delete_level_images();
+    }
+    // An image left half built by a fatal error is abandoned.
+    Pecsetalso = Pecsetfelso = Pecsetview = nullptr;
+    unset_globals(level_.get());
+}
+
+sprite* scene::add_picture(const char* picture, vekt2 pos, int distance, int clipping) {
+    return add_masked("", "", pos, distance, clipping, picture);
+}
+
+sprite* scene::add_masked(const char* texture, const char* mask, vekt2 pos, int distance,
+                          int clipping, const char* picture) {
+    int slot = 0;
+    while (level_->sprites[slot]) {
+        ++slot;
+    }
+    sprite* s = new sprite;
+    set_name(s->picture, picture);
+    set_name(s->texture, texture);
+    set_name(s->mask, mask);
+    s->pos = pos;
+    s->tavolsag = distance;
+    s->clipping = clipping;
+    level_->sprites[slot] = s;
+    return s;
+}
+
+void scene::add_grass_polygon(const std::vector<vekt2>& points) {
+    int slot = 0;
+    while (level_->polygons[slot]) {
+        ++slot;
+    }
+    level_->polygons[slot] = new gyuru(points.data(), static_cast<int>(points.size()), 1);
+}
+
+void scene::add_object(vekt2 pos, int type) {
+    int slot = 0;
+    while (level_->kerektomb[slot]) {
+        ++slot;
+    }
+    level_->kerektomb[slot] = new kerek(pos, type);
+}
+
+void scene::build(int high_detail) {
+    betoltecseteket(high_detail);
+}
+
+vekt2 camera_at(const ecset& image, int x, int y) {
+    const double s = image.scale();
+    return vekt2(image.origin().x + (x + 0.25) / s, image.origin().y + (y + 0.25) / s);
+}
+
+vekt2 pixel_centre(const ecset& image, int x, int y) {
+    const double s = image.scale();
+    return vekt2(image.origin().x + (x + 0.5) / s, image.origin().y + (y + 0.5) / s);
+}
+
+window draw(ecset& image, int x, int y, int w, int h, int background, int view) {
+    pic8 target(w + 1, h);
+    target.fill(static_cast<unsigned char>(background));
+    image.kitesz(view, &target, camera_at(image, x, y), 0, 0, w - 1, h - 1);
+    window out;
+    out.w = w;
+    out.h = h;
+    out.pixels.resize(static_cast<size_t>(w) * h);
+    for (int r = 0; r < h; ++r) {
+        for (int c = 0; c < w; ++c) {
+            out.pixels[r * w + c] = target.getptr(r)[c];
+        }
+    }
+    return out;
+}
+
+window draw_both(int x, int y, int w, int h) {
+    pic8 target(w, h);
+    target.fill(0);
+    const vekt2 camera = camera_at(*Pecsetalso, x, y);
+    Pecsetalso->kitesz(1, &target, camera, 0, 0, w - 1, h - 1);
+    Pecsetfelso->kitesz(1, &target, camera, 0, 0, w - 1, h - 1);
+    window out;
+    out.w = w;
+    out.h = h;
+    out.pixels.resize(static_cast<size_t>(w) * h);
+    for (int r = 0; r < h; ++r) {
+        for (int c = 0; c < w; ++c) {
+            out.pixels[r * w + c] = target.getptr(r)[c];
+        }
+    }
+    return out;
+}
+
+pixel_pos picture_corner(const ecset& image, vekt2 pos) {
+    return pixel_pos{trunc_int((pos.x - image.origin().x) * pixels_per_unit),
+                     trunc_int((-pos.y - image.origin().y) * pixels_per_unit)};
+}
+
+void save_png(const window& win, const std::string& path) {
+    std::vector<unsigned char> top_first(win.pixels.size());
+    for (int r = 0; r < win.h; ++r) {
+        for (int c = 0; c < win.w; ++c) {
+            top_first[(win.h - 1 - r) * win.w + c] = static_cast<unsigned char>(win.at(c, r));
+        }
+    }
+    write_indexed_png(path, top_first.data(), win.w, win.h, Plgr ? Plgr->paltomb : nullptr);
+}
+
+}  // namespace render_test

@@ -1,0 +1,99 @@
+#pragma once
+// Small scenes for the render tests: a graphics set made by the test (the
+// fixed pictures, a sky and a ground texture and whatever a test adds), a
+// level made of given polygons and pictures, its segment grid, and helpers
+// to draw windows of the level images.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "level/topol.h"
+#include "lgr_fixture.h"
+#include "render/ecset.h"
+#include "sim/vekt2.h"
+
+class lgrfile;
+class szakaszok;
+class pic8;
+
+namespace render_test {
+
+// Pixel values: the sky texture (50 x 3) shows 100..249, the ground texture
+// (30 x 3) 1..90; pictures of the tests use 250..255 and 91..99.
+inline bool is_sky(int v) {
+    return v >= 100 && v < 250;
+}
+inline bool is_ground(int v) {
+    return v >= 1 && v <= 90;
+}
+
+// A picture for the set: file name without extension, its pixels and its
+// line of pictures.lst.
+struct picture_file {
+    std::string name;
+    int width;
+    int height;
+    std::function<int(int, int)> pixel;
+    std::string list_line;
+};
+
+// A solid picture of one colour whose top-left pixel (colour 0) is its
+// transparent colour.
+picture_file solid_picture(const std::string& name, int width, int height, int colour);
+
+// Builds lgr/TEST.lgr with the extra pictures and loads it as Plgr.
+void load_set(const std::vector<picture_file>& extra = {});
+
+// A level in Ptop with its grid in Pszak and the set in Plgr. The images are
+// destroyed with it.
+class scene {
+  public:
+    // Polygons in file coordinates (y down); pictures are added later.
+    explicit scene(const std::vector<std::vector<vekt2>>& polygons,
+                   const std::vector<picture_file>& extra = {});
+    ~scene();
+
+    topol& level() { return *level_; }
+    // Adds a picture (or a masked texture) in the next free slot.
+    sprite* add_picture(const char* picture, vekt2 pos, int distance, int clipping);
+    sprite* add_masked(const char* texture, const char* mask, vekt2 pos, int distance, int clipping,
+                       const char* picture = "");
+    void add_grass_polygon(const std::vector<vekt2>& points);
+    void add_object(vekt2 pos, int type);
+
+    // Builds the three images (betoltecseteket).
+    void build(int high_detail = 1);
+
+  private:
+    std::unique_ptr<topol> level_;
+    std::unique_ptr<szakaszok> grid_;
+};
+
+// A drawn window: w x h pixels, (c, r) with r = 0 the bottom row.
+struct window {
+    int w = 0;
+    int h = 0;
+    std::vector<unsigned char> pixels;
+    int at(int c, int r) const { return pixels[r * w + c]; }
+};
+
+// The level position that the image pixel (x, y) shows (a little inside it).
+vekt2 camera_at(const ecset& image, int x, int y);
+// The pixel centre of image pixel (x, y), in segment coordinates (y up).
+vekt2 pixel_centre(const ecset& image, int x, int y);
+
+// Draws the window whose lower-left pixel is image pixel (x, y) onto a
+// target filled with `background`.
+window draw(ecset& image, int x, int y, int w, int h, int background = 0, int view = 1);
+// Draws the back image, then the front image over it.
+window draw_both(int x, int y, int w, int h);
+
+// Image column and row of a picture's top-left pixel.
+pixel_pos picture_corner(const ecset& image, vekt2 pos);
+
+// Writes a window as PNG with the set's palette (for looking at).
+void save_png(const window& win, const std::string& path);
+
+}  // namespace render_test
