@@ -1,0 +1,307 @@
+// Pictures, masked textures, grass and killer marks in the level images.
+
+#include <gtest/gtest.h>
+
+#include "image/pic8.h"
+#include "level/topol.h"
+#include "lgr/lgrfile.h"
+#include "render/betoltecseteket.h"
+#include "render/ecset.h"
+#include "render_fixture.h"
+#include "sim/motor.h"
+#include "support/fatal_test.h"
+
+using namespace render_test;
+
+namespace {
+
+const std::vector<vekt2> BOX = {{-24.2, -8.3}, {24.2, -8.3}, {24.2, 2.3}, {-24.2, 2.3}};
+constexpr int PA = 250;
+constexpr int PB = 251;
+constexpr int PC = 252;
+
+std::vector<picture_file> two_pictures() {
+    return {solid_picture("pa", 40, 20, PA), solid_picture("pb", 40, 20, PB),
+            solid_picture("pc", 30, 6, PC)};
+}
+
+struct placed {
+    const char* name;
+    int distance;
+    int clipping;
+};
+
+struct clipping_case {
+    const char* name;
+    std::vector<placed> pictures;
+    int over_sky;     // what a picture pixel over sky shows; -1 the sky
+    int over_ground;  // likewise over ground
+};
+
+}  // namespace
+
+TEST(pictures, clipping_and_distance_decide_what_shows) {
+    const int G = CLIPPING_GROUND, S = CLIPPING_SKY, U = CLIPPING_UNCLIPPED;
+    const std::vector<clipping_case> cases = {
+        {"ground clipping", {{"pa", 300, G}}, -1, PA},
+        {"sky clipping", {{"pa", 300, S}}, PA, -1},
+        {"unclipped", {{"pa", 300, U}}, PA, PA},
+        {"sky clipping never covers a ground picture", {{"pa", 300, G}, {"pb", 100, S}}, PB, PA},
+        {"unclipped over a ground picture at equal distance",
+         {{"pa", 300, G}, {"pb", 300, U}},
+         PB,
+         PA},
+        {"unclipped over a farther ground picture", {{"pa", 300, G}, {"pb", 299, U}}, PB, PB},
+        {"of two equal distances the first stays", {{"pa", 300, U}, {"pb", 300, U}}, PA, PA},
+        {"the first stays, other order", {{"pb", 300, U}, {"pa", 300, U}}, PB, PB},
+        {"the nearer sky picture", {{"pa", 300, S}, {"pb", 200, S}}, PB, -1},
+        {"a nearer sky picture stays under a farther unclipped one",
+         {{"pa", 300, U}, {"pb", 100, S}},
+         PB,
+         PA},
+        {"behind the bikes too", {{"pa", 700, G}, {"pb", 600, U}}, PB, PB},
+    };
+    for (const clipping_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene s({BOX}, two_pictures());
+        // Straddling the right wall (x = 24.2): about half over sky.
+        const vekt2 pos(23.8, -3);
+        for (const placed& p : c.pictures) {
+            s.add_picture(p.name, pos, p.distance, p.clipping);
+        }
+        s.build();
+        const pixel_pos corner = picture_corner(*Pecsetalso, pos);
+        const window w = draw_both(corner.x - 5, corner.y - 30, 60, 40);
+        int over_sky = 0, over_ground = 0;
+        for (int j = 0; j < 20; ++j) {
+            for (int u = 0; u < 40; ++u) {
+                if (u == 0 && j == 0) {
+                    continue;  // the transparent pixel
+                }
+                const int X = corner.x + u, Y = corner.y - j;
+                const int got = w.at(X - (corner.x - 5), Y - (corner.y - 30));
+                const bool sky = pixel_centre(*Pecsetalso, X, Y).x < 24.2;
+                const int want = sky ? c.over_sky : c.over_ground;
+                if (want < 0) {
+                    ASSERT_TRUE(sky ? is_sky(got) : is_ground(got)) << u << " " << j << " " << got;
+                } else {
+                    ASSERT_EQ(got, want) << u << " " << j;
+                }
+                ++(sky ? over_sky : over_ground);
+            }
+        }
+        EXPECT_GT(over_sky, 100);
+        EXPECT_GT(over_ground, 100);
+    }
+}
+
+TEST(pictures, distance_499_covers_the_bikes_and_500_does_not) {
+    for (const int distance : {499, 500}) {
+        SCOPED_TRACE(distance);
+        scene s({BOX}, two_pictures());
+        const vekt2 pos(0, -3);
+        s.add_picture("pa", pos, distance, CLIPPING_UNCLIPPED);
+        s.build();
+        const pixel_pos corner = picture_corner(*Pecsetalso, pos);
+        const int X0 = corner.x - 5, Y0 = corner.y - 25;
+        const window back = draw(*Pecsetalso, X0, Y0, 50, 30, 7);
+        const window front = draw(*Pecsetfelso, X0, Y0, 50, 30, 7);
+        for (int j = 0; j < 20; ++j) {
+            for (int u = 1; u < 40; ++u) {
+                const int c = corner.x + u - X0, r = corner.y - j - Y0;
+                EXPECT_EQ(back.at(c, r), distance < 500 ? 7 : PA);
+                EXPECT_EQ(front.at(c, r), distance < 500 ? PA : 7);
+            }
+        }
+        // Beside the picture the back shows sky and the front nothing.
+        EXPECT_TRUE(is_sky(back.at(0, 0)));
+        EXPECT_EQ(front.at(0, 0), 7);
+        EXPECT_TRUE(is_sky(back.at(5, 25)));  // its transparent corner
+    }
+}
+
+TEST(pictures, low_detail_leaves_pictures_and_grass_out) {
+    scene s({BOX}, two_pictures());
+    const vekt2 pos(0, -3);
+    s.add_picture("pa", pos, 300, CLIPPING_UNCLIPPED);
+    s.add_picture("pb", vekt2(2, -3), 600, CLIPPING_UNCLIPPED);
+    s.build(0);
+    for (int row = 0; row < Pecsetfelso->sorszam(); ++row) {
+        int count = 0;
+        const ecset_run* runs = Pecsetfelso->row_runs(row, &count);
+        ASSERT_EQ(count, 1);
+        ASSERT_EQ(runs[0].pixelek, PX_URES);
+    }
+    const pixel_pos corner = picture_corner(*Pecsetalso, pos);
+    const window w = draw(*Pecsetalso, corner.x, corner.y - 19, 140, 20);
+    for (int v : w.pixels) {
+        ASSERT_TRUE(is_sky(v));
+    }
+}
+
+TEST(pictures, pictures_far_outside_the_level_are_skipped_and_later_ones_drawn) {
+    scene s({BOX}, two_pictures());
+    s.add_picture("pa", vekt2(-24.2 - 10000.0 / 48, -3), 300, CLIPPING_UNCLIPPED);
+    s.add_picture("pb", vekt2(0, -3), 300, CLIPPING_UNCLIPPED);
+    s.build();
+    const pixel_pos corner = picture_corner(*Pecsetalso, vekt2(0, -3));
+    const window w = draw_both(corner.x, corner.y - 19, 40, 20);
+    EXPECT_EQ(w.at(10, 10), PB);
+}
+
+TEST(pictures, a_texture_through_a_mask_shows_the_texture_where_the_mask_covers) {
+    std::vector<picture_file> extra = two_pictures();
+    extra.push_back({"tx", 7, 5, [](int x, int y) { return 91 + x + y % 2; }, "tx text 300 u"});
+    // The mask is open at its top-left 5 x 5 corner (colour 0 is transparent).
+    extra.push_back({"mk", 20, 10, [](int x, int y) { return x < 5 && y < 5 ? 0 : 1; }, "mk mask"});
+    scene s({BOX}, extra);
+    const vekt2 pos(0, -3);
+    s.add_masked("tx", "mk", pos, 300, CLIPPING_UNCLIPPED);
+    s.build();
+    const int t = Plgr->find_texture("tx");
+    ASSERT_GE(t, 0);
+    const lgr_texture& texture = Plgr->texturak[t];
+    const pixel_pos corner = picture_corner(*Pecsetalso, pos);
+    const window w = draw_both(corner.x, corner.y - 9, 20, 10);
+    for (int i = 0; i < 10; ++i) {
+        for (int u = 0; u < 20; ++u) {
+            const int X = corner.x + u, Y = corner.y - i;
+            const int got = w.at(u, 9 - i);
+            if (u < 5 && i < 5) {
+                EXPECT_TRUE(is_sky(got)) << u << " " << i;
+            } else {
+                EXPECT_EQ(got, texture.kep->getptr(Y % texture.kep->getysize())[X % texture.xsize])
+                    << u << " " << i;
+            }
+        }
+    }
+}
+
+// ------------------------------------------------------------ grass
+
+namespace {
+
+constexpr int BLADE = 253;
+
+std::vector<picture_file> grass_pictures() {
+    std::vector<picture_file> extra = two_pictures();
+    extra.push_back(
+        {"qgrass", 16, 4, [](int x, int y) { return 91 + (x + y) % 8; }, "qgrass text 450 g"});
+    // Rising, 41 high (climbs 0): its top-left 10 x 10 corner is open.
+    extra.push_back(
+        {"qup_a", 20, 41, [](int x, int y) { return x < 10 && y < 10 ? 0 : BLADE; }, "qup_a mask"});
+    // Falling, 45 high (descends 4).
+    extra.push_back({"qdown_b", 20, 45, [](int x, int y) { return x == 0 && y == 0 ? 0 : 254; },
+                     "qdown_b mask"});
+    return extra;
+}
+
+}  // namespace
+
+TEST(grass, pictures_laid_along_a_flat_line_with_their_filler) {
+    scene s({BOX}, grass_pictures());
+    // A line 1.7 units below the room's floor, from x = -10 to 10.
+    s.add_grass_polygon({{-10, 4}, {0, 4}, {10, 4}});
+    s.build();
+    const int start = trunc_int((-10 - Pecsetalso->origin().x) * 48);
+    const int line = trunc_int((-4 - Pecsetalso->origin().y) * 48);
+    const int bottom = line - 20;
+    const int g = Plgr->find_texture("qgrass");
+    pic8* grass_texture = Plgr->texturak[g].kep;
+    auto texture_pixel = [&](int X, int Y) {
+        return grass_texture->getptr(Y % grass_texture->getysize())[X % Plgr->texturak[g].xsize];
+    };
+    const window w = draw(*Pecsetalso, start - 10, bottom - 10, 600, 90);
+    for (int x = start; x < start + 20 * 25; ++x) {
+        const int u = (x - start) % 20;
+        for (int i = 0; i < 41 + 20; ++i) {
+            const int Y = bottom + i;
+            const int got = w.at(x - (start - 10), Y - (bottom - 10));
+            const int prow = 40 - i;  // picture row, from its top
+            if (i < 41 && !(u < 10 && prow < 10)) {
+                ASSERT_EQ(got, BLADE) << x - start << " " << i;
+            } else {
+                ASSERT_EQ(got, texture_pixel(x, Y)) << x - start << " " << i;
+            }
+        }
+        // Below the pictures and above the filler the ground shows.
+        EXPECT_TRUE(is_ground(w.at(x - (start - 10), 9)));
+        EXPECT_TRUE(is_ground(w.at(x - (start - 10), 10 + 61)));
+    }
+}
+
+TEST(grass, a_falling_line_picks_the_falling_picture) {
+    scene s({BOX}, grass_pictures());
+    // Falls 4 pixels per 20 columns, which the falling picture follows; the
+    // closing edge is the longest and draws nothing.
+    s.add_grass_polygon({{-10, 4}, {10, 8}, {-10.001, 4.001}});
+    s.build();
+    const int start = trunc_int((-10.001 - Pecsetalso->origin().x) * 48);
+    const int line = trunc_int((-4 - Pecsetalso->origin().y) * 48);
+    const window w = draw(*Pecsetalso, start, line - 40, 20, 60);
+    int falling = 0;
+    for (int r = 0; r < w.h; ++r) {
+        for (int c = 1; c < 20; ++c) {
+            ASSERT_NE(w.at(c, r), BLADE);
+            falling += w.at(c, r) == 254;
+        }
+    }
+    EXPECT_GT(falling, 19 * 30);
+}
+
+TEST(grass, near_picture_pulls_the_grass_texture_below_it_to_the_front) {
+    scene s({BOX}, grass_pictures());
+    s.add_grass_polygon({{-10, 4}, {0, 4}, {10, 4}});
+    s.build();
+    const int start = trunc_int((-10 - Pecsetalso->origin().x) * 48);
+    const int line = trunc_int((-4 - Pecsetalso->origin().y) * 48);
+    // Rebuild with a near picture whose lowest row lies right above the
+    // filler's top row (line + 40).
+    const int top_row = line + 41 + 5;
+    const double y = -(Pecsetalso->origin().y + (top_row + 0.5) / 48);
+    const double x = Pecsetalso->origin().x + (start + 100 + 0.5) / 48;
+    s.add_picture("pc", vekt2(x, y), 300, CLIPPING_UNCLIPPED);
+    s.build();
+    const window back = draw(*Pecsetalso, start + 90, line + 35, 50, 20, 7);
+    const window front = draw(*Pecsetfelso, start + 90, line + 35, 50, 20, 7);
+    const int r = line + 40 - (line + 35);
+    for (int c = 0; c < 50; ++c) {
+        const bool below = c >= 10 && c < 40;  // under pc's lowest row
+        if (below) {
+            EXPECT_EQ(back.at(c, r), 7) << c;
+            EXPECT_NE(front.at(c, r), 7) << c;
+        } else {
+            EXPECT_NE(back.at(c, r), 7) << c;
+            EXPECT_EQ(front.at(c, r), 7) << c;
+        }
+        EXPECT_EQ(front.at(c, r + 1), c >= 10 && c < 40 ? PC : 7) << c;
+    }
+}
+
+// ------------------------------------------------------------ navigator
+
+TEST(navigator, killers_are_rings_and_objects_know_their_pixels) {
+    scene s({BOX});
+    s.add_object(vekt2(-10, -1), KEREK_KILLER);
+    s.build();
+    const kerek* killer = nullptr;
+    for (const kerek* k : s.level().kerektomb) {
+        if (k && k->type == KEREK_KILLER) {
+            killer = k;
+        }
+    }
+    ASSERT_TRUE(killer);
+    const int x = killer->navigator_x, y = killer->navigator_y;
+    const window w = draw(*Pecsetview, x - 3, y - 3, 7, 7);
+    const int sky = Plgr->nav_sky_row[0];
+    for (int r = 0; r < 7; ++r) {
+        for (int c = 0; c < 7; ++c) {
+            const bool ring = std::abs(c - 3) <= 1 && std::abs(r - 3) <= 1 && !(c == 3 && r == 3);
+            EXPECT_EQ(w.at(c, r), ring ? Plgr->nav_killer_colour[0] : sky) << c << " " << r;
+        }
+    }
+    // The play image corner is 20 pixels left of and below the centre.
+    const pixel_pos centre = pixel_position(*Pecsetalso, vekt2(killer->pos.x, -killer->pos.y));
+    EXPECT_NEAR(killer->image_x + 20, centre.x, 1);
+    EXPECT_NEAR(killer->image_y + 20, centre.y, 1);
+}
