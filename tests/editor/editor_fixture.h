@@ -1,0 +1,154 @@
+#pragma once
+// Shared set-up of the editor tests: a headless screen playing a script,
+// Buffsima and the screen filled with a known pattern, a block font for
+// dialogs, and small levels built in memory.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/qopen.h"
+#include "editor/dialog.h"
+#include "editor/view.h"
+#include "image/abc8.h"
+#include "image/pic8.h"
+#include "level/topol.h"
+#include "platform/backbuffer.h"
+#include "platform/backend.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/png_file.h"
+#include "platform/headless/script.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
+#include "support/fatal_test.h"
+
+namespace editor_test {
+
+// Every pixel gets a colour below 128 of its own pattern, so that a toggled
+// pixel (+128) and a pixel toggled twice are told apart from the others.
+inline unsigned char base_colour(int x, int y) {
+    return static_cast<unsigned char>((x * 7 + y * 13) % 128);
+}
+
+// A font with a 6x10 block for every printable character.
+inline void make_block_font(const std::string& path) {
+    std::vector<std::unique_ptr<pic8>> pictures;
+    std::vector<abc8_glyph> glyphs;
+    for (int c = 33; c < 127; ++c) {
+        auto p = std::make_unique<pic8>(6, 10);
+        p->fill(15);
+        p->makesprite(0);
+        glyphs.push_back({static_cast<unsigned char>(c), -10, p.get()});
+        pictures.push_back(std::move(p));
+    }
+    abc8_save(path.c_str(), glyphs);
+}
+
+// A level of the given polygons (vertex lists), with an exit and a start
+// object at the given places.
+inline std::unique_ptr<topol> make_level(const std::vector<std::vector<vekt2>>& polygons,
+                                         vekt2 exit_pos = vekt2(0, 0),
+                                         vekt2 start_pos = vekt2(0.5, 0)) {
+    auto level = std::make_unique<topol>();
+    for (gyuru*& g : level->polygons) {
+        delete g;
+        g = nullptr;
+    }
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        level->polygons[i] = new gyuru(polygons[i].data(), static_cast<int>(polygons[i].size()), 0);
+    }
+    level->kerektomb[0]->pos = exit_pos;
+    level->kerektomb[1]->pos = start_pos;
+    return level;
+}
+
+// An axis-parallel rectangle, clockwise on the screen.
+inline std::vector<vekt2> box(double x1, double y1, double x2, double y2) {
+    return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+}
+
+// The screen and Buffsima of the editor on the headless backend.
+class ScreenTest : public ::testing::Test {
+  protected:
+    void start(const std::string& script_text = "") {
+        namespace fs = std::filesystem;
+        fs::create_directory("files");
+        fs::create_directory("game");
+        ASSERT_EQ(::chdir("game"), 0);
+        torv_test::write_file("message.inf", "");
+        torv_test::write_file("files.inf", "");
+        initqopen();
+        make_block_font("../files/kisbetu2.abc");
+        script s;
+        std::string error;
+        ASSERT_TRUE(parse_script(script_text, "test", s, error)) << error;
+        backend_ = std::make_unique<headless_backend>(s);
+        set_backend(backend_.get());
+        setmode8_l(4);
+        mk_init();
+        mouse_init(640, 480);
+        font_kisbetu2 = new abc8("kisbetu2.abc");
+        font_kisbetu2->set(1);
+        Buffsima = new pic8(640, 480);
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                Buffsima->ppixel(x, y, base_colour(x, y));
+            }
+        }
+        blttoscreen(Buffsima);
+        reset_view();
+        buffer_only = 0;
+        view_polygons = view_grass = view_pictures = 1;
+    }
+    void TearDown() override {
+        if (backend_) {
+            set_backend(nullptr);
+        }
+        delete Buffsima;
+        Buffsima = nullptr;
+        delete font_kisbetu2;
+        font_kisbetu2 = nullptr;
+        Ptop = nullptr;
+    }
+    static unsigned char screen(int x, int y) { return video_memory()[y * 640 + x]; }
+    static unsigned char buffer(int x, int y) { return gpixel(Buffsima, x, y); }
+
+    // Pixels of Buffsima that differ from the pattern.
+    static std::vector<std::pair<int, int>> changed_pixels() {
+        std::vector<std::pair<int, int>> out;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                if (buffer(x, y) != base_colour(x, y)) {
+                    out.push_back({x, y});
+                }
+            }
+        }
+        return out;
+    }
+
+    // Saves Buffsima as PNG for looking at: the pattern dark grey, toggled
+    // pixels white.
+    static void save_buffer_png(const std::string& name) {
+        unsigned char palette[768];
+        for (int i = 0; i < 256; ++i) {
+            const unsigned char v = i < 128 ? 12 : 63;
+            palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] = v;
+        }
+        std::vector<unsigned char> pixels(640 * 480);
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                pixels[y * 640 + x] = buffer(x, y);
+            }
+        }
+        write_indexed_png(name, pixels.data(), 640, 480, palette);
+    }
+
+    std::unique_ptr<headless_backend> backend_;
+};
+
+}  // namespace editor_test
