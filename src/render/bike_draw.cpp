@@ -1,0 +1,347 @@
+#include "render/bike_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "image/kiskep.h"
+#include "image/pic8.h"
+#include "lgr/lgrfile.h"
+#include "sim/geometry.h"
+#include "sim/motor.h"
+#include "sim/valt.h"
+
+namespace {
+
+constexpr double PI = 3.141592;
+constexpr double NUDGE = 0.005;      // radians, and the slope below which an axis is degenerate
+constexpr std::int64_t ONE = 65536;  // 16.16 fixed point
+
+// The squash of a turning bike: positions are pulled towards the line
+// through centre along the chassis axis by the factor k (level units
+// relative to the camera).
+struct squash_state {
+    bool on = false;
+    vekt2 centre;
+    vekt2 direction;
+    double k = 1.0;
+    double scale_x = 1.0;
+    double scale_y = 1.0;
+};
+
+squash_state Squash;
+
+vekt2 squashed(vekt2 a, vekt2 from) {
+    const vekt2 d = Squash.direction;
+    return a - d * (dot(a - from, d) * (1.0 - Squash.k));
+}
+
+void apply_squash(vekt2& u, vekt2& v, vekt2& e) {
+    auto to_units = [](vekt2 a) { return vekt2(a.x / Squash.scale_x, a.y / Squash.scale_y); };
+    auto to_pixels = [](vekt2 a) { return vekt2(a.x * Squash.scale_x, a.y * Squash.scale_y); };
+    e = to_pixels(squashed(to_units(e), Squash.centre));
+    u = to_pixels(squashed(to_units(u), zero_vector));
+    v = to_pixels(squashed(to_units(v), zero_vector));
+}
+
+bool flat(vekt2 a) {
+    return a.x == 0 || std::abs(a.y / a.x) < NUDGE;
+}
+
+bool steep(vekt2 a) {
+    return a.y == 0 || std::abs(a.x / a.y) < NUDGE;
+}
+
+// Turns the axes off horizontal (and, squashed, off vertical) so that every
+// edge line has a finite, stepable slope. False when nothing can be drawn.
+bool nudge_axes(vekt2& u, vekt2& v) {
+    if (flat(u) || flat(v)) {
+        const bool rising = (u.x != 0 && std::abs(u.y / u.x) < NUDGE && u.y / u.x > 0) ||
+                            (v.x != 0 && std::abs(v.y / v.x) < NUDGE && v.y / v.x > 0);
+        const double turn = rising ? NUDGE : -NUDGE;
+        rotate(u, turn);
+        rotate(v, turn);
+    }
+    if (Squash.on) {
+        // A full turn without success means an axis of zero length.
+        for (int i = 0; flat(u) || flat(v) || steep(u) || steep(v); ++i) {
+            if (i > 1300) {
+                return false;
+            }
+            rotate(u, NUDGE);
+            rotate(v, NUDGE);
+        }
+    }
+    return true;
+}
+
+// One edge line of the parallelogram: its x at the current row in 16.16,
+// stepped down one row at a time.
+struct edge_line {
+    std::int64_t x;
+    std::int64_t step;
+};
+
+edge_line line_through(vekt2 q, vekt2 axis, int row) {
+    const double slope = axis.x / axis.y;
+    return edge_line{static_cast<std::int64_t>(std::floor((q.x + (row - q.y) * slope) * ONE)),
+                     static_cast<std::int64_t>(std::floor(-slope * ONE))};
+}
+
+int integer_part(std::int64_t x) {
+    return static_cast<int>(x >> 16);
+}
+
+}  // namespace
+
+void textured_parallelogram(pic8* target, const kiskep& picture, vekt2 u, vekt2 v, vekt2 e) {
+    const int W = target->getxsize();
+    const int H = target->getysize();
+    if (Squash.on) {
+        apply_squash(u, v, e);
+    }
+    if (!nudge_axes(u, v)) {
+        return;
+    }
+    // Texel mapping: the inverse of the matrix with columns a = U / (w - 1)
+    // and b = V / (h - 1).
+    const vekt2 a = u * (1.0 / std::max(picture.xsize - 1, 1));
+    const vekt2 b = v * (1.0 / std::max(picture.ysize - 1, 1));
+    const double det = a.x * b.y - b.x * a.y;
+    if (!(std::abs(det) > 1e-12)) {
+        return;
+    }
+    const double m11 = b.y / det, m12 = -b.x / det;
+    const double m21 = -a.y / det, m22 = a.x / det;
+
+    const vekt2 corners[4] = {e, e + u, e + v, e + u + v};
+    double xmin = corners[0].x, xmax = xmin, ymin = corners[0].y, ymax = ymin;
+    for (const vekt2& c : corners) {
+        xmin = std::min(xmin, c.x);
+        xmax = std::max(xmax, c.x);
+        ymin = std::min(ymin, c.y);
+        ymax = std::max(ymax, c.y);
+    }
+    if (!(xmax > -1e6 && xmin < 1e6 && ymax > -1e6 && ymin < 1e6)) {
+        return;  // far off the target (or not a number)
+    }
+    const bool clipped = xmin < 2.0 || xmax > W - 3 || ymin < 2.0 || ymax > H - 3;
+
+    int row = static_cast<int>(ymax);
+    // The lines parallel to U through E and E + V, and to V through E and
+    // E + U; of each pair the left one bounds a row from the left.
+    edge_line u1 = line_through(e, u, row), u2 = line_through(e + v, u, row);
+    edge_line v1 = line_through(e, v, row), v2 = line_through(e + u, v, row);
+    if (u1.x > u2.x) {
+        std::swap(u1, u2);
+    }
+    if (v1.x > v2.x) {
+        std::swap(v1, v2);
+    }
+    // Texel coordinates at column 0 of the row, and their steps.
+    const std::int64_t ds_dx = static_cast<std::int64_t>(std::floor(m11 * ONE));
+    const std::int64_t dt_dx = static_cast<std::int64_t>(std::floor(m21 * ONE));
+    const std::int64_t ds_row = static_cast<std::int64_t>(std::floor(-m12 * ONE));
+    const std::int64_t dt_row = static_cast<std::int64_t>(std::floor(-m22 * ONE));
+    std::int64_t s_row =
+        static_cast<std::int64_t>(std::floor((m11 * -e.x + m12 * (row - e.y) + 0.5) * ONE));
+    std::int64_t t_row =
+        static_cast<std::int64_t>(std::floor((m21 * -e.x + m22 * (row - e.y) + 0.5) * ONE));
+
+    const unsigned char transparent = picture.atlatszo;
+    const unsigned char* texels = picture.pixels;
+    const int texel_rows = picture.ysize;
+    const int last_row = static_cast<int>(ymin) - 2;
+    for (; row >= last_row; --row) {
+        int xs = std::max(integer_part(u1.x), integer_part(v1.x)) + 1;
+        int xe = std::min(integer_part(u2.x), integer_part(v2.x));
+        if (xe < xs - 1) {
+            break;
+        }
+        bool draw = true;
+        if (clipped) {
+            if (row < 0) {
+                break;
+            }
+            draw = row < H;
+            xs = std::max(xs, 0);
+            xe = std::min(xe, W - 1);
+        }
+        if (draw && xs <= xe) {
+            unsigned char* out = target->getptr(row);
+            std::int64_t s = s_row + xs * ds_dx;
+            std::int64_t t = t_row + xs * dt_dx;
+            for (int x = xs; x <= xe; ++x) {
+                const int ty = static_cast<int>((t >> 16) & 255);
+                if (ty < texel_rows) {
+                    const unsigned char c = texels[ty * 256 + ((s >> 16) & 255)];
+                    if (c != transparent) {
+                        out[x] = c;
+                    }
+                }
+                s += ds_dx;
+                t += dt_dx;
+            }
+        }
+        u1.x += u1.step;
+        u2.x += u2.step;
+        v1.x += v1.step;
+        v2.x += v2.step;
+        s_row += ds_row;
+        t_row += dt_row;
+    }
+}
+
+void draw_limb(pic8* target, vekt2 camera, vekt2 a, vekt2 b, double c, const kiskep& picture,
+               double ext_a, double ext_b, int side) {
+    if (a == b) {
+        return;
+    }
+    const vekt2 u = unit(b - a);
+    const vekt2 b2 = b + u * ext_b;
+    const vekt2 a2 = a - u * ext_a;
+    const vekt2 n = (side == 1 ? perp(u) : perp_cw(u)) * c;
+    textured_parallelogram(target, picture, (b2 - a2) * pixels_per_unit,
+                           (n * 2.0) * pixels_per_unit, (a2 - n - camera) * pixels_per_unit);
+}
+
+void draw_square(pic8* target, vekt2 camera, vekt2 p, double r, double angle, const kiskep& picture,
+                 int side) {
+    const vekt2 v = vekt2(std::cos(angle), std::sin(angle)) * r;
+    if (side == 1) {
+        draw_limb(target, camera, p + v, p - v, r, picture, 0, 0, side);
+    } else {
+        draw_limb(target, camera, p - v, p + v, r, picture, 0, 0, side);
+    }
+}
+
+bool flag_shown(bool holds_flag, bool touching, double t) {
+    return holds_flag || (touching && static_cast<long long>(t * 30) % 2 != 0);
+}
+
+namespace {
+
+// The bike picture frame fixed to the chassis: frame pixels, reference point
+// (390, 420) at the chassis centre, scaled, turned 0.62 rad and mirrored when
+// the bike faces +x.
+struct bike_frame {
+    vekt2 chassis;
+    vekt2 x;  // level units per frame pixel along the frame's x
+    vekt2 y;
+
+    vekt2 point(double px, double py) const { return chassis + x * (px - 390) + y * (420 - py); }
+};
+
+bike_frame frame_of(const motor& m) {
+    const double a = m.chassis.angle;
+    const vekt2 e1(std::cos(a), std::sin(a));
+    const vekt2 e2 = perp(e1);
+    const vekt2 d1 = m.direction == 1 ? -e1 : e1;
+    const vekt2 x = (d1 * std::cos(0.62) + e2 * std::sin(0.62)) * 0.0045;
+    const vekt2 y = m.direction == 1 ? -perp(x) : perp(x);
+    return bike_frame{m.chassis.pos, x, y};
+}
+
+void draw_frame_piece(pic8* target, vekt2 camera, const bike_frame& f, const kiskep& picture,
+                      const int rect[4]) {
+    const vekt2 origin = f.point(rect[0] + 260, rect[1] + 260);
+    textured_parallelogram(target, picture, f.x * (rect[2] - rect[0]) * pixels_per_unit,
+                           -f.y * (rect[3] - rect[1]) * pixels_per_unit,
+                           (origin - camera) * pixels_per_unit);
+}
+
+// The hand: on the handlebar, or swinging about the shoulder for a while
+// after a rotation.
+vekt2 hand_position(const motor& m, const valt& v, vekt2 shoulder, vekt2 handlebar) {
+    if (!(v.ugrasnagysag > 0.0001)) {
+        return handlebar;
+    }
+    const double q = 1 - v.ugrasnagysag;
+    const bool same_sense = (v.last_rotation_sense != 0) == (m.direction != 0);
+    const double T = same_sense ? 0.25 : 0.2;
+    const double A = same_sense ? 2.7 : -1.6;
+    const double B = same_sense ? -0.3 : 0.15;
+    double alpha, sigma;
+    if (q < T) {
+        alpha = A * q / T;
+        sigma = 1 + B * q / T;
+    } else {
+        const double g = 1 - (q - T) / (1 - T);
+        alpha = A * g;
+        sigma = 1 + B * g;
+    }
+    vekt2 arm = handlebar - shoulder;
+    rotate(arm, m.direction == 1 ? alpha : -alpha);
+    return shoulder + arm * sigma;
+}
+
+void draw_rider(pic8* target, vekt2 camera, const motor& m, const valt& v, const mkepek& p,
+                const bike_frame& f) {
+    const int dir = m.direction;
+    const vekt2 H = m.hip;
+    const vekt2 joint = H + f.x * 75 - f.y * 47;
+    const vekt2 shoulder = H + f.x * 47 + f.y * 65;
+    const vekt2 neck = H + f.x * 41 + f.y * 70;
+    const vekt2 foot = f.point(346, 514);
+    const vekt2 handlebar = f.point(365, 292);
+    const vekt2 hand = hand_position(m, v, shoulder, handlebar);
+    const vekt2 knee = dir == 0 ? circle_intersection(foot, joint, 0.51, 0.51)
+                                : circle_intersection(joint, foot, 0.51, 0.51);
+    const vekt2 elbow = dir == 0 ? circle_intersection(shoulder, hand, 0.3444, 0.3234)
+                                 : circle_intersection(hand, shoulder, 0.3234, 0.3444);
+    draw_limb(target, camera, knee, joint, 0.14, *p.thigh, 0.03, 0.1, dir);
+    draw_limb(target, camera, foot, knee, 0.21, *p.leg, 0.03, 0.03, dir);
+    draw_limb(target, camera, joint, neck, 0.2, *p.body, 0.1, 0.05, dir);
+    draw_limb(target, camera, elbow, shoulder, 0.11, *p.up_arm, 0.08, 0.1, dir == 0 ? 1 : 0);
+    draw_limb(target, camera, hand, elbow, 0.076, *p.forarm, 0.08, 0.1, dir);
+}
+
+}  // namespace
+
+void draw_bike(pic8* target, vekt2 camera, [[maybe_unused]] double t, const motor& m, const valt& v,
+               const mkepek& pictures, const kiskep* flag, bool show_flag) {
+    const int dir = m.direction;
+    const double forgas = v.direction_animation.forgas;
+    const bool turning = forgas < 0.999;
+    const double k = turning ? -std::cos(PI * forgas) : 1.0;
+    const body* last_wheel = nullptr;
+    if (turning) {
+        const bool front_last = (k > 0 && dir == 0) || (k <= 0 && dir == 1);
+        last_wheel = front_last ? &m.wheel_front : &m.wheel_rear;
+    }
+    // Wheels are never turned or squashed.
+    for (const body* wheel : {&m.wheel_front, &m.wheel_rear}) {
+        if (wheel != last_wheel) {
+            draw_square(target, camera, wheel->pos, 0.395, 0, *pictures.wheel, 0);
+        }
+    }
+    const double a = m.chassis.angle;
+    if (turning) {
+        Squash.on = true;
+        Squash.centre = m.chassis.pos - camera;
+        Squash.direction = vekt2(std::cos(a), std::sin(a));
+        Squash.k = k;
+        Squash.scale_x = pixels_per_unit;
+        Squash.scale_y = pixels_per_unit;
+    }
+    const bike_frame f = frame_of(m);
+    const body& w1 = dir == 0 ? m.wheel_front : m.wheel_rear;
+    const body& w2 = dir == 0 ? m.wheel_rear : m.wheel_front;
+    draw_limb(target, camera, w1.pos, f.point(365, 292), 0.06, *pictures.susp1, 0.05, 0.03, 0);
+    draw_limb(target, camera, f.point(370, 520), w2.pos, 0.06, *pictures.susp2, 0, 0.1, 0);
+    if (show_flag && flag) {
+        const vekt2 pole = f.point(607, 486);
+        draw_limb(target, camera, pole, pole + (f.x * 356 + f.y * 500) * 0.2, 0.2, *flag, 0, 0,
+                  dir);
+    }
+    const kiskep* pieces[4] = {pictures.bike1, pictures.bike2, pictures.bike3, pictures.bike4};
+    for (int i = 0; i < 4; ++i) {
+        draw_frame_piece(target, camera, f, *pieces[i], BIKE_PIECES[i]);
+    }
+    draw_square(target, camera, m.head, 0.238, a, *pictures.head, dir);
+    draw_rider(target, camera, m, v, pictures, f);
+    Squash.on = false;
+    if (last_wheel) {
+        draw_square(target, camera, last_wheel->pos, last_wheel->radius, 0, *pictures.wheel, 0);
+    }
+}
