@@ -1,0 +1,110 @@
+// Graphics sets: loaded from lgr\, their converted pictures checked for the
+// structure the renderer relies on, the level textures prepared, and freed.
+
+#include <memory>
+#include <string>
+
+#include "entries.h"
+#include "harness.h"
+#include "image/pic8.h"
+#include "lgr/lgrfile.h"
+
+namespace torv_fuzz {
+
+namespace {
+
+int read16(const unsigned char* p) {
+    return p[0] << 8 | p[1];
+}
+
+// Rows of (skip, run, bytes) groups ended by 0xFFFF, within the width.
+void check_decoration(const lgr_picture& p) {
+    check(p.data && p.xsize > 0 && p.ysize > 0, "lgr: decoration picture without data");
+    const unsigned char* d = p.data;
+    for (int y = 0; y < p.ysize; ++y) {
+        int x = 0;
+        for (;;) {
+            const int skip = read16(d);
+            d += 2;
+            if (skip == 0xFFFF) {
+                break;
+            }
+            const int run = read16(d);
+            d += 2;
+            x += skip + run;
+            if (run <= 0 || x > p.xsize) {
+                report(std::string("lgr: decoration picture ") + p.nev + " runs past its width");
+            }
+            d += run;
+        }
+    }
+}
+
+// Each row's runs add up to the width and end with a row end.
+void check_mask(const lgr_mask& m) {
+    check(m.runs && m.xsize > 0 && m.ysize > 0, "lgr: mask without runs");
+    int pair = 0;
+    for (int y = 0; y < m.ysize; ++y) {
+        int x = 0;
+        for (;;) {
+            if (pair >= m.run_count) {
+                report(std::string("lgr: mask ") + m.nev + " has fewer runs than rows");
+            }
+            const int length = m.runs[2 * pair];
+            const int kind = m.runs[2 * pair + 1];
+            ++pair;
+            if (kind == MASK_RUN_ROW_END) {
+                break;
+            }
+            x += length;
+        }
+        if (x != m.xsize) {
+            report(std::string("lgr: mask ") + m.nev + " row does not cover its width");
+        }
+    }
+    check(pair == m.run_count, "lgr: mask has runs beyond its rows");
+}
+
+void check_set(lgrfile& set) {
+    for (int i = 0; i < set.kepszam; ++i) {
+        check_decoration(set.kepek[i]);
+    }
+    for (int i = 0; i < set.maszkszam; ++i) {
+        check_mask(set.maszkok[i]);
+    }
+    check(set.texturaszam >= 2, "lgr: fewer than two textures");
+    for (int i = 0; i < set.texturaszam; ++i) {
+        const lgr_texture& t = set.texturak[i];
+        check(t.kep && t.xsize > 0 && t.kep->getxsize() >= t.xsize &&
+                  t.kep->getxsize() % t.xsize == 0,
+              "lgr: texture not widened by whole periods");
+    }
+    check(set.pal && set.food_kinds >= 1 && set.killer && set.exit && set.flag && set.frame,
+          "lgr: a loaded set lacks a part");
+    check(set.killer->count() >= 1 && set.exit->count() >= 1, "lgr: an animation without frames");
+    // The first texture as sky and the last as ground, then the other way
+    // round, as two levels in turn would ask.
+    const lgr_texture& first = set.texturak[0];
+    const lgr_texture& last = set.texturak[set.texturaszam - 1];
+    set.prepare_level_textures(first.nev, last.nev);
+    set.prepare_level_textures(last.nev, first.nev);
+    check(set.sky_tiled->getxsize() >= set.sky_period + 640 &&
+              set.ground_tiled->getxsize() >= set.ground_period + 640,
+          "lgr: a tiled texture does not hold 640 pixels from every start");
+}
+
+void run_lgr(const std::uint8_t* data, std::size_t size) {
+    write_file("lgr/fuzz.lgr", data, size);
+    std::unique_ptr<lgrfile> set(new lgrfile("fuzz"));
+    check_set(*set);
+    lgrfile* loaded = set.release();
+    if (!completes([&] { delete loaded; })) {
+        report(std::string("lgr: a loaded set cannot be freed: ") + last_message());
+    }
+}
+
+}  // namespace
+
+const target lgr_target = {"lgr", run_lgr, nullptr};
+
+}  // namespace torv_fuzz
