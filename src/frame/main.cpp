@@ -1,39 +1,75 @@
-// The torv program. Chooses the platform backend from the command line:
-//   torv                              the game in a window
-//   torv --headless --script FILE     the game on the headless backend,
-//                                     driven by an input script
-// Start-up and the game flow are built up in frame/; until they exist the
-// program shows a test picture of the platform layer: every palette entry,
-// a band moving with the game clock, the pointer's swatch outlined; Esc
-// (or closing the window) quits.
+// The torv program. Chooses the platform backend from the command line and
+// starts the game:
+//   torv [lev/NAME.lev | rec/NAME.rec]                    in a window
+//   torv --headless --script FILE [lev/NAME.lev | ...]    on the headless
+//                                    backend, driven by an input script
+// A level or replay file named on the command line is opened straight after
+// the player is chosen.
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "frame/error_screen.h"
 #include "frame/fatal.h"
-#include "image/pic8.h"
-#include "platform/backbuffer.h"
+#include "frame/startup.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/palette.h"
-#include "platform/screen.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/timer.h"
 
 namespace {
 
 struct options {
     bool headless = false;
     std::string script_file;
+    command_file file;
 };
 
-[[noreturn]] void usage(const char* problem) {
-    std::fprintf(stderr, "torv: %s\nusage: torv [--headless --script FILE]\n", problem);
+[[noreturn]] void usage(const std::string& problem) {
+    std::fprintf(stderr,
+                 "torv: %s\nusage: torv [--headless --script FILE] [lev/NAME.lev | rec/NAME.rec]\n",
+                 problem.c_str());
     std::exit(2);
+}
+
+bool ends_with(const std::string& name, const char* extension) {
+    const std::size_t n = std::strlen(extension);
+    return name.size() > n && same_name(std::string_view(name).substr(name.size() - n), extension);
+}
+
+// A file argument: a plain name inside lev\ or rec\ (the game reads its
+// files there only), which must exist.
+command_file parse_file_argument(const std::string& argument) {
+    std::string directory;
+    std::string name = argument;
+    const std::size_t slash = argument.find_last_of("/\\");
+    if (slash != std::string::npos) {
+        directory = argument.substr(0, slash);
+        name = argument.substr(slash + 1);
+        if (directory.rfind("./", 0) == 0 || directory.rfind(".\\", 0) == 0) {
+            directory.erase(0, 2);
+        }
+    }
+    command_file file;
+    if (ends_with(name, ".lev")) {
+        file.what = command_file::level;
+    } else if (ends_with(name, ".rec")) {
+        file.what = command_file::replay;
+    } else {
+        usage("'" + argument + "' is neither a level (.lev) nor a replay (.rec)");
+    }
+    const char* expected = file.what == command_file::level ? "lev" : "rec";
+    if (!is_plain_83_name(name) || (!directory.empty() && !same_name(directory, expected))) {
+        usage("'" + argument + "': give a file of the game's " + expected + " directory, as in " +
+              expected + "/NAME." + expected);
+    }
+    if (!file_exists(std::string(expected) + "\\" + name)) {
+        usage("'" + argument + "' does not exist in the " + expected + " directory");
+    }
+    file.name = name;
+    return file;
 }
 
 options parse_options(int argc, char** argv) {
@@ -43,8 +79,10 @@ options parse_options(int argc, char** argv) {
             o.headless = true;
         } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
             o.script_file = argv[++i];
+        } else if (argv[i][0] != '-' && o.file.what == command_file::none) {
+            o.file = parse_file_argument(argv[i]);
         } else {
-            usage((std::string("unknown argument '") + argv[i] + "'").c_str());
+            usage(std::string("unknown argument '") + argv[i] + "'");
         }
     }
     if (o.headless && o.script_file.empty()) {
@@ -77,63 +115,12 @@ void install_backend(const options& o) {
     set_backend(window.release());
 }
 
-void make_test_palette() {
-    unsigned char p[768];
-    for (int i = 0; i < 256; ++i) {
-        p[3 * i] = static_cast<unsigned char>((i & 7) * 9);
-        p[3 * i + 1] = static_cast<unsigned char>(((i >> 3) & 7) * 9);
-        p[3 * i + 2] = static_cast<unsigned char>((i >> 6) * 21);
-    }
-    p[0] = p[1] = p[2] = 0;
-    p[765] = p[766] = p[767] = 63;
-    ddpal(p).set();
-}
-
-// One frame: 16 x 16 swatches of 40 x 30 pixels (row 0 of the back buffer is
-// the bottom line, so the grid is drawn bottom-up), a band at the clock.
-void draw_test_frame(pic8* frame, double t, int mouse_x, int mouse_y) {
-    frame->fill(0);
-    for (int i = 0; i < 256; ++i) {
-        int x = (i % 16) * 40;
-        int y = 479 - (i / 16) * 30;
-        frame->fillbox(x + 2, y - 2, x + 37, y - 27, static_cast<unsigned char>(i));
-    }
-    int band = static_cast<int>(t / 2) % 640;
-    frame->fillbox(band, 0, band + 3, 479, 255);
-    int sx = mouse_x / 40 * 40;
-    int sy = 479 - mouse_y / 30 * 30;
-    frame->line(sx, sy, sx + 39, sy, 255);
-    frame->line(sx, sy - 29, sx + 39, sy - 29, 255);
-    frame->line(sx, sy, sx, sy - 29, 255);
-    frame->line(sx + 39, sy, sx + 39, sy - 29, 255);
-}
-
-void test_picture() {
-    setmode8_l(4);
-    init_d_dd();
-    graphics_screen_flag = 1;
-    mk_init();
-    mouse_init(640, 480);
-    mouse_setpos(320, 240);
-    make_test_palette();
-    timer_reset();
-    for (;;) {
-        while (mk_kbhit()) {
-            if (mk_getkey() == KEY_ESC) {
-                hibamem("DOS-os kilepes!");
-            }
-        }
-        int mx = 0, my = 0;
-        mouse_get(&mx, &my);
-        pic8* frame = lbb_p();
-        draw_test_frame(frame, timer_get(), mx, my);
-        ulbb_p();
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    install_backend(parse_options(argc, argv));
-    test_picture();
+    const options o = parse_options(argc, argv);
+    install_backend(o);
+    set_fatal_sink(game_fatal_sink);
+    set_quit_handler(quit_by_window);
+    start_game(o.file);
 }

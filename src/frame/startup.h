@@ -1,0 +1,43 @@
+#pragma once
+// The game's start-up in its fixed order, ending in the player selection and
+// the main menu, and the pieces of it that stand on their own: the menu
+// palette, the memory check and merging merge.dat into the best times.
+
+#include <cstddef>
+
+#include "ui/main_menu.h"
+
+class state;
+struct toplist;
+
+// Runs the start-up and the game; never returns. The backend and the fatal
+// sink are installed by the caller.
+[[noreturn]] void start_game(const command_file& file = {});
+
+// Builds Pmenupal from the palette of "intro.pcx" and keeps that raw
+// palette. Once per program.
+void initmenukep2();
+// The raw 768-byte palette of "intro.pcx" (null before initmenukep2).
+const unsigned char* intro_raw_palette();
+
+// The memory check: 100 blocks of 100,000 bytes must be obtainable (unless
+// nemmem.inf exists). A block that cannot be had ends the program telling
+// how many hundreds of kilobytes are missing. get returns null on failure.
+using block_source = void* (*)(std::size_t size);
+void memory_check(block_source get = nullptr, void (*put)(void*) = nullptr);
+
+// Merges table b (from merge.dat) into a: both sorted together by time, then
+// name, then second name (the file's entry behind an equal one of a), a
+// file entry equal to the one before it dropped, at most 10 kept. Single
+// tables drop the second names.
+void merge_toplist(toplist& a, const toplist& b, bool single);
+
+// Merges every level's tables of other into s.
+void merge_states(state& s, const state& other);
+
+// Merges "merge.dat" into the state when the file exists.
+void merge_merge_dat(state& s);
+
+// Called when the window is closed: saves the state and stats.txt, then
+// ends the program as the quit does.
+void quit_by_window();

@@ -1,0 +1,181 @@
+#include "ui/controls.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "state/state.h"
+#include "ui/menu.h"
+
+namespace {
+
+constexpr int HIGHEST_KEY_CODE = 255;
+constexpr const char* CONTROLS_TITLE = "Customize controls";
+
+// One row of a control list: its label and the key it shows (null for the
+// rows that open another screen).
+struct control_row {
+    const char* label;
+    std::int32_t* key;
+};
+
+void set_layout(valaszt2& menu, const char* title) {
+    menu.set_title(title);
+    menu.visible = 10;
+    menu.x = 60;
+    menu.tab_x = 400;
+    menu.y = 86;
+    menu.spacing = 40;
+    menu.esc_allowed = 1;
+}
+
+void fill_rows(const std::vector<control_row>& rows, int waiting_row) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::snprintf(Rubrikak[i], RUBRIKA_SIZE, "%s", rows[i].label);
+        std::string shown;
+        if (static_cast<int>(i) == waiting_row) {
+            shown = "_";
+        } else if (rows[i].key) {
+            shown = key_name(*rows[i].key);
+        }
+        std::snprintf(tab_rubrikak[i], RUBRIKA_SIZE, "%s", shown.c_str());
+    }
+}
+
+// Assigning: the list shown once with "_" for the row's key, then polled.
+void assign_row(const std::vector<control_row>& rows, int row) {
+    fill_rows(rows, row);
+    valaszt2 menu;
+    set_layout(menu, CONTROLS_TITLE);
+    menu.selected = row;
+    menu.bead(static_cast<int>(rows.size()), 1);
+    menu.valassz(nullptr, 0, 1);
+    while (true) {
+        const int key = held_key_to_assign();
+        if (key < 0) {
+            return;
+        }
+        if (key > 0) {
+            give_key(rows[row].key, key);
+            return;
+        }
+        menu.redraw();
+    }
+}
+
+// Shows a control list until Esc; rows without a key call open(row).
+template <typename Open>
+void control_list(const char* title, const std::vector<control_row>& rows, Open open) {
+    int selected = 0;
+    while (true) {
+        fill_rows(rows, -1);
+        valaszt2 menu;
+        set_layout(menu, title);
+        menu.selected = selected;
+        menu.bead(static_cast<int>(rows.size()), 1);
+        const int chosen = menu.valassz();
+        if (chosen < 0) {
+            return;
+        }
+        selected = chosen;
+        if (rows[chosen].key) {
+            assign_row(rows, chosen);
+        } else {
+            open(chosen);
+        }
+    }
+}
+
+}  // namespace
+
+std::string key_name(int code) {
+    if (code >= 'a' && code <= 'z') {
+        return std::string(1, static_cast<char>(code));
+    }
+    switch (code) {
+        case 0:
+            return "???";
+        case KEY_BACKSPACE:
+            return "Backspace";
+        case KEY_UP:
+            return "Up";
+        case KEY_PGUP:
+            return "PageUp";
+        case KEY_LEFT:
+            return "Left";
+        case KEY_RIGHT:
+            return "Right";
+        case KEY_DOWN:
+            return "Down";
+        case KEY_PGDN:
+            return "PageDown";
+        default:
+            return "Key code: " + std::to_string(code);
+    }
+}
+
+int held_key_to_assign() {
+    for (int code = 1; code <= HIGHEST_KEY_CODE; ++code) {
+        if (!mk_keydown(code)) {
+            continue;
+        }
+        if (code == KEY_ESC) {
+            return -1;
+        }
+        if (code != KEY_ENTER) {
+            return code;
+        }
+    }
+    return 0;
+}
+
+void give_key(std::int32_t* control, int code) {
+    state& s = *Pstate;
+    std::vector<std::int32_t*> all;
+    for (int i = 0; i < PLAYER_KEY_COUNT; ++i) {
+        all.push_back(&s.keys_a[i]);
+        all.push_back(&s.keys_b[i]);
+    }
+    all.insert(all.end(), {&s.key_inc_screen, &s.key_dec_screen, &s.key_screenshot});
+    for (std::int32_t* other : all) {
+        if (other != control && *other == code) {
+            *other = 0;
+        }
+    }
+    *control = code;
+}
+
+void customize_player(int for_b) {
+    std::int32_t* k = for_b ? Pstate->keys_b : Pstate->keys_a;
+    const std::vector<control_row> rows{
+        {"Throttle", &k[KEY_THROTTLE]},
+        {"Brake", &k[KEY_BRAKE]},
+        {"Rotate left", &k[KEY_ROTATE_LEFT]},
+        {"Rotate right", &k[KEY_ROTATE_RIGHT]},
+        {"Change direction", &k[KEY_CHANGE_DIRECTION]},
+        {"Toggle Navigator", &k[KEY_TOGGLE_NAVIGATOR]},
+        {"Toggle Time", &k[KEY_TOGGLE_TIME]},
+        {"Toggle Show/Hide", &k[KEY_TOGGLE_SHOW_HIDE]},
+    };
+    control_list(for_b ? "Customize Player B" : "Customize Player A", rows, [](int) {});
+}
+
+void customize_controls() {
+    state& s = *Pstate;
+    const std::vector<control_row> rows{
+        {"Reset all controls to default", nullptr},
+        {"Customize Player A", nullptr},
+        {"Customize Player B", nullptr},
+        {"Inc. Screen Size", &s.key_inc_screen},
+        {"Dec. Screen Size", &s.key_dec_screen},
+        {"Make a Screenshot", &s.key_screenshot},
+    };
+    control_list(CONTROLS_TITLE, rows, [&s](int row) {
+        if (row == 0) {
+            s.reset_keys();
+        } else {
+            customize_player(row == 2);
+        }
+    });
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The main menu, the hub of the game: Play, Replay, Demo, Options, Help,
+// Best Times and the Editor; Esc asks whether to quit.
+
+#include <string>
+
+// What the command line asked to open straight after the player was
+// chosen: an external level to play or a replay to show.
+struct command_file {
+    enum kind { none, level, replay } what = none;
+    std::string name;  // the file name inside lev\ or rec\ ("name.lev", "name.rec")
+};
+
+// Enters the main menu (after the command line's file, if any); never
+// returns.
+[[noreturn]] void main_menu(const command_file& file = {});
+
+// "Do you want to quit?": returns on "No"; "Yes" writes stats.txt and ends
+// the program through the exit screen.
+void quit_question();
+
+// The help screen until Esc or Enter.
+void help_screen();
+
+// The level editor, entered from the main menu.
+void open_editor();

@@ -1,0 +1,27 @@
+#pragma once
+// The options menu: play mode, Flag Tag, players A and B, the sound
+// preferences, animated menus, video detail, animated objects, swapping the
+// bikes, and the way to the controls.
+
+#include <string>
+#include <vector>
+
+// Shows the options until Esc, then saves the state.
+void options_menu();
+
+// One row of the options as shown: label and value.
+struct option_row {
+    std::string label;
+    std::string value;
+};
+// The rows for the current state (the Flag Tag row only in two-player mode).
+std::vector<option_row> option_rows();
+
+// Changes the setting of row `row` of option_rows() as choosing it does
+// (the player rows and the controls row open their screens).
+void choose_option(int row);
+
+// The sound counts as used once a run or replay started with the sound on;
+// changing the sound optimization afterwards brings a warning.
+void mark_sound_used();
+bool sound_used();

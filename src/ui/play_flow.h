@@ -1,0 +1,48 @@
+#pragma once
+// The flow around a run: the level list, playing internal levels in order,
+// the result text and the best-time tables, the menu after a run (play
+// again, play next or skip, replay, save the replay, best times), and the
+// same for external level files.
+
+#include <string>
+
+// "Play" of the main menu: the level list until Esc.
+void play();
+
+// Plays internal levels from index level (0-based) on; returns the index
+// the list preselects next.
+int playlevel(int level);
+
+// The external file list and its play loop.
+void playextmenu();
+
+// Plays the external level file name (as in "lev\"), with its after-run
+// menu, until that menu is left. False when the level was refused.
+bool play_external_level(const char* name);
+
+// The result text of a run (result in hundredths, or -1) on internal level
+// `level` or on the external file `external` (null for internal levels);
+// enters the time into the level's table and writes an external level's
+// tables back.
+std::string result_text(int result, int level, const char* external);
+
+// The menu after a run: 0 back to the list, 1 play again, 2 play next,
+// 3 skip.
+int after_run_menu(int level, int next_is_default, const std::string& text, const char* external);
+
+// Shows the skip counts (or the refusal); whether level may be skipped.
+bool skippelheto(int level);
+
+// Lets the player type a replay file name of 1..8 letters and digits into
+// name (at least 9 bytes); 1 with a name, 0 on Esc.
+int file_name_entry(char* name);
+
+// The "Loading" screen shown before every level load.
+void loading_screen();
+
+// Shows the recorders' last run again and again until Esc.
+void replay_last_run();
+
+// Copies the state's play mode, Flag Tag and keys into the run's settings
+// and notes that the sound was used. Called before every run and replay.
+void apply_play_settings();

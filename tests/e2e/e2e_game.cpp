@@ -1,0 +1,194 @@
+#include "e2e_game.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "archive/qopen.h"
+#include "image/pic8.h"
+#include "level/kerek.h"
+#include "level/topol.h"
+#include "support/fatal_test.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string BUILD = TORV_BINARY_DIR;
+
+// The members of the content build that the test archive takes as they are.
+const char* const content_members[] = {"intro.pcx", "szoveg1.pcx",  "szoveg2.pcx",  "sisak.pcx",
+                                       "menu.abc",  "kisbetu1.abc", "kisbetu2.abc", "kiment.leb"};
+
+std::unique_ptr<topol> make_level(level_kind kind, const char* title) {
+    auto level = std::make_unique<topol>();
+    for (kerek*& object : level->kerektomb) {
+        delete object;
+        object = nullptr;
+    }
+    // The front wheel starts at the start object and falls 0.2 units onto
+    // whatever lies below it.
+    level->kerektomb[0] = new kerek(vekt2(0.0, 0.5), KEREK_START);
+    level->kerektomb[1] =
+        new kerek(vekt2(0.0, 1.5), kind == level_kind::finish ? KEREK_EXIT : KEREK_KILLER);
+    if (kind == level_kind::death) {
+        // Every level needs its exit.
+        level->kerektomb[2] = new kerek(vekt2(-20.0, 1.5), KEREK_EXIT);
+    }
+    std::snprintf(level->level_name, sizeof level->level_name, "%s", title);
+    std::snprintf(level->lgr_name, sizeof level->lgr_name, "default");
+    return level;
+}
+
+void copy_into(const fs::path& from, const fs::path& to) {
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+void make_game_dir(const game_setup& setup) {
+    fs::create_directories("lev");
+    fs::create_directories("rec");
+    fs::create_directories("lgr");
+    fs::create_directories("pack");
+    for (const char* set : {"default.lgr", "desert.lgr"}) {
+        copy_into(BUILD + "/game/lgr/" + set, std::string("lgr/") + set);
+    }
+    for (const char* member : content_members) {
+        copy_into(BUILD + "/content/res/" + member, std::string("pack/") + member);
+    }
+    std::string titles;
+    for (int n = 1; n <= INTERNAL_LEVEL_COUNT; ++n) {
+        char member[32];
+        std::snprintf(member, sizeof member, "pack/level%02d.leb", n);
+        char title[32];
+        std::snprintf(title, sizeof title, "Test Level %d", n);
+        const level_kind kind =
+            n <= setup.finishing_levels ? level_kind::finish : level_kind::death;
+        make_level(kind, title)->save_path(member);
+        titles += std::string(title) + "\n";
+    }
+    torv_test::write_file("pack/desclist.txt", titles);
+    for (std::size_t i = 0; i < setup.demo_files.size() && i < 3; ++i) {
+        copy_into(setup.demo_files[i], "pack/demor" + std::to_string(i + 1) + ".rec");
+    }
+    pack_archive("pack", "torv.res");
+    fs::remove_all("pack");
+}
+
+void write_external_level(const std::string& name, level_kind kind, const char* title) {
+    fs::create_directories("lev");
+    make_level(kind, title)->save_path("lev/" + name);
+}
+
+session& session::step(double gap, const std::string& line) {
+    now_ += gap;
+    char at[32];
+    std::snprintf(at, sizeof at, "at %.3f ", now_);
+    text_ += at + line + "\n";
+    return *this;
+}
+
+session& session::press(const std::string& key, double gap) {
+    return step(gap, "press " + key);
+}
+
+session& session::press_times(const std::string& key, int times, double gap) {
+    for (int i = 0; i < times; ++i) {
+        press(key, gap);
+    }
+    return *this;
+}
+
+session& session::type(const std::string& text, double gap) {
+    step(gap, "type " + text);
+    // Typing takes two frames a character.
+    now_ += static_cast<double>(text.size()) * 2.0 / 60.0;
+    return *this;
+}
+
+session& session::hold(const std::string& key, double gap) {
+    return step(gap, "down " + key);
+}
+
+session& session::release(const std::string& key, double gap) {
+    return step(gap, "up " + key);
+}
+
+session& session::shot(const std::string& file, double gap) {
+    return step(gap, "shot " + file);
+}
+
+session& session::wait(double seconds) {
+    now_ += seconds;
+    return *this;
+}
+
+session& session::past_intro() {
+    press("space", 0.5);
+    // The menu rises over the sinking intro for a little over a second.
+    return wait(1.6);
+}
+
+session& session::run_ends_by_itself() {
+    // Loading, about half a second of falling and the second of the end.
+    return wait(3.0);
+}
+
+result run(const session& s, const std::vector<std::string>& arguments) {
+    torv_test::write_file("session.txt",
+                          s.text() + "at " + std::to_string(s.now() + 1.0) + " quit\n");
+    std::string command = BUILD + "/game/torv --headless --script session.txt";
+    for (const std::string& a : arguments) {
+        command += " '" + a + "'";
+    }
+    command += " </dev/null >output.txt 2>&1";
+    const int status = std::system(command.c_str());
+    result r;
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.output = torv_test::read_file("output.txt");
+    return r;
+}
+
+state read_state() {
+    return state("state.dat");
+}
+
+const jatekos* player(const state& s, const char* name) {
+    for (int i = 0; i < s.player_count; ++i) {
+        if (std::strcmp(s.players[i].name, name) == 0) {
+            return &s.players[i];
+        }
+    }
+    return nullptr;
+}
+
+bool png_written(const std::string& file) {
+    std::error_code e;
+    return fs::exists(file, e) && fs::file_size(file, e) > 1000;
+}
+
+std::vector<unsigned char> frame_pixels(const std::string& pcx_file) {
+    std::FILE* f = std::fopen(pcx_file.c_str(), "rb");
+    if (!f) {
+        return {};
+    }
+    pic8 picture(pcx_file.c_str(), f);
+    std::fclose(f);
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < picture.getysize(); ++y) {
+        const unsigned char* row = picture.getptr(y);
+        pixels.insert(pixels.end(), row, row + picture.getxsize());
+    }
+    return pixels;
+}
+
+}  // namespace e2e
