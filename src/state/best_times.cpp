@@ -42,22 +42,20 @@ int best_of_all_players() {
     return best;
 }
 
-// "N title", padded to the right column, then the best entry's names. A row
-// longer than the menu takes loses the end of the title.
+// "N title", padded to the right column, then the best entry's names. The
+// row must fit the menu's 40 characters: the title loses its end and the
+// padding stops short where the names need the room.
 std::string level_row(int level, const toplist& t, int single) {
     const std::string right = t.count > 0 ? entry_names(t, 0, single) : "-";
-    std::string title = level_title(level - 1);
-    while (true) {
-        std::string left = std::to_string(level) + " " + title;
-        while (text_width(left) < LEFT_COLUMN_WIDTH) {
-            left += ' ';
-        }
-        const std::string row = left + right;
-        if (row.size() <= MAXRUBRIKAHOSSZ || title.empty()) {
-            return row.substr(0, MAXRUBRIKAHOSSZ);
-        }
-        title.pop_back();
+    const std::size_t longest = MAXRUBRIKAHOSSZ - right.size();
+    std::string left = std::to_string(level) + " " + level_title(level - 1);
+    if (left.size() > longest - 1) {
+        left.resize(longest - 1);
     }
+    while (text_width(left) < LEFT_COLUMN_WIDTH && left.size() < longest) {
+        left += ' ';
+    }
+    return left + right;
 }
 
 const toplist& table_of(int level, int single) {
@@ -68,8 +66,7 @@ const toplist& table_of(int level, int single) {
 void level_list(int single) {
     const int levels = std::min(best_of_all_players() + 1, LISTED_LEVELS);
     for (int level = 1; level <= levels; ++level) {
-        const std::string row = level_row(level, table_of(level, single), single);
-        std::strcpy(Rubrikak[level - 1], row.c_str());
+        std::strcpy(Rubrikak[level - 1], best_times_row(level, single).c_str());
     }
     valaszt2 menu;
     menu.set_title(single ? "Single Player Best Times" : "Multi Player Best Times");
@@ -167,6 +164,10 @@ void show_toplist(const toplist& t, const char* title, int single) {
             menu_screen(&list);
         }
     }
+}
+
+std::string best_times_row(int level, int single) {
+    return level_row(level, table_of(level, single), single);
 }
 
 void best_times_menu() {

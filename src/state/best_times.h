@@ -2,6 +2,8 @@
 // Times as text, and the best-times screens: the time shown on the play
 // screen, the Best Times menu with its level lists, and one top-ten table.
 
+#include <string>
+
 struct toplist;
 
 // Room for any time text (hours included), terminator included.
@@ -18,6 +20,10 @@ void besttime_text(const char* level_name, int single, char* out);
 // The top-ten screen of one table, until Esc or Enter; nothing for an empty
 // table.
 void show_toplist(const toplist& table, const char* title, int single);
+
+// The row of a level (1..54) in the best-times level list: its number and
+// title, padded to the names column, and the best entry's names or "-".
+std::string best_times_row(int level, int single);
 
 // The main menu's "Best Times": single or multiplayer, then the levels the
 // players have reached, then a level's table.

@@ -1,0 +1,269 @@
+#include "state/best_times.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "level/topol.h"
+#include "state/state.h"
+#include "state/stats.h"
+#include "support/fatal_test.h"
+#include "ui/menu_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct time_case {
+    int time;
+    int hours;
+    const char* expected;
+};
+
+TEST(Ido2string, Formats) {
+    const time_case cases[] = {
+        {12345, 0, "02:03:45"},
+        {12345, 1, "02:03:45"},
+        {0, 0, "00:00:00"},
+        {359999, 0, "59:59:99"},
+        {360000, 0, "59:59:99"},
+        {360000, 1, "01:00:00:00"},
+        {372345, 1, "01:02:03:45"},
+        {3240000, 1, "09:00:00:00"},
+        {36000000, 1, "100:00:00:00"},
+        {2147483647, 1, "5965:13:56:47"},
+        {6001, 0, "01:00:01"},
+    };
+    for (const time_case& c : cases) {
+        char text[IDO_TEXT_SIZE];
+        ido2string(c.time, text, c.hours);
+        EXPECT_STREQ(text, c.expected) << c.time;
+    }
+    char text[IDO_TEXT_SIZE];
+    EXPECT_FATAL(ido2string(-1, text, 1), "ido2string-ben ido < 0!");
+}
+
+void add_time(toplist& t, int time, const char* a, const char* b) {
+    t.time[t.count] = time;
+    std::strcpy(t.name1[t.count], a);
+    std::strcpy(t.name2[t.count], b);
+    ++t.count;
+}
+
+void add_player(state& s, const char* name) {
+    std::strcpy(s.players[s.player_count++].name, name);
+}
+
+TEST(BestTimeText, InternalAndExternalLevels) {
+    Pstate = new state;
+    add_time(Pstate->times[2].single, 12345, "alice", "");
+    add_time(Pstate->times[2].multi, 500, "alice", "bob");
+    char text[IDO_TEXT_SIZE] = "x";
+    besttime_text("QWQUU003.LEV", 1, text);
+    EXPECT_STREQ(text, "02:03:45");
+    besttime_text("qwquu003.lev", 0, text);
+    EXPECT_STREQ(text, "00:05:00");
+    besttime_text("QWQUU004.LEV", 1, text);
+    EXPECT_STREQ(text, "");
+    EXPECT_FATAL(besttime_text("QWQUU099.LEV", 1, text), "67467524");
+    EXPECT_FATAL(besttime_text("a_very_long_name_12345.lev", 1, text), "4534516");
+    EXPECT_FATAL(besttime_text("mine.lev", 1, text), "78236");
+    delete Pstate;
+    Pstate = nullptr;
+}
+
+// Each line of a text.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class Stats : public menu_fixture::menu_test {};
+
+TEST_F(Stats, TextWithTotals) {
+    start();
+    Pstate = new state;
+    state& s = *Pstate;
+    add_player(s, "alice");
+    add_player(s, "bob");
+    add_player(s, "nobody");
+    // Level 1: alice's single time is second; bob's first.
+    add_time(s.times[0].single, 1000, "bob", "x");
+    add_time(s.times[0].single, 2000, "alice", "y");
+    // Level 2: 11 minutes (counts 10) for alice; a better multiplayer time.
+    add_time(s.times[1].single, 66000, "alice", "");
+    add_time(s.times[1].multi, 3000, "bob", "alice");
+    // Level 55 is not listed and not counted.
+    add_time(s.times[54].single, 10, "alice", "");
+    const std::string text = stats_text(s);
+    const std::vector<std::string> lines = lines_of(text);
+
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "This text file is generated automatically each time you quit the");
+    EXPECT_EQ(lines[1], "TORV.EXE program. If you modify this file, you will loose the");
+    EXPECT_EQ(lines[2], "changes next time you run the game. This is only an output file, the");
+    EXPECT_EQ(lines[3], "best times are stored in the STATE.DAT binary file.");
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], "Single player times:");
+    EXPECT_EQ(lines[6], "");
+    EXPECT_EQ(lines[7], "Level 1, Title 1:");
+    EXPECT_EQ(lines[8], "    00:10:00    bob");
+    EXPECT_EQ(lines[9], "    00:20:00    alice");
+    EXPECT_EQ(lines[10], "");
+    EXPECT_EQ(lines[11], "Level 2, Title 2:");
+    EXPECT_EQ(lines[12], "    11:00:00    alice");
+    EXPECT_NE(text.find("\n\nMultiplayer times:\n\nLevel 1, Title 1:\n\nLevel 2, Title 2:\n"
+                        "    00:30:00    bob, alice\n\nLevel 3, Title 3:\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("Level 55"), std::string::npos);
+    EXPECT_NE(text.find("Level 54, Title 54:\n\n"), std::string::npos);
+
+    // alice: 2000 + 60000 (capped) + 52 * 60000 = 3182000
+    // bob: 1000 + 53 * 60000 = 3181000; nobody: 54 * 60000 = 09:00:00:00
+    EXPECT_NE(text.find("will add ten minutes to the total time.\n"
+                        "08:50:20:00 alice\n"
+                        "08:50:10:00 bob\n"
+                        "09:00:00:00 nobody\n\n"),
+              std::string::npos)
+        << text;
+    // Combined: alice 2000 + 3000 + 52 * 60000 = 3125000; bob 1000 + 3000 + ...
+    EXPECT_NE(text.find("minutes to the total time.\n"
+                        "08:40:50:00 alice\n"
+                        "08:40:40:00 bob\n"
+                        "09:00:00:00 nobody\n\n"),
+              std::string::npos)
+        << text;
+    // Anonymous: 1000 + 60000 + 52 * 60000; combined 1000 + 3000 + 52 * 60000.
+    EXPECT_NE(text.find("The following is the anonymous total time of the best single player\n"
+                        "times. If there is no single player time for a level, this will\n"
+                        "add ten minutes to the total time.\n"
+                        "08:50:10:00\n\n"
+                        "The following is the anonymous combined total time of the best\n"
+                        "single or multiplayer times. If there is no single or multiplayer\n"
+                        "time for a level, this will add ten minutes to the total time.\n"
+                        "08:40:40:00\n\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.substr(text.size() - 13), "08:40:40:00\n\n");
+    EXPECT_NE(text.find("The following are the combined total times for individual players. For "
+                        "each\nlevel the best time is choosen of either the player's single "
+                        "player best\ntime, or the best multiplayer time where the player was one "
+                        "of the two\nplayers.\nIf a player doesn't have such a time for a level, "
+                        "this will add ten\n"),
+              std::string::npos);
+
+    write_stats(s);
+    EXPECT_EQ(torv_test::read_file("stats.txt"), text);
+}
+
+TEST_F(Stats, NoPlayersAndNoTimes) {
+    start();
+    Pstate = new state;
+    const std::string text = stats_text(*Pstate);
+    EXPECT_NE(text.find("will add ten minutes to the total time.\n\nThe following are the "
+                        "combined"),
+              std::string::npos);
+    EXPECT_NE(text.find("add ten minutes to the total time.\n09:00:00:00\n\n"), std::string::npos);
+}
+
+TEST_F(Stats, WriteFailureIsReported) {
+    start();
+    Pstate = new state;
+    fs::create_directory("stats.txt");
+    torv_test::write_file("stats.txt/keep", "x");
+    EXPECT_FATAL(write_stats(*Pstate), "Could not open STATS.TXT for writing!");
+    EXPECT_TRUE(fs::exists("stats.txt/keep"));
+}
+
+class BestTimesScreens : public menu_fixture::menu_test {
+  protected:
+    void with_times() {
+        Pstate = new state;
+        state& s = *Pstate;
+        add_player(s, "alice");
+        add_player(s, "bob");
+        s.players[1].sikerespalyakszama = 2;
+        add_time(s.times[0].single, 1234, "alice", "bob");
+        add_time(s.times[0].single, 99000, "bob", "alice");
+        add_time(s.times[1].multi, 4321, "alice", "bob");
+    }
+};
+
+TEST_F(BestTimesScreens, TableScreen) {
+    start("at 0.5 shot table.png\nat 0.6 press x\nat 0.7 press enter");
+    with_times();
+    show_toplist(Pstate->times[0].single, "1: Title 1", 1);
+    save_screen("best_times_table.png");
+    // Title at 37, entries at 110 and 144: three bands of ink.
+    const std::vector<int> ink = rows_with(menu_fixture::INK);
+    ASSERT_FALSE(ink.empty());
+    EXPECT_EQ(ink.front(), 37 - menu_fixture::GLYPH_H);
+    EXPECT_EQ(ink.back(), 143);
+    // Names start at x 120, times at x 360.
+    EXPECT_EQ(screen(121, 105), menu_fixture::INK);
+    EXPECT_NE(screen(119, 105), menu_fixture::INK);
+    EXPECT_EQ(screen(361, 105), menu_fixture::INK);
+}
+
+TEST_F(BestTimesScreens, EmptyTableShowsNothing) {
+    start();
+    with_times();
+    show_toplist(Pstate->times[5].single, "6: Title 6", 1);
+    SUCCEED();
+}
+
+TEST_F(BestTimesScreens, MenuToLevelListToTable) {
+    // Best Times -> Multi Player Times (preselected in multiplayer mode) ->
+    // level 2 -> its table; then Esc back through each.
+    start(
+        "at 0.5 shot bt_menu.png\nat 0.6 press enter\n"
+        "at 1.0 shot bt_levels.png\nat 1.1 press down\nat 1.2 press enter\n"
+        "at 1.6 shot bt_table.png\nat 1.7 press esc\nat 1.9 press esc\nat 2.1 press esc");
+    with_times();
+    Pstate->single_play = 0;
+    best_times_menu();
+    EXPECT_LT(timer_get(), 400.0);
+}
+
+TEST_F(BestTimesScreens, LevelListRows) {
+    start();
+    with_times();
+    const std::string row1 = best_times_row(1, 1);
+    EXPECT_EQ(row1.rfind("1 Title 1 ", 0), 0u);
+    EXPECT_EQ(row1.substr(row1.size() - 5), "alice");
+    const std::string left = row1.substr(0, row1.size() - 5);
+    EXPECT_GE(font_menu->len(left.c_str()), 184);
+    EXPECT_LT(font_menu->len(left.substr(0, left.size() - 1).c_str()), 184);
+    EXPECT_EQ(best_times_row(2, 0).substr(best_times_row(2, 0).size() - 10), "alice  bob");
+    EXPECT_EQ(best_times_row(3, 1).back(), '-');
+    EXPECT_EQ(best_times_row(2, 1).back(), '-');
+}
+
+TEST_F(BestTimesScreens, OverlongRowsLoseTheEndOfTheTitle) {
+    start();
+    with_times();
+    torv_test::write_file("../files/desclist.txt", [] {
+        std::string text = "A title of thirty characters!!\n";
+        for (int i = 2; i <= 55; ++i) {
+            text += "T\n";
+        }
+        return text;
+    }());
+    forget_level_titles();
+    add_time(Pstate->times[0].multi, 5, "ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN");
+    const std::string row = best_times_row(1, 0);
+    EXPECT_LE(row.size(), 40u);
+    EXPECT_EQ(row.rfind("1 A title ", 0), 0u);
+    EXPECT_EQ(row.substr(row.size() - 30), "ABCDEFGHIJKLMN  ABCDEFGHIJKLMN");
+}
+
+}  // namespace
