@@ -42,8 +42,18 @@ void load_set(const std::vector<picture_file>& extra) {
         {"ground.pcx", lgr_fixture::pcx(30, 3, [](int x, int y) { return 1 + x + 30 * y; })});
     std::string list = "sky text 500 s\nground text 100 g\nqfood1 mask\n";
     for (const picture_file& p : extra) {
-        pictures.push_back({p.name + ".pcx", lgr_fixture::pcx(p.width, p.height, p.pixel)});
-        list += p.list_line + "\n";
+        const std::string bytes = lgr_fixture::pcx(p.width, p.height, p.pixel);
+        bool replaced = false;
+        for (lgr_fixture::stored& fixed : pictures) {
+            if (fixed.name == p.name + ".pcx") {
+                fixed.bytes = bytes;  // one of the fixed pictures, drawn by the test
+                replaced = true;
+            }
+        }
+        if (!replaced) {
+            pictures.push_back({p.name + ".pcx", bytes});
+            list += p.list_line + "\n";
+        }
     }
     lgr_fixture::write_directory(pictures, list);
     lgr_fixture::install("TEST", "");

@@ -43,7 +43,8 @@ struct picture_file {
 // transparent colour.
 picture_file solid_picture(const std::string& name, int width, int height, int colour);
 
-// Builds lgr/TEST.lgr with the extra pictures and loads it as Plgr.
+// Builds lgr/TEST.lgr with the extra pictures and loads it as Plgr. An extra
+// picture named like a fixed one ("Q1BODY") replaces it.
 void load_set(const std::vector<picture_file>& extra = {});
 
 // A level in Ptop with its grid in Pszak and the set in Plgr. The images are

@@ -1,0 +1,316 @@
+// The textured parallelogram and the assembled bike and rider.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "image/kiskep.h"
+#include "image/pic8.h"
+#include "lgr/lgrfile.h"
+#include "platform/headless/png_file.h"
+#include "render/bike_draw.h"
+#include "render_fixture.h"
+#include "sim/motor.h"
+#include "sim/valt.h"
+#include "support/fatal_test.h"
+
+using namespace render_test;
+
+namespace {
+
+// A small picture: pixel (0, 0) is the transparent colour 0, the rest
+// x + 16 y + 1 (so every texel tells where it came from).
+kiskep* numbered_picture(int w, int h) {
+    pic8* p = new pic8(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            p->ppixel(x, y, static_cast<unsigned char>(x == 0 && y == 0 ? 0 : 1 + x + 16 * y));
+        }
+    }
+    return new kiskep(p);
+}
+
+int drawn(pic8& target, int background) {
+    int n = 0;
+    for (int y = 0; y < target.getysize(); ++y) {
+        for (int x = 0; x < target.getxsize(); ++x) {
+            n += target.gpixel(x, y) != background;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST(parallelogram, covers_its_area_and_maps_texels) {
+    std::unique_ptr<kiskep> pic(numbered_picture(10, 5));
+    pic8 target(100, 80);
+    target.fill(255);
+    // 4 pixels per texel: U = 9 texel steps, V = 4 texel steps.
+    const vekt2 e(20, 30);
+    textured_parallelogram(&target, *pic, vekt2(36, 0), vekt2(0, 16), e);
+    // Area 40 x 20 texel squares minus the transparent one, within a pixel
+    // of rounding along the border.
+    const int n = drawn(target, 255);
+    EXPECT_GT(n, 36 * 16 - 30);
+    EXPECT_LT(n, 36 * 16 + 60);
+    for (int j = 1; j < 4; ++j) {
+        for (int i = 1; i < 9; ++i) {
+            EXPECT_EQ(target.gpixel(20 + 4 * i, 30 + 4 * j), 1 + i + 16 * j) << i << " " << j;
+        }
+    }
+    // The transparent texel leaves the target as it was.
+    EXPECT_EQ(target.gpixel(21, 31), 255);
+    // Nothing outside the corners (one pixel of slack for the nudge).
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            if (x < 19 || x > 57 || y < 28 || y > 47) {
+                ASSERT_EQ(target.gpixel(x, y), 255) << x << " " << y;
+            }
+        }
+    }
+}
+
+TEST(parallelogram, a_horizontal_axis_is_turned_by_a_small_angle) {
+    std::unique_ptr<kiskep> pic(numbered_picture(16, 4));
+    pic8 target(500, 40);
+    target.fill(255);
+    textured_parallelogram(&target, *pic, vekt2(400, 0), vekt2(0, 8), vekt2(50, 15));
+    auto lowest = [&](int x) {
+        for (int y = 0; y < 40; ++y) {
+            if (target.gpixel(x, y) != 255) {
+                return y;
+            }
+        }
+        return -1;
+    };
+    auto highest = [&](int x) {
+        for (int y = 39; y >= 0; --y) {
+            if (target.gpixel(x, y) != 255) {
+                return y;
+            }
+        }
+        return -1;
+    };
+    // Turned by -0.005 rad: from x = 100 to 420 both long edges sink by
+    // 1.6 pixels (lower edge 14.75 -> 13.15, upper 22.75 -> 21.15).
+    EXPECT_EQ(lowest(100), 15);
+    EXPECT_EQ(lowest(420), 14);
+    EXPECT_EQ(highest(100), 22);
+    EXPECT_EQ(highest(420), 21);
+}
+
+TEST(parallelogram, clipped_drawing_never_leaves_the_window) {
+    std::unique_ptr<kiskep> pic(numbered_picture(20, 20));
+    pic8 outer(640, 480);
+    outer.fill(255);
+    pic8 window(10, 480);
+    window.keszitbelsot(100, 100, 199, 179, &outer);
+    // One corner a pixel inside the border takes the clipped path; the
+    // other picture reaches far beyond every side.
+    textured_parallelogram(&window, *pic, vekt2(30, 5), vekt2(-4, 30), vekt2(1, 40));
+    textured_parallelogram(&window, *pic, vekt2(300, 20), vekt2(-30, 250), vekt2(-50, -60));
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const bool inside = x >= 100 && x <= 199 && y >= 100 && y <= 179;
+            if (!inside) {
+                ASSERT_EQ(outer.gpixel(x, y), 255) << x << " " << y;
+            }
+        }
+    }
+    EXPECT_GT(drawn(outer, 255), 100 * 80 / 2);
+}
+
+// ------------------------------------------------------------ the bike
+
+namespace {
+
+constexpr int WHEEL = 40;
+constexpr int BIKE_BACKGROUND = 0;
+
+// Pictures for looking: each part a rounded shape with an outline and a
+// lighter top half, so that turns and mirrors show.
+picture_file part(const std::string& name, int w, int h, int colour) {
+    return {name, w, h,
+            [w, h, colour](int x, int y) {
+                const double dx = (x + 0.5) / w * 2 - 1, dy = (y + 0.5) / h * 2 - 1;
+                const double r = dx * dx + dy * dy;
+                if (r > 1) {
+                    return 0;
+                }
+                if (r > 0.6) {
+                    return colour + 2;
+                }
+                return y < h / 2 ? colour + 1 : colour;
+            },
+            ""};
+}
+
+std::vector<picture_file> bike_art() {
+    std::vector<picture_file> art;
+    for (const char* prefix : {"Q1", "Q2"}) {
+        const std::string p = prefix;
+        art.push_back(part(p + "BODY", 40, 20, 60));
+        art.push_back(part(p + "THIGH", 32, 12, 64));
+        art.push_back(part(p + "LEG", 32, 16, 68));
+        art.push_back(part(p + "FORARM", 24, 8, 72));
+        art.push_back(part(p + "UP_ARM", 24, 10, 76));
+        art.push_back(part(p + "HEAD", 24, 24, 80));
+        art.push_back(part(p + "SUSP1", 24, 6, 84));
+        art.push_back(part(p + "SUSP2", 24, 6, 88));
+        art.push_back(
+            {p + "WHEEL", 40, 40,
+             [](int x, int y) {
+                 const double r = std::hypot(x - 19.5, y - 19.5);
+                 if (r > 20) {
+                     return 0;
+                 }
+                 return r > 16 ? WHEEL
+                               : (std::abs(x - y) < 2 || std::abs(x + y - 39) < 2 ? WHEEL + 1 : 0);
+             },
+             ""});
+        // The four pieces of the bike picture, each an ellipse in its rectangle.
+        art.push_back({p + "BIKE", 360, 300,
+                       [](int x, int y) {
+                           for (int i = 0; i < 4; ++i) {
+                               const int* r = BIKE_PIECES[i];
+                               const double dx = (x - (r[0] + r[2]) / 2.0) / ((r[2] - r[0]) / 2.0);
+                               const double dy = (y - (r[1] + r[3]) / 2.0) / ((r[3] - r[1]) / 2.0);
+                               if (dx * dx + dy * dy < 1 && x > r[0] && y > r[1]) {
+                                   return 92 + 2 * i + (dy < 0 ? 1 : 0);
+                               }
+                           }
+                           return 0;
+                       },
+                       ""});
+    }
+    return art;
+}
+
+// A colourful palette for looking at the pictures.
+std::vector<unsigned char> look_palette() {
+    std::vector<unsigned char> p(768);
+    for (int i = 0; i < 256; ++i) {
+        const double h = i * 0.618034 * 6.283185;
+        p[3 * i] = static_cast<unsigned char>(32 + 31 * std::sin(h));
+        p[3 * i + 1] = static_cast<unsigned char>(32 + 31 * std::sin(h + 2.1));
+        p[3 * i + 2] = static_cast<unsigned char>(32 + 31 * std::sin(h + 4.2));
+    }
+    p[0] = p[1] = p[2] = 63;
+    return p;
+}
+
+struct bike_scene {
+    motor m;
+    valt v;
+    vekt2 camera;
+    bike_scene(int direction, double forgas, double ugrasnagysag = 0) {
+        physics_setup();
+        motor_reset(m);
+        m.direction = direction;
+        head_update(m);
+        clear_valt(v);
+        v.direction_animation.forgas = forgas;
+        v.ugrasnagysag = ugrasnagysag;
+        camera = m.chassis.pos - vekt2(100, 80) * (1.0 / pixels_per_unit);
+    }
+    std::unique_ptr<pic8> draw() {
+        auto target = std::make_unique<pic8>(200, 160);
+        target->fill(BIKE_BACKGROUND);
+        draw_bike(target.get(), camera, 0.0, m, v, Plgr->bikes[0], Plgr->flag, false);
+        return target;
+    }
+};
+
+void save(pic8& pic, const std::string& name) {
+    std::vector<unsigned char> top_first;
+    for (int y = pic.getysize() - 1; y >= 0; --y) {
+        for (int x = 0; x < pic.getxsize(); ++x) {
+            top_first.push_back(pic.gpixel(x, y));
+        }
+    }
+    const std::vector<unsigned char> palette = look_palette();
+    const std::string dir = std::string(TORV_BINARY_DIR) + "/testrun/render-pictures";
+    std::string command = "mkdir -p " + dir;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    write_indexed_png(dir + "/" + name + ".png", top_first.data(), pic.getxsize(), pic.getysize(),
+                      palette.data());
+}
+
+}  // namespace
+
+TEST(bike, facing_the_other_way_is_the_mirror_image) {
+    load_set(bike_art());
+    bike_scene left(0, 1.0), right(1, 1.0);
+    std::unique_ptr<pic8> a = left.draw(), b = right.draw();
+    save(*a, "bike_direction0");
+    save(*b, "bike_direction1");
+    // The chassis centre is at column 100: mirrored about it, within a pixel.
+    int shown = 0, matched = 0;
+    for (int y = 0; y < 160; ++y) {
+        for (int x = 1; x < 199; ++x) {
+            if (a->gpixel(x, y) == BIKE_BACKGROUND) {
+                continue;
+            }
+            ++shown;
+            const int mx = 199 - x;
+            matched += b->gpixel(mx, y) != BIKE_BACKGROUND ||
+                       b->gpixel(mx - 1, y) != BIKE_BACKGROUND ||
+                       b->gpixel(mx + 1, y) != BIKE_BACKGROUND;
+        }
+    }
+    EXPECT_GT(shown, 3000);
+    EXPECT_GT(matched, shown * 97 / 100);
+    delete Plgr;
+    Plgr = nullptr;
+}
+
+TEST(bike, halfway_through_a_turn_only_the_wheels_stay_round) {
+    load_set(bike_art());
+    for (const int direction : {0, 1}) {
+        bike_scene s(direction, 0.5);
+        std::unique_ptr<pic8> pic = s.draw();
+        save(*pic, "bike_turn_half_direction" + std::to_string(direction));
+        int wheel = 0;
+        for (int y = 0; y < 160; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const int c = pic->gpixel(x, y);
+                if (c == WHEEL || c == WHEEL + 1) {
+                    ++wheel;
+                } else if (c != BIKE_BACKGROUND) {
+                    // Everything else lies on the line along the chassis' up axis.
+                    ASSERT_LE(std::abs(x - 100), 2) << x << " " << y;
+                }
+            }
+        }
+        EXPECT_GT(wheel, 2 * 300);
+        bike_scene quarter(direction, 0.25);
+        std::unique_ptr<pic8> q = quarter.draw();
+        save(*q, "bike_turn_quarter_direction" + std::to_string(direction));
+    }
+    delete Plgr;
+    Plgr = nullptr;
+}
+
+TEST(bike, the_arm_swings_after_a_rotation_and_comes_back) {
+    load_set(bike_art());
+    auto pixels = [](double ugras) {
+        bike_scene s(0, 1.0, ugras);
+        std::unique_ptr<pic8> p = s.draw();
+        std::vector<int> out;
+        for (int y = 0; y < 160; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                out.push_back(p->gpixel(x, y));
+            }
+        }
+        return out;
+    };
+    const std::vector<int> rest = pixels(0);
+    EXPECT_EQ(pixels(1.0), rest);        // just after the start: on the handlebar
+    EXPECT_NE(pixels(1.0 - 0.2), rest);  // swinging (the other sense peaks at 0.2)
+    bike_scene swing(0, 1.0, 0.8);
+    std::unique_ptr<pic8> p = swing.draw();
+    save(*p, "bike_arm_swing");
+    delete Plgr;
+    Plgr = nullptr;
+}

@@ -1,0 +1,177 @@
+// levtool render: the whole level drawn through its real level images
+// (ground, sky, pictures, grass) with its objects, as a PNG picture.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "image/pic8.h"
+#include "level/topol.h"
+#include "lgr/lgrfile.h"
+#include "platform/headless/png_file.h"
+#include "render/betoltecseteket.h"
+#include "render/ecset.h"
+#include "sim/motor.h"
+#include "sim/szakaszok.h"
+
+namespace {
+
+// Space around the level's lines in the picture, in level units.
+constexpr double BORDER = 2.0;
+// Image rows drawn at a time.
+constexpr int BAND_ROWS = 256;
+
+struct options {
+    const char* level = nullptr;
+    const char* out = nullptr;
+    double scale = 1.0;
+    const char* game_dir = nullptr;
+};
+
+bool parse(int argc, char** argv, options& o) {
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--scale") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            o.scale = std::strtod(argv[++i], &end);
+            if (*end || !(o.scale > 0.01 && o.scale <= 4)) {
+                return false;
+            }
+        } else if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc) {
+            o.game_dir = argv[++i];
+        } else if (!o.level) {
+            o.level = argv[i];
+        } else if (!o.out) {
+            o.out = argv[i];
+        } else {
+            return false;
+        }
+    }
+    return o.level && o.out;
+}
+
+// Pictures the graphics set lacks are left out, as a level loaded for play
+// does; the play loader closes the holes the same way.
+void drop_missing_pictures(topol& level) {
+    int kept = 0;
+    for (int i = 0; i < MAXSPRITE; ++i) {
+        sprite* s = level.sprites[i];
+        level.sprites[i] = nullptr;
+        if (!s) {
+            continue;
+        }
+        const bool plain = s->picture[0] && !s->texture[0] && !s->mask[0];
+        const bool masked = !s->picture[0] && s->texture[0] && s->mask[0];
+        const bool present = (plain && Plgr->find_picture(s->picture) >= 0) ||
+                             (masked && Plgr->find_texture(s->texture) >= 0 &&
+                              Plgr->find_mask(s->mask) >= 0);
+        if (present) {
+            level.sprites[kept++] = s;
+        } else {
+            delete s;
+        }
+    }
+}
+
+// The objects of the band whose lowest image row is y0 (play image frames,
+// as the play view draws them at time 0).
+void draw_objects(pic8* band, int x0, int y0) {
+    for (const kerek* k : Ptop->kerektomb) {
+        if (!k) {
+            break;
+        }
+        pic8* frame = nullptr;
+        if (k->type == KEREK_FOOD && Plgr->food_kinds > 0) {
+            frame = Plgr->food[k->anim % Plgr->food_kinds]->get(0);
+        } else if (k->type == KEREK_EXIT) {
+            frame = Plgr->exit->get(0);
+        } else if (k->type == KEREK_KILLER) {
+            frame = Plgr->killer->get(0);
+        }
+        if (frame) {
+            blt8(band, frame, k->image_x - x0, k->image_y - y0);
+        }
+    }
+}
+
+int render(const options& o) {
+    const std::string level_path = std::filesystem::absolute(o.level).string();
+    const std::string out_path = std::filesystem::absolute(o.out).string();
+    if (o.game_dir && chdir(o.game_dir) != 0) {
+        std::fprintf(stderr, "levtool: cannot enter %s\n", o.game_dir);
+        return 1;
+    }
+    physics_setup();
+    std::unique_ptr<topol> level(topol::read_path(level_path));
+    Ptop = level.get();
+    std::unique_ptr<lgrfile> set(new lgrfile(level->lgr_name));
+    Plgr = set.get();
+    drop_missing_pictures(*level);
+    std::unique_ptr<szakaszok> grid(new szakaszok(*level));
+    Pszak = grid.get();
+    betoltecseteket(1);
+
+    // The level's lines and a border around them, in image pixels.
+    ecset& back = *Pecsetalso;
+    const vekt2 low(back.origin().x + 10000.0 / pixels_per_unit - BORDER,
+                    back.origin().y + 1000.0 / pixels_per_unit - BORDER);
+    const pixel_pos from = pixel_position(back, low);
+    const int width = back.maxx() - 2 * 10000 + static_cast<int>(2 * BORDER * pixels_per_unit);
+    const int height = back.sorszam() - 2 * 1000 + static_cast<int>(2 * BORDER * pixels_per_unit);
+    const int out_w = std::max(1, static_cast<int>(width * o.scale));
+    const int out_h = std::max(1, static_cast<int>(height * o.scale));
+    std::vector<unsigned char> out(static_cast<size_t>(out_w) * out_h);
+
+    pic8 band(width, BAND_ROWS);
+    for (int b = 0; b < height; b += BAND_ROWS) {
+        const int rows = std::min(BAND_ROWS, height - b);
+        const vekt2 camera(back.origin().x + (from.x + 0.25) / pixels_per_unit,
+                           back.origin().y + (from.y + b + 0.25) / pixels_per_unit);
+        band.fill(0);
+        back.kitesz(1, &band, camera, 0, 0, width - 1, rows - 1);
+        draw_objects(&band, from.x, from.y + b);
+        Pecsetfelso->kitesz(1, &band, camera, 0, 0, width - 1, rows - 1);
+        // Output rows run from the top; image rows grow upwards.
+        for (int oy = 0; oy < out_h; ++oy) {
+            const int image_row = height - 1 - static_cast<int>(oy / o.scale);
+            if (image_row < b || image_row >= b + rows) {
+                continue;
+            }
+            const unsigned char* src = band.getptr(image_row - b);
+            for (int ox = 0; ox < out_w; ++ox) {
+                out[static_cast<size_t>(oy) * out_w + ox] = src[static_cast<int>(ox / o.scale)];
+            }
+        }
+    }
+    if (!write_indexed_png(out_path, out.data(), out_w, out_h, Plgr->paltomb)) {
+        std::fprintf(stderr, "levtool: cannot write %s\n", o.out);
+        return 1;
+    }
+    std::printf("%s: %d x %d\n", o.out, out_w, out_h);
+    delete_level_images();
+    Pszak = nullptr;
+    Plgr = nullptr;
+    Ptop = nullptr;
+    return 0;
+}
+
+}  // namespace
+
+int levtool_render(int argc, char** argv) {
+    options o;
+    if (!parse(argc, argv, o)) {
+        return levtool_usage_error(
+            "render takes a level file, a PNG file name, optionally --scale S (0.01..4) and "
+            "--game DIR (the directory holding lgr/)");
+    }
+    if (!levtool_readable(o.level)) {
+        return 1;
+    }
+    return render(o);
+}
