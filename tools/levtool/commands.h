@@ -6,6 +6,7 @@
 int levtool_info(int argc, char** argv);
 int levtool_export(int argc, char** argv);
 int levtool_import(int argc, char** argv);
+int levtool_render(int argc, char** argv);
 int levtool_check(int argc, char** argv);
 int levtool_play(int argc, char** argv);
 
