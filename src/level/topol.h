@@ -43,6 +43,9 @@ class topol {
     void save(const char* name);
     // The same to a path given by the user (tools).
     void save_path(const std::string& path);
+    // As save, but a failure returns false (the old file stays) instead of
+    // ending the program: the editor keeps the designer's work and says so.
+    bool try_save(const char* name);
 
     // Rewrites the best-times trailer of the external file "lev\" + name.
     void savebesttimes(const char* name);
@@ -110,7 +113,7 @@ class topol {
     void read(std::FILE* file, const char* name, bool external);
     void read_internal(int number, const char* name);
     void read_besttimes_trailer(std::FILE* file);
-    void write(std::FILE* file, const std::string& path);
+    bool write(std::FILE* file);
 };
 
 // The current level.

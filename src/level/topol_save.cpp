@@ -31,18 +31,30 @@ void topol::save_path(const std::string& path) {
     if (!out.file()) {
         hibamem("Could not open file!", path.c_str());
     }
-    write(out.file(), path);
-    if (!out.commit()) {
+    if (!write(out.file()) || !out.commit()) {
         hibamem("Could not write file:", path.c_str());
     }
+}
+
+bool topol::try_save(const char* name) {
+    safe_file out(resolve_path(std::string("lev\\") + name));
+    return out.file() && write(out.file()) && out.commit();
 }
 
 // The records go first and the header fields that depend on them after:
 // gyuru::save may turn polygons around, and the integrity sum and level_id
 // must describe the vertices exactly in the order they are stored.
-void topol::write(std::FILE* file, const std::string& path) {
+bool topol::write(std::FILE* file) {
     const bool was_flipped = kerekekfejjellefel != 0;
     unflip_objects();
+    // Puts the objects back into the convention they had; false for the
+    // failure paths.
+    auto written_back = [this](bool flipped) {
+        if (flipped) {
+            flip_objects();
+        }
+        return false;
+    };
 
     const int header_written = write_bytes(file, LEVEL_MAGIC, 5) &&
                                write_bytes(file, LEVEL_RESERVED, 2) && write_i32(file, 0) &&
@@ -53,7 +65,7 @@ void topol::write(std::FILE* file, const std::string& path) {
                                write_bytes(file, ground_name, TEXTURE_NAME_SIZE) &&
                                write_bytes(file, sky_name, TEXTURE_NAME_SIZE);
     if (!header_written) {
-        hibamem("Could not write file:", path.c_str());
+        return written_back(was_flipped);
     }
 
     int polygon_count = 0;
@@ -65,7 +77,7 @@ void topol::write(std::FILE* file, const std::string& path) {
         object_count += object ? 1 : 0;
     }
     if (!write_f64(file, polygon_count) || !write_f64(file, object_count)) {
-        hibamem("Could not write file:", path.c_str());
+        return written_back(was_flipped);
     }
     for (gyuru* polygon : polygons) {
         if (polygon) {
@@ -82,7 +94,7 @@ void topol::write(std::FILE* file, const std::string& path) {
         picture_count += picture ? 1 : 0;
     }
     if (!write_f64(file, picture_count)) {
-        hibamem("Could not write file:", path.c_str());
+        return written_back(was_flipped);
     }
     for (const sprite* picture : sprites) {
         if (picture) {
@@ -99,7 +111,7 @@ void topol::write(std::FILE* file, const std::string& path) {
         write_f64(file, range_value(HIBA_RANGE, topology_errors) - belyeg) &&
         write_f64(file, range_value(LEZART_RANGE, locked) - belyeg);
     if (!fields_written) {
-        hibamem("Could not write file:", path.c_str());
+        return written_back(was_flipped);
     }
     // A saved file has no trailer, so its best times are gone. Keep the
     // level in memory as it would read back from the file: empty best times,
@@ -108,9 +120,8 @@ void topol::write(std::FILE* file, const std::string& path) {
     std::memset(&besttimes, 0, sizeof besttimes);
     besttimes_offset = static_cast<int>(end_of_level);
 
-    if (was_flipped) {
-        flip_objects();
-    }
+    written_back(was_flipped);
+    return true;
 }
 
 void topol::savebesttimes(const char* name) {
