@@ -114,12 +114,12 @@ bool consistent(state& s) {
     return true;
 }
 
-enum class write_outcome { ok, short_write, short_end_word, not_committed };
-
-write_outcome write_state(state& s, std::FILE* f) {
+// Writes the version, every field scrambled into a copy (the structure in
+// memory stays plain) and the end word. False when a write came short.
+bool write_state(state& s, std::FILE* f) {
     const std::int32_t version = STATE_VERSION;
     if (std::fwrite(&version, sizeof version, 1, f) != 1) {
-        return write_outcome::short_write;
+        return false;
     }
     std::vector<unsigned char> copy;
     for (const field& fl : fields_of(s)) {
@@ -127,14 +127,11 @@ write_outcome write_state(state& s, std::FILE* f) {
                     static_cast<unsigned char*>(fl.data) + fl.size);
         scramble(copy.data(), copy.size(), state_dat_key);
         if (std::fwrite(copy.data(), 1, copy.size(), f) != copy.size()) {
-            return write_outcome::short_write;
+            return false;
         }
     }
     const std::int32_t end = STATE_END_WORD;
-    if (std::fwrite(&end, sizeof end, 1, f) != 1) {
-        return write_outcome::short_end_word;
-    }
-    return write_outcome::ok;
+    return std::fwrite(&end, sizeof end, 1, f) == 1;
 }
 
 }  // namespace
@@ -205,28 +202,15 @@ void state::load(const char* name) {
 }
 
 void state::save() {
-    write_outcome outcome = write_outcome::not_committed;
+    bool written = false;
     {
         // The old file is replaced only by a complete new one: a failure
         // half way (a full disk, a crash) leaves every player's progress.
         safe_file out(resolve_path(STATE_FILE));
-        if (!out.file()) {
-            hibamem("Could not open for write file!: ", STATE_FILE);
-        }
-        outcome = write_state(*this, out.file());
-        if (outcome == write_outcome::ok && !out.commit()) {
-            outcome = write_outcome::not_committed;
-        }
+        written = out.file() && write_state(*this, out.file()) && out.commit();
     }
-    switch (outcome) {
-        case write_outcome::ok:
-            return;
-        case write_outcome::short_write:
-            hiba("Nem ment iras state file-ba!");
-        case write_outcome::short_end_word:
-            hiba("Nem megy beolvasas state file-ba!: ", STATE_FILE);
-        case write_outcome::not_committed:
-            hibamem("Could not open for write file!: ", STATE_FILE);
+    if (!written) {
+        hibamem("Could not open for write file!: ", STATE_FILE);
     }
 }
 

@@ -303,16 +303,17 @@ TEST(State, AWriteFailingHalfWayLeavesTheOldFileWhole) {
     state changed;
     changed.players[0].sikerespalyakszama = 30;
     std::strcpy(changed.external_file, "new.lev");
-    {
-        file_size_limit limit(30000);
+    // Early, half way, and one byte short of the end (seen only when the
+    // buffered bytes are flushed).
+    for (rlim_t room : {rlim_t(100), rlim_t(30000), rlim_t(67909)}) {
+        SCOPED_TRACE(room);
+        file_size_limit limit(room);
         try {
             changed.save();
             ADD_FAILURE() << "the save reported success";
         } catch (const torv_test::fatal_error& e) {
-            const std::string m = e.message();
-            EXPECT_TRUE(m == "Could not open for write file!: " ||
-                        m == "Nem ment iras state file-ba!")
-                << m;
+            EXPECT_STREQ(e.message(), "Could not open for write file!: ");
+            EXPECT_STREQ(e.detail(0), "state.dat");
         }
     }
     EXPECT_EQ(read_file("state.dat"), old_bytes);
