@@ -143,8 +143,16 @@ double balszog(vekt2 a, const vekt2& b, const vekt2& c) {
         if (d >= 2e-7) {
             return d;
         }
-        // a folded back onto c: step a sideways and measure again.
-        const double step = 0.0002 + random_int(1000) * 0.0002 / 1000;
-        a += unit(perp(a - b)) * step;
+        // a folded back onto c: step a sideways and measure again. Far from
+        // the origin so small a step may not change a at all; it then grows
+        // until it does, so the loop always ends.
+        double step = 0.0002 + random_int(1000) * 0.0002 / 1000;
+        const vekt2 side = unit(perp(a - b));
+        vekt2 moved = a + side * step;
+        while (moved == a) {
+            step *= 2;
+            moved = a + side * step;
+        }
+        a = moved;
     }
 }

@@ -154,6 +154,11 @@ TEST(LevelSave, BalszogOfFoldedAndDoubledPoints) {
     EXPECT_GT(folded, 0);
     EXPECT_LT(folded, 0.001);
     EXPECT_NEAR(balszog(vekt2(0, 1), vekt2(0, 0), vekt2(1, 0)), 3.141592 / 2, 1e-6);
+    // Far from the origin the usual nudge is below the spacing of doubles;
+    // the angle must still come out instead of the loop running forever.
+    const double far = balszog(vekt2(3e7, 1e7), vekt2(1e7, 1e7), vekt2(2e7, 1e7));
+    EXPECT_GT(far, 0);
+    EXPECT_LT(far, 0.001);
     EXPECT_FATAL(balszog(vekt2(1, 1), vekt2(1, 1), vekt2(0, 0)),
                  "balszog-ben ket pont egybe esik!");
     EXPECT_FATAL(balszog(vekt2(1, 2), vekt2(1, 1), vekt2(1, 1)),
