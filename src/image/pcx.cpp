@@ -43,7 +43,8 @@ long bytes_left(std::FILE* f) {
     return end - here;
 }
 
-// A file opened here is closed before the failure is reported.
+// A file opened here is closed before the failure is reported, and also
+// when a failure elsewhere (the picture's own allocation) unwinds past it.
 class pcx_input {
   public:
     pcx_input(const char* name, std::FILE* file) : name_(name), file_(file) {
@@ -56,6 +57,10 @@ class pcx_input {
             }
         }
     }
+    ~pcx_input() { close(); }
+    pcx_input(const pcx_input&) = delete;
+    pcx_input& operator=(const pcx_input&) = delete;
+
     [[noreturn]] void fail(const char* message) {
         close();
         hiba(message, name_);
