@@ -66,20 +66,6 @@ void bike_previews(palette_group& g, const std::string& prefix, const std::strin
     std::exit(1);
 }
 
-// One title per internal level; a level that is not there yet has the
-// game's own "no title" line.
-void write_desclist(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "mkcontent: cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
-    for (int n = 1; n <= 55; n++) {
-        std::fputs("Itt nincs nev\n", f);
-    }
-    std::fclose(f);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) try {
@@ -111,11 +97,11 @@ int main(int argc, char** argv) try {
             bike_previews(set.group, "q2", out + "/preview");
         }
     }
-    // The archive's members: everything in res/ is packed.
+    // The archive's members drawn here; the levels, their titles (desclist.txt)
+    // and the demos are added by the level step of the content build.
     fs::remove_all(out + "/res");
     fs::create_directories(out + "/res");
     build_menu(out + "/res", "/usr/share/fonts/truetype/dejavu", out + "/preview", sheet);
-    write_desclist(out + "/res/desclist.txt");
     fs::create_directories(fs::path(argv[2]).parent_path());
     sheet.write(argv[2]);
     return 0;

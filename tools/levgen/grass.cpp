@@ -1,0 +1,127 @@
+#include "grass.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The grass line sits this far above the surface, so that the turf covers
+// the top pixels of the ground.
+constexpr double GRASS_LIFT = 0.04;
+// How far below the lowest point of the line the strip is closed.
+constexpr double GRASS_DEPTH = 0.8;
+// Sampling distance for the air above and the ground below an edge.
+constexpr double PROBE = 0.02;
+
+bool inside(const std::vector<point>& ring, point p) {
+    bool in = false;
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+        const point& a = ring[i];
+        const point& b = ring[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
+            in = !in;
+        }
+    }
+    return in;
+}
+
+struct piece {
+    point a, b;
+    bool whole_start, whole_end;  // not cut at that end
+};
+
+// The part of edge a->b inside the request, if it is a grassy surface.
+bool surface_piece(const level_source& level, const grass_request& g, point a, point b,
+                   piece* out) {
+    if (b.x <= a.x + 1e-9) {
+        return false;
+    }
+    const double x1 = std::max(a.x, g.x1), x2 = std::min(b.x, g.x2);
+    if (x2 <= x1 + 1e-6) {
+        return false;
+    }
+    auto at = [&](double x) { return point{x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)}; };
+    const point p = at(x1), q = at(x2);
+    if (std::min(p.y, q.y) < g.y1 || std::max(p.y, q.y) > g.y2) {
+        return false;
+    }
+    const point mid = at((x1 + x2) / 2);
+    if (!in_air(level, {mid.x, mid.y + PROBE}) || in_air(level, {mid.x, mid.y - PROBE})) {
+        return false;
+    }
+    *out = {p, q, x1 == a.x, x2 == b.x};
+    return true;
+}
+
+outline strip(const std::vector<point>& line, int source_line) {
+    outline o;
+    o.grass = true;
+    o.line = source_line;
+    double low = line.front().y;
+    for (const point& p : line) {
+        low = std::min(low, p.y);
+    }
+    low -= GRASS_DEPTH;
+    o.points.push_back({line.back().x, low});
+    o.points.push_back({line.front().x, low});
+    for (const point& p : line) {
+        o.points.push_back({p.x, p.y + GRASS_LIFT});
+    }
+    return o;
+}
+
+}  // namespace
+
+bool in_air(const level_source& level, point p) {
+    int count = 0;
+    for (const outline& o : level.outlines) {
+        if (!o.grass && inside(o.points, p)) {
+            count++;
+        }
+    }
+    return count % 2 == 1;
+}
+
+std::vector<outline> make_grass(const level_source& level, const grass_request& request) {
+    std::vector<outline> out;
+    for (const outline& o : level.outlines) {
+        if (o.grass) {
+            continue;
+        }
+        const std::size_t n = o.points.size();
+        // Start the walk after an edge that is no surface, so that runs are
+        // not split at the polygon's first vertex.
+        std::size_t first = 0;
+        piece unused;
+        while (first < n &&
+               surface_piece(level, request, o.points[first], o.points[(first + 1) % n], &unused)) {
+            first++;
+        }
+        std::vector<point> line;
+        auto flush = [&]() {
+            if (line.size() >= 2) {
+                out.push_back(strip(line, request.line));
+            }
+            line.clear();
+        };
+        for (std::size_t k = 1; k <= n; k++) {
+            const std::size_t e = (first + k) % n;
+            piece p;
+            if (!surface_piece(level, request, o.points[e], o.points[(e + 1) % n], &p)) {
+                flush();
+                continue;
+            }
+            if (line.empty() || !p.whole_start) {
+                flush();
+                line.push_back(p.a);
+            }
+            line.push_back(p.b);
+            if (!p.whole_end) {
+                flush();
+            }
+        }
+        flush();
+    }
+    return out;
+}

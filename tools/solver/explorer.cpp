@@ -1,0 +1,240 @@
+#include "explorer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "level/kerek.h"
+#include "level/topol.h"
+
+namespace {
+
+// Each food eaten counts more than any distance.
+constexpr double FOOD_WORTH = 10000.0;
+constexpr double PI = 3.14159265358979323846;
+
+// ---------------------------------------------------------------- plans
+
+// Plans share their beginnings: each node is one segment after its parent.
+struct plan_node {
+    int parent;
+    action a;
+};
+
+std::vector<action> plan_of(const std::vector<plan_node>& nodes, int node) {
+    std::vector<action> plan;
+    for (int n = node; n >= 0; n = nodes[n].parent) {
+        plan.push_back(nodes[n].a);
+    }
+    std::reverse(plan.begin(), plan.end());
+    return plan;
+}
+
+// ---------------------------------------------------------------- archive
+
+struct cell_key {
+    std::uint64_t eaten;
+    std::uint64_t place;
+    bool operator==(const cell_key& o) const { return eaten == o.eaten && place == o.place; }
+};
+
+struct cell_hash {
+    std::size_t operator()(const cell_key& k) const {
+        return std::hash<std::uint64_t>()(k.eaten * 0x9E3779B97F4A7C15ull ^ k.place);
+    }
+};
+
+cell_key key_of(const replica_state& s) {
+    const motor& m = s.bike;
+    const auto bucket = [](double v, double size) {
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(v / size)) + 4096) &
+               0x1FFF;
+    };
+    double angle = std::fmod(m.chassis.angle, 2 * PI);
+    if (angle < 0) {
+        angle += 2 * PI;
+    }
+    const std::uint64_t turn = static_cast<std::uint64_t>(angle / (2 * PI) * 8) & 7;
+    const double speed =
+        std::sqrt(m.chassis.vel.x * m.chassis.vel.x + m.chassis.vel.y * m.chassis.vel.y);
+    const std::uint64_t pace = speed < 4 ? 0 : speed < 12 ? 1 : speed < 25 ? 2 : 3;
+    std::uint64_t place = bucket(m.chassis.pos.x, 0.8);
+    place = place << 13 | bucket(m.chassis.pos.y, 0.8);
+    place = place << 3 | turn;
+    place = place << 2 | pace;
+    place = place << 1 | static_cast<std::uint64_t>(m.direction & 1);
+    place = place << 2 | static_cast<std::uint64_t>(m.gravity & 3);
+    return {s.eaten, place};
+}
+
+struct cell {
+    replica_state state;
+    int node;
+    double progress;
+    int chosen = 0;
+};
+
+// ---------------------------------------------------------------- actions
+
+// How often a random segment takes each action.
+const double ACTION_WEIGHTS[ACTION_COUNT] = {3.0, 2.0, 2.0, 1.5, 1.0, 1.0, 1.0, 0.5, 0.5, 0.5, 0.3};
+
+class action_picker {
+  public:
+    explicit action_picker(std::mt19937_64& random)
+        : random_(random), pick_(std::begin(ACTION_WEIGHTS), std::end(ACTION_WEIGHTS)) {}
+    action operator()() { return static_cast<action>(pick_(random_)); }
+
+  private:
+    std::mt19937_64& random_;
+    std::discrete_distribution<int> pick_;
+};
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- progress
+
+progress_measure::progress_measure(const topol& level) {
+    grid_ = std::make_unique<air_grid>(level);
+    for (int i = 0; i < MAXKEREK && level.kerektomb[i]; i++) {
+        const kerek* k = level.kerektomb[i];
+        if (k->type == KEREK_FOOD) {
+            food_slots_.push_back(i);
+            food_maps_.push_back(std::make_unique<distance_map>(*grid_, k->pos));
+        } else if (k->type == KEREK_EXIT && !exit_map_) {
+            exit_map_ = std::make_unique<distance_map>(*grid_, k->pos);
+        }
+    }
+}
+
+double progress_measure::operator()(const replica& run) const {
+    const std::uint64_t eaten = run.eaten();
+    const motor& m = motor_a;
+    auto nearest = [&](const distance_map& map) {
+        return std::min({map.at(m.wheel_front.pos), map.at(m.wheel_rear.pos), map.at(m.head)});
+    };
+    int count = 0;
+    double best = distance_map::UNREACHABLE;
+    for (std::size_t i = 0; i < food_slots_.size(); i++) {
+        if ((eaten >> food_slots_[i]) & 1) {
+            count++;
+        } else {
+            best = std::min(best, nearest(*food_maps_[i]));
+        }
+    }
+    if (count == static_cast<int>(food_slots_.size()) && exit_map_) {
+        best = nearest(*exit_map_);
+    }
+    return count * FOOD_WORTH - best;
+}
+
+// ---------------------------------------------------------------- search
+
+search_result search(replica& run, const progress_measure& progress,
+                     const search_options& options) {
+    const auto start = std::chrono::steady_clock::now();
+    std::mt19937_64 random(options.seed);
+    action_picker pick_action(random);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+
+    std::vector<plan_node> nodes;
+    std::vector<cell> cells;
+    std::unordered_map<cell_key, int, cell_hash> index;
+    search_result result;
+    double found_at = 0.0;
+
+    const replica_state first = run.save();
+    cells.push_back({first, -1, progress(run)});
+    index[key_of(first)] = 0;
+
+    // The most advanced cells, refreshed now and then.
+    std::vector<int> leaders{0};
+    long iterations = 0;
+
+    auto pick_cell = [&]() -> int {
+        const bool from_leaders = unit(random) < 0.6;
+        for (;;) {
+            const int c = from_leaders ? leaders[random() % leaders.size()]
+                                       : static_cast<int>(random() % cells.size());
+            if (unit(random) < 1.0 / std::sqrt(1.0 + cells[c].chosen)) {
+                return c;
+            }
+        }
+    };
+
+    while (seconds_since(start) < options.seconds &&
+           !(result.found && seconds_since(start) - found_at > options.improve_seconds)) {
+        if (iterations++ % 500 == 0) {
+            leaders.resize(cells.size());
+            for (std::size_t i = 0; i < cells.size(); i++) {
+                leaders[i] = static_cast<int>(i);
+            }
+            const std::size_t keep =
+                std::min(cells.size(), std::max<std::size_t>(20, cells.size() / 30));
+            std::partial_sort(leaders.begin(), leaders.begin() + keep, leaders.end(),
+                              [&](int a, int b) { return cells[a].progress > cells[b].progress; });
+            leaders.resize(keep);
+            if (options.verbose && iterations % 20000 == 1) {
+                std::fprintf(stderr, "solver: %.0f s, %zu cells, best progress %.1f\n",
+                             seconds_since(start), cells.size(), cells[leaders[0]].progress);
+            }
+        }
+        const int chosen = pick_cell();
+        cells[chosen].chosen++;
+        run.restore(cells[chosen].state);
+        int node = cells[chosen].node;
+        const int length = 1 + static_cast<int>(random() % 15);
+        action a = pick_action();
+        for (int step = 0; step < length; step++) {
+            if (step > 0 && unit(random) < 0.3) {
+                a = pick_action();
+            }
+            // A turn is one press; holding on means going on without it.
+            if (step > 0 && (a == TURN_THROTTLE || a == TURN_COAST) && nodes[node].a == a) {
+                a = a == TURN_THROTTLE ? THROTTLE : COAST;
+            }
+            const bool going = play_segment(run, a);
+            result.segments++;
+            nodes.push_back({node, a});
+            node = static_cast<int>(nodes.size()) - 1;
+            if (run.finished()) {
+                if (!result.found || run.finish_time() < result.finish_time) {
+                    if (!result.found) {
+                        found_at = seconds_since(start);
+                    }
+                    result.found = true;
+                    result.finish_time = run.finish_time();
+                    result.plan = plan_of(nodes, node);
+                    if (options.verbose) {
+                        std::fprintf(stderr, "solver: finished in %d at %.1f s\n",
+                                     result.finish_time, seconds_since(start));
+                    }
+                }
+                break;
+            }
+            if (!going || run.frames() > options.frame_limit) {
+                break;
+            }
+            const replica_state now = run.save();
+            const cell_key key = key_of(now);
+            const auto it = index.find(key);
+            if (it == index.end()) {
+                index[key] = static_cast<int>(cells.size());
+                cells.push_back({now, node, progress(run)});
+            } else if (now.frame < cells[it->second].state.frame) {
+                cell& c = cells[it->second];
+                c.state = now;
+                c.node = node;
+                c.progress = progress(run);
+            }
+        }
+    }
+    result.cells = cells.size();
+    return result;
+}

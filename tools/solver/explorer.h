@@ -1,0 +1,47 @@
+#pragma once
+// The search: an archive of distinct situations of the run (which food is
+// eaten, where the bike is, how it is turned and moving), each kept with the
+// earliest plan that reached it. Again and again a situation is picked,
+// favouring those that got furthest and have been tried least, put back, and
+// continued with a few random segments; every new or earlier-reached
+// situation joins the archive. Progress is the food eaten and the distance
+// through the air to the nearest food left, or to the exit.
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "distance_map.h"
+#include "plan.h"
+#include "replica.h"
+
+struct search_options {
+    double seconds = 60.0;          // time budget of the whole search
+    double improve_seconds = 10.0;  // searching on for a faster run after the first
+    int frame_limit = 60 * 240;     // runs longer than this are not followed
+    unsigned seed = 1;
+    bool verbose = false;
+};
+
+struct search_result {
+    bool found = false;
+    std::vector<action> plan;
+    int finish_time = 0;  // hundredths
+    long segments = 0;    // segments played
+    std::size_t cells = 0;
+};
+
+// How far a run has got.
+class progress_measure {
+  public:
+    explicit progress_measure(const topol& level);
+    double operator()(const replica& run) const;
+
+  private:
+    std::unique_ptr<air_grid> grid_;
+    std::vector<int> food_slots_;
+    std::vector<std::unique_ptr<distance_map>> food_maps_;
+    std::unique_ptr<distance_map> exit_map_;
+};
+
+search_result search(replica& run, const progress_measure& progress, const search_options& options);

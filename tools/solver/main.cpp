@@ -1,0 +1,163 @@
+// solver: finds controls that finish a level (every food eaten, the exit
+// touched) by searching through the game tick itself, and writes them as a
+// control script for "levtool play", checked by playing it through the real
+// play loop.
+//   solver LEVEL.lev OUT.controls [--rec OUT.rec] [--seconds N]
+//          [--improve N] [--seed N] [--verbose]
+// Exit code 0 when a finishing script was written, 1 when none was found.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "explorer.h"
+#include "frame/fatal.h"
+#include "level/topol.h"
+#include "platform/files.h"
+#include "replay/recorder.h"
+#include "sim/scripted_run.h"
+#include "sim/szakaszok.h"
+
+namespace {
+
+struct arguments {
+    const char* level = nullptr;
+    const char* out = nullptr;
+    const char* rec = nullptr;
+    search_options search;
+};
+
+[[noreturn]] void tool_sink(const fatal_message& m) {
+    std::fprintf(stderr, "solver: %s", m.text);
+    for (const char* detail : m.detail) {
+        if (detail) {
+            std::fprintf(stderr, " %s", detail);
+        }
+    }
+    std::fprintf(stderr, "\n");
+    std::exit(1);
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: solver LEVEL.lev OUT.controls [--rec OUT.rec] [--seconds N] "
+                 "[--improve N] [--seed N] [--verbose]\n");
+    return 2;
+}
+
+bool parse(int argc, char** argv, arguments& a) {
+    for (int i = 1; i < argc; i++) {
+        const bool value = i + 1 < argc;
+        if (std::strcmp(argv[i], "--rec") == 0 && value) {
+            a.rec = argv[++i];
+        } else if (std::strcmp(argv[i], "--seconds") == 0 && value) {
+            a.search.seconds = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--improve") == 0 && value) {
+            a.search.improve_seconds = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--seed") == 0 && value) {
+            a.search.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (std::strcmp(argv[i], "--verbose") == 0) {
+            a.search.verbose = true;
+        } else if (argv[i][0] != '-' && !a.level) {
+            a.level = argv[i];
+        } else if (argv[i][0] != '-' && !a.out) {
+            a.out = argv[i];
+        } else {
+            return false;
+        }
+    }
+    return a.level && a.out;
+}
+
+std::string base_name(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void load_level(const char* path) {
+    Ptop = topol::read_path(path);
+    if (Ptop->topology_errors) {
+        std::fprintf(stderr, "solver: the level has topology errors\n");
+        std::exit(1);
+    }
+    motor probe;
+    motor_reset(probe);
+    Pszak = new szakaszok(*Ptop);
+    Pszak->rendez(std::max(head_radius, probe.wheel_front.radius));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    set_fatal_sink(tool_sink);
+    arguments a;
+    if (!parse(argc, argv, a)) {
+        return usage();
+    }
+    load_level(a.level);
+    const std::string name = base_name(a.level);
+
+    std::string script;
+    search_result found;
+    {
+        replica run;
+        const progress_measure progress(*Ptop);
+        found = search(run, progress, a.search);
+        if (!found.found) {
+            std::printf("solver: %s: no finishing run found (%ld segments, %zu cells)\n",
+                        name.c_str(), found.segments, found.cells);
+            return 1;
+        }
+    }
+    {
+        replica fresh;
+        char header[200];
+        std::snprintf(header, sizeof header,
+                      "# %s: found by the level solver (seed %u)\n# result: finished %d\n",
+                      name.substr(0, name.find('.')).c_str(), a.search.seed, found.finish_time);
+        script = plan_script(fresh, found.plan, header);
+        if (!fresh.finished() || fresh.finish_time() != found.finish_time) {
+            std::fprintf(stderr,
+                         "solver: %s: the plan played afresh does not give the search's run "
+                         "(%s %d at %.3f, expected %d)\n",
+                         name.c_str(), fresh.finished() ? "finished" : "not finished",
+                         fresh.finish_time(), fresh.time(), found.finish_time);
+            return 1;
+        }
+    }
+
+    // The proof: the script through the game's own play loop.
+    control_script parsed;
+    std::string error;
+    if (!parse_control_script(script, a.out, parsed, error)) {
+        std::fprintf(stderr, "solver: %s\n", error.c_str());
+        return 1;
+    }
+    const bool plain = name.size() <= RECORDER_LEVEL_NAME_LENGTH && is_plain_83_name(name);
+    const scripted_run_result r = play_scripted_run(parsed, plain ? name.c_str() : "", 600.0);
+    if (r.outcome != run_outcome::finished || r.hundredths != found.finish_time) {
+        std::fprintf(stderr,
+                     "solver: %s: the script does not replay the search's run (%s %d, expected "
+                     "%d)\n",
+                     name.c_str(), r.outcome == run_outcome::finished ? "finished" : "not finished",
+                     r.hundredths, found.finish_time);
+        std::ofstream kept(std::string(a.out) + ".unverified", std::ios::binary);
+        kept << script;
+        return 1;
+    }
+    std::ofstream out(a.out, std::ios::binary);
+    out << script;
+    if (!out) {
+        std::fprintf(stderr, "solver: cannot write %s\n", a.out);
+        return 1;
+    }
+    if (a.rec) {
+        replay_save_path(a.rec, Ptop->level_id, 0);
+    }
+    std::printf("solver: %s: finished %d (%ld segments, %zu cells)\n", name.c_str(),
+                found.finish_time, found.segments, found.cells);
+    return 0;
+}

@@ -1,0 +1,164 @@
+#include "replica.h"
+
+#include "frame/fatal.h"
+#include "level/kerek.h"
+#include "level/topol.h"
+#include "platform/keyboard.h"
+#include "platform/timer.h"
+#include "sim/events.h"
+#include "sim/flag_tag.h"
+#include "sim/lejatszo.h"
+#include "sim/objects.h"
+#include "sim/scripted_run.h"
+#include "sim/sound.h"
+#include "sim/tick.h"
+
+namespace {
+
+constexpr double SIMULATION_PER_CLOCK = 0.0024;
+constexpr double MAX_STEP = 0.0055;
+constexpr double MIN_TARGET = 1e-6;
+
+void set_key(int code, bool down) {
+    if (down) {
+        keyboard_press(code);
+    } else {
+        keyboard_release(code);
+    }
+}
+
+// The other player's record and view toggles, which a one-player run only
+// passes along.
+valt other_player;
+int navigator_toggle = 1;
+int time_toggle = 1;
+
+}  // namespace
+
+replica::replica() {
+    if (!Ptop) {
+        hiba("replica: no level");
+    }
+    Play_settings = play_settings{};
+    Play_mode.single = 1;
+    Play_mode.flag_tag = 0;
+    Multiplayer = 0;
+    physics_setup();
+    connect_impact_events();
+    prepare_play_image_positions();
+    Ptop->flip_objects();
+    Ptop->killerekelore();
+    food_total_ = Ptop->setallaktiv(&motor_a);
+    Play_mode.total_food = food_total_;
+    Ptop->setallaktiv(&motor_b);
+    event_clear();
+    clear_valt(Valt_a);
+    clear_valt(Valt_b);
+    new_run_reset(motor_a);
+    new_run_reset(motor_b);
+    flag_tag_start();
+    motor_a.food_eaten = 0;
+    motor_b.food_eaten = 0;
+    keyboard_release_all();
+
+    // Samples and events beyond the recorder's capacity are dropped: fill
+    // it once, and the ticks' recording neither costs time nor minds that
+    // the search goes back in time. Its samples end at about 130 time units
+    // (five minutes), beyond any run searched.
+    scratch_.begin("solver");
+    scratch_.store(1e6, motor_a, other_player);
+    for (int i = 0; i < Hangdarabszam; i++) {
+        scratch_.addevent(0.0, EVENT_IMPACT, 0.0, -1);
+    }
+    // The scripted run's clock: reset by its first reading (0), then one
+    // reading per frame.
+    clock_seconds_ = 0.0 + SCRIPTED_FRAME_SECONDS;
+}
+
+replica::~replica() {
+    keyboard_release_all();
+    Ptop->unflip_objects();
+}
+
+void replica::frame(const frame_keys& keys) {
+    if (dead_ || finished_) {
+        return;
+    }
+    const player_controls& c = Play_settings.controls_a;
+    set_key(c.throttle, keys.throttle);
+    set_key(c.brake, keys.brake);
+    set_key(c.rotate_left, keys.left);
+    set_key(c.rotate_right, keys.right);
+    set_key(c.change_direction, keys.turn);
+
+    const double ticks = clock_seconds_ * TIMER_TICKS_PER_SECOND - 0.0 + 0.0;
+    clock_seconds_ += SCRIPTED_FRAME_SECONDS;
+    double target = ticks * 10.0 * SIMULATION_PER_CLOCK;
+    if (target < MIN_TARGET) {
+        target = MIN_TARGET;
+    }
+    while (s_ <= target - MIN_TARGET) {
+        double dt = MAX_STEP;
+        if (s_ + MAX_STEP > target) {
+            dt = target - s_;
+        }
+        int time = 0;
+        int done = 0;
+        tick(motor_a, c, Valt_a, scratch_, s_, dt, &time, &done, &dead_);
+        if (done || dead_) {
+            finished_ = done;
+            finish_time_ = time;
+            return;
+        }
+        s_ = s_ + dt;
+    }
+    player_view_keys(c, Valt_a, Valt_b, navigator_toggle, time_toggle);
+    player_turn_key(motor_a, c, Valt_a);
+    player_animations(motor_a, Valt_a, &scratch_, s_);
+    frame_++;
+}
+
+std::uint64_t replica::eaten() const {
+    std::uint64_t mask = 0;
+    for (int i = 0; i < MAXKEREK && Ptop->kerektomb[i]; i++) {
+        const kerek* k = Ptop->kerektomb[i];
+        if (k->type == KEREK_FOOD && !k->active) {
+            mask |= std::uint64_t{1} << i;
+        }
+    }
+    return mask;
+}
+
+replica_state replica::save() const {
+    replica_state r;
+    r.bike = motor_a;
+    r.display = Valt_a;
+    r.s = s_;
+    r.clock_seconds = clock_seconds_;
+    r.frame = frame_;
+    r.dead = dead_;
+    r.finished = finished_;
+    r.finish_time = finish_time_;
+    r.eaten = eaten();
+    return r;
+}
+
+void replica::restore(const replica_state& saved) {
+    // A run that ended may leave events of its last step queued; a running
+    // one has none between frames.
+    event_clear();
+    motor_a = saved.bike;
+    Valt_a = saved.display;
+    s_ = saved.s;
+    clock_seconds_ = saved.clock_seconds;
+    frame_ = saved.frame;
+    dead_ = saved.dead;
+    finished_ = saved.finished;
+    finish_time_ = saved.finish_time;
+    for (int i = 0; i < MAXKEREK && Ptop->kerektomb[i]; i++) {
+        kerek* k = Ptop->kerektomb[i];
+        if (k->type == KEREK_FOOD) {
+            k->active = (saved.eaten >> i) & 1 ? 0 : 1;
+        }
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The play loop of a one-player run, frame by frame, as lejatszo runs it on
+// the virtual clock of a scripted run (60 frames a second): the same steps,
+// the same ticks, the same input handling, on the game's own bike (motor_a)
+// and display record (Valt_a). Unlike lejatszo it can be stopped after any
+// frame, and its state saved and put back, so that a search can try many
+// continuations of one run. Whatever it finds is checked afterwards by
+// playing the written script through the real lejatszo.
+
+#include <cstdint>
+
+#include "replay/recorder.h"
+#include "sim/motor.h"
+#include "sim/valt.h"
+
+// The keys held during one frame, and whether the change-direction key is
+// down in it (a scripted "turn" holds it for exactly one frame).
+struct frame_keys {
+    bool throttle = false;
+    bool brake = false;
+    bool left = false;
+    bool right = false;
+    bool turn = false;
+};
+
+// Everything a frame changes.
+struct replica_state {
+    motor bike;
+    valt display;
+    double s = 0.0;              // simulation time
+    double clock_seconds = 0.0;  // the virtual clock's next reading
+    int frame = 0;               // frames played
+    int dead = 0;
+    int finished = 0;
+    int finish_time = 0;      // hundredths
+    std::uint64_t eaten = 0;  // bit i: the food in object slot i is eaten
+};
+
+class replica {
+  public:
+    // Prepares a run on the loaded level (Ptop with its grid) the way
+    // lejatszo does; the destructor puts the objects back in the stored
+    // convention.
+    replica();
+    ~replica();
+    replica(const replica&) = delete;
+    replica& operator=(const replica&) = delete;
+
+    // Plays one frame with these keys held; nothing once the run is over.
+    void frame(const frame_keys& keys);
+
+    replica_state save() const;
+    void restore(const replica_state& saved);
+
+    double time() const { return s_; }
+    int frames() const { return frame_; }
+    bool dead() const { return dead_ != 0; }
+    bool finished() const { return finished_ != 0; }
+    int finish_time() const { return finish_time_; }
+    std::uint64_t eaten() const;
+    int food_total() const { return food_total_; }
+
+  private:
+    recorder scratch_;  // filled up at once, so that recording costs nothing
+    double s_ = 0.0;
+    double clock_seconds_ = 0.0;
+    int frame_ = 0;
+    int dead_ = 0;
+    int finished_ = 0;
+    int finish_time_ = 0;
+    int food_total_ = 0;
+};
