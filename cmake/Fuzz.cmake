@@ -11,7 +11,7 @@
 
 option(TORV_FUZZ "Build the libFuzzer programs (clang)" OFF)
 
-set(TORV_FUZZ_TARGETS level pcx spr font lgr picture_list archive lgrlist)
+set(TORV_FUZZ_TARGETS level pcx spr font lgr picture_list archive lgrlist replay state desclist)
 
 file(GLOB torv_fuzz_entry_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 add_library(torv_fuzz_entries STATIC ${torv_fuzz_entry_sources})
@@ -54,7 +54,7 @@ if(TORV_FUZZ)
     message(FATAL_ERROR "libFuzzer runtime not found (Debian: libclang-rt-14-dev)")
   endif()
   find_program(TORV_OBJCOPY NAMES objcopy llvm-objcopy-14 llvm-objcopy REQUIRED)
-  set(torv_libfuzzer_copy ${CMAKE_BINARY_DIR}/fuzz/libfuzzer_own_heap.a)
+  set(torv_libfuzzer_copy ${CMAKE_BINARY_DIR}/fuzz/libclang_rt_fuzzer_torv.a)
   add_custom_command(OUTPUT ${torv_libfuzzer_copy}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fuzz
     COMMAND ${TORV_OBJCOPY}

@@ -13,5 +13,8 @@ extern const target lgr_target;
 extern const target picture_list_target;
 extern const target archive_target;
 extern const target lgrlist_target;
+extern const target replay_target;
+extern const target state_target;
+extern const target desclist_target;
 
 }  // namespace torv_fuzz

@@ -115,6 +115,7 @@ void prepare(const std::string& base) {
     make_directory(base + "/work");
     make_directory(base + "/work/lev");
     make_directory(base + "/work/lgr");
+    make_directory(base + "/work/rec");
     make_directory(base + "/files");
     if (::chdir((base + "/work").c_str()) != 0) {
         std::fprintf(stderr, "torv fuzz: cannot enter %s/work\n", base.c_str());

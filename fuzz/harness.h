@@ -77,7 +77,7 @@ bool completes(F step) {
 void check(bool condition, const char* what);
 
 // Makes the working directories below `base` (which must exist) and changes
-// into base/work. Layout: work/ with files.inf, lev/ and lgr/ (the program's
+// into base/work. Layout: work/ with files.inf, lev/, lgr/ and rec/ (the program's
 // current directory), and files/ beside it (what qopen reads in development
 // mode). Later calls with the same base do nothing.
 void prepare(const std::string& base);

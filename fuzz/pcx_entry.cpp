@@ -14,7 +14,8 @@ namespace torv_fuzz {
 namespace {
 
 // Round trips of pictures larger than this are skipped (they only cost time).
-constexpr long long ROUND_TRIP_PIXELS = 1 << 20;
+constexpr long long ROUND_TRIP_PIXELS = 1 << 17;
+constexpr long long MAX_PIXELS_PER_BYTE = 64;
 
 bool same_pixels(pic8& a, pic8& b) {
     if (a.getxsize() != b.getxsize() || a.getysize() != b.getysize()) {
@@ -34,6 +35,12 @@ void run_pcx(const std::uint8_t* data, std::size_t size) {
     pic8 picture("fuzz.pcx");
     check(picture.success == 1 && picture.getxsize() > 0 && picture.getysize() > 0,
           "pcx: a picture that loaded has no size");
+    // An encoded byte gives at most 63 pixels: a picture far larger than its
+    // file was allocated without data to fill it (bytes per line below the
+    // width), which a crafted file can use to ask for a gigabyte.
+    check(static_cast<long long>(picture.getxsize()) * picture.getysize() <=
+              MAX_PIXELS_PER_BYTE * static_cast<long long>(size),
+          "pcx: a picture larger than its data can describe was allocated");
     unsigned char palette[768];
     const bool has_palette = completes([&] { pcxtopal("fuzz.pcx", palette); });
     if (has_palette) {

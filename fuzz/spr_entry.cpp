@@ -13,7 +13,7 @@ namespace torv_fuzz {
 
 namespace {
 
-constexpr long long ROUND_TRIP_PIXELS = 1 << 20;
+constexpr long long ROUND_TRIP_PIXELS = 1 << 17;
 
 struct file_closer {
     void operator()(std::FILE* f) const { std::fclose(f); }

@@ -6,9 +6,10 @@ namespace torv_fuzz {
 
 namespace {
 
-const target* const table[] = {&level_target,   &pcx_target,    &spr_target,
-                               &font_target,    &lgr_target,    &picture_list_target,
-                               &archive_target, &lgrlist_target};
+const target* const table[] = {&level_target,   &pcx_target,     &spr_target,
+                               &font_target,    &lgr_target,     &picture_list_target,
+                               &archive_target, &lgrlist_target, &replay_target,
+                               &state_target,   &desclist_target};
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 
@@ -11,6 +13,34 @@ namespace {
 
 const torv_fuzz::target* chosen = nullptr;
 std::string base_directory;
+
+// Findings already reported and routed, one text a line (a part of the
+// finding's message), from the file TORV_FUZZ_KNOWN names: they are counted
+// instead of ending the campaign, so that fuzzing gets past them.
+std::vector<std::string> known_findings;
+long known_seen = 0;
+
+void read_known_findings() {
+    const char* path = std::getenv("TORV_FUZZ_KNOWN");
+    if (!path || !*path) {
+        return;
+    }
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') {
+            known_findings.push_back(line);
+        }
+    }
+}
+
+bool is_known(const std::string& what) {
+    for (const std::string& k : known_findings) {
+        if (what.find(k) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void remove_base_directory() {
     std::error_code ignored;
@@ -34,6 +64,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     base_directory = pattern;
     std::atexit(remove_base_directory);
     torv_fuzz::prepare(base_directory);
+    read_known_findings();
     return 0;
 }
 
@@ -41,6 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     try {
         torv_fuzz::run(*chosen, data, size);
     } catch (const torv_fuzz::finding& f) {
+        if (is_known(f.what())) {
+            if (known_seen++ == 0) {
+                std::fprintf(stderr, "torv fuzz: known finding, going on: %s\n", f.what());
+            }
+            return 0;
+        }
         std::fprintf(stderr, "torv fuzz finding: %s\n", f.what());
         std::abort();
     }

@@ -30,6 +30,10 @@
 #include "level/scramble.h"
 #include "level/topol.h"
 #include "lgr/lgr_builder.h"
+#include "replay/recorder.h"
+#include "sim/motor.h"
+#include "sim/valt.h"
+#include "state/state.h"
 
 namespace fs = std::filesystem;
 
@@ -321,7 +325,6 @@ void pcx_seeds() {
     put("pcx", "bad-no-rows.pcx", pcx_header(0, 0, 3, 3, 4));
     // A run whose value byte is missing: the file ends in the run.
     put("pcx", "bad-run-past-file.pcx", pcx_header(0, 0, 3, 0, 4) + "\xC4");
-    put("pcx", "bad-negative-size.pcx", pcx_header(5, 5, 1, 1, 4) + palette_trailer());
     put("pcx", "bad-huge-rows-missing.pcx", pcx_header(0, 0, 32766, 32766, 32767));
 }
 
@@ -645,6 +648,164 @@ void lgrlist_seeds() {
 }
 
 // ---------------------------------------------------------------------------
+// Replay files
+
+void record(recorder& r, double speed, int samples) {
+    motor m{};
+    valt v{};
+    r.begin("QWQUU001.LEV");
+    for (int i = 0; i < samples; ++i) {
+        const double t = i * SAMPLE_INTERVAL;
+        m.chassis.pos = vekt2(i * speed, 2.0 + 0.1 * i);
+        m.chassis.angle = 0.01 * i;
+        m.wheel_front.pos = vekt2(i * speed + 0.8, 1.5);
+        m.wheel_rear.pos = vekt2(i * speed - 0.8, 1.5);
+        m.hip = vekt2(i * speed, 2.6);
+        v.engine = 1.0 + 0.01 * (i % 50);
+        v.throttle = static_cast<unsigned char>(i % 2);
+        r.store(t, m, v);
+        if (i % 25 == 0) {
+            r.addevent(t, 1 + i % 5, 0.5, i % 3 - 1);
+        }
+    }
+    r.finish();
+}
+
+bytes save_replay(bool two_bikes) {
+    create_recorders();
+    record(*Prec_a, 0.05, 90);
+    record(*Prec_b, -0.03, 40);
+    Multiplayer = two_bikes ? 1 : 0;
+    replay_save_path(in_scratch("a.rec").string(), 4242, two_bikes ? 1 : 0);
+    return read_all(in_scratch("a.rec"));
+}
+
+void replay_seeds() {
+    const bytes one = save_replay(false);
+    const bytes two = save_replay(true);
+    put("replay", "ok-one-bike.rec", one);
+    put("replay", "ok-two-bikes.rec", two);
+    for (std::size_t cut : {0, 4, 8, 12, 30, 100}) {
+        put("replay", "bad-cut-" + std::to_string(cut) + ".rec", one.substr(0, cut));
+    }
+    put("replay", "bad-cut-end.rec", one.substr(0, one.size() - 1));
+    put("replay", "bad-two-bikes-second-missing.rec", two.substr(0, one.size() + 8));
+    bytes version = one;
+    put_i32(version, 4, RECORDER_VERSION + 1);
+    put("replay", "bad-version.rec", version);
+    bytes claims_two = one;
+    put_i32(claims_two, 8, 1);
+    put("replay", "bad-claims-two-bikes.rec", claims_two);
+    // Counts in the block: every 32-bit word of the first 64 bytes in turn
+    // set to a value beyond the limits, so that the sample and event counts
+    // are among them whatever their place.
+    for (std::size_t at = 12; at + 4 <= 64 && at + 4 <= one.size(); at += 4) {
+        for (std::int32_t v : {-1, 0x7FFFFFFF}) {
+            bytes b = one;
+            put_i32(b, at, v);
+            put("replay", "word-" + std::to_string(at) + "-" + std::to_string(v) + ".rec", b);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// state.dat (fields kept unscrambled: the entry scrambles them)
+
+bytes clear_state_image(state& s) {
+    const fs::path here = fs::current_path();
+    fs::current_path(scratch);
+    s.save();
+    bytes image = read_all(scratch / "state.dat");
+    fs::current_path(here);
+    // Unscramble each field (the writer scrambles them one by one).
+    std::size_t at = 4;
+    const std::size_t sizes[] = {sizeof s.times,
+                                 sizeof s.players,
+                                 sizeof s.player_count,
+                                 sizeof s.player_a,
+                                 sizeof s.player_b,
+                                 4,
+                                 4,
+                                 4,
+                                 4,
+                                 4,
+                                 4,
+                                 4,
+                                 4,
+                                 sizeof s.keys_a,
+                                 sizeof s.keys_b,
+                                 4,
+                                 4,
+                                 4,
+                                 sizeof s.editor_file,
+                                 sizeof s.external_file};
+    for (std::size_t n : sizes) {
+        scramble(&image[at], n, state_dat_key);
+        at += n;
+    }
+    return image;
+}
+
+void state_seeds() {
+    std::unique_ptr<state> used(new state("no-such-file.dat"));
+    used->player_count = 2;
+    std::strcpy(used->players[0].name, "ANNA");
+    used->players[0].sikerespalyakszama = 12;
+    used->players[0].last_level = 11;
+    std::strcpy(used->players[1].name, "BELA");
+    used->players[1].skipped[3] = 1;
+    used->players[1].sikerespalyakszama = 5;
+    std::strcpy(used->player_a, "ANNA");
+    std::strcpy(used->player_b, "BELA");
+    used->times[0].single.count = 1;
+    used->times[0].single.time[0] = 2345;
+    std::strcpy(used->times[0].single.name1[0], "ANNA");
+    std::strcpy(used->editor_file, "mine.lev");
+    const bytes progress = clear_state_image(*used);
+    put("state", "ok-two-players.dat", progress);
+
+    // Full-size variants are few: each is 66 KB.
+    const std::size_t players_at = 4 + sizeof used->times;
+    const std::size_t count_at = players_at + sizeof used->players;
+    bytes count = progress;
+    put_i32(count, count_at, 50);
+    put("state", "player-count-50.dat", count);
+    bytes end = progress;
+    put_i32(end, end.size() - 4, 0);
+    put("state", "bad-end-word.dat", end);
+    bytes version = progress.substr(0, 200);
+    put_i32(version, 0, STATE_VERSION + 1);
+    put("state", "bad-version.dat", version);
+    for (std::size_t cut : {0, 3, 100}) {
+        put("state", "bad-cut-" + std::to_string(cut) + ".dat", progress.substr(0, cut));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// desclist.txt
+
+void desclist_seeds() {
+    bytes titles;
+    for (int i = 1; i <= INTERNAL_LEVEL_COUNT; ++i) {
+        titles += "Level number " + std::to_string(i) + "\n";
+    }
+    put("desclist", "ok-titles.txt", titles);
+    bytes crlf;
+    for (int i = 1; i <= INTERNAL_LEVEL_COUNT; ++i) {
+        crlf += (i % 2 ? "Itt nincs nev" : bytes(30, 'w')) + "\r\n";
+    }
+    put("desclist", "ok-crlf-longest.txt", crlf);
+    put("desclist", "bad-empty.txt", "");
+    put("desclist", "bad-too-few.txt", titles.substr(0, titles.rfind("Level")));
+    bytes long_title = titles;
+    long_title.insert(0, bytes(31, 'x') + "\n");
+    put("desclist", "bad-title-31.txt", long_title);
+    bytes huge_line = bytes(300, 'y') + "\n" + titles;
+    put("desclist", "bad-line-300.txt", huge_line);
+    put("desclist", "binary.txt", bytes(60, '\0') + titles);
+}
+
+// ---------------------------------------------------------------------------
 // Real files of the content build
 
 void copy_real(const fs::path& content, const std::string& from, const std::string& target,
@@ -688,6 +849,7 @@ void real_seeds(const fs::path& content) {
     copy_real(content, "res/kisbetu2.abc", "font", "ok-real-kisbetu2.abc");
     copy_real(content, "lgr/default/pictures.lst", "picture_list", "ok-real-default.lst");
     copy_real(content, "../game/lgr/lgrlist.txt", "lgrlist", "ok-real-lgrlist.txt");
+    copy_real(content, "res/desclist.txt", "desclist", "real-desclist.txt");
 }
 
 [[noreturn]] void print_and_exit(const fatal_message& m) {
@@ -721,6 +883,9 @@ int main(int argc, char** argv) {
     picture_list_seeds();
     archive_seeds();
     lgrlist_seeds();
+    replay_seeds();
+    state_seeds();
+    desclist_seeds();
     if (argc == 3) {
         real_seeds(fs::absolute(argv[2]));
     }

@@ -5,6 +5,11 @@
 // entries check. Inputs named "ok-..." must be accepted, "bad-..." refused.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 
 #include <algorithm>
 #include <filesystem>
@@ -42,6 +47,18 @@ std::string bytes_of(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A reader that hangs ends the test program at once, naming the input.
+constexpr unsigned SECONDS_PER_INPUT = 10;
+char current_input[1024];
+
+void on_alarm(int) {
+    const char text[] = "\nrobustness: this input hangs its reader: ";
+    [[maybe_unused]] ssize_t a = ::write(2, text, sizeof text - 1);
+    [[maybe_unused]] ssize_t b = ::write(2, current_input, std::strlen(current_input));
+    [[maybe_unused]] ssize_t c = ::write(2, "\n", 1);
+    ::_exit(1);
+}
+
 bool starts_with(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
@@ -55,9 +72,12 @@ TEST_P(replay, every_kept_input_ends_normally) {
 
     const std::vector<fs::path> inputs = kept_inputs(GetParam());
     ASSERT_FALSE(inputs.empty()) << "no kept inputs for " << GetParam();
+    std::signal(SIGALRM, on_alarm);
     for (const fs::path& path : inputs) {
         const std::string bytes = bytes_of(path);
         const std::string name = path.filename().string();
+        std::snprintf(current_input, sizeof current_input, "%s", path.c_str());
+        ::alarm(SECONDS_PER_INPUT);
         try {
             const torv_fuzz::outcome result = torv_fuzz::run(
                 *target, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -70,12 +90,13 @@ TEST_P(replay, every_kept_input_ends_normally) {
         } catch (const torv_fuzz::finding& f) {
             ADD_FAILURE() << path << ": " << f.what();
         }
+        ::alarm(0);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(targets, replay,
                          ::testing::Values("level", "pcx", "spr", "font", "lgr", "picture_list",
-                                           "archive", "lgrlist"),
+                                           "archive", "lgrlist", "replay", "state", "desclist"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });

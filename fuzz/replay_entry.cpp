@@ -1,0 +1,112 @@
+// Replay files, one bike or two: read from rec\ as the replay menu does,
+// played back to the end, then written by the program's own writer and read
+// back.
+
+#include <cstring>
+#include <vector>
+
+#include "entries.h"
+#include "harness.h"
+#include "replay/recorder.h"
+#include "sim/motor.h"
+#include "sim/valt.h"
+
+namespace torv_fuzz {
+
+namespace {
+
+// What a recorder holds, to compare two readings.
+struct recording {
+    int samples = 0;
+    int events = 0;
+    std::vector<float> xy;
+    std::vector<int> pose;
+    std::vector<egyhang> log;
+    std::string level_name;
+    int flag_tag_mode = 0;
+
+    explicit recording(const recorder& r)
+        : samples(r.betoltve()),
+          events(r.hangbetoltve()),
+          level_name(r.level_name()),
+          flag_tag_mode(r.flag_tag_mode()) {
+        for (int i = 0; i < samples; ++i) {
+            xy.push_back(r.sample_x(i));
+            xy.push_back(r.sample_y(i));
+            pose.push_back(r.sample_angle(i));
+            pose.push_back(r.sample_w1rot(i) | r.sample_w2rot(i) << 8);
+            pose.push_back(r.sample_flags(i) | r.sample_pitch(i) << 8 | r.sample_bump(i) << 16);
+        }
+        for (int i = 0; i < events; ++i) {
+            log.push_back(r.event(i));
+        }
+    }
+
+    bool operator==(const recording& o) const {
+        return samples == o.samples && events == o.events && level_name == o.level_name &&
+               flag_tag_mode == o.flag_tag_mode &&
+               std::memcmp(xy.data(), o.xy.data(), xy.size() * sizeof(float)) == 0 &&
+               pose == o.pose &&
+               std::memcmp(log.data(), o.log.data(), log.size() * sizeof(egyhang)) == 0;
+    }
+};
+
+void check_loaded(const recorder& r) {
+    check(r.betoltve() >= 1 && r.betoltve() <= Darabszam, "replay: sample count out of range");
+    check(r.hangbetoltve() >= 0 && r.hangbetoltve() <= Hangdarabszam,
+          "replay: event count out of range");
+    check(std::strlen(r.level_name()) <= RECORDER_LEVEL_NAME_LENGTH,
+          "replay: level name longer than a file name");
+}
+
+// Plays the recording back to its end, as the replay view does frame by frame.
+void play_back(recorder& r) {
+    motor m{};
+    valt v{};
+    r.rewind();
+    double t = 0.0;
+    int type = 0;
+    double value = 0.0;
+    int subject = 0;
+    for (int frame = 0; frame < Darabszam * 2 + 10; ++frame) {
+        while (r.nextevent(t, &type, &value, &subject)) {
+        }
+        if (!r.recall(t, m, v)) {
+            return;
+        }
+        t += SAMPLE_INTERVAL * 0.75;
+    }
+    report("replay: playback did not end");
+}
+
+void run_replay(const std::uint8_t* data, std::size_t size) {
+    write_file("rec/fuzz.rec", data, size);
+    const int level_id = replay_level("fuzz.rec", false);
+    const int two_bikes = Multiplayer;
+    check_loaded(*Prec_a);
+    if (two_bikes) {
+        check_loaded(*Prec_b);
+    }
+    const recording first_a(*Prec_a);
+    const recording first_b(*Prec_b);
+    play_back(*Prec_a);
+    if (two_bikes) {
+        play_back(*Prec_b);
+    }
+
+    replay_save("again.rec", level_id, Prec_a->flag_tag_mode());
+    int level_id_again = 0;
+    if (!completes([&] { level_id_again = replay_level("again.rec", false); })) {
+        report(std::string("replay: a saved replay does not load: ") + last_message());
+    }
+    check(level_id_again == level_id && Multiplayer == two_bikes,
+          "replay: written and read back, the level id or the bike count differs");
+    check(recording(*Prec_a) == first_a && (!two_bikes || recording(*Prec_b) == first_b),
+          "replay: written and read back, the recording differs");
+}
+
+}  // namespace
+
+const target replay_target = {"replay", run_replay, nullptr};
+
+}  // namespace torv_fuzz

@@ -1,0 +1,108 @@
+// state.dat: the players' progress, best times and options. The input holds
+// every field in the clear; the entry scrambles each one as the writer does,
+// so that mutations reach the values rather than the scrambled bytes. What
+// loaded is saved and read back.
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "entries.h"
+#include "harness.h"
+#include "level/scramble.h"
+#include "state/state.h"
+
+namespace torv_fuzz {
+
+namespace {
+
+struct field {
+    void* data;
+    std::size_t size;
+};
+
+// The fields in file order (the writer's order).
+std::vector<field> fields_of(state& s) {
+    return {{s.times, sizeof s.times},
+            {s.players, sizeof s.players},
+            {&s.player_count, sizeof s.player_count},
+            {s.player_a, sizeof s.player_a},
+            {s.player_b, sizeof s.player_b},
+            {&s.sound_on, sizeof s.sound_on},
+            {&s.sound_compatibility, sizeof s.sound_compatibility},
+            {&s.single_play, sizeof s.single_play},
+            {&s.flag_tag, sizeof s.flag_tag},
+            {&s.bikes_kept, sizeof s.bikes_kept},
+            {&s.video_detail_high, sizeof s.video_detail_high},
+            {&s.animated_objects, sizeof s.animated_objects},
+            {&s.animated_menus, sizeof s.animated_menus},
+            {s.keys_a, sizeof s.keys_a},
+            {s.keys_b, sizeof s.keys_b},
+            {&s.key_inc_screen, sizeof s.key_inc_screen},
+            {&s.key_dec_screen, sizeof s.key_dec_screen},
+            {&s.key_screenshot, sizeof s.key_screenshot},
+            {s.editor_file, sizeof s.editor_file},
+            {s.external_file, sizeof s.external_file}};
+}
+
+// Scrambles each field of a file image in place (the version word before
+// them and the end word after them stay clear).
+void scramble_fields(std::vector<std::uint8_t>& image, state& layout) {
+    std::size_t at = sizeof(std::int32_t);
+    for (const field& f : fields_of(layout)) {
+        if (at >= image.size()) {
+            return;
+        }
+        const std::size_t n = std::min(f.size, image.size() - at);
+        scramble(image.data() + at, n, state_dat_key);
+        at += f.size;
+    }
+}
+
+bool terminated(const char* text, std::size_t size) {
+    return std::memchr(text, 0, size) != nullptr;
+}
+
+void check_loaded(const state& s) {
+    check(s.player_count >= 0 && s.player_count < MAXJATEKOS, "state: player count out of range");
+    check(terminated(s.player_a, STATE_NAME_SIZE) && terminated(s.player_b, STATE_NAME_SIZE) &&
+              terminated(s.editor_file, STATE_FILE_NAME_SIZE) &&
+              terminated(s.external_file, STATE_FILE_NAME_SIZE),
+          "state: a name without its zero");
+    for (const jatekos& p : s.players) {
+        check(terminated(p.name, sizeof p.name), "state: a player name without its zero");
+    }
+    for (const besttimes& b : s.times) {
+        check(b.single.count >= 0 && b.single.count <= TOPLIST_SIZE && b.multi.count >= 0 &&
+                  b.multi.count <= TOPLIST_SIZE,
+              "state: a best-times count out of range");
+    }
+}
+
+void run_state(const std::uint8_t* data, std::size_t size) {
+    std::unique_ptr<state> layout(new state("no-such-file.dat"));
+    std::vector<std::uint8_t> image(data, data + size);
+    scramble_fields(image, *layout);
+    write_file("fuzz.dat", image.data(), image.size());
+
+    std::unique_ptr<state> loaded(new state("fuzz.dat"));
+    check_loaded(*loaded);
+    loaded->save();
+    std::unique_ptr<state> again;
+    if (!completes([&] { again.reset(new state("state.dat")); })) {
+        report(std::string("state: a saved state does not load: ") + last_message());
+    }
+    const std::vector<field> a = fields_of(*loaded);
+    const std::vector<field> b = fields_of(*again);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::memcmp(a[i].data, b[i].data, a[i].size) != 0) {
+            report("state: written and read back, field " + std::to_string(i) + " differs");
+        }
+    }
+}
+
+}  // namespace
+
+const target state_target = {"state", run_state, nullptr};
+
+}  // namespace torv_fuzz
