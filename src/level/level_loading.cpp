@@ -16,12 +16,14 @@
 #include "platform/keyboard.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
+#include "render/betoltecseteket.h"
 #include "sim/motor.h"
 #include "sim/objects.h"
 #include "sim/szakaszok.h"
 
 int level_force_reload = 0;
 int changed = 0;
+int level_high_detail = 1;
 
 namespace {
 
@@ -222,6 +224,7 @@ void delete_level() {
     delete Ptop;
     Ptop = nullptr;
     forget_play_image_positions();
+    delete_level_images();
 }
 
 void build_segment_grid() {
@@ -257,6 +260,7 @@ int floadlevel_p(const char* name) {
     loadlgrfile(Ptop->lgr_name);
     pic_selejtez(Ptop, Plgr);
     build_segment_grid();
+    betoltecseteket(level_high_detail);
     return 1;
 }
 

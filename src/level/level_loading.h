@@ -13,6 +13,10 @@ class lgrfile;
 // floadlevel_p or floadlevel_e loads even an unchanged name, and clears it.
 extern int level_force_reload;
 
+// "Video Detail:": 1 "High", 0 "Low" (the level images leave out pictures
+// and grass). Set by the options menu.
+extern int level_high_detail;
+
 // The editor's unsaved-changes flag; set here when a missing graphics set
 // made the level switch to DEFAULT.
 extern int changed;

@@ -1,0 +1,26 @@
+#pragma once
+// The navigator: a small map of the level around the bike near the bottom of
+// a play view, with rings for the bikes, the food and the exit (killers come
+// with the map image). It slides with the camera: margin columns from the
+// view's left edge when the bike faces one way, from the right edge when it
+// faces the other.
+
+#include "sim/vekt2.h"
+
+class pic8;
+struct motor;
+
+// A ring of eight pixels around (x, y); the centre keeps what lies below. A
+// centre on or outside the picture's border is an internal error.
+void kigyuru(pic8* pic, int x, int y, unsigned char colour);
+
+// Draws the map into the view picture of view number (1 for the upper or
+// only view of player A, 0 otherwise): slide is the own player's turn slide
+// (0..1), own the position of the own bike's chassis, other the other bike
+// in two-player play (else null). Uses the layout of the current frame.
+void navigator(int view_number, pic8* pic, double slide, vekt2 own, const motor* other);
+
+// The navigator colour of the own bike (first) and of the other bike in
+// view number n, following "Swap Bikes:".
+unsigned char navigator_own_colour(int view_number);
+unsigned char navigator_other_colour(int view_number);

@@ -1,0 +1,122 @@
+#pragma once
+// The play view: one frame of a run or a replay, with one view or two (one
+// above the other), each showing the level around its player's bike, the
+// objects, the bikes, the front pictures and the two overlays; the size of
+// the views (the screen-size keys) and screenshots.
+//
+// View coordinates start at (0, 0) in the view's lower-left corner; the back
+// buffer's row 0 is the bottom screen line.
+
+#include "sim/vekt2.h"
+
+class pic8;
+struct motor;
+struct valt;
+struct frame_view;
+
+// The view size and places, recomputed by beallitmereteket.
+struct view_layout {
+    int W = 640;
+    int H = 480;
+    int Cx1 = 0;
+    int Cy1 = 0;
+    int Cx2 = 639;
+    int Cy2 = 479;
+    int Cy1b = 100;  // the lower view of a two-player frame
+    int Cy2b = 200;
+    // Camera constants, level units.
+    double side_margin = 0.0;
+    double travel = 0.0;
+    double half_height = 0.0;
+    // Clip limits of the textured bike drawing.
+    double clip_x1 = 2.0;
+    double clip_x2 = 637.0;
+    double clip_y1 = 2.0;
+    double clip_y2 = 477.0;
+    // The navigator.
+    int nav_width = 140;
+    int nav_height = 70;
+    int nav_margin = 40;
+    int nav_free_width = 420;
+};
+
+// Program-wide: 1.0 at start, kept within 0.7 .. 1.0.
+extern double screen_scale;
+extern view_layout View_layout;
+// Frames still to be drawn with a fresh layout and a repainted background.
+extern int relayout_frames;
+
+// The options the view follows ("Animated Objects:", "Swap Bikes:"); the
+// options menu sets them.
+struct view_options {
+    int animated_objects = 1;
+    int swap_bikes = 0;
+};
+extern view_options View_options;
+
+void beallitmereteket(int two_views);
+void screen_size_up();
+void screen_size_down();
+void request_view_redraw();
+void request_screenshot();
+// True once for every request (the frame then saves a screenshot).
+bool take_screenshot_request();
+
+// The best time shown on the left during the run ("" for none).
+const char* best_time_text();
+void set_best_time_text(const char* text);
+// How the text is made for a level at the start of a run; the default takes
+// an external level's own table (Ptop) and gives internal levels none.
+using best_time_text_source = void (*)(const char* level_name, int single, char* out9);
+void set_best_time_text_source(best_time_text_source source);
+
+// The bike picture set (0 for the graphics set's first, 1 for its second)
+// of a bike drawn in view `view_number`, as its view's own bike or not.
+int bike_picture_set(int view_number, bool own_bike);
+
+// Draws and presents one frame.
+void draw_play_frame(const frame_view& frame);
+
+// Draws one view into window (the view rectangle): number 1 for the upper or
+// only view of player A, 0 otherwise; other and its record only in
+// two-player play.
+void draw_view(int view_number, pic8* window, double t, const motor& own, const valt& v,
+               int navigator_on, int time_on, const motor* other, const valt* w);
+
+// Whether an object whose frame corner lies at (x, y) in the play image is
+// near enough to the camera's pixel (cx, cy) to be drawn.
+bool object_within_reach(int x, int y, int cx, int cy);
+// Step 3 of a view: food, killers and the exit, animated and bobbing.
+void draw_view_objects(pic8* window, double t, vekt2 camera);
+
+// The level position shown at the view's lower-left pixel.
+vekt2 view_camera(const motor& own, const valt& v);
+
+// Saves the whole back buffer as the first free "snapNN.pcx" with the
+// graphics set's palette; returns its number.
+int save_screenshot(pic8* backbuffer);
+
+// Connects the view to the play and replay loops.
+void install_play_view();
+
+// --- Entry points of the command line ---
+
+// The file name NAME.EXT of a command-line argument that names a file of
+// the game directory's folder ("lev" or "rec"): "lev/NAME.lev", its
+// absolute form, or the bare name. False for anything else (another
+// directory, a name that is no plain 8.3 name).
+bool game_file_argument(const char* argument, const char* folder, char* name, int size);
+
+// Plays lev\NAME on screen: loads it for play and runs it with the view.
+// The finish time in hundredths, -1 for a failed or left run, -2 when the
+// level was refused or missing (a message was shown).
+int play_level_on_screen(const char* name);
+
+// Shows rec\NAME on screen once: 0 when it ended, -1 when left with Esc, -2
+// when its level is missing or has changed (a message was shown).
+int show_replay_on_screen(const char* name);
+
+// Loads the level of the replay in the recorders for play: 1 when it is
+// there and is the level the replay was made on, else 0 with the two
+// message lines in why (not shown).
+int load_replay_level(int level_id, const char** why1, const char** why2);
