@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frame/fatal.h"
+#include "render.h"
 #include "replay/recorder.h"
 
 namespace {
@@ -32,7 +33,8 @@ namespace {
 int usage(std::FILE* out, int code) {
     std::fprintf(out,
                  "usage: rectool info FILE.rec   bikes, level, Flag Tag mode, samples, events "
-                 "and length of a replay\n");
+                 "and length of a replay\n"
+                 "       rectool render FILE.rec OUTDIR [--every N] [--hud]   its frames as PNG\n");
     return code;
 }
 
@@ -82,6 +84,9 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && std::strcmp(argv[1], "info") == 0) {
         return info(argv[2]);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "render") == 0) {
+        return rectool_render(argc - 1, argv + 1);
     }
     return usage(stderr, 2);
 }

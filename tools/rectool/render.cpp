@@ -1,0 +1,154 @@
+#include "render.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/qopen.h"
+#include "level/level_loading.h"
+#include "level/topol.h"
+#include "platform/backbuffer.h"
+#include "platform/backend.h"
+#include "platform/files.h"
+#include "platform/headless/png_file.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/timer.h"
+#include "render/play_view.h"
+#include "replay/recorder.h"
+#include "sim/lejatszo.h"
+#include "sim/play_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The clock moves on by one frame of a 60 Hz display each time it is read;
+// the replay loop reads it once per frame.
+constexpr double FRAME_SECONDS = 1.0 / 60.0;
+double virtual_seconds = 0.0;
+
+double next_virtual_seconds() {
+    const double t = virtual_seconds;
+    virtual_seconds += FRAME_SECONDS;
+    return t;
+}
+
+struct render_arguments {
+    const char* replay = nullptr;
+    const char* out = nullptr;
+    int every = 1;
+    bool hud = false;
+};
+
+bool parse(int argc, char** argv, render_arguments& a) {
+    std::vector<const char*> positional;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--every") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || n < 1 || n > 1000000) {
+                return false;
+            }
+            a.every = static_cast<int>(n);
+        } else if (std::strcmp(argv[i], "--hud") == 0) {
+            a.hud = true;
+        } else if (argv[i][0] == '-') {
+            return false;
+        } else {
+            positional.push_back(argv[i]);
+        }
+    }
+    if (positional.size() != 2) {
+        return false;
+    }
+    a.replay = positional[0];
+    a.out = positional[1];
+    return true;
+}
+
+// The loader's dialogs go to standard error; nobody is there to answer.
+void print_screen(loader_screen, const std::vector<const char*>& lines) {
+    for (const char* line : lines) {
+        std::fprintf(stderr, "rectool: %s\n", line);
+    }
+}
+
+// Captures every n-th frame after the view has drawn it.
+std::string out_dir;
+int every = 1;
+int frames_seen = 0;
+int frames_written = 0;
+bool write_failed = false;
+
+void draw_and_capture(const frame_view& frame) {
+    draw_play_frame(frame);
+    if (frames_seen++ % every != 0 || write_failed) {
+        return;
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%05d.png", frames_seen - 1);
+    const std::string path = (fs::path(out_dir) / name).string();
+    if (!write_indexed_png(path, video_memory(), SCREEN_XSIZE, SCREEN_YSIZE, display_palette())) {
+        std::fprintf(stderr, "rectool: cannot write %s\n", path.c_str());
+        write_failed = true;
+        return;
+    }
+    frames_written++;
+}
+
+void start_screen() {
+    set_backend(nullptr);
+    set_timer_source(next_virtual_seconds);
+    setmode8_l(4);
+    init_d_dd();
+    mk_init();
+}
+
+}  // namespace
+
+int rectool_render(int argc, char** argv) {
+    render_arguments a;
+    if (!parse(argc, argv, a)) {
+        std::fprintf(stderr,
+                     "usage: rectool render FILE.rec OUTDIR [--every N] [--hud]   the replay's "
+                     "frames as PNG (run in the game directory: lev/, lgr/)\n");
+        return 2;
+    }
+    std::error_code error;
+    fs::create_directories(a.out, error);
+    if (!fs::is_directory(a.out)) {
+        std::fprintf(stderr, "rectool: cannot make the directory %s\n", a.out);
+        return 1;
+    }
+    if (file_exists("torv.res") || file_exists("files.inf")) {
+        initqopen();
+    }
+    create_recorders();
+    const int level_id = replay_level_path(a.replay);
+    set_loader_screen_hook(print_screen);
+    const char* why1 = nullptr;
+    const char* why2 = nullptr;
+    if (!load_replay_level(level_id, &why1, &why2)) {
+        std::fprintf(stderr, "rectool: %s %s (%s)\n", why1, why2, Prec_a->level_name());
+        return 1;
+    }
+    start_screen();
+    install_play_view();
+    Play_view.draw_frame = draw_and_capture;
+    out_dir = a.out;
+    every = a.every;
+    const int on = a.hud ? 1 : 0;
+    Replay_toggles = view_toggles{on, on, on, on};
+
+    char level[RECORDER_LEVEL_NAME_LENGTH + 1];
+    std::snprintf(level, sizeof level, "%s", Prec_a->level_name());
+    Prec_a->rewind();
+    Prec_b->rewind();
+    replay_loop(level, 0);
+    std::printf("frames: %d drawn, %d written to %s\n", frames_seen, frames_written, a.out);
+    return write_failed ? 1 : 0;
+}
