@@ -1,0 +1,358 @@
+// Whole runs drawn through the real play view: lejatszo and the replay loop
+// on a virtual clock, keys pressed at given times, frames taken from the
+// screen. The graphics set is the test's own; TORV_LOOK_LGR names another
+// .lgr file (the shipped one) to use instead, and TORV_LOOK_DIR a directory
+// that gets the frames as PNG, for looking at.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "image/pic8.h"
+#include "level/level_fixtures.h"
+#include "level/level_loading.h"
+#include "level/topol.h"
+#include "lgr/lgrfile.h"
+#include "lgr_fixture.h"
+#include "platform/backbuffer.h"
+#include "platform/backend.h"
+#include "platform/headless/png_file.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/timer.h"
+#include "render/play_view.h"
+#include "replay/recorder.h"
+#include "sim/flag_tag.h"
+#include "sim/lejatszo.h"
+#include "sim/motor.h"
+#include "sim/play_view.h"
+#include "sim/tick.h"
+#include "support/fatal_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double FRAME_SECONDS = 1.0 / 60.0;
+// Simulation time units per second of the clock.
+constexpr double UNITS_PER_SECOND = TIMER_TICKS_PER_SECOND * 10 * 0.0024;
+
+double clock_seconds = 0.0;
+double read_clock() {
+    const double t = clock_seconds;
+    clock_seconds += FRAME_SECONDS;
+    return t;
+}
+
+using screen = std::vector<unsigned char>;  // 640 x 480, row 0 at the top
+
+struct key_action {
+    double seconds;  // of the clock
+    int code;
+    bool down;
+};
+
+// What the frame hook does: keys at their times, the real frame, and the
+// screen of every frame kept.
+struct run_log {
+    std::vector<key_action> keys;
+    std::size_t next_key = 0;
+    std::vector<screen> frames;
+    std::vector<double> times;
+    std::function<void(const frame_view&)> extra;
+};
+run_log* current = nullptr;
+
+void frame_hook(const frame_view& frame) {
+    run_log& log = *current;
+    while (log.next_key < log.keys.size() &&
+           log.keys[log.next_key].seconds * UNITS_PER_SECOND <= frame.time) {
+        const key_action& k = log.keys[log.next_key++];
+        if (k.down) {
+            keyboard_press(k.code);
+        } else {
+            keyboard_release(k.code);
+        }
+    }
+    if (log.extra) {
+        log.extra(frame);
+    }
+    draw_play_frame(frame);
+    log.frames.emplace_back(video_memory(), video_memory() + SCREEN_XSIZE * SCREEN_YSIZE);
+    log.times.push_back(frame.time);
+}
+
+// A flat floor (file y = 2) from x -40 to 40 with food at x -5 and the exit
+// at x -12; the bike starts at x 0 facing -x.
+void write_level(const char* name, bool killer_ahead) {
+    auto level = std::make_unique<topol>();
+    delete level->polygons[0];
+    level->polygons[0] = level_test::polygon({{-40, -12}, {40, -12}, {40, 2}, {-40, 2}});
+    delete level->kerektomb[0];
+    delete level->kerektomb[1];
+    level->kerektomb[0] = new kerek(vekt2(-12, 1.3), KEREK_EXIT);
+    level->kerektomb[1] = new kerek(vekt2(0, 1.4), KEREK_START);
+    level->kerektomb[2] = new kerek(vekt2(-5, 1.3), KEREK_FOOD);
+    level->kerektomb[3] = new kerek(vekt2(killer_ahead ? -8 : 30, 1.3), KEREK_KILLER);
+    level_test::set_name(level->lgr_name, sizeof level->lgr_name, "default");
+    level_test::make_lev_dir();
+    level->save(name);
+}
+
+class ViewRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (const char* set = std::getenv("TORV_LOOK_LGR")) {
+            fs::create_directories("lgr");
+            fs::copy_file(set, "lgr/default.lgr");
+        } else {
+            lgr_fixture::install("default", lgr_fixture::assemble(lgr_fixture::BASE_LIST,
+                                                                  lgr_fixture::base_pictures()));
+        }
+        set_loader_screen_hook([](loader_screen, const std::vector<const char*>&) {
+            ADD_FAILURE() << "a loader screen was shown";
+        });
+        set_backend(nullptr);
+        setmode8_l(4);
+        init_d_dd();
+        mk_init();
+        keyboard_release_all();
+        create_recorders();
+        install_play_view();
+        Play_view.draw_frame = frame_hook;
+        Play_toggles = view_toggles{};
+        Play_settings = play_settings{};
+        screen_scale = 1.0;
+        clock_seconds = 0.0;
+        set_timer_source(read_clock);
+        current = &log;
+    }
+    void TearDown() override {
+        set_timer_source(nullptr);
+        set_loader_screen_hook(nullptr);
+        current = nullptr;
+        look("");
+    }
+
+    int play(const char* name) {
+        EXPECT_EQ(floadlevel_p(name), 1);
+        Prec_a->begin(name);
+        Prec_b->begin(name);
+        return lejatszo(name);
+    }
+
+    // Frames for looking at, every tenth, named after the test.
+    void look(const std::string&) {
+        const char* dir = std::getenv("TORV_LOOK_DIR");
+        if (!dir || log.frames.empty()) {
+            return;
+        }
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::create_directories(dir);
+        for (std::size_t i = 0; i < log.frames.size(); i += 10) {
+            char name[64];
+            std::snprintf(name, sizeof name, "_%04zu.png", i);
+            write_indexed_png((fs::path(dir) / (test + name)).string(), log.frames[i].data(), 640,
+                              480, display_palette());
+        }
+    }
+
+    void press(double seconds, int code, double held = 0.05) {
+        log.keys.push_back({seconds, code, true});
+        log.keys.push_back({seconds + held, code, false});
+    }
+    void hold(double from, double to, int code) {
+        log.keys.push_back({from, code, true});
+        log.keys.push_back({to, code, false});
+    }
+    // Turn round and back, then on to the food and the exit, with a
+    // rotation that keeps the front wheel down.
+    void finishing_run() {
+        press(0.2, DEFAULT_CONTROLS_A.change_direction);
+        press(2.0, DEFAULT_CONTROLS_A.change_direction);
+        hold(2.2, 14.0, DEFAULT_CONTROLS_A.throttle);
+        press(3.6, DEFAULT_CONTROLS_A.rotate_left);
+    }
+    void sort_keys() {
+        std::stable_sort(
+            log.keys.begin(), log.keys.end(),
+            [](const key_action& a, const key_action& b) { return a.seconds < b.seconds; });
+    }
+
+    run_log log;
+};
+
+unsigned char at(const screen& s, int x, int back_row) {
+    return s[(479 - back_row) * 640 + x];
+}
+
+// The navigator frame's bottom row of a full view at slide s (columns
+// xn .. xn + 139, back-buffer row 0).
+bool navigator_frame_at(const screen& s, int xn) {
+    for (int x = xn; x < xn + 140; x++) {
+        if (at(s, x, 0) != Plgr->nav_frame_colour || at(s, x, 71) != Plgr->nav_frame_colour) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int differing_pixels(const screen& a, const screen& b, int y1, int y2) {
+    int n = 0;
+    for (int y = y1; y <= y2; y++) {
+        for (int x = 0; x < 640; x++) {
+            n += at(a, x, y) != at(b, x, y);
+        }
+    }
+    return n;
+}
+
+TEST_F(ViewRunTest, ASinglePlayerRunDrivesTurnsRotatesEatsAndFinishes) {
+    write_level("run.lev", false);
+    finishing_run();
+    // The navigator off and on again.
+    press(4.0, DEFAULT_CONTROLS_A.toggle_navigator);
+    press(4.5, DEFAULT_CONTROLS_A.toggle_navigator);
+    sort_keys();
+    const int result = play("run.lev");
+    ASSERT_GT(result, 0) << "the run did not finish";
+    EXPECT_EQ(motor_a.food_eaten, 1);
+    ASSERT_GT(log.frames.size(), 100u);
+
+    auto frame_at = [&](double seconds) -> const screen& {
+        for (std::size_t i = 0; i < log.times.size(); i++) {
+            if (log.times[i] >= seconds * UNITS_PER_SECOND) {
+                return log.frames[i];
+            }
+        }
+        return log.frames.back();
+    };
+    // Facing -x the bike keeps to the right of the view, and so does the
+    // map (margin 40 from the right edge); facing +x both are on the left.
+    EXPECT_TRUE(navigator_frame_at(frame_at(0.1), 460));
+    EXPECT_TRUE(navigator_frame_at(frame_at(1.8), 40));
+    // The map is gone while toggled off and back afterwards.
+    EXPECT_FALSE(navigator_frame_at(frame_at(4.2), 460));
+    EXPECT_TRUE(navigator_frame_at(frame_at(4.8), 460));
+
+    // The level moves under the bike.
+    EXPECT_GT(differing_pixels(frame_at(0.1), frame_at(6.0), 0, 479), 1000);
+}
+
+TEST_F(ViewRunTest, TimeDisplayChangesOnlyItsDigits) {
+    write_level("run.lev", false);
+    hold(0.0, 3.0, DEFAULT_CONTROLS_A.throttle);
+    sort_keys();
+    // At one frame draw it once more without the time display and compare.
+    screen with;
+    screen without;
+    int frame_number = 0;
+    log.extra = [&](const frame_view& frame) {
+        if (++frame_number != 40) {
+            return;
+        }
+        view_toggles off = *frame.toggles;
+        off.time_a = 0;
+        frame_view second = frame;
+        second.toggles = &off;
+        draw_play_frame(second);
+        without.assign(video_memory(), video_memory() + 640 * 480);
+        draw_play_frame(frame);
+        with.assign(video_memory(), video_memory() + 640 * 480);
+    };
+    Play_settings.single = 1;
+    log.keys.push_back({3.5, KEY_ESC, true});
+    EXPECT_EQ(play("run.lev"), -1);
+    ASSERT_EQ(with.size(), 640u * 480u);
+    int changed = 0;
+    for (int y = 0; y < 480; y++) {
+        for (int x = 0; x < 640; x++) {
+            const unsigned char a = at(with, x, y);
+            const unsigned char b = at(without, x, y);
+            if (a == b) {
+                continue;
+            }
+            changed++;
+            const bool left = x >= 28 && x <= 28 + 3 * 16 + 2 * 24 + 11;
+            const bool right = x >= 492 && x <= 492 + 3 * 16 + 2 * 24 + 11;
+            EXPECT_TRUE(y >= 420 && y <= 454 && (left || right)) << x << "," << y;
+            EXPECT_EQ(a, Plgr->idonegtomb[b]) << x << "," << y;
+        }
+    }
+    EXPECT_GT(changed, 100);
+}
+
+TEST_F(ViewRunTest, TwoPlayersShareTheScreen) {
+    write_level("two.lev", false);
+    Play_settings.single = 0;
+    hold(0.0, 2.0, DEFAULT_CONTROLS_A.throttle);
+    press(0.5, DEFAULT_CONTROLS_B.change_direction);
+    hold(0.8, 2.0, DEFAULT_CONTROLS_B.throttle);
+    // Player B hides its view for a while: player A gets the whole screen.
+    press(2.5, DEFAULT_CONTROLS_B.toggle_show);
+    press(3.5, DEFAULT_CONTROLS_B.toggle_show);
+    log.keys.push_back({4.5, KEY_ESC, true});
+    sort_keys();
+    EXPECT_EQ(play("two.lev"), -1);
+    ASSERT_GT(log.frames.size(), 200u);
+    auto frame_at = [&](double seconds) -> const screen& {
+        for (std::size_t i = 0; i < log.times.size(); i++) {
+            if (log.times[i] >= seconds * UNITS_PER_SECOND) {
+                return log.frames[i];
+            }
+        }
+        return log.frames.back();
+    };
+    const screen& early = frame_at(0.2);
+    const screen& later = frame_at(1.8);
+    // Between the views (back rows 234 .. 245) only the frame picture: the
+    // same in every split frame.
+    EXPECT_EQ(differing_pixels(early, later, 234, 245), 0);
+    // Both views move.
+    EXPECT_GT(differing_pixels(early, later, 246, 479), 500);
+    EXPECT_GT(differing_pixels(early, later, 0, 233), 500);
+    // The navigators of both views: 97 x 48 inside their frames.
+    for (const int bottom : {0, 246}) {
+        // Facing -x: the map keeps 40 columns from the right edge.
+        for (int x = 503; x < 503 + 97; x++) {
+            EXPECT_EQ(at(early, x, bottom), Plgr->nav_frame_colour) << x << " " << bottom;
+            EXPECT_EQ(at(early, x, bottom + 49), Plgr->nav_frame_colour) << x << " " << bottom;
+        }
+    }
+    // With B hidden the single view covers the gap again (after the ten
+    // frames of the new layout).
+    const screen& alone = frame_at(3.2);
+    EXPECT_GT(differing_pixels(early, alone, 234, 245), 1000);
+    EXPECT_TRUE(navigator_frame_at(alone, 460));
+    const screen& again = frame_at(4.2);
+    EXPECT_EQ(differing_pixels(early, again, 234, 245), 0);
+}
+
+TEST_F(ViewRunTest, AReplayIsDrawnAsItWasPlayed) {
+    write_level("run.lev", false);
+    finishing_run();
+    sort_keys();
+    ASSERT_GT(play("run.lev"), 0);
+    const std::size_t played = log.frames.size();
+    // The replay shows the same run, without the overlays (their replay
+    // toggles start off).
+    Replay_toggles = view_toggles{0, 0, 0, 0};
+    clock_seconds = 0.0;
+    log.next_key = log.keys.size();
+    Prec_a->rewind();
+    Prec_b->rewind();
+    EXPECT_EQ(replay_loop("run.lev", 0), 0);
+    ASSERT_GT(log.frames.size(), played + 100);
+    const screen& replayed = log.frames[played + 5];
+    EXPECT_FALSE(navigator_frame_at(replayed, 460));
+    EXPECT_TRUE(navigator_frame_at(log.frames[5], 460));
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// The play view's layout: screen size keys, one or two views, the navigator
+// geometry, the camera, which bike pictures a view uses, the reach of object
+// drawing, and screenshots.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "image/pcx.h"
+#include "image/pic8.h"
+#include "render/play_view.h"
+#include "sim/motor.h"
+#include "sim/valt.h"
+#include "support/fatal_test.h"
+#include "view_fixture.h"
+
+namespace {
+
+using torv_test::read_file;
+using torv_test::write_file;
+
+struct layout_want {
+    int W, H, Cx1, Cy1, Cx2, Cy2;
+};
+
+void expect_layout(const layout_want& want) {
+    const view_layout& l = View_layout;
+    EXPECT_EQ(l.W, want.W);
+    EXPECT_EQ(l.H, want.H);
+    EXPECT_EQ(l.Cx1, want.Cx1);
+    EXPECT_EQ(l.Cy1, want.Cy1);
+    EXPECT_EQ(l.Cx2, want.Cx2);
+    EXPECT_EQ(l.Cy2, want.Cy2);
+}
+
+TEST(ViewLayout, ScreenSizeKeysStayWithinTheirLimits) {
+    physics_setup();
+    EXPECT_EQ(screen_scale, 1.0);
+    beallitmereteket(0);
+    expect_layout({640, 480, 0, 0, 639, 479});
+
+    relayout_frames = 0;
+    screen_size_down();
+    EXPECT_EQ(relayout_frames, 10);
+    beallitmereteket(0);
+    expect_layout({582, 436, 29, 22, 610, 457});
+    for (int i = 0; i < 3; i++) {
+        screen_size_down();
+    }
+    EXPECT_EQ(screen_scale, 0.7);
+    beallitmereteket(0);
+    expect_layout({448, 336, 96, 72, 543, 407});
+    screen_size_down();
+    EXPECT_EQ(screen_scale, 0.7);
+
+    // Back up: the last step passes 1.0 and is held there; the factor
+    // 1.001 absorbs the rounding of the steps in between.
+    for (int i = 0; i < 3; i++) {
+        screen_size_up();
+    }
+    beallitmereteket(0);
+    EXPECT_EQ(View_layout.W, 596);  // 0.7 x 1.1^3
+    relayout_frames = 0;
+    screen_size_up();
+    EXPECT_EQ(relayout_frames, 10);
+    EXPECT_EQ(screen_scale, 1.0);
+    beallitmereteket(0);
+    expect_layout({640, 480, 0, 0, 639, 479});
+}
+
+TEST(ViewLayout, TwoViewsOneAboveTheOther) {
+    physics_setup();
+    screen_scale = 1.0;
+    beallitmereteket(1);
+    expect_layout({640, 234, 0, 246, 639, 479});
+    EXPECT_EQ(View_layout.Cy1b, 0);
+    EXPECT_EQ(View_layout.Cy2b, 233);
+    // The width still follows the screen size.
+    screen_scale = 0.7;
+    beallitmereteket(1);
+    expect_layout({448, 234, 96, 246, 543, 479});
+    screen_scale = 1.0;
+}
+
+TEST(ViewLayout, CameraConstantsAndNavigatorGeometry) {
+    physics_setup();
+    screen_scale = 1.0;
+    beallitmereteket(0);
+    const view_layout& l = View_layout;
+    EXPECT_DOUBLE_EQ(l.side_margin, 96.0 / 48);
+    EXPECT_DOUBLE_EQ(l.travel, 640.0 / 48 - 4);
+    EXPECT_DOUBLE_EQ(l.half_height, 5.0);
+    EXPECT_EQ(l.clip_x2, 637.0);
+    EXPECT_EQ(l.clip_y2, 477.0);
+    EXPECT_EQ(l.nav_width, 140);
+    EXPECT_EQ(l.nav_height, 70);
+    EXPECT_EQ(l.nav_margin, 40);
+    EXPECT_EQ(l.nav_free_width, 420);
+
+    beallitmereteket(1);
+    EXPECT_EQ(l.nav_width, 97);
+    EXPECT_EQ(l.nav_height, 48);
+    EXPECT_EQ(l.nav_free_width, 640 - 80 - 97);
+    EXPECT_EQ(l.clip_y2, 231.0);
+}
+
+TEST(ViewLayout, TheCameraKeepsTheBikeAtTheSideMargin) {
+    physics_setup();
+    screen_scale = 1.0;
+    beallitmereteket(0);
+    motor bike;
+    bike.chassis.pos = vekt2(10, 3);
+    valt v;
+    v.shown_direction_animation.slide = 0.0;
+    vekt2 camera = view_camera(bike, v);
+    EXPECT_DOUBLE_EQ(camera.x, 10 - 2.0);
+    EXPECT_DOUBLE_EQ(camera.y, 3 - 5.0);
+    // Slide 1: the margin from the right edge.
+    v.shown_direction_animation.slide = 1.0;
+    camera = view_camera(bike, v);
+    EXPECT_DOUBLE_EQ(camera.x + 640.0 / 48 - bike.chassis.pos.x, 2.0);
+}
+
+TEST(ViewLayout, BikePicturesFollowThePlayerAndSwapBikes) {
+    // Without swapping player A's bike (own in view 1, other in view 0)
+    // uses the first set.
+    View_options.swap_bikes = 0;
+    EXPECT_EQ(bike_picture_set(1, true), 0);
+    EXPECT_EQ(bike_picture_set(0, false), 0);
+    EXPECT_EQ(bike_picture_set(0, true), 1);
+    EXPECT_EQ(bike_picture_set(1, false), 1);
+    View_options.swap_bikes = 1;
+    EXPECT_EQ(bike_picture_set(1, true), 1);
+    EXPECT_EQ(bike_picture_set(0, false), 1);
+    EXPECT_EQ(bike_picture_set(0, true), 0);
+    EXPECT_EQ(bike_picture_set(1, false), 0);
+    View_options.swap_bikes = 0;
+}
+
+TEST(ViewLayout, ObjectsNearTheCameraAreDrawn) {
+    struct reach_case {
+        int x, y;
+        bool drawn;
+    };
+    const reach_case cases[] = {
+        {1000 - 42, 2000, true},  {1000 - 43, 2000, false}, {1000, 2000 - 42, true},
+        {1000, 2000 - 43, false}, {1640, 2480, true},       {1641, 2000, false},
+        {1000, 2481, false},
+    };
+    for (const reach_case& c : cases) {
+        EXPECT_EQ(object_within_reach(c.x, c.y, 1000, 2000), c.drawn) << c.x << "," << c.y;
+    }
+}
+
+class ScreenshotTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        view_test::load_set();
+        back.fill(3);
+        for (int x = 0; x < 640; x++) {
+            back.ppixel(x, 0, 200);  // the bottom screen line
+        }
+    }
+    void TearDown() override {
+        delete Plgr;
+        Plgr = nullptr;
+    }
+    pic8 back{640, 480};
+};
+
+TEST_F(ScreenshotTest, TheWholeScreenTopLineFirstWithTheSetsPalette) {
+    EXPECT_EQ(save_screenshot(&back), 0);
+    ASSERT_TRUE(std::filesystem::exists("snap00.pcx"));
+    std::FILE* f = std::fopen("snap00.pcx", "rb");
+    ASSERT_TRUE(f);
+    pic8 saved;
+    pcxbeolvaso(&saved, "snap00.pcx", f);
+    std::fclose(f);
+    ASSERT_EQ(saved.getxsize(), 640);
+    ASSERT_EQ(saved.getysize(), 480);
+    EXPECT_EQ(saved.gpixel(5, 479), 200);
+    EXPECT_EQ(saved.gpixel(5, 0), 3);
+    // The back buffer is as it was.
+    EXPECT_EQ(back.gpixel(5, 0), 200);
+    const std::string bytes = read_file("snap00.pcx");
+    const std::string palette = bytes.substr(bytes.size() - 768);
+    for (int i = 0; i < 768; i++) {
+        ASSERT_EQ(static_cast<unsigned char>(palette[i]), Plgr->paltomb[i] << 2) << i;
+    }
+    // Nothing is left beside it.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        files += entry.path().filename().string().rfind("snap", 0) == 0;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(ScreenshotTest, NumberedWithoutOverwriting) {
+    for (int i = 0; i <= 9; i++) {
+        write_file("snap0" + std::to_string(i) + ".pcx", "keep");
+    }
+    EXPECT_EQ(save_screenshot(&back), 10);
+    EXPECT_TRUE(std::filesystem::exists("snap10.pcx"));
+    EXPECT_EQ(save_screenshot(&back), 11);
+    for (int i = 0; i <= 9; i++) {
+        EXPECT_EQ(read_file("snap0" + std::to_string(i) + ".pcx"), "keep");
+    }
+    // A gap is filled first.
+    std::filesystem::remove("snap03.pcx");
+    EXPECT_EQ(save_screenshot(&back), 3);
+}
+
+TEST_F(ScreenshotTest, OnceForEveryRequest) {
+    EXPECT_FALSE(take_screenshot_request());
+    request_screenshot();
+    EXPECT_TRUE(take_screenshot_request());
+    EXPECT_FALSE(take_screenshot_request());
+}
+
+}  // namespace
