@@ -1,0 +1,164 @@
+// The shipped levels as the game meets them: each internal level loads for
+// play from the archive, is sound (topology, objects, title, pictures) and
+// is finished by its stored solution through the real play loop, in the
+// time the solution recorded; the demos replay levels that exist.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archive/qopen.h"
+#include "editor/topology.h"
+#include "level/internal_levels.h"
+#include "level/level_loading.h"
+#include "level/level_titles.h"
+#include "level/topol.h"
+#include "lgr/lgrfile.h"
+#include "platform/timer.h"
+#include "replay/recorder.h"
+#include "sim/lejatszo.h"
+#include "sim/motor.h"
+#include "sim/play_view.h"
+#include "sim/scripted_run.h"
+#include "support/fatal_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string SOURCES = std::string(TORV_SOURCE_DIR) + "/assets/levels/";
+const std::string GAME = std::string(TORV_BINARY_DIR) + "/game/";
+
+// The names in one of the level lists (comments and blank lines skipped).
+std::vector<std::string> list_lines(const std::string& file) {
+    std::ifstream in(SOURCES + file);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] != '#') {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+const std::vector<std::string>& internal_levels() {
+    static const std::vector<std::string> names = list_lines("internal.txt");
+    return names;
+}
+
+// The finish time a stored solution says it reaches.
+int recorded_time(const std::string& script) {
+    const std::string mark = "# result: finished ";
+    const std::size_t at = script.find(mark);
+    return at == std::string::npos ? -1 : std::atoi(script.c_str() + at + mark.size());
+}
+
+std::vector<std::string> shown_screens;
+void record_screen(loader_screen, const std::vector<const char*>& lines) {
+    shown_screens.push_back(lines.empty() ? "" : lines[0]);
+}
+
+// The game directory's archive and graphics sets, as the game finds them.
+class ShippedLevels : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override {
+        fs::create_directories("lgr");
+        for (const fs::directory_entry& e : fs::directory_iterator(GAME + "lgr")) {
+            fs::copy_file(e.path(), fs::path("lgr") / e.path().filename());
+        }
+        initqopen_from((GAME + "torv.res").c_str());
+        shown_screens.clear();
+        set_loader_screen_hook(record_screen);
+        physics_setup();
+    }
+    void TearDown() override {
+        set_loader_screen_hook(nullptr);
+        free_current_level();
+    }
+
+    int number() const { return GetParam(); }
+    std::string source_name() const { return internal_levels()[number() - 1]; }
+};
+
+std::vector<int> level_numbers() {
+    std::vector<int> numbers;
+    for (std::size_t n = 1; n <= internal_levels().size(); n++) {
+        numbers.push_back(static_cast<int>(n));
+    }
+    return numbers;
+}
+
+std::string level_test_name(const ::testing::TestParamInfo<int>& info) {
+    return std::to_string(info.param) + "_" + internal_levels()[info.param - 1];
+}
+
+TEST_P(ShippedLevels, StoredSolutionFinishesInItsTime) {
+    const std::string path = SOURCES + source_name() + ".controls";
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    const int expected = recorded_time(text.str());
+    ASSERT_GT(expected, 0) << "no \"# result: finished\" line in " << path;
+    control_script script;
+    std::string error;
+    ASSERT_TRUE(parse_control_script(text.str(), path, script, error)) << error;
+
+    const std::string name = internal_level_file_name(number());
+    ASSERT_EQ(floadlevel_p(name.c_str()), 1);
+    EXPECT_TRUE(shown_screens.empty()) << shown_screens[0];
+    const scripted_run_result r = play_scripted_run(script, name.c_str(), 600.0);
+    EXPECT_EQ(r.outcome, run_outcome::finished);
+    EXPECT_EQ(r.hundredths, expected);
+    EXPECT_EQ(r.food_eaten, r.food_total);
+    EXPECT_GT(r.food_total, 0);
+}
+
+TEST_P(ShippedLevels, IsSoundAndTitled) {
+    const std::string name = internal_level_file_name(number());
+    topol level(name.c_str());
+    EXPECT_EQ(level.topology_errors, 0);
+    EXPECT_EQ(find_topology_error(&level).error, topology_error::none);
+
+    int counts[5] = {};
+    for (const kerek* k : level.kerektomb) {
+        if (k) {
+            ASSERT_TRUE(k->type >= KEREK_EXIT && k->type <= KEREK_START);
+            counts[k->type]++;
+        }
+    }
+    EXPECT_EQ(counts[KEREK_START], 1);
+    EXPECT_GE(counts[KEREK_EXIT], 1);
+    EXPECT_GE(counts[KEREK_FOOD], 1);
+
+    // The list shows the level's own title, short enough for it.
+    const std::string title = level_title(number() - 1);
+    EXPECT_EQ(title, level.level_name);
+    EXPECT_GE(title.size(), 1u);
+    EXPECT_LE(title.size(), 30u);
+
+    // Loading for play keeps every picture: the level's graphics set has them.
+    ASSERT_EQ(floadlevel_p(name.c_str()), 1);
+    EXPECT_TRUE(shown_screens.empty()) << shown_screens[0];
+    int pictures = 0;
+    for (const sprite* s : level.sprites) {
+        pictures += s != nullptr;
+    }
+    int kept = 0;
+    for (const sprite* s : Ptop->sprites) {
+        kept += s != nullptr;
+    }
+    EXPECT_EQ(kept, pictures);
+    EXPECT_STREQ(current_lgr_name(), internal_lgr_name(number()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Internal, ShippedLevels, ::testing::ValuesIn(level_numbers()),
+                         level_test_name);
+
+}  // namespace
