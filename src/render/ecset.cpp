@@ -20,9 +20,6 @@ constexpr double PLAY_MARGIN_X = 10000.0;
 constexpr double PLAY_MARGIN_Y = 1000.0;
 constexpr double NAVIGATOR_MARGIN_Y = 4000.0;
 
-// Nodes of the first pool block; the pool doubles when full.
-constexpr int FIRST_POOL_NODES = 10000;
-
 // Columns beyond this would overflow the run arithmetic.
 constexpr int MAXECSETOSZLOP = 1000000000;
 
@@ -99,20 +96,15 @@ run_value ecset_sources::ground(int row, int column) {
 // ---------------------------------------------------------------- the pool
 
 void ecset::grow_pool() {
-    const int capacity = pool_capacity_ == 0 ? FIRST_POOL_NODES : pool_capacity_ * 2;
-    node* bigger = new (std::nothrow) node[capacity];
-    if (!bigger) {
-        if (pool_capacity_ == 0) {
+    node* block = new (std::nothrow) node[POOL_BLOCK_NODES];
+    if (!block) {
+        if (blocks_.empty()) {
             hiba("Nincs eleg memoria ecset::ecset!");
         }
         level_too_big();
     }
-    if (pool_) {
-        std::memcpy(bigger, pool_, sizeof(node) * pool_used_);
-        delete[] pool_;
-    }
-    pool_ = bigger;
-    pool_capacity_ = capacity;
+    blocks_.push_back(block);
+    pool_capacity_ += POOL_BLOCK_NODES;
 }
 
 int ecset::new_node(int x, int hossz, int tavolsag, run_value value) {
@@ -120,31 +112,31 @@ int ecset::new_node(int x, int hossz, int tavolsag, run_value value) {
         grow_pool();
     }
     const int n = pool_used_++;
-    pool_[n] = node{-1, -1, x, hossz, tavolsag, value};
+    at(n) = node{-1, -1, x, hossz, tavolsag, value};
     return n;
 }
 
 void ecset::link_after(int after, int n) {
-    const int next = pool_[after].next;
-    pool_[n].prev = after;
-    pool_[n].next = next;
-    pool_[after].next = n;
+    const int next = at(after).next;
+    at(n).prev = after;
+    at(n).next = next;
+    at(after).next = n;
     if (next >= 0) {
-        pool_[next].prev = n;
+        at(next).prev = n;
     }
 }
 
 void ecset::unlink(int n) {
-    const int prev = pool_[n].prev;
-    const int next = pool_[n].next;
+    const int prev = at(n).prev;
+    const int next = at(n).next;
     if (prev >= 0) {
-        pool_[prev].next = next;
+        at(prev).next = next;
     }
     if (next >= 0) {
-        pool_[next].prev = prev;
+        at(next).prev = prev;
     }
-    pool_[n].next = -1;
-    pool_[n].prev = -1;
+    at(n).next = -1;
+    at(n).prev = -1;
 }
 
 // ---------------------------------------------------------------- images
@@ -207,7 +199,7 @@ ecset::ecset(int maxx, int sorszam, int fill) : maxx_(maxx), sorszam_(sorszam) {
 }
 
 ecset::~ecset() noexcept(false) {
-    if (pool_) {
+    if (!blocks_.empty()) {
         hiba("ecset::~ecset elsotomb");
     }
     if (!compact_) {
@@ -337,7 +329,7 @@ void ecset::addszakasz(const vonal& segment) {
 void ecset::rendez(int row) {
     const int head = head_[row];
     scratch_.clear();
-    for (int n = pool_[head].next; n >= 0; n = pool_[n].next) {
+    for (int n = at(head).next; n >= 0; n = at(n).next) {
         scratch_.push_back(n);
     }
     hint_[row] = -1;
@@ -345,14 +337,13 @@ void ecset::rendez(int row) {
         return;
     }
     // Stable by x: ties keep the order of entry, which is the node order.
-    std::sort(scratch_.begin(), scratch_.end(), [this](int a, int b) {
-        return pool_[a].x != pool_[b].x ? pool_[a].x < pool_[b].x : a < b;
-    });
+    std::sort(scratch_.begin(), scratch_.end(),
+              [this](int a, int b) { return at(a).x != at(b).x ? at(a).x < at(b).x : a < b; });
     // Coincident crossings: equal values leave one, different values none.
     size_t kept = 0;
     for (const int n : scratch_) {
-        if (kept > 0 && pool_[scratch_[kept - 1]].x == pool_[n].x) {
-            if (!(pool_[scratch_[kept - 1]].value == pool_[n].value)) {
+        if (kept > 0 && at(scratch_[kept - 1]).x == at(n).x) {
+            if (!(at(scratch_[kept - 1]).value == at(n).value)) {
                 --kept;
             }
             continue;
@@ -361,19 +352,19 @@ void ecset::rendez(int row) {
     }
     // Equal neighbours: only changes of content remain.
     int previous = head;
-    pool_[head].next = -1;
+    at(head).next = -1;
     for (size_t i = 0; i < kept; ++i) {
         const int n = scratch_[i];
-        if (pool_[n].value == pool_[previous].value) {
+        if (at(n).value == at(previous).value) {
             continue;
         }
-        pool_[n].next = -1;
-        pool_[n].prev = previous;
-        pool_[previous].next = n;
-        pool_[previous].hossz = pool_[n].x - pool_[previous].x;
+        at(n).next = -1;
+        at(n).prev = previous;
+        at(previous).next = n;
+        at(previous).hossz = at(n).x - at(previous).x;
         previous = n;
     }
-    pool_[previous].hossz = std::max(ECSET_LAST_RUN, maxx_ + 10);
+    at(previous).hossz = std::max(ECSET_LAST_RUN, maxx_ + 10);
     tail_[row] = previous;
 }
 
@@ -381,11 +372,11 @@ void ecset::rendez(int row) {
 
 int ecset::find_node(int row, int x) {
     int n = hint_[row] >= 0 ? hint_[row] : head_[row];
-    while (pool_[n].x > x && pool_[n].prev >= 0) {
-        n = pool_[n].prev;
+    while (at(n).x > x && at(n).prev >= 0) {
+        n = at(n).prev;
     }
-    while (pool_[n].x + pool_[n].hossz <= x) {
-        n = pool_[n].next;
+    while (at(n).x + at(n).hossz <= x) {
+        n = at(n).next;
         if (n < 0) {
             hiba("ecset::addbytesor !pmd (1)!");
         }
@@ -394,19 +385,19 @@ int ecset::find_node(int row, int x) {
 }
 
 void ecset::addbytesor(run_value value, int tavolsag, int x1, int x2, int row, int fazis) {
-    if (row < 0 || row >= sorszam_ || !pool_) {
+    if (row < 0 || row >= sorszam_ || blocks_.empty()) {
         hiba("ecset::addbytesor sor kint van!");
     }
     int n = find_node(row, x1);
-    int previous = pool_[n].prev;
+    int previous = at(n).prev;
     bool merge = false;
     for (;;) {
-        const int s = pool_[n].x;
-        const int e = s + pool_[n].hossz - 1;
+        const int s = at(n).x;
+        const int e = s + at(n).hossz - 1;
         if (x2 < s) {
             hiba("ecset::addbytesor ujx2 < x1!");
         }
-        const int successor = pool_[n].next;
+        const int successor = at(n).next;
         const run_value next_value = value.advanced(e + 1 - std::max(s, x1));
         previous = beepitegymadarabnyit(n, value, x1, x2, tavolsag, previous, merge, fazis);
         if (x2 <= e) {
@@ -426,12 +417,12 @@ int ecset::beepitegymadarabnyit(int n, run_value value, int x1, int x2, int tavo
     if (value.pixelek == PX_URES) {
         hiba("ecset::beepitegymadarabnyit-ban nem lehet ureset rarakni!");
     }
-    const int here = pool_[n].value.pixelek;
+    const int here = at(n).value.pixelek;
     if (here == PX_URES && fazis != FAZIS_LYUKRA) {
         hiba("ecset::beepitegymadarabnyit-ban",
              "(int)ujpixelek == PX_URES && fazis != FAZIS_URESRE!");
     }
-    const int f = pool_[n].tavolsag;
+    const int f = at(n).tavolsag;
     bool replace = false;
     switch (fazis) {
         case FAZIS_FOLDRE:
@@ -457,8 +448,8 @@ int ecset::beepitegymadarabnyit(int n, run_value value, int x1, int x2, int tavo
         merge = false;
         return n;
     }
-    const int s = pool_[n].x;
-    const int g = s + pool_[n].hossz - 1;
+    const int s = at(n).x;
+    const int g = s + at(n).hossz - 1;
     x1 = std::max(x1, s);
     x2 = std::min(x2, g);
     if (x2 < s || x1 > g) {
@@ -467,14 +458,14 @@ int ecset::beepitegymadarabnyit(int n, run_value value, int x1, int x2, int tavo
     const int h = x2 - x1 + 1;
     // Joins the previous node when it shows the same code at the same distance.
     auto joins_previous = [&]() {
-        const node& p = pool_[prev];
+        const node& p = at(prev);
         return p.tavolsag == tavolsag && p.value.pixelek < PX_SOURCE && p.value == value;
     };
 
     if (x1 > s && x2 == g) {  // the tail of n
         const int m = new_node(x1, h, tavolsag, value);
         link_after(n, m);
-        pool_[n].hossz -= h;
+        at(n).hossz -= h;
         merge = true;
         return m;
     }
@@ -486,12 +477,12 @@ int ecset::beepitegymadarabnyit(int n, run_value value, int x1, int x2, int tavo
             merge = true;
         }
         if (merge) {
-            pool_[prev].hossz += pool_[n].hossz;
+            at(prev).hossz += at(n).hossz;
             unlink(n);
             return prev;
         }
-        pool_[n].value = value;
-        pool_[n].tavolsag = tavolsag;
+        at(n).value = value;
+        at(n).tavolsag = tavolsag;
         merge = true;
         return n;
     }
@@ -503,24 +494,23 @@ int ecset::beepitegymadarabnyit(int n, run_value value, int x1, int x2, int tavo
             merge = true;
         }
         if (merge) {
-            pool_[prev].hossz += h;
+            at(prev).hossz += h;
         } else {
             const int m = new_node(s, h, tavolsag, value);
             link_after(prev, m);
         }
-        pool_[n].hossz -= h;
-        pool_[n].x += h;
-        pool_[n].value = pool_[n].value.advanced(h);
+        at(n).hossz -= h;
+        at(n).x += h;
+        at(n).value = at(n).value.advanced(h);
         merge = false;
         return n;
     }
     if (x1 > s && x2 < g) {  // strictly inside n
         const int m = new_node(x1, h, tavolsag, value);
-        const int t =
-            new_node(x2 + 1, g - x2, pool_[n].tavolsag, pool_[n].value.advanced(x2 + 1 - s));
+        const int t = new_node(x2 + 1, g - x2, at(n).tavolsag, at(n).value.advanced(x2 + 1 - s));
         link_after(n, m);
         link_after(m, t);
-        pool_[n].hossz = x1 - s;
+        at(n).hossz = x1 - s;
         merge = false;
         return t;
     }
@@ -536,8 +526,8 @@ void ecset::foldmutatocsere() {
     const int height = ground_->getysize();
     for (int row = 0; row < sorszam_; ++row) {
         const int texture_row = row % height;
-        for (int n = head_[row]; n >= 0; n = pool_[n].next) {
-            node& run = pool_[n];
+        for (int n = head_[row]; n >= 0; n = at(n).next) {
+            node& run = at(n);
             if (run.value.pixelek == PX_FOLD && run.hossz < SHORT_GROUND_RUN) {
                 run.value = sources_->ground(texture_row, run.x % ground_period_);
             }
@@ -547,15 +537,15 @@ void ecset::foldmutatocsere() {
 
 void ecset::merge_codes() {
     for (int row = 0; row < sorszam_; ++row) {
-        for (int n = head_[row]; n >= 0; n = pool_[n].next) {
-            if (pool_[n].value.pixelek >= PX_SOURCE) {
+        for (int n = head_[row]; n >= 0; n = at(n).next) {
+            if (at(n).value.pixelek >= PX_SOURCE) {
                 continue;
             }
-            int next = pool_[n].next;
-            while (next >= 0 && pool_[next].value.pixelek == pool_[n].value.pixelek) {
-                pool_[n].hossz += pool_[next].hossz;
+            int next = at(n).next;
+            while (next >= 0 && at(next).value.pixelek == at(n).value.pixelek) {
+                at(n).hossz += at(next).hossz;
                 unlink(next);
-                next = pool_[n].next;
+                next = at(n).next;
             }
         }
         hint_[row] = -1;
@@ -564,8 +554,8 @@ void ecset::merge_codes() {
 
 void ecset::maszkokkitoltese() {
     for (int row = 0; row < sorszam_; ++row) {
-        for (int n = head_[row]; n >= 0; n = pool_[n].next) {
-            const int code = pool_[n].value.pixelek;
+        for (int n = head_[row]; n >= 0; n = at(n).next) {
+            const int code = at(n).value.pixelek;
             if (code < PX_TEXTURE || code >= PX_SOURCE) {
                 continue;
             }
@@ -580,13 +570,13 @@ void ecset::maszkokkitoltese() {
             }
             const int stored = texture.kep->getxsize();
             const int texture_row = row % texture.kep->getysize();
-            int left = pool_[n].hossz;
-            int column = pool_[n].x;
+            int left = at(n).hossz;
+            int column = at(n).x;
             int o = column % period;
             // The first piece stays in n, the further ones follow it.
             int piece = std::min(left, stored - o);
-            pool_[n].hossz = piece;
-            pool_[n].value = sources_->texture(t, texture_row, o);
+            at(n).hossz = piece;
+            at(n).value = sources_->texture(t, texture_row, o);
             for (;;) {
                 left -= piece;
                 column += piece;
@@ -595,8 +585,8 @@ void ecset::maszkokkitoltese() {
                     break;
                 }
                 piece = std::min(left, stored - o);
-                const int m = new_node(column, piece, pool_[n].tavolsag,
-                                       sources_->texture(t, texture_row, o));
+                const int m =
+                    new_node(column, piece, at(n).tavolsag, sources_->texture(t, texture_row, o));
                 link_after(n, m);
                 n = m;
             }
@@ -606,13 +596,13 @@ void ecset::maszkokkitoltese() {
 }
 
 void ecset::compact() {
-    if (!pool_) {
+    if (blocks_.empty()) {
         hiba("ecset::compact !elsotomb!");
     }
     long long total = 0;
     for (int row = 0; row < sorszam_; ++row) {
         int count = 0;
-        for (int n = head_[row]; n >= 0; n = pool_[n].next) {
+        for (int n = head_[row]; n >= 0; n = at(n).next) {
             ++count;
         }
         if (count <= 0) {
@@ -630,25 +620,26 @@ void ecset::compact() {
     }
     compact_count_ = static_cast<int>(total);
     row_first_.assign(sorszam_ + 1, 0);
-    int at = 0;
+    int next_run = 0;
     for (int row = 0; row < sorszam_; ++row) {
-        row_first_[row] = at;
-        for (int n = head_[row]; n >= 0; n = pool_[n].next) {
-            compact_[at++] =
-                ecset_run{pool_[n].hossz, pool_[n].value.pixelek, pool_[n].value.offset};
+        row_first_[row] = next_run;
+        for (int n = head_[row]; n >= 0; n = at(n).next) {
+            compact_[next_run++] = ecset_run{at(n).hossz, at(n).value.pixelek, at(n).value.offset};
         }
     }
-    row_first_[sorszam_] = at;
+    row_first_[sorszam_] = next_run;
     cursor1_.assign(sorszam_, cursor{1, 0});
     cursor2_.assign(sorszam_, cursor{1, 0});
 }
 
 void ecset::deletemdarabok() {
-    if (!pool_) {
+    if (blocks_.empty()) {
         hiba("ecset::deletemdarabok !elsotomb!");
     }
-    delete[] pool_;
-    pool_ = nullptr;
+    for (node* block : blocks_) {
+        delete[] block;
+    }
+    blocks_.clear();
     pool_used_ = 0;
     pool_capacity_ = 0;
     head_.assign(head_.size(), -1);
@@ -662,11 +653,11 @@ void ecset::deletemdarabok() {
 
 std::vector<ecset_building_run> ecset::building_row(int row) const {
     std::vector<ecset_building_run> out;
-    if (!pool_ || row < 0 || row >= sorszam_) {
+    if (blocks_.empty() || row < 0 || row >= sorszam_) {
         return out;
     }
-    for (int n = head_[row]; n >= 0; n = pool_[n].next) {
-        out.push_back({pool_[n].x, pool_[n].hossz, pool_[n].tavolsag, pool_[n].value});
+    for (int n = head_[row]; n >= 0; n = at(n).next) {
+        out.push_back({at(n).x, at(n).hossz, at(n).tavolsag, at(n).value});
     }
     return out;
 }

@@ -226,8 +226,13 @@ class ecset {
     int maxx_ = 0;
     int sorszam_ = 0;
 
-    // The node pool while building.
-    node* pool_ = nullptr;
+    // The node pool while building: blocks of POOL_BLOCK_NODES nodes, so
+    // that growing it never moves a node.
+    static constexpr int POOL_SHIFT = 16;
+    static constexpr int POOL_BLOCK_NODES = 1 << POOL_SHIFT;
+    node& at(int n) { return blocks_[n >> POOL_SHIFT][n & (POOL_BLOCK_NODES - 1)]; }
+    const node& at(int n) const { return blocks_[n >> POOL_SHIFT][n & (POOL_BLOCK_NODES - 1)]; }
+    std::vector<node*> blocks_;
     int pool_used_ = 0;
     int pool_capacity_ = 0;
     std::vector<int> head_;

@@ -131,9 +131,9 @@ void ecset::add_picture(const sprite& s, int fazis) {
 
 void ecset::lower_sky_distances() {
     for (int row = 0; row < sorszam_; ++row) {
-        for (int n = head_[row]; n >= 0; n = pool_[n].next) {
-            if (pool_[n].tavolsag > 9999) {
-                pool_[n].tavolsag -= 10000;
+        for (int n = head_[row]; n >= 0; n = at(n).next) {
+            if (at(n).tavolsag > 9999) {
+                at(n).tavolsag -= 10000;
             }
         }
     }
@@ -377,30 +377,30 @@ void ecset::edge_pass() {
     for (int row = 10; row < sorszam_ - 10; ++row) {
         stretches.clear();
         int above = head_[row + 1];
-        for (int n = head_[row]; n >= 0; n = pool_[n].next) {
-            const int code = pool_[n].value.pixelek;
+        for (int n = head_[row]; n >= 0; n = at(n).next) {
+            const int code = at(n).value.pixelek;
             if (code >= PX_TEXTURE && code < PX_SOURCE && Plgr &&
                 code - PX_TEXTURE >= Plgr->texturaszam) {
                 hiba("egryiegr");
             }
-            if (code != grass_code || pool_[n].tavolsag <= FRONT_DISTANCE) {
+            if (code != grass_code || at(n).tavolsag <= FRONT_DISTANCE) {
                 continue;
             }
-            const int a = pool_[n].x;
-            const int b = a + pool_[n].hossz - 1;
-            while (pool_[above].x + pool_[above].hossz <= a) {
-                above = pool_[above].next;
+            const int a = at(n).x;
+            const int b = a + at(n).hossz - 1;
+            while (at(above).x + at(above).hossz <= a) {
+                above = at(above).next;
                 if (above < 0) {
                     hiba("65rw5r7twe");
                 }
             }
             int open = -1;  // start of the stretch being collected
-            for (int m = above; m >= 0 && pool_[m].x <= b; m = pool_[m].next) {
-                const int pm = pool_[m].value.pixelek;
+            for (int m = above; m >= 0 && at(m).x <= b; m = at(m).next) {
+                const int pm = at(m).value.pixelek;
                 const bool near =
-                    pm >= PX_TEXTURE && pm != code && pool_[m].tavolsag <= FRONT_DISTANCE;
-                const int from = std::max(a, pool_[m].x);
-                const int to = std::min(b, pool_[m].x + pool_[m].hossz - 1);
+                    pm >= PX_TEXTURE && pm != code && at(m).tavolsag <= FRONT_DISTANCE;
+                const int from = std::max(a, at(m).x);
+                const int to = std::min(b, at(m).x + at(m).hossz - 1);
                 if (near && open < 0) {
                     open = from;
                 }
@@ -423,8 +423,8 @@ void ecset::edge_pass() {
 
 void ecset::split_front(ecset& front) {
     for (int row = 0; row < sorszam_; ++row) {
-        for (int n = head_[row]; n >= 0; n = pool_[n].next) {
-            node& run = pool_[n];
+        for (int n = head_[row]; n >= 0; n = at(n).next) {
+            node& run = at(n);
             if (run.tavolsag < FRONT_DISTANCE && run.value.pixelek > 9) {
                 front.addbytesor(run.value, run.tavolsag, run.x, run.x + run.hossz - 1, row,
                                  FAZIS_LYUKRA);

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +26,7 @@ namespace {
 
 // Space around the level's lines in the picture, in level units.
 constexpr double BORDER = 2.0;
-// Image rows drawn at a time.
+// Image rows drawn at a time, at least.
 constexpr int BAND_ROWS = 256;
 
 struct options {
@@ -68,9 +69,9 @@ void drop_missing_pictures(topol& level) {
         }
         const bool plain = s->picture[0] && !s->texture[0] && !s->mask[0];
         const bool masked = !s->picture[0] && s->texture[0] && s->mask[0];
-        const bool present = (plain && Plgr->find_picture(s->picture) >= 0) ||
-                             (masked && Plgr->find_texture(s->texture) >= 0 &&
-                              Plgr->find_mask(s->mask) >= 0);
+        const bool present =
+            (plain && Plgr->find_picture(s->picture) >= 0) ||
+            (masked && Plgr->find_texture(s->texture) >= 0 && Plgr->find_mask(s->mask) >= 0);
         if (present) {
             level.sprites[kept++] = s;
         } else {
@@ -115,7 +116,11 @@ int render(const options& o) {
     drop_missing_pictures(*level);
     std::unique_ptr<szakaszok> grid(new szakaszok(*level));
     Pszak = grid.get();
+    const auto started = std::chrono::steady_clock::now();
     betoltecseteket(1);
+    const double build_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
 
     // The level's lines and a border around them, in image pixels.
     ecset& back = *Pecsetalso;
@@ -128,9 +133,13 @@ int render(const options& o) {
     const int out_h = std::max(1, static_cast<int>(height * o.scale));
     std::vector<unsigned char> out(static_cast<size_t>(out_w) * out_h);
 
-    pic8 band(width, BAND_ROWS);
-    for (int b = 0; b < height; b += BAND_ROWS) {
-        const int rows = std::min(BAND_ROWS, height - b);
+    // The sky stands still behind a moving window, so each band starts its
+    // pattern anew: bands of whole sky periods stack without seams.
+    const int sky_rows = Plgr->sky_tiled->getysize();
+    const int band_rows = (BAND_ROWS + sky_rows - 1) / sky_rows * sky_rows;
+    pic8 band(width, band_rows);
+    for (int b = 0; b < height; b += band_rows) {
+        const int rows = std::min(band_rows, height - b);
         const vekt2 camera(back.origin().x + (from.x + 0.25) / pixels_per_unit,
                            back.origin().y + (from.y + b + 0.25) / pixels_per_unit);
         band.fill(0);
@@ -153,7 +162,8 @@ int render(const options& o) {
         std::fprintf(stderr, "levtool: cannot write %s\n", o.out);
         return 1;
     }
-    std::printf("%s: %d x %d\n", o.out, out_w, out_h);
+    std::printf("%s: %d x %d, level images built in %.1f ms (%d + %d runs)\n", o.out, out_w, out_h,
+                build_ms, Pecsetalso->total_runs(), Pecsetfelso->total_runs());
     delete_level_images();
     Pszak = nullptr;
     Plgr = nullptr;
