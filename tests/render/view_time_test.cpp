@@ -11,8 +11,11 @@
 #include "lgr_fixture.h"
 #include "render/time_display.h"
 #include "support/fatal_test.h"
+#include "view_fixture.h"
 
 namespace {
+
+using view_test::read_time;
 
 constexpr unsigned char BACKGROUND = 50;
 
@@ -31,81 +34,6 @@ class TimeDisplayTest : public ::testing::Test {
     }
     unsigned char ink = 0;
 };
-
-// Which of the seven segments of the digit at (x, y) are lit; -1 when a
-// segment is only partly lit.
-int lit_segments(pic8& pic, const digit_metrics& m, int x, int y, unsigned char ink) {
-    const int L = m.segment_length;
-    const int V = m.segment_height;
-    struct run {
-        int x, y, dx, dy, n;
-    };
-    const run runs[7] = {{x, y + 1, 0, 1, V},
-                         {x + L + 1, y + 1, 0, 1, V},
-                         {x, y + V + 2, 0, 1, V},
-                         {x + L + 1, y + V + 2, 0, 1, V},
-                         {x + 1, y, 1, 0, L},
-                         {x + 1, y + V + 1, 1, 0, L},
-                         {x + 1, y + 2 * V + 2, 1, 0, L}};
-    int bits = 0;
-    for (int k = 0; k < 7; k++) {
-        int count = 0;
-        for (int i = 0; i < runs[k].n; i++) {
-            count += pic.gpixel(runs[k].x + i * runs[k].dx, runs[k].y + i * runs[k].dy) == ink;
-        }
-        if (count == runs[k].n) {
-            bits |= 1 << k;
-        } else if (count != 0) {
-            return -1;
-        }
-    }
-    return bits;
-}
-
-char digit_of(int bits) {
-    const int table[10] = {0b1011111, 0b0001010, 0b1111001, 0b1111010, 0b0101110,
-                           0b1110110, 0b1110111, 0b1001010, 0b1111111, 0b1111110};
-    for (int d = 0; d < 10; d++) {
-        if (table[d] == bits) {
-            return static_cast<char>('0' + d);
-        }
-    }
-    return '?';
-}
-
-bool colon_lit(pic8& pic, const digit_metrics& m, int x, int y, unsigned char ink) {
-    for (const int row : {y + m.colon_low_row, y + m.colon_high_row}) {
-        for (int dy = 0; dy < 2; dy++) {
-            for (int dx = 0; dx < 2; dx++) {
-                if (pic.gpixel(x + m.colon_column + dx, row + dy) != ink) {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
-}
-
-// Reads a time text drawn at (x, y) back from the picture ("" when a digit
-// place shows no digit).
-std::string read_time(pic8& pic, const digit_metrics& m, int x, int y, unsigned char ink) {
-    const int a = m.digit_advance;
-    const int p = m.pair_advance;
-    const int places[6] = {
-        x, x + a, x + a + p, x + 2 * a + p, x + 2 * a + 2 * p, x + 3 * a + 2 * p};
-    std::string out;
-    for (int i = 0; i < 6; i++) {
-        const char c = digit_of(lit_segments(pic, m, places[i], y, ink));
-        if (c == '?') {
-            return "";
-        }
-        out += c;
-        if (i == 1 || i == 3) {
-            out += colon_lit(pic, m, places[i], y, ink) ? ':' : '?';
-        }
-    }
-    return out;
-}
 
 int changed_pixels(pic8& pic, unsigned char background) {
     int n = 0;

@@ -1,0 +1,194 @@
+// Whole frames and views: the Flag Tag time in the middle, the best time of
+// the run, the background behind smaller views, and the frame's checks.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "image/pic8.h"
+#include "platform/backbuffer.h"
+#include "platform/backend.h"
+#include "platform/screen.h"
+#include "render/play_view.h"
+#include "render/time_display.h"
+#include "sim/flag_tag.h"
+#include "sim/motor.h"
+#include "sim/objects.h"
+#include "sim/play_view.h"
+#include "sim/valt.h"
+#include "support/fatal_test.h"
+#include "view_fixture.h"
+
+namespace {
+
+constexpr unsigned char INK = 1;
+
+class ViewFrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        level.build();
+        Ptop->flip_objects();
+        Ptop->killerekelore();
+        Ptop->setallaktiv(&motor_a);
+        Ptop->setallaktiv(&motor_b);
+        clear_valt(a);
+        clear_valt(b);
+        screen_scale = 1.0;
+        relayout_frames = 0;
+        Play_mode.single = 0;
+        Play_mode.flag_tag = 1;
+        set_best_time_text("");
+    }
+    void TearDown() override { Ptop->unflip_objects(); }
+
+    // The pixels that the time display changes in view n at time t, as INK
+    // on 0.
+    std::unique_ptr<pic8> time_pixels(int n, double t) {
+        beallitmereteket(1);
+        const view_layout& l = View_layout;
+        auto without = view_test::blank(l.W, l.H, 0);
+        auto with = view_test::blank(l.W, l.H, 0);
+        const motor& own = n == 1 ? motor_a : motor_b;
+        const motor& other = n == 1 ? motor_b : motor_a;
+        const valt& v = n == 1 ? a : b;
+        const valt& w = n == 1 ? b : a;
+        draw_view(n, without.get(), t, own, v, 0, 0, &other, &w);
+        draw_view(n, with.get(), t, own, v, 0, 1, &other, &w);
+        auto mask = view_test::blank(l.W, l.H, 0);
+        for (int y = 0; y < l.H; y++) {
+            for (int x = 0; x < l.W; x++) {
+                if (with->gpixel(x, y) != without->gpixel(x, y)) {
+                    mask->ppixel(x, y, INK);
+                }
+            }
+        }
+        return mask;
+    }
+
+    view_test::scene level;
+    valt a;
+    valt b;
+};
+
+TEST_F(ViewFrameTest, EachViewShowsItsPlayersFlagTime) {
+    Flag_tag.time_a = 10.0;  // 00:22:89
+    Flag_tag.time_b = 1.0;   // 00:02:28
+    set_best_time_text("01:00:00");
+    const int right = 640 - (28 + 3 * 7 + 3 * 11);
+    const int middle = (28 + right) / 2;
+    auto mask = time_pixels(1, 2.0);
+    const digit_metrics& m = current_digit_metrics();
+    EXPECT_EQ(view_test::read_time(*mask, m, 28, 204, INK), "01:00:00");
+    EXPECT_EQ(view_test::read_time(*mask, m, middle, 204, INK), "00:22:89");
+    EXPECT_EQ(view_test::read_time(*mask, m, right, 204, INK), "00:04:57");
+    mask = time_pixels(0, 2.0);
+    EXPECT_EQ(view_test::read_time(*mask, m, middle, 204, INK), "00:02:28");
+
+    // Without Flag Tag there is no middle time.
+    Play_mode.flag_tag = 0;
+    mask = time_pixels(1, 2.0);
+    EXPECT_EQ(view_test::read_time(*mask, m, middle, 204, INK), "");
+    EXPECT_EQ(view_test::read_time(*mask, m, right, 204, INK), "00:04:57");
+}
+
+TEST_F(ViewFrameTest, TheBestTimeOfTheRun) {
+    install_play_view();
+    toplist& single = Ptop->besttimes.single;
+    toplist& multi = Ptop->besttimes.multi;
+    single.count = 2;
+    single.time[0] = 12345;
+    single.time[1] = 20000;
+    multi.count = 1;
+    multi.time[0] = 600;
+    Play_mode.single = 1;
+    view_prepare_best_time_text("x.lev");
+    EXPECT_STREQ(best_time_text(), "02:03:45");
+    Play_mode.single = 0;
+    view_prepare_best_time_text("x.lev");
+    EXPECT_STREQ(best_time_text(), "00:06:00");
+    multi.count = 0;
+    view_prepare_best_time_text("x.lev");
+    EXPECT_STREQ(best_time_text(), "");
+    // Internal levels take their times from elsewhere.
+    Play_mode.single = 1;
+    view_prepare_best_time_text("QWQUU001.LEV");
+    EXPECT_STREQ(best_time_text(), "");
+    set_best_time_text_source([](const char* name, int single_player, char* out) {
+        std::snprintf(out, 9, "%s", single_player && name[0] == 'Q' ? "00:00:42" : "??");
+    });
+    view_prepare_best_time_text("QWQUU001.LEV");
+    EXPECT_STREQ(best_time_text(), "00:00:42");
+    set_best_time_text_source(nullptr);
+}
+
+class FrameTest : public ViewFrameTest {
+  protected:
+    void SetUp() override {
+        ViewFrameTest::SetUp();
+        set_backend(nullptr);
+        setmode8_l(4);
+        init_d_dd();
+        frame.player_a = &a;
+        frame.player_b = &b;
+        frame.toggles = &toggles;
+        frame.time = 1.0;
+    }
+    // The screen pixel at back-buffer column x, row y (row 0 at the bottom).
+    static unsigned char screen_at(int x, int y) { return video_memory()[(479 - y) * 640 + x]; }
+
+    view_toggles toggles;
+    frame_view frame;
+};
+
+TEST_F(FrameTest, SmallerViewsSitOnTheFramePicture) {
+    Play_mode.single = 1;
+    frame.single = 1;
+    screen_scale = 0.7;
+    request_view_redraw();
+    draw_play_frame(frame);
+    EXPECT_EQ(relayout_frames, 9);
+    // Outside the 448 x 336 view at (96, 72): the tiles from the lower left.
+    pic8* tile = Plgr->frame;
+    const int w = tile->getxsize();
+    const int h = tile->getysize();
+    for (const auto& [x, y] : {std::pair{0, 0}, {95, 30}, {300, 71}, {639, 479}, {544, 200}}) {
+        EXPECT_EQ(screen_at(x, y), tile->gpixel(x % w, y % h)) << x << "," << y;
+    }
+    // The ten frames after the change repaint it; later frames leave it.
+    for (int i = 0; i < 9; i++) {
+        draw_play_frame(frame);
+    }
+    EXPECT_EQ(relayout_frames, 0);
+    pic8* back = lbb_p();
+    back->ppixel(5, 5, 77);
+    ulbb_p();
+    draw_play_frame(frame);
+    EXPECT_EQ(screen_at(5, 5), 77);
+    screen_scale = 1.0;
+}
+
+TEST_F(FrameTest, SomebodyMustBeShown) {
+    frame.single = 0;
+    a.shown = 0;
+    b.shown = 0;
+    EXPECT_FATAL(draw_play_frame(frame), "g45jnuhbvfr");
+}
+
+TEST_F(FrameTest, OnlyOneShownPlayerGetsTheWholeScreen) {
+    frame.single = 0;
+    b.shown = 0;
+    request_view_redraw();
+    draw_play_frame(frame);
+    EXPECT_EQ(View_layout.H, 480);
+    a.shown = 0;
+    b.shown = 1;
+    request_view_redraw();
+    draw_play_frame(frame);
+    EXPECT_EQ(View_layout.H, 480);
+    a.shown = 1;
+    request_view_redraw();
+    draw_play_frame(frame);
+    EXPECT_EQ(View_layout.H, 234);
+}
+
+}  // namespace
