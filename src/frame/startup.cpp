@@ -22,9 +22,11 @@
 #include "platform/screen.h"
 #include "platform/timer.h"
 #include "render/menu_screen.h"
+#include "render/play_view.h"
 #include "replay/recorder.h"
 #include "sim/motor.h"
 #include "sim/tick.h"
+#include "state/best_times.h"
 #include "state/players.h"
 #include "state/state.h"
 #include "state/stats.h"
@@ -164,6 +166,8 @@ void wait_on_intro(pic8* composed) {
     pic8* composed = show_intro_screen();
     load_small_fonts();
     create_recorders();
+    install_play_view();
+    set_best_time_text_source(besttime_text);
     mouse_setpos(355, 265);
     timer_reset();
     wait_on_intro(composed);

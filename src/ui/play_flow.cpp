@@ -17,6 +17,7 @@
 #include "platform/listing.h"
 #include "platform/palette.h"
 #include "render/menu_screen.h"
+#include "render/play_view.h"
 #include "replay/recorder.h"
 #include "sim/flag_tag.h"
 #include "sim/lejatszo.h"
@@ -223,6 +224,9 @@ void apply_play_settings() {
     Play_settings.key_bigger = s.key_inc_screen;
     Play_settings.key_smaller = s.key_dec_screen;
     Play_settings.key_screenshot = s.key_screenshot;
+    View_options.animated_objects = s.animated_objects ? 1 : 0;
+    View_options.swap_bikes = s.bikes_kept ? 0 : 1;
+    level_high_detail = s.video_detail_high ? 1 : 0;
     if (s.sound_is_on()) {
         mark_sound_used();
     }
@@ -277,11 +281,11 @@ int playlevel(int level) {
     while (true) {
         const std::string name = internal_level_file_name(level + 1);
         loading_screen();
+        apply_play_settings();
         if (!floadlevel_p(name.c_str())) {
             break;
         }
         begin_recorders(name.c_str());
-        apply_play_settings();
         const int result = lejatszo(name.c_str());
         Pmenupal->set();
         if (Ptop->kerekekfejjellefel) {
@@ -477,10 +481,10 @@ int file_name_entry(char* name) {
 void replay_last_run() {
     char name[RECORDER_LEVEL_NAME_LENGTH + 4];
     std::snprintf(name, sizeof name, "%s", Prec_a->level_name());
+    apply_play_settings();
     if (!name[0] || !floadlevel_p(name)) {
         return;
     }
-    apply_play_settings();
     int keep_shown = 0;
     while (true) {
         Prec_a->rewind();
@@ -499,11 +503,11 @@ void replay_last_run() {
 bool play_external_level(const char* name) {
     while (true) {
         loading_screen();
+        apply_play_settings();
         if (!floadlevel_p(name)) {
             return false;
         }
         begin_recorders(name);
-        apply_play_settings();
         const int result = lejatszo(name);
         Pmenupal->set();
         const std::string text = result_text(result, 0, name);

@@ -71,7 +71,6 @@ replay_outcome refusal(int key) {
 // Plays the recorders' run on the loaded level; the check of the objects'
 // coordinates after each round.
 replay_outcome play_loaded_replay(const char* level, bool looping) {
-    apply_play_settings();
     int keep_shown = 0;
     while (true) {
         Prec_a->rewind();
@@ -125,6 +124,7 @@ int randomizer_pick(int files, long first_draw, int last, int before_last, int (
 replay_outcome show_replay_file(const char* name, bool looping, bool length_only) {
     const std::string file = std::string(name) + ".REC";
     loading_screen();
+    apply_play_settings();
     const int level_id = replay_level(file.c_str(), false);
     char level[RECORDER_LEVEL_NAME_LENGTH + 4];
     std::snprintf(level, sizeof level, "%s", Prec_a->level_name());
@@ -193,6 +193,7 @@ void demo() {
         char name[16];
         std::snprintf(name, sizeof name, "demor%d.rec", d + 1);
         loading_screen();
+        apply_play_settings();
         const int level_id = replay_level(name, true);
         char level[RECORDER_LEVEL_NAME_LENGTH + 4];
         std::snprintf(level, sizeof level, "%s", Prec_a->level_name());
@@ -205,7 +206,6 @@ void demo() {
         if (Ptop->level_id != level_id) {
             hiba("6734654");
         }
-        apply_play_settings();
         Prec_a->rewind();
         Prec_b->rewind();
         const int result = replay_loop(level, 0);

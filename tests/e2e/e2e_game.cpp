@@ -158,6 +158,22 @@ result run(const session& s, const std::vector<std::string>& arguments) {
     return r;
 }
 
+void write_state(const std::vector<const char*>& players, void (*change)(state&)) {
+    state s;
+    for (const char* name : players) {
+        jatekos& p = s.players[s.player_count++];
+        std::snprintf(p.name, sizeof p.name, "%s", name);
+    }
+    std::snprintf(s.player_a, sizeof s.player_a, "%s", players.at(0));
+    std::snprintf(s.player_b, sizeof s.player_b, "%s",
+                  players.size() > 1 ? players[1] : players[0]);
+    s.animated_menus = 0;
+    if (change) {
+        change(s);
+    }
+    s.save();
+}
+
 state read_state() {
     return state("state.dat");
 }

@@ -64,6 +64,11 @@ struct result {
 // end).
 result run(const session& s, const std::vector<std::string>& arguments = {});
 
+// Writes state.dat with the given players (the first is Player A, the
+// second, or the first again, Player B), animated menus off so that menu
+// frames stand still, and whatever change makes.
+void write_state(const std::vector<const char*>& players, void (*change)(state&) = nullptr);
+
 // The state written by a session (state.dat of the current directory).
 state read_state();
 
