@@ -7,10 +7,10 @@
 #include "frame/fatal.h"
 #include "level/binary_io.h"
 #include "level/level_file.h"
-#include "level/safe_file.h"
 #include "level/scramble.h"
 #include "level/topol.h"
 #include "platform/files.h"
+#include "platform/safe_file.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "archive/qopen.h"
 #include "frame/fatal.h"
-#include "level/safe_file.h"
 #include "platform/files.h"
+#include "platform/safe_file.h"
 #include "sim/flag_tag.h"
 #include "sim/motor.h"
 #include "sim/valt.h"

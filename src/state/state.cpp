@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "frame/fatal.h"
-#include "level/safe_file.h"
 #include "level/scramble.h"
 #include "platform/files.h"
+#include "platform/safe_file.h"
 
 static_assert(std::endian::native == std::endian::little, "state.dat is little-endian");
 

@@ -6,8 +6,8 @@
 
 #include "frame/fatal.h"
 #include "level/level_titles.h"
-#include "level/safe_file.h"
 #include "platform/files.h"
+#include "platform/safe_file.h"
 #include "state/best_times.h"
 #include "state/state.h"
 

@@ -1,4 +1,4 @@
-#include "level/safe_file.h"
+#include "platform/safe_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
