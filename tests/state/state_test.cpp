@@ -327,6 +327,22 @@ TEST(State, AWriteFailingHalfWayLeavesTheOldFileWhole) {
     EXPECT_EQ(files, 1);
 }
 
+TEST(State, SaveOverSomethingThatIsNotAFile) {
+    // Holds for every user, root included: the new file cannot replace a
+    // directory, and nothing in that directory is lost.
+    fs::create_directory("state.dat");
+    torv_test::write_file("state.dat/keep", "kept");
+    state s;
+    EXPECT_FATAL(s.save(), "Could not open for write file!: ");
+    EXPECT_EQ(torv_test::read_file("state.dat/keep"), "kept");
+    int others = 0;
+    for (const auto& entry : fs::directory_iterator(".")) {
+        others +=
+            entry.path().filename() != "message.inf" && entry.path().filename() != "state.dat";
+    }
+    EXPECT_EQ(others, 0) << "a temporary file was left behind";
+}
+
 TEST(State, SaveIntoAnUnwritableDirectory) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "permissions do not hold for root";
