@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "editor/dialog.h"
@@ -101,19 +102,38 @@ void show(loader_screen kind, const std::vector<const char*>& lines) {
 
 // --- The graphics set ---
 
+// A copy of a 640 x 480 picture's pixels, or of the screen's.
+struct saved_picture {
+    pic8 copy{SCREEN_XSIZE, SCREEN_YSIZE};
+
+    void take_screen() {
+        for (int y = 0; y < SCREEN_YSIZE; y++) {
+            screenrowread(0, y, copy.getptr(y), SCREEN_XSIZE);
+        }
+    }
+    void take(pic8* from) { blt8(&copy, from, 0, 0); }
+    void put_back(pic8* to) { blt8(to, &copy, 0, 0); }
+};
+
 // The "LGR file not found!" dialog on a cleared screen, with the menu
-// palette outside the editor; the screen is put back afterwards.
+// palette outside the editor; the screen (and the dialog's drawing buffer,
+// which the dialog shows whole) are put back afterwards.
 void lgr_missing_dialog(const char* name) {
     const std::string file = std::string(name) + ".LGR";
     const bool screen_ready = fizkep != nullptr;
-    pic8 saved(screen_ready ? SCREEN_XSIZE : 1, screen_ready ? SCREEN_YSIZE : 1);
+    std::unique_ptr<saved_picture> screen;
+    std::unique_ptr<saved_picture> buffer;
     if (screen_ready) {
-        for (int y = 0; y < SCREEN_YSIZE; y++) {
-            screenrowread(0, y, saved.getptr(y), SCREEN_XSIZE);
+        screen = std::make_unique<saved_picture>();
+        screen->take_screen();
+    }
+    if (Buffsima) {
+        buffer = std::make_unique<saved_picture>();
+        buffer->take(Buffsima);
+        Buffsima->fill(DIALOG_BACKGROUND);
+        if (screen_ready) {
+            blttoscreen(Buffsima);
         }
-        pic8 blank(SCREEN_XSIZE, SCREEN_YSIZE);
-        blank.fill(DIALOG_BACKGROUND);
-        blttoscreen(&blank);
     }
     if (!editor_active && Pmenupal) {
         Pmenupal->set();
@@ -126,8 +146,11 @@ void lgr_missing_dialog(const char* name) {
     if (!editor_active && Plgr && Plgr->pal) {
         Plgr->pal->set();
     }
-    if (screen_ready) {
-        blttoscreen(&saved);
+    if (buffer) {
+        buffer->put_back(Buffsima);
+    }
+    if (screen) {
+        blttoscreen(&screen->copy);
     }
 }
 

@@ -1,0 +1,156 @@
+// The level loader's own screens on the headless backend: the "LGR file not
+// found!" dialog over a cleared screen that is put back afterwards, and the
+// topology-error screen that waits for Esc or Enter.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/qopen.h"
+#include "editor/dialog.h"
+#include "image/abc8.h"
+#include "image/pcx.h"
+#include "image/pic8.h"
+#include "level/level_fixtures.h"
+#include "level/level_loading.h"
+#include "level/topol.h"
+#include "lgr/lgr_fixture.h"
+#include "platform/backbuffer.h"
+#include "platform/backend.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/script.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
+#include "sim/motor.h"
+#include "support/fatal_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using torv_test::write_file;
+
+constexpr unsigned char INK = 15;
+constexpr unsigned char SCREEN_COLOUR = 9;
+
+// A font with a 6 x 10 block for every printable character.
+void make_test_font() {
+    std::vector<std::unique_ptr<pic8>> pictures;
+    std::vector<abc8_glyph> glyphs;
+    for (int c = 33; c < 127; ++c) {
+        auto p = std::make_unique<pic8>(6, 10);
+        p->fill(INK);
+        p->makesprite(0);
+        glyphs.push_back({static_cast<unsigned char>(c), -10, p.get()});
+        pictures.push_back(std::move(p));
+    }
+    abc8_save("../files/kisbetu2.abc", glyphs);
+}
+
+class LoaderScreensTest : public ::testing::Test {
+  protected:
+    void start(const std::string& script_text) {
+        fs::create_directory("files");
+        fs::create_directory("game");
+        ASSERT_EQ(::chdir("game"), 0);
+        write_file("message.inf", "");
+        write_file("files.inf", "");
+        initqopen();
+        make_test_font();
+        script s;
+        std::string error;
+        ASSERT_TRUE(parse_script(script_text, "test", s, error)) << error;
+        backend_ = std::make_unique<headless_backend>(s);
+        set_backend(backend_.get());
+        setmode8_l(4);
+        mk_init();
+        mouse_init(640, 480);
+        font_kisbetu2 = new abc8("kisbetu2.abc");
+        font_kisbetu2->set(1);
+        Buffsima = new pic8(640, 480);
+        physics_setup();
+        lgr_fixture::install(
+            "DEFAULT", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
+    }
+    void TearDown() override { set_backend(nullptr); }
+
+    static void save_level(const char* name, const char* lgr, int topology_errors) {
+        auto level = level_test::small_level();
+        delete level->sprites[0];
+        level->sprites[0] = nullptr;
+        level_test::set_name(level->lgr_name, sizeof level->lgr_name, lgr);
+        level->topology_errors = topology_errors;
+        level_test::make_lev_dir();
+        level->save(name);
+    }
+
+    static int count_on_screen(unsigned char colour, int y1, int y2) {
+        int n = 0;
+        for (int y = y1; y <= y2; y++) {
+            for (int x = 0; x < 640; x++) {
+                n += video_memory()[y * 640 + x] == colour;
+            }
+        }
+        return n;
+    }
+
+    std::unique_ptr<headless_backend> backend_;
+};
+
+TEST_F(LoaderScreensTest, MissingGraphicsSetDialogLeavesTheScreenAsItWas) {
+    start("at 0.5 shot dialog.pcx\nat 1.0 press enter\n");
+    pic8 picture(640, 480);
+    picture.fill(SCREEN_COLOUR);
+    blttoscreen(&picture);
+    Buffsima->fill(5);
+    save_level("a.lev", "nothere", 0);
+    ASSERT_EQ(floadlevel_p("a.lev"), 1);
+    EXPECT_STREQ(Ptop->lgr_name, "DEFAULT");
+    // While the dialog waited the screen showed it on the dialog colour.
+    ASSERT_TRUE(fs::exists("dialog.pcx"));
+    std::FILE* f = std::fopen("dialog.pcx", "rb");
+    pic8 shown;
+    pcxbeolvaso(&shown, "dialog.pcx", f);
+    std::fclose(f);
+    EXPECT_EQ(shown.gpixel(2, 2), DIALOG_BACKGROUND);
+    int ink = 0;
+    for (int y = 0; y < 480; y++) {
+        for (int x = 0; x < 640; x++) {
+            ink += shown.gpixel(x, y) == INK;
+        }
+    }
+    EXPECT_GT(ink, 1000);  // five lines of text
+    // Afterwards the old picture is back.
+    EXPECT_EQ(count_on_screen(SCREEN_COLOUR, 0, 479), 640 * 480);
+    for (const auto& [x, y] : {std::pair{0, 0}, {320, 240}, {639, 479}}) {
+        EXPECT_EQ(Buffsima->gpixel(x, y), 5);
+    }
+}
+
+TEST_F(LoaderScreensTest, TopologyScreenWaitsForEscOrEnter) {
+    start("at 0.5 press a\nat 0.7 shot screen.pcx\nat 1.0 press esc\n");
+    save_level("bad.lev", "DEFAULT", 1);
+    EXPECT_EQ(floadlevel_p("bad.lev"), 0);
+    EXPECT_EQ(Ptop, nullptr);
+    // A key other than Esc or Enter did not end it: the shot after it still
+    // shows the two lines around rows 190 and 240.
+    ASSERT_TRUE(fs::exists("screen.pcx"));
+    std::FILE* f = std::fopen("screen.pcx", "rb");
+    pic8 shown;
+    pcxbeolvaso(&shown, "screen.pcx", f);
+    std::fclose(f);
+    int first = 0;
+    int second = 0;
+    for (int x = 0; x < 640; x++) {
+        first += shown.gpixel(x, 185) == INK;
+        second += shown.gpixel(x, 235) == INK;
+    }
+    EXPECT_GT(first, 100);
+    EXPECT_GT(second, 100);
+}
+
+}  // namespace
