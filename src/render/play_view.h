@@ -107,7 +107,8 @@ void install_play_view();
 // directory, a name that is no plain 8.3 name).
 bool game_file_argument(const char* argument, const char* folder, char* name, int size);
 
-// Plays lev\NAME on screen: loads it for play and runs it with the view.
+// Plays lev\NAME on screen: loads it for play and runs it with the view
+// (installed unless a frame hook is set already).
 // The finish time in hundredths, -1 for a failed or left run, -2 when the
 // level was refused or missing (a message was shown).
 int play_level_on_screen(const char* name);

@@ -9,6 +9,7 @@
 #include "render/play_view.h"
 #include "replay/recorder.h"
 #include "sim/lejatszo.h"
+#include "sim/play_view.h"
 
 namespace {
 
@@ -20,6 +21,13 @@ bool same_directory(const fs::path& a, const fs::path& b) {
     const fs::path ca = fs::weakly_canonical(a, e1);
     const fs::path cb = fs::weakly_canonical(b, e2);
     return !e1 && !e2 && ca == cb;
+}
+
+// The view draws the frames unless a frame hook is in place already.
+void ensure_view() {
+    if (!Play_view.draw_frame) {
+        install_play_view();
+    }
 }
 
 }  // namespace
@@ -41,7 +49,7 @@ bool game_file_argument(const char* argument, const char* folder, char* name, in
 }
 
 int play_level_on_screen(const char* name) {
-    install_play_view();
+    ensure_view();
     if (!level_exists(name)) {
         const std::string line = std::string("Cannot find the level file ") + name + "!";
         dialog(line.c_str());
@@ -72,7 +80,7 @@ int load_replay_level(int level_id, const char** why1, const char** why2) {
 }
 
 int show_replay_on_screen(const char* name) {
-    install_play_view();
+    ensure_view();
     create_recorders();
     const int level_id = replay_level(name, false);
     const char* why1 = nullptr;

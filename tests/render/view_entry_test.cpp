@@ -1,0 +1,160 @@
+// The command line's entry points: which arguments name a level or replay
+// of the game directory, playing a level and showing a replay on screen.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "level/level_fixtures.h"
+#include "level/level_loading.h"
+#include "level/topol.h"
+#include "lgr_fixture.h"
+#include "platform/backbuffer.h"
+#include "platform/backend.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/timer.h"
+#include "render/play_view.h"
+#include "replay/recorder.h"
+#include "sim/lejatszo.h"
+#include "sim/motor.h"
+#include "sim/play_view.h"
+#include "sim/scripted_run.h"
+#include "support/fatal_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(GameFileArgument, OnlyFilesOfTheFolderWithPlainNames) {
+    fs::create_directories("lev");
+    fs::create_directories("other");
+    const std::string here = fs::current_path().string();
+    struct argument_case {
+        std::string argument;
+        bool accepted;
+        const char* name;
+    };
+    const argument_case cases[] = {
+        {"lev/a.lev", true, "a.lev"},
+        {"a.lev", true, "a.lev"},
+        {"./lev/LONGNAME.LEV", true, "LONGNAME.LEV"},
+        {here + "/lev/b.lev", true, "b.lev"},
+        {"other/a.lev", false, ""},
+        {"lev/../other/a.lev", false, ""},
+        {"lev/sub/a.lev", false, ""},
+        {"lev/toolongname.lev", false, ""},
+        {"lev/.lev", false, ""},
+        {"lev/", false, ""},
+    };
+    for (const argument_case& c : cases) {
+        char name[16] = "unchanged";
+        EXPECT_EQ(game_file_argument(c.argument.c_str(), "lev", name, sizeof name), c.accepted)
+            << c.argument;
+        if (c.accepted) {
+            EXPECT_STREQ(name, c.name) << c.argument;
+        }
+    }
+    char name[16];
+    EXPECT_FALSE(game_file_argument("lev/a.rec", "rec", name, sizeof name));
+}
+
+double clock_seconds = 0.0;
+double read_clock() {
+    const double t = clock_seconds;
+    clock_seconds += 1.0 / 60.0;
+    return t;
+}
+int frames_drawn = 0;
+
+class OnScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        lgr_fixture::install(
+            "default", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
+        auto level = std::make_unique<topol>();
+        delete level->polygons[0];
+        level->polygons[0] = level_test::polygon({{-40, -12}, {40, -12}, {40, 2}, {-40, 2}});
+        delete level->kerektomb[0];
+        delete level->kerektomb[1];
+        level->kerektomb[0] = new kerek(vekt2(-12, 1.3), KEREK_EXIT);
+        level->kerektomb[1] = new kerek(vekt2(0, 1.4), KEREK_START);
+        level_test::make_lev_dir();
+        level->save("run.lev");
+        set_backend(nullptr);
+        setmode8_l(4);
+        init_d_dd();
+        mk_init();
+        physics_setup();
+    }
+    void TearDown() override { set_timer_source(nullptr); }
+
+    // A finished run of the level saved as rec\run.rec.
+    void make_replay() {
+        ASSERT_EQ(floadlevel_p("run.lev"), 1);
+        control_script script;
+        std::string error;
+        ASSERT_TRUE(parse_control_script("0.5 throttle\n1.9 throttle left\n1.95 throttle\n", "t",
+                                         script, error));
+        ASSERT_EQ(play_scripted_run(script, "run.lev", 30.0).outcome, run_outcome::finished);
+        fs::create_directories("rec");
+        replay_save("run.rec", Ptop->level_id, 0);
+    }
+
+    // Counts the frames the view draws.
+    static void count_frames() {
+        Play_view.draw_frame = [](const frame_view& frame) {
+            frames_drawn++;
+            draw_play_frame(frame);
+        };
+    }
+};
+
+TEST_F(OnScreenTest, AReplayIsShownThroughTheView) {
+    make_replay();
+    free_current_level();
+    clock_seconds = 0.0;
+    set_timer_source(read_clock);
+    frames_drawn = 0;
+    install_play_view();
+    count_frames();
+    EXPECT_EQ(show_replay_on_screen("run.rec"), 0);
+    EXPECT_GT(frames_drawn, 100);
+    EXPECT_STREQ(last_level_name(), "run.lev");
+}
+
+TEST_F(OnScreenTest, TheReplaysLevelMustBeThereAndUnchanged) {
+    make_replay();
+    const char* why1 = nullptr;
+    const char* why2 = nullptr;
+    replay_level("run.rec", false);
+    ASSERT_EQ(load_replay_level(Ptop->level_id, &why1, &why2), 1);
+    EXPECT_EQ(load_replay_level(Ptop->level_id + 1, &why1, &why2), 0);
+    EXPECT_STREQ(why1, "The level file has changed since the");
+    EXPECT_STREQ(why2, "saving of the record file!");
+    fs::remove("lev/run.lev");
+    EXPECT_EQ(load_replay_level(0, &why1, &why2), 0);
+    EXPECT_STREQ(why1, "Cannot find the lev file that corresponds");
+    EXPECT_STREQ(why2, "to the record file!");
+}
+
+TEST_F(OnScreenTest, ALevelIsPlayedThroughTheView) {
+    clock_seconds = 0.0;
+    set_timer_source(read_clock);
+    frames_drawn = 0;
+    install_play_view();
+    // Esc after a second of play.
+    Play_view.draw_frame = [](const frame_view& frame) {
+        if (++frames_drawn == 60) {
+            keyboard_press(KEY_ESC);
+        }
+        draw_play_frame(frame);
+    };
+    EXPECT_EQ(play_level_on_screen("run.lev"), -1);
+    EXPECT_EQ(frames_drawn, 60);
+    EXPECT_STREQ(Prec_a->level_name(), "run.lev");
+}
+
+}  // namespace
