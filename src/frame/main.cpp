@@ -7,6 +7,7 @@
 // the player is chosen.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,17 @@ bool ends_with(const std::string& name, const char* extension) {
     return name.size() > n && same_name(std::string_view(name).substr(name.size() - n), extension);
 }
 
+// Whether a directory given on the command line is the game's own
+// directory `expected` (as "lev", "./lev" or a full path to it).
+bool is_game_directory(const std::string& directory, const char* expected) {
+    namespace fs = std::filesystem;
+    std::error_code e1;
+    std::error_code e2;
+    const fs::path given = fs::weakly_canonical(directory, e1);
+    const fs::path own = fs::weakly_canonical(fs::current_path() / resolve_path(expected), e2);
+    return !e1 && !e2 && given == own;
+}
+
 // A file argument: a plain name inside lev\ or rec\ (the game reads its
 // files there only), which must exist.
 command_file parse_file_argument(const std::string& argument) {
@@ -48,9 +60,6 @@ command_file parse_file_argument(const std::string& argument) {
     if (slash != std::string::npos) {
         directory = argument.substr(0, slash);
         name = argument.substr(slash + 1);
-        if (directory.rfind("./", 0) == 0 || directory.rfind(".\\", 0) == 0) {
-            directory.erase(0, 2);
-        }
     }
     command_file file;
     if (ends_with(name, ".lev")) {
@@ -61,7 +70,8 @@ command_file parse_file_argument(const std::string& argument) {
         usage("'" + argument + "' is neither a level (.lev) nor a replay (.rec)");
     }
     const char* expected = file.what == command_file::level ? "lev" : "rec";
-    if (!is_plain_83_name(name) || (!directory.empty() && !same_name(directory, expected))) {
+    if (!is_plain_83_name(name) ||
+        (!directory.empty() && !is_game_directory(directory, expected))) {
         usage("'" + argument + "': give a file of the game's " + expected + " directory, as in " +
               expected + "/NAME." + expected);
     }

@@ -175,6 +175,20 @@ TEST(CommandLine, ALevelFileIsPlayedRightAfterThePlayerIsChosen) {
     EXPECT_TRUE(e2e::png_written("cmd_replay_menu.png"));
 }
 
+TEST(CommandLine, TheGameDirectoryMayBeNamedInFull) {
+    e2e::make_game_dir();
+    e2e::write_external_level("cmd.lev", e2e::level_kind::finish, "Here");
+    e2e::write_state({"alice"});
+    e2e::session s = started();
+    s.run_ends_by_itself().press("esc");
+    quit_through_menu(s);
+    const std::string full = fs::current_path().string() + "/lev/../lev/cmd.lev";
+    const e2e::result r = e2e::run(s, {full});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::unique_ptr<topol> level(topol::read_path("lev/cmd.lev"));
+    EXPECT_EQ(level->besttimes.single.count, 1);
+}
+
 TEST(CommandLine, FilesOutsideTheGameDirectoriesAreRefused) {
     e2e::make_game_dir();
     e2e::write_external_level("cmd.lev", e2e::level_kind::finish, "Here");
@@ -184,7 +198,7 @@ TEST(CommandLine, FilesOutsideTheGameDirectoriesAreRefused) {
     } cases[] = {
         {"lev/none.lev", "does not exist"},
         {"/tmp/cmd.lev", "give a file of the game's lev directory"},
-        {"lev/../lev/cmd.lev", "give a file of the game's lev directory"},
+        {"../cmd.lev", "give a file of the game's lev directory"},
         {"lev/cmd.txt", "neither a level"},
         {"rec/cmd.lev", "give a file of the game's lev directory"},
     };
