@@ -54,6 +54,17 @@ void begin_recorders(const char* level_name) {
     Prec_b->begin(level_name);
 }
 
+// One run of the loaded level; the menus' palette afterwards.
+int run_level(const char* level_name) {
+    begin_recorders(level_name);
+    if (Pstate->sound_is_on()) {
+        mark_sound_used();
+    }
+    const int result = lejatszo(level_name);
+    Pmenupal->set();
+    return result;
+}
+
 // The menu layout of the two level lists.
 void set_level_list_layout(valaszt2& menu, const char* title) {
     menu.set_title(title);
@@ -227,9 +238,6 @@ void apply_play_settings() {
     View_options.animated_objects = s.animated_objects ? 1 : 0;
     View_options.swap_bikes = s.bikes_kept ? 0 : 1;
     level_high_detail = s.video_detail_high ? 1 : 0;
-    if (s.sound_is_on()) {
-        mark_sound_used();
-    }
 }
 
 void loading_screen() {
@@ -285,9 +293,7 @@ int playlevel(int level) {
         if (!floadlevel_p(name.c_str())) {
             break;
         }
-        begin_recorders(name.c_str());
-        const int result = lejatszo(name.c_str());
-        Pmenupal->set();
+        const int result = run_level(name.c_str());
         if (Ptop->kerekekfejjellefel) {
             hiba("playlevel-ben Ptop->kerekekfejjellefel!");
         }
@@ -507,9 +513,7 @@ bool play_external_level(const char* name) {
         if (!floadlevel_p(name)) {
             return false;
         }
-        begin_recorders(name);
-        const int result = lejatszo(name);
-        Pmenupal->set();
+        const int result = run_level(name);
         const std::string text = result_text(result, 0, name);
         if (after_run_menu(0, 0, text, name) == 0) {
             begin_recorders(name);

@@ -43,6 +43,7 @@ void loading_screen();
 // Shows the recorders' last run again and again until Esc.
 void replay_last_run();
 
-// Copies the state's play mode, Flag Tag and keys into the run's settings
-// and notes that the sound was used. Called before every run and replay.
+// Copies the state's play mode, Flag Tag, keys, video detail and view
+// options into the settings of the loader, the run and the view. Called
+// before every level load, run and replay.
 void apply_play_settings();

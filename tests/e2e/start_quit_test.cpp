@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -65,6 +66,44 @@ void expect_exit_then_error_screen(const char* exit_shot, const char* error_shot
     ASSERT_EQ(error_screen.size(), 640u * 480u);
     EXPECT_EQ(e2e::frame_pixels(error_again), error_screen);
     EXPECT_NE(exit_screen, error_screen);
+}
+
+void best_times_of_a_friend(state& s) {
+    toplist& t = s.times[0].single;
+    t.count = 2;
+    t.time[0] = 400;
+    std::snprintf(t.name1[0], TOPLIST_NAME_SIZE, "dora");
+    t.time[1] = 900;
+    std::snprintf(t.name1[1], TOPLIST_NAME_SIZE, "alice");
+}
+
+void my_best_times(state& s) {
+    toplist& t = s.times[0].single;
+    t.count = 1;
+    t.time[0] = 900;
+    std::snprintf(t.name1[0], TOPLIST_NAME_SIZE, "alice");
+}
+
+TEST(StartUp, MergeDatJoinsTheBestTimesAndStays) {
+    e2e::make_game_dir();
+    e2e::write_state({"dora"}, best_times_of_a_friend);
+    std::rename("state.dat", "merge.dat");
+    e2e::write_state({"alice"}, my_best_times);
+    e2e::session s;
+    s.past_intro().press("enter").wait(0.6);
+    quit_through_menu(s);
+    const e2e::result r = e2e::run(s);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    const state st = e2e::read_state();
+    const toplist& t = st.times[0].single;
+    ASSERT_EQ(t.count, 2) << "alice's time is there once";
+    EXPECT_EQ(t.time[0], 400);
+    EXPECT_STREQ(t.name1[0], "dora");
+    EXPECT_EQ(t.time[1], 900);
+    EXPECT_STREQ(t.name1[1], "alice");
+    EXPECT_EQ(st.player_count, 1) << "only best times are merged";
+    EXPECT_FALSE(read_file("merge.dat").empty());
+    EXPECT_NE(read_file("stats.txt").find("    00:04:00    dora"), std::string::npos);
 }
 
 TEST(Quit, AKeyPressedTooEarlyIsTakenAfterTheDelay) {
