@@ -50,6 +50,7 @@ constexpr int INFO_WIDTH = 400;
 constexpr int INFO_HEIGHT = 17;
 constexpr int INFO_X = 226;
 constexpr int INFO_Y = 2;
+constexpr int INFO_RIGHT = 540;
 
 const char* const BUTTON_LABELS[button_count] = {"Exit",
                                                  "New",
@@ -122,9 +123,11 @@ void info_begin() {
     info_panel->fill(COLOUR_PANEL);
 }
 
+// Only the part left of the zoom value is copied: the panel image is wider
+// than the room before "Zoom:".
 void info_show() {
-    blt8(Buffsima, info_panel, INFO_X, INFO_Y);
-    bltrecttoscreen(Buffsima, INFO_X, INFO_Y, 540, 30);
+    blt8(Buffsima, info_panel, INFO_X, INFO_Y, 0, 0, INFO_RIGHT - INFO_X, INFO_HEIGHT - 1);
+    bltrecttoscreen(Buffsima, INFO_X, INFO_Y, INFO_RIGHT, 30);
 }
 
 // --- Cursor helpers (the cursor is shown when they are called) ---

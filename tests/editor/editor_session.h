@@ -1,0 +1,207 @@
+#pragma once
+// Scripted sessions of the whole editor on the headless backend: a game
+// directory with the built archive (fonts) and graphics sets, the state, and
+// an input script of mouse moves, clicks and keys played into the real main
+// loop. Screen positions of level points are worked out beforehand with the
+// view the editor will have after its Zoom Fill.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archive/qopen.h"
+#include "editor/dialog.h"
+#include "editor/editor.h"
+#include "editor/files.h"
+#include "editor/view.h"
+#include "image/abc8.h"
+#include "image/pic8.h"
+#include "level/level_loading.h"
+#include "level/topol.h"
+#include "lgr/lgrfile.h"
+#include "platform/backbuffer.h"
+#include "platform/backend.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/png_file.h"
+#include "platform/headless/script.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
+#include "render/menu_screen.h"
+#include "state/state.h"
+#include "support/fatal_test.h"
+
+namespace editor_session {
+
+namespace fs = std::filesystem;
+
+inline std::string game_dir() {
+    return std::string(TORV_BINARY_DIR) + "/game";
+}
+
+// Where the pictures looked at are kept (the scratch directory goes away).
+inline std::string shot_dir() {
+    const std::string dir = std::string(TORV_BINARY_DIR) + "/editor_shots";
+    fs::create_directories(dir);
+    return dir;
+}
+
+// The centre of button slot j of the column.
+inline int slot_y(int j) {
+    return panel_height + button_height * j + button_height / 2;
+}
+constexpr int BUTTON_X = 50;
+
+// A script built up line by line with a running clock.
+class script_writer {
+  public:
+    // Moves the clock on.
+    script_writer& wait(double seconds) {
+        t_ += seconds;
+        return *this;
+    }
+    script_writer& line(const std::string& what) {
+        std::ostringstream s;
+        s << "at " << t_ << " " << what << "\n";
+        text_ += s.str();
+        t_ += 0.1;
+        return *this;
+    }
+    script_writer& mouse(int x, int y) {
+        return line("mouse " + std::to_string(x) + " " + std::to_string(y));
+    }
+    script_writer& left(int x, int y) { return mouse(x, y).line("click left"); }
+    // The pointer jumps and clicks in the same poll, so the click comes
+    // before the loop sees the motion.
+    script_writer& jump_left(int x, int y) {
+        std::ostringstream s;
+        s << "at " << t_ << " mouse " << x << " " << y << "\n"
+          << "at " << t_ << " click left\n";
+        text_ += s.str();
+        t_ += 0.1;
+        return *this;
+    }
+    script_writer& right(int x, int y) { return mouse(x, y).line("click right"); }
+    script_writer& button(int slot) { return left(BUTTON_X, slot_y(slot)); }
+    script_writer& press(const std::string& key) { return line("press " + key); }
+    script_writer& type(const std::string& text) {
+        line("type " + text);
+        t_ += 0.05 * static_cast<double>(text.size());
+        return *this;
+    }
+    // Saves the next frame under the shot directory.
+    script_writer& shot(const std::string& name) { return line("shot " + shot_dir() + "/" + name); }
+    const std::string& text() const { return text_; }
+
+  private:
+    double t_ = 0.5;
+    std::string text_;
+};
+
+// The view the editor gets for a level (its Zoom Fill).
+struct view_of {
+    explicit view_of(topol* level) {
+        topol* kept = Ptop;
+        Ptop = level;
+        reset_view();
+        zoomfill();
+        Ptop = kept;
+    }
+    static int sx(double x) { return toscreen_x(x); }
+    static int sy(double y) { return toscreen_y(y); }
+};
+
+class EditorSession : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(game_dir() + "/torv.res")) << "the content build makes it";
+        fs::copy_file(game_dir() + "/torv.res", "torv.res");
+        fs::create_directory("lgr");
+        fs::create_directory("lev");
+        for (const char* f : {"default.lgr", "desert.lgr", "lgrlist.txt"}) {
+            fs::copy_file(game_dir() + "/lgr/" + f, std::string("lgr/") + f);
+        }
+        initqopen();
+        font_kisbetu1 = new abc8("kisbetu1.abc");
+        font_kisbetu1->set(1);
+        font_kisbetu2 = new abc8("kisbetu2.abc");
+        font_kisbetu2->set(1);
+        font_menu = new abc8("menu.abc");
+        font_menu->set(2);
+        Pstate = new state();
+        reset_view();
+        view_polygons = view_grass = view_pictures = 1;
+    }
+
+    void TearDown() override {
+        set_backend(nullptr);
+        delete Ptop;
+        Ptop = nullptr;
+    }
+
+    // Plays the script into editor_main; the script must leave the editor.
+    void run(const script_writer& w) {
+        script s;
+        std::string error;
+        ASSERT_TRUE(parse_script(w.text(), "session", s, error)) << error;
+        backend_ = std::make_unique<headless_backend>(s);
+        set_backend(backend_.get());
+        setmode8_l(4);
+        mk_init();
+        mouse_init(640, 480);
+        if (!Buffsima) {
+            Buffsima = new pic8(640, 480);
+            menu_working_copy = new pic8(640, 480);
+        }
+        editor_main();
+    }
+
+    // Writes a level into lev\ (the current graphics set must be loaded when
+    // it has pictures).
+    static void write_level_file(topol& level, const char* name) { level.save(name); }
+
+    static std::unique_ptr<topol> read_level(const char* name) {
+        return std::unique_ptr<topol>(new topol(name));
+    }
+
+    // The last frame shown, as indices.
+    unsigned char frame_pixel(int x, int y) const { return backend_->last_frame()[y * 640 + x]; }
+
+    std::unique_ptr<headless_backend> backend_;
+};
+
+// Level units of one screen pixel at the view in force.
+inline double pixel() {
+    return view_units_per_pixel;
+}
+
+// Whether the polygon has exactly these vertices in this cyclic order,
+// either way round (saving may turn a polygon), each within tolerance.
+inline bool same_cycle(const gyuru* g, const std::vector<vekt2>& expected, double tolerance) {
+    const int n = g->pontszam;
+    if (n != static_cast<int>(expected.size())) {
+        return false;
+    }
+    for (int direction : {1, -1}) {
+        for (int start = 0; start < n; ++start) {
+            bool all = true;
+            for (int i = 0; i < n && all; ++i) {
+                const vekt2& p = g->points[((start + direction * i) % n + n) % n];
+                all = std::fabs(p.x - expected[i].x) <= tolerance &&
+                      std::fabs(p.y - expected[i].y) <= tolerance;
+            }
+            if (all) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace editor_session

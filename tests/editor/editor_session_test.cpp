@@ -1,0 +1,566 @@
+// Whole editing sessions: the real main loop on the headless backend,
+// driven by mouse moves, clicks and keys; the files written are read back.
+
+#include <cstring>
+
+#include "editor_session.h"
+#include "level/kerek.h"
+#include "platform/files.h"
+#include "sim/scripted_run.h"
+
+namespace {
+
+using namespace editor_session;
+
+int count_type(const topol& level, int type) {
+    int n = 0;
+    for (const kerek* k : level.kerektomb) {
+        n += k && k->type == type ? 1 : 0;
+    }
+    return n;
+}
+
+int count_polygons(const topol& level) {
+    int n = 0;
+    for (const gyuru* g : level.polygons) {
+        n += g ? 1 : 0;
+    }
+    return n;
+}
+
+// Drawing a new polygon vertex by vertex on a new level, food and killers
+// created, the exit refused, a killer deleted, Save As.
+TEST_F(EditorSession, DrawPolygonCreateObjectsSaveAs) {
+    topol fresh;
+    view_of view(&fresh);
+    const vekt2 a(-10, -5), b(-4, -5), c(-7, -1), d(-12, -2);
+    const vekt2 food1(6, -4), food2(10, -4), killer(14, -4);
+    const vekt2 exit_pos = fresh.kerektomb[0]->pos;
+
+    script_writer w;
+    w.button(first_tool_button + TOOL_CREATE_VERTEX)
+        .left(view.sx(a.x), view.sy(a.y))
+        .mouse(view.sx(b.x) - 20, view.sy(b.y))
+        .mouse(view.sx(b.x), view.sy(b.y))
+        .shot("new_polygon_rubber.png")
+        .left(view.sx(b.x), view.sy(b.y))
+        .mouse(view.sx(c.x), view.sy(c.y))
+        .left(view.sx(c.x), view.sy(c.y))
+        .mouse(view.sx(d.x), view.sy(d.y))
+        .shot("new_polygon_floating.png")
+        .press("esc")
+        .button(first_tool_button + TOOL_CREATE_FOOD)
+        .left(view.sx(food1.x), view.sy(food1.y))
+        .left(view.sx(food2.x), view.sy(food2.y))
+        .button(first_tool_button + TOOL_CREATE_KILLER)
+        .left(view.sx(killer.x), view.sy(killer.y))
+        .left(view.sx(killer.x + 3), view.sy(killer.y))
+        .button(first_tool_button + TOOL_DELETE_OBJECT)
+        .left(view.sx(exit_pos.x), view.sy(exit_pos.y))
+        .shot("exit_refused.png")
+        .press("enter")
+        .left(view.sx(killer.x) + 2, view.sy(killer.y) + 1)
+        .mouse(300, 300)
+        .shot("after_delete.png")
+        .button(3)
+        .type("mylev")
+        .shot("save_as.png")
+        .press("enter")
+        .wait(0.5)
+        .press("x");
+    run(w);
+
+    EXPECT_EQ(Ptop, nullptr);
+    EXPECT_STREQ(Pstate->editor_file, "MYLEV.LEV");
+    EXPECT_EQ(changed, 0);
+    auto level = read_level("mylev.lev");
+    ASSERT_EQ(count_polygons(*level), 2);
+    const double tolerance = 1.5 * pixel();
+    const gyuru* drawn = nullptr;
+    for (const gyuru* g : level->polygons) {
+        if (g && g->pontszam == 3) {
+            drawn = g;
+        }
+    }
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_TRUE(same_cycle(drawn, {a, b, c}, tolerance));
+    EXPECT_EQ(count_type(*level, KEREK_FOOD), 2);
+    EXPECT_EQ(count_type(*level, KEREK_KILLER), 1);
+    EXPECT_EQ(count_type(*level, KEREK_EXIT), 1);
+    EXPECT_EQ(count_type(*level, KEREK_START), 1);
+    for (const kerek* k : level->kerektomb) {
+        if (k && k->type == KEREK_KILLER) {
+            EXPECT_NEAR(k->pos.x, killer.x + 3, tolerance);
+        }
+        if (k && k->type == KEREK_FOOD) {
+            EXPECT_EQ(k->gravity, 0);
+            EXPECT_EQ(k->anim, 0);
+        }
+    }
+    EXPECT_EQ(level->topology_errors, 0);
+}
+
+// A box of 20 x 10 with an island triangle, an exit, a start, one food and
+// one picture "tree" at (3, 2).
+std::unique_ptr<topol> base_level() {
+    auto level = std::make_unique<topol>();
+    delete level->polygons[0];
+    const vekt2 box[4] = {{0, 0}, {20, 0}, {20, 10}, {0, 10}};
+    level->polygons[0] = new gyuru(box, 4, 0);
+    const vekt2 island[3] = {{8, 6}, {12, 6}, {10, 4}};
+    level->polygons[1] = new gyuru(island, 3, 0);
+    level->kerektomb[0]->pos = vekt2(4, 8);
+    level->kerektomb[1]->pos = vekt2(16, 8);
+    level->kerektomb[2] = new kerek(vekt2(15, 5), KEREK_FOOD);
+    sprite* tree = new sprite();
+    std::strcpy(tree->picture, "tree");
+    tree->pos = vekt2(3, 2);
+    tree->tavolsag = 600;
+    tree->clipping = CLIPPING_SKY;
+    level->sprites[0] = tree;
+    std::strcpy(level->lgr_name, "default");
+    std::strcpy(level->ground_name, "ground");
+    std::strcpy(level->sky_name, "sky");
+    std::strcpy(level->level_name, "Base");
+    return level;
+}
+
+std::string describe(const gyuru* g) {
+    std::string out;
+    for (int i = 0; i < g->pontszam; ++i) {
+        out += "(" + std::to_string(g->points[i].x) + ", " + std::to_string(g->points[i].y) + ") ";
+    }
+    return out;
+}
+
+const kerek* first_of_type(const topol& level, int type) {
+    for (const kerek* k : level.kerektomb) {
+        if (k && k->type == type) {
+            return k;
+        }
+    }
+    return nullptr;
+}
+
+// Moving a vertex (dropped where the click is, not where the last motion
+// was), an object (cancelled with Escape and with the right button) and a
+// picture; extending the box on both sides of its vertices with Space and
+// Enter; Save on a named level.
+TEST_F(EditorSession, MoveAndExtendOnBothSides) {
+    auto base = base_level();
+    base->save("base.lev");
+    std::strcpy(Pstate->editor_file, "base.lev");
+    view_of view(base.get());
+    auto at = [&](vekt2 p, int dx = 0, int dy = 0) {
+        return std::pair<int, int>(view.sx(p.x) + dx, view.sy(p.y) + dy);
+    };
+    const vekt2 v1(20, 0), p(18.5, -1), q(19.5, -2);
+    const vekt2 food(15, 5), picture(3, 2), picture_to(5, 3);
+    const vekt2 v3(0, 10), r1(10, 12), r2(5, 11), r3(12, -2), r4(6, -2);
+
+    script_writer w;
+    w.press("enter");  // the start-up chooser has base.lev selected
+    auto [x, y] = at(v1, 3, 2);
+    w.left(x, y);
+    w.mouse(at(p).first, at(p).second).shot("move_vertex.png");
+    w.jump_left(at(q).first, at(q).second);
+    w.left(at(food, 2, -1).first, at(food, 2, -1).second)
+        .mouse(at(vekt2(12, 3)).first, at(vekt2(12, 3)).second)
+        .press("esc");
+    w.left(at(food, -2, 1).first, at(food, -2, 1).second)
+        .mouse(at(vekt2(11, 2)).first, at(vekt2(11, 2)).second)
+        .right(at(vekt2(11, 2)).first, at(vekt2(11, 2)).second);
+    w.left(at(picture, 1, 1).first, at(picture, 1, 1).second)
+        .mouse(at(picture_to).first, at(picture_to).second)
+        .left(at(picture_to).first, at(picture_to).second);
+
+    w.button(first_tool_button + TOOL_CREATE_VERTEX)
+        .left(at(v3, 2, -2).first, at(v3, 2, -2).second)
+        .mouse(at(r1).first, at(r1).second)
+        .left(at(r1).first, at(r1).second)
+        .press("space")
+        .mouse(at(r2).first, at(r2).second)
+        .shot("extend_after_space.png")
+        .left(at(r2).first, at(r2).second)
+        .press("esc")
+        .press("enter")  // the next extension goes before the vertex
+        .left(at(q, -2, 2).first, at(q, -2, 2).second)
+        .mouse(at(r3).first, at(r3).second)
+        .left(at(r3).first, at(r3).second)
+        .mouse(at(r4).first, at(r4).second)
+        .press("esc")
+        .mouse(300, 300)
+        .shot("extended.png")
+        .press("s")
+        .wait(0.5)
+        .press("x");
+    run(w);
+
+    EXPECT_EQ(changed, 0);
+    EXPECT_STREQ(Pstate->editor_file, "BASE.LEV");
+    auto level = read_level("base.lev");
+    const double tolerance = 1.5 * pixel();
+    ASSERT_NE(level->polygons[0], nullptr);
+    EXPECT_TRUE(same_cycle(level->polygons[0], {{0, 0}, r3, q, {20, 10}, r1, r2, v3}, tolerance))
+        << describe(level->polygons[0]);
+    const kerek* f = first_of_type(*level, KEREK_FOOD);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->pos.x, food.x);
+    EXPECT_EQ(f->pos.y, food.y);
+    ASSERT_NE(level->sprites[0], nullptr);
+    EXPECT_NEAR(level->sprites[0]->pos.x, picture_to.x, tolerance);
+    EXPECT_NEAR(level->sprites[0]->pos.y, picture_to.y, tolerance);
+}
+
+// The property dialogs reached from the Move tool's right click and the
+// Properties button.
+TEST_F(EditorSession, PropertyDialogs) {
+    auto base = base_level();
+    base->save("base.lev");
+    std::strcpy(Pstate->editor_file, "base.lev");
+    view_of view(base.get());
+    const int food_x = view.sx(15) + 2, food_y = view.sy(5);
+    const int tree_x = view.sx(3) + 1, tree_y = view.sy(2) + 1;
+    const int island_x = view.sx(10), island_y = view.sy(4) - 2;
+
+    script_writer w;
+    w.press("enter")
+        .right(food_x, food_y)
+        .shot("food_properties.png")
+        .left(321, 168)  // "Gravity Up"
+        .right(food_x, food_y)
+        .left(402, 274)  // the animation number
+        .press("7")
+        .right(tree_x, tree_y)
+        .left(319, 226)  // distance
+        .press("backspace")
+        .press("backspace")
+        .press("backspace")
+        .type("42")
+        .press("enter")
+        .left(398, 226)  // clipping
+        .press("x")
+        .press("g")
+        .shot("picture_properties.png")
+        .left(267, 280)  // OK
+        .right(island_x, island_y)
+        .left(347, 145)  // the grass switch
+        .shot("polygon_properties.png")
+        .left(247, 180)  // OK
+        .button(7)
+        .left(390, 195)  // level name
+        .press("backspace")
+        .press("del")
+        .press("del")
+        .press("del")
+        .press("del")
+        .type("Hill Run")
+        .shot("level_name.png")
+        .press("enter")
+        .left(270, 148)  // foreground texture
+        .press("down")
+        .shot("texture_chooser.png")
+        .press("enter")
+        .shot("level_properties.png")
+        .left(305, 260)  // OK
+        .press("s")
+        .wait(0.5)
+        .press("x");
+    run(w);
+
+    auto level = read_level("base.lev");
+    const kerek* f = first_of_type(*level, KEREK_FOOD);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->gravity, FOOD_GRAVITY_UP);
+    EXPECT_EQ(f->anim, 6);
+    ASSERT_NE(level->sprites[0], nullptr);
+    EXPECT_EQ(level->sprites[0]->tavolsag, 42);
+    EXPECT_EQ(level->sprites[0]->clipping, CLIPPING_GROUND);
+    int grass = 0;
+    for (const gyuru* g : level->polygons) {
+        grass += g && g->grass ? 1 : 0;
+    }
+    EXPECT_EQ(grass, 1);
+    EXPECT_STREQ(level->level_name, "Hill Run");
+    ASSERT_NE(Plgr, nullptr);
+    const int ground = Plgr->find_texture("ground");
+    ASSERT_GE(ground, 0);
+    EXPECT_STREQ(level->ground_name, Plgr->texturak[ground + 1].nev);
+    EXPECT_STREQ(level->sky_name, "sky");
+}
+
+// Another graphics set that lacks the level's picture: it goes when OK is
+// pressed, with the warning.
+TEST_F(EditorSession, ChangingTheGraphicsSetDropsMissingPictures) {
+    auto base = base_level();
+    base->save("base.lev");
+    std::strcpy(Pstate->editor_file, "base.lev");
+
+    script_writer w;
+    w.press("enter")
+        .button(7)
+        .left(270, 220)  // LGR file
+        .press("down")
+        .shot("lgr_chooser.png")
+        .press("enter")
+        .left(305, 260)  // OK
+        .shot("lost_parts.png")
+        .press("enter")
+        .press("s")
+        .wait(0.5)
+        .press("x");
+    run(w);
+
+    auto level = read_level("base.lev");
+    EXPECT_TRUE(same_name(level->lgr_name, "desert"));
+    EXPECT_EQ(level->sprites[0], nullptr);
+    ASSERT_NE(Plgr, nullptr);
+    EXPECT_TRUE(same_name(current_lgr_name(), "desert"));
+}
+
+// Check Topology on crossing polygons, Save As over an existing file, the
+// locked save refusing the file's own name, a locked copy, Save and Play of
+// a level with errors (saved, not played), and opening the locked copy.
+int plays = 0;
+
+void count_play(const char*) {
+    ++plays;
+}
+
+TEST_F(EditorSession, TopologySaveLockedAndReopen) {
+    auto level = base_level();
+    const vekt2 crossing[3] = {{18, 2}, {24, 3}, {18, 4}};
+    level->polygons[2] = new gyuru(crossing, 3, 0);
+    level->save("cross.lev");
+    std::strcpy(Pstate->editor_file, "cross.lev");
+    set_editor_play_function(count_play);
+
+    script_writer w;
+    w.press("enter")
+        .button(6)
+        .shot("crossing.png")
+        .press("enter")
+        .button(9)  // Zoom Fill
+        .button(3)
+        .type("cross")
+        .press("enter")
+        .shot("overwrite.png")
+        .press("y")
+        .press("p")  // saved again with the error; not played
+        .button(3)
+        .type("cross")
+        .left(320, 348)  // SAVE LOCKED
+        .shot("own_name_refused.png")
+        .press("enter")
+        .button(3)
+        .type("locked")
+        .left(320, 348)
+        .shot("locked_warning.png")
+        .press("y")
+        .press("o")
+        .press("down")
+        .press("enter")
+        .shot("locked_refused.png")
+        .press("enter")
+        .wait(0.3)
+        .press("x");
+    run(w);
+    set_editor_play_function(nullptr);
+
+    EXPECT_EQ(plays, 0);
+    EXPECT_STREQ(Pstate->editor_file, "");
+    auto cross = read_level("cross.lev");
+    EXPECT_EQ(cross->topology_errors, 1);
+    EXPECT_EQ(cross->locked, 0);
+    auto locked = read_level("locked.lev");
+    EXPECT_EQ(locked->locked, 1);
+    EXPECT_EQ(locked->topology_errors, 1);
+}
+
+// Save and Play of a new level: the p key saves it under a typed name and
+// plays it (finished by a control script) without changing the tool; the
+// button plays it again and selects Move.
+scripted_run_result last_run;
+
+void scripted_play(const char* level_file) {
+    ++plays;
+    control_script controls;
+    std::string error;
+    ASSERT_TRUE(parse_control_script("0 throttle\n", "controls", controls, error)) << error;
+    last_run = play_scripted_run(controls, level_file, 30.0);
+}
+
+TEST_F(EditorSession, SaveAndPlay) {
+    set_editor_play_function(scripted_play);
+    script_writer w;
+    w.button(first_tool_button + TOOL_CREATE_FOOD)
+        .press("p")
+        .type("ride")
+        .press("enter")
+        .wait(0.5)
+        .shot("after_play.png")
+        .press("x")
+        .wait(0.5);
+    run(w);
+    EXPECT_EQ(plays, 1);
+    EXPECT_EQ(last_run.outcome, run_outcome::finished);
+    EXPECT_GT(last_run.hundredths, 0);
+    EXPECT_EQ(current_tool, TOOL_CREATE_FOOD);
+    EXPECT_STREQ(Pstate->editor_file, "RIDE.LEV");
+    EXPECT_TRUE(file_exists("lev\\ride.lev"));
+
+    script_writer again;
+    again.press("enter").button(5).wait(0.5).press("x").wait(0.5);
+    run(again);
+    set_editor_play_function(nullptr);
+    EXPECT_EQ(plays, 2);
+    EXPECT_EQ(last_run.outcome, run_outcome::finished);
+    EXPECT_EQ(current_tool, TOOL_MOVE);
+}
+
+// A save that cannot be written leaves the old file as it was, tells the
+// designer, and keeps the work in the editor (still marked as changed).
+TEST_F(EditorSession, FailedSaveKeepsFileAndWork) {
+    auto base = base_level();
+    base->save("base.lev");
+    const std::string before = torv_test::read_file("lev/base.lev");
+    std::strcpy(Pstate->editor_file, "base.lev");
+    // Every temporary name the writer may take is in use.
+    for (int i = 0; i < 100; ++i) {
+        fs::create_directory("lev/.torv-save-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(i));
+    }
+    view_of view(base.get());
+    script_writer w;
+    w.press("enter")
+        .button(first_tool_button + TOOL_CREATE_FOOD)
+        .left(view.sx(6), view.sy(3))
+        .press("s")
+        .shot("save_failed.png")
+        .press("enter")
+        .press("x")
+        .press("y");
+    run(w);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(torv_test::read_file("lev/base.lev"), before);
+}
+
+// While an operation is under way the cursor stays out of the button column
+// and the shortcut keys do nothing; clicks below the last button and on the
+// empty slot do nothing; screenshots take the first free numbers.
+TEST_F(EditorSession, GuardsAndScreenshots) {
+    torv_test::write_file("snap01.pcx", "not mine");
+    topol fresh;
+    view_of view(&fresh);
+    const double width = view_x2 - view_x1;
+    script_writer w;
+    w.button(first_tool_button + TOOL_CREATE_VERTEX)
+        .left(view.sx(-10), view.sy(-5))
+        .mouse(50, 200)
+        .press("z")
+        .press("x")
+        .press("esc")
+        .left(BUTTON_X, 475)
+        .left(BUTTON_X, slot_y(12))
+        .mouse(300, 200)
+        .press("i")
+        .press("i")
+        .press("i")
+        .press("x")
+        .press("y");  // the first point marked the level as changed
+    run(w);
+    EXPECT_EQ(backend_->warped_x(), panel_width);
+    EXPECT_EQ(backend_->warped_y(), 200);
+    EXPECT_DOUBLE_EQ(view_x2 - view_x1, width);
+    EXPECT_EQ(current_tool, TOOL_CREATE_VERTEX);
+    EXPECT_EQ(torv_test::read_file("snap01.pcx"), "not mine");
+    for (const char* name : {"snap00.pcx", "snap02.pcx", "snap03.pcx"}) {
+        EXPECT_TRUE(fs::exists(name)) << name;
+    }
+    EXPECT_FALSE(fs::exists("snap04.pcx"));
+    EXPECT_FALSE(fs::exists("snaptmp_.pcx"));
+
+    // The picture is Buffsima with the cursor cross, in the editor palette.
+    std::FILE* file = std::fopen("snap00.pcx", "rb");
+    ASSERT_NE(file, nullptr);
+    pic8 shot("snap00.pcx", file);
+    std::fclose(file);
+    EXPECT_EQ(gpixel(&shot, 0, 0), COLOUR_FRAME);
+    EXPECT_EQ(gpixel(&shot, 1, 1), COLOUR_PANEL);
+    EXPECT_EQ(gpixel(&shot, 50, 60), COLOUR_SCREEN);
+    EXPECT_EQ(gpixel(&shot, 300, 200), (COLOUR_PANEL + 128) % 256);
+    const std::string bytes = torv_test::read_file("snap00.pcx");
+    ASSERT_GT(bytes.size(), 769u);
+    const std::string tail = bytes.substr(bytes.size() - 768);
+    unsigned char rgb[768];
+    editor_palette_rgb(rgb);
+    for (int i = 0; i < 768; ++i) {
+        ASSERT_EQ(static_cast<unsigned char>(tail[i]), (rgb[i] / 4) << 2) << i;
+    }
+}
+
+// The list dialog over many files: the long scroll buttons, the keys, a
+// click on a row; Escape leaves everything as it was.
+TEST_F(EditorSession, OpenListScrollsAndClicks) {
+    topol level;
+    for (int i = 24; i >= 0; --i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "lv%02d.lev", i);
+        level.save(name);
+    }
+    script_writer w;
+    w.press("esc")  // the start-up chooser: a new level
+        .press("o")
+        .left(260, 354)  // down: +9
+        .press("pgdn")   // +9
+        .press("down")   // 19, rows 10..19 shown
+        .shot("open_list.png")
+        .left(260, 137 + 2 * 20 + 10)  // the third row: lv12
+        .wait(0.3)
+        .press("o")
+        .press("pgdn")
+        .press("pgdn")
+        .press("pgdn")  // clamped to the last
+        .press("esc")
+        .press("o")
+        .press("pgdn")
+        .press("pgdn")
+        .press("pgdn")
+        .press("enter")
+        .wait(0.3)
+        .press("x");
+    run(w);
+    EXPECT_STREQ(Pstate->editor_file, "LV24.LEV");
+}
+
+TEST(EditorPalette, Entries) {
+    unsigned char rgb[768];
+    editor_palette_rgb(rgb);
+    struct entry {
+        int index, r, g, b;
+    };
+    const entry cases[] = {
+        {0, 0, 0, 0},        {1, 122, 131, 181},      {2, 48, 56, 107},     {3, 171, 146, 142},
+        {4, 252, 218, 213},  {6, 213, 148, 139},      {9, 255, 255, 255},   {10, 180, 120, 110},
+        {11, 128, 128, 128}, {39, 0, 0, 0},           {62, 255, 255, 255},  {63, 128, 128, 128},
+        {64, 8, 8, 8},       {64 + 27, 72, 136, 200}, {127, 200, 200, 200}, {128, 255, 255, 255},
+        {128 + 4, 0, 0, 0},  {128 + 3, 0, 0, 0},      {128 + 11, 0, 0, 0},  {255, 0, 0, 0},
+    };
+    for (const entry& e : cases) {
+        EXPECT_EQ(rgb[3 * e.index], e.r) << e.index;
+        EXPECT_EQ(rgb[3 * e.index + 1], e.g) << e.index;
+        EXPECT_EQ(rgb[3 * e.index + 2], e.b) << e.index;
+    }
+}
+
+TEST(EditorNames, SortnamesFoldsCaseAndPutsPrefixesFirst) {
+    const char* list[] = {"b", "ab", "A", "abc", "B", "Ab", "a", "ZZ", "m2", "M1"};
+    set_name_table(list, 10);
+    sortnames(10);
+    const char* expected[] = {"A", "a", "Ab", "ab", "abc", "B", "b", "M1", "m2", "ZZ"};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_STREQ(name_table()[i], expected[i]) << i;
+    }
+}
+
+}  // namespace
