@@ -4,6 +4,6 @@ target_sources(test_editor PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/lgr/lgr_fixture.c
 target_include_directories(test_editor PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/lgr)
 add_dependencies(test_editor levtool)
 # The editor sessions run on the built archive (fonts) and graphics sets.
-if(TARGET content)
-  add_dependencies(test_editor content)
-endif()
+# (The content target is defined after the tests; dependencies resolve at
+# generate time.)
+add_dependencies(test_editor content)
