@@ -26,7 +26,6 @@
 #include "replay/recorder.h"
 #include "sim/motor.h"
 #include "sim/tick.h"
-#include "state/best_times.h"
 #include "state/players.h"
 #include "state/state.h"
 #include "state/stats.h"
@@ -167,7 +166,6 @@ void wait_on_intro(pic8* composed) {
     load_small_fonts();
     create_recorders();
     install_play_view();
-    set_best_time_text_source(besttime_text);
     mouse_setpos(355, 265);
     timer_reset();
     wait_on_intro(composed);
