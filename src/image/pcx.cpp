@@ -126,6 +126,12 @@ void pcxbeolvaso(pic8* pic, const char* name, std::FILE* file) {
     const int width = static_cast<short>(xmax - xmin + 1);
     const int height = static_cast<short>(ymax - ymin + 1);
     const int bytes_per_line = read_word(header + 66);
+    // Every line holds at least its pixels; a header claiming fewer bytes
+    // describes no real picture and would only make a tiny file ask for a
+    // huge blank one.
+    if (width > 0 && bytes_per_line < width) {
+        in.fail("\nNem megfelelo PCX file header!");
+    }
 
     // Every encoded byte gives at most 63 pixels: a file too short for its
     // rows fails now rather than after a large allocation.

@@ -140,7 +140,9 @@ double balszog(vekt2 a, const vekt2& b, const vekt2& c) {
         if (d > 2 * PI - 1e-7) {
             d -= 2 * PI;
         }
-        if (d >= 2e-7) {
+        // Coordinates at the edge of the double range give no usable angle;
+        // nudging cannot help there either.
+        if (d >= 2e-7 || std::isnan(d)) {
             return d;
         }
         // a folded back onto c: step a sideways and measure again. Far from
@@ -148,6 +150,9 @@ double balszog(vekt2 a, const vekt2& b, const vekt2& c) {
         // until it does, so the loop always ends.
         double step = 0.0002 + random_int(1000) * 0.0002 / 1000;
         const vekt2 side = unit(perp(a - b));
+        if (!std::isfinite(side.x) || !std::isfinite(side.y)) {
+            return d;
+        }
         vekt2 moved = a + side * step;
         while (moved == a) {
             step *= 2;

@@ -79,8 +79,6 @@ TEST(PcxRead, RunsEndAtTheLineEnd) {
          bytes({0xBF, 0x3F, 0xC1, 0xC0, 0xC1, 0xFF}),
          {0xBF, 0x3F, 0xC0, 0xFF}},
         {"longest run", 63, 63, bytes({0xFF, 5, 0xFF, 6}), std::vector<unsigned char>(63, 5)},
-        {"bytes per line below the width", 4, 2, bytes({1, 2, 3, 4}), {1, 2, 0, 0, 3, 4, 0, 0}},
-        {"zero bytes per line", 3, 0, "", {0, 0, 0, 0, 0, 0}},
     };
     for (const read_case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,6 +100,13 @@ TEST(PcxRead, HeaderChecks) {
         file[offset] = static_cast<char>(value);
         write_file("bad.pcx", file);
         EXPECT_FATAL(read_through_open_file("bad.pcx"), "\nNem megfelelo PCX file header!");
+    }
+    // Fewer bytes per line than pixels (or none) cannot describe the picture:
+    // such a header would make a tiny file ask for a huge blank picture.
+    for (int bytes_per_line : {0, 2}) {
+        SCOPED_TRACE(bytes_per_line);
+        write_file("short.pcx", pcx_header(0, 0, 3, 1, bytes_per_line) + bytes({1, 2, 3, 4}));
+        EXPECT_FATAL(read_through_open_file("short.pcx"), "\nNem megfelelo PCX file header!");
     }
     // Sizes of zero or less are refused by the allocation.
     write_file("empty.pcx", pcx_header(5, 0, 4, 0, 2));

@@ -159,6 +159,9 @@ TEST(LevelSave, BalszogOfFoldedAndDoubledPoints) {
     const double far = balszog(vekt2(3e7, 1e7), vekt2(1e7, 1e7), vekt2(2e7, 1e7));
     EXPECT_GT(far, 0);
     EXPECT_LT(far, 0.001);
+    // At the edge of the double range no step helps; the answer still comes.
+    const double edge = balszog(vekt2(1e308, 0), vekt2(-1e308, 0), vekt2(0, 0));
+    EXPECT_LT(edge, 0.001);
     EXPECT_FATAL(balszog(vekt2(1, 1), vekt2(1, 1), vekt2(0, 0)),
                  "balszog-ben ket pont egybe esik!");
     EXPECT_FATAL(balszog(vekt2(1, 2), vekt2(1, 1), vekt2(1, 1)),
