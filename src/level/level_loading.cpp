@@ -21,6 +21,7 @@
 #include "sim/motor.h"
 #include "sim/objects.h"
 #include "sim/szakaszok.h"
+#include "state/state.h"
 
 int level_force_reload = 0;
 int changed = 0;
@@ -283,7 +284,7 @@ int floadlevel_p(const char* name) {
     loadlgrfile(Ptop->lgr_name);
     pic_selejtez(Ptop, Plgr);
     build_segment_grid();
-    betoltecseteket(level_high_detail);
+    betoltecseteket(Pstate ? Pstate->video_detail_high : level_high_detail);
     return 1;
 }
 

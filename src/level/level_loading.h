@@ -13,8 +13,9 @@ class lgrfile;
 // floadlevel_p or floadlevel_e loads even an unchanged name, and clears it.
 extern int level_force_reload;
 
-// "Video Detail:": 1 "High", 0 "Low" (the level images leave out pictures
-// and grass). Set by the options menu.
+// "Video Detail:" when there is no persistent state (tools, tests): 1
+// "High", 0 "Low" (the level images leave out pictures and grass). With a
+// state its option holds.
 extern int level_high_detail;
 
 // The editor's unsaved-changes flag; set here when a missing graphics set

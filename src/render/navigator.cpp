@@ -23,7 +23,7 @@ int truncated(double v) {
 }
 
 bool first_colour_is_own(int view_number) {
-    return (View_options.swap_bikes == 0) == (view_number == 1);
+    return !bikes_swapped() == (view_number == 1);
 }
 
 void draw_object_rings(pic8* pic, pixel_pos corner, int xn) {

@@ -19,6 +19,8 @@
 #include "sim/objects.h"
 #include "sim/play_view.h"
 #include "sim/valt.h"
+#include "state/best_times.h"
+#include "state/state.h"
 
 namespace {
 
@@ -72,10 +74,6 @@ bool other_bike_near(const motor& other, vekt2 camera) {
 }
 
 }  // namespace
-
-void set_best_time_text_source(best_time_text_source source) {
-    text_source = source;
-}
 
 void draw_view(int view_number, pic8* window, double t, const motor& own, const valt& v,
                int navigator_on, int time_on, const motor* other, const valt* w) {
@@ -143,20 +141,23 @@ void draw_play_frame(const frame_view& frame) {
     ulbb_p();
 }
 
+void prepare_best_time_text(const char* level_name) {
+    char text[IDO_TEXT_SIZE] = {};
+    if (text_source) {
+        text_source(level_name, Play_mode.single, text);
+    } else if (Pstate || !internal_level_number(level_name)) {
+        // Internal levels keep their tables in the state.
+        besttime_text(level_name, Play_mode.single, text);
+    }
+    set_best_time_text(text);
+}
+
+void set_best_time_text_source(best_time_text_source source) {
+    text_source = source;
+}
+
 void install_play_view() {
-    Play_view.prepare_best_time_text = [](const char* level_name) {
-        char text[9] = {};
-        if (text_source) {
-            text_source(level_name, Play_mode.single, text);
-        } else if (!internal_level_number(level_name) && Ptop) {
-            const toplist& table =
-                Play_mode.single ? Ptop->besttimes.single : Ptop->besttimes.multi;
-            if (table.count > 0) {
-                time_text_of(table.time[0], text);
-            }
-        }
-        set_best_time_text(text);
-    };
+    Play_view.prepare_best_time_text = prepare_best_time_text;
     Play_view.request_redraw = request_view_redraw;
     Play_view.draw_frame = draw_play_frame;
     Play_view.screen_key_pressed = [](screen_key key) {

@@ -46,13 +46,15 @@ extern view_layout View_layout;
 // Frames still to be drawn with a fresh layout and a repainted background.
 extern int relayout_frames;
 
-// The options the view follows ("Animated Objects:", "Swap Bikes:"); the
-// options menu sets them.
+// The options the view follows: "Animated Objects:" and "Swap Bikes:" of
+// the persistent state; without a state (tools, tests) these values.
 struct view_options {
     int animated_objects = 1;
     int swap_bikes = 0;
 };
 extern view_options View_options;
+bool animated_objects_on();
+bool bikes_swapped();
 
 void beallitmereteket(int two_views);
 void screen_size_up();
@@ -62,12 +64,15 @@ void request_screenshot();
 // True once for every request (the frame then saves a screenshot).
 bool take_screenshot_request();
 
-// The best time shown on the left during the run ("" for none).
+// The best time shown on the left during the run ("" for none), made at
+// the start of every run and replay from the level's table (internal levels
+// need the persistent state).
 const char* best_time_text();
 void set_best_time_text(const char* text);
-// How the text is made for a level at the start of a run; the default takes
-// an external level's own table (Ptop) and gives internal levels none.
-using best_time_text_source = void (*)(const char* level_name, int single, char* out9);
+void prepare_best_time_text(const char* level_name);
+// Replaces how the text is made (null: the default above); out holds at
+// least IDO_TEXT_SIZE bytes.
+using best_time_text_source = void (*)(const char* level_name, int single, char* out);
 void set_best_time_text_source(best_time_text_source source);
 
 // The bike picture set (0 for the graphics set's first, 1 for its second)

@@ -13,6 +13,7 @@
 #include "render/play_view.h"
 #include "sim/motor.h"
 #include "sim/valt.h"
+#include "state/state.h"
 
 double screen_scale = 1.0;
 view_layout View_layout;
@@ -110,9 +111,18 @@ void set_best_time_text(const char* text) {
     std::snprintf(best_text, sizeof best_text, "%s", text ? text : "");
 }
 
+bool animated_objects_on() {
+    return Pstate ? Pstate->animated_objects != 0 : View_options.animated_objects != 0;
+}
+
+bool bikes_swapped() {
+    // The state keeps whether the bikes are kept as they are.
+    return Pstate ? Pstate->bikes_kept == 0 : View_options.swap_bikes != 0;
+}
+
 int bike_picture_set(int view_number, bool own_bike) {
     const bool first = (view_number == 1) == own_bike;
-    return first != (View_options.swap_bikes != 0) ? 0 : 1;
+    return first != bikes_swapped() ? 0 : 1;
 }
 
 vekt2 view_camera(const motor& own, const valt& v) {

@@ -25,7 +25,7 @@ framelist* object_frames(const kerek& object) {
         case KEREK_KILLER:
             return Plgr->killer;
         default:
-            hiba(View_options.animated_objects ? "HIBA6751353" : "6754783");
+            hiba(animated_objects_on() ? "HIBA6751353" : "6754783");
     }
 }
 
@@ -54,7 +54,7 @@ void draw_view_objects(pic8* window, double t, vekt2 camera) {
         framelist* frames = object_frames(*object);
         pic8* frame = nullptr;
         int bob = 0;
-        if (View_options.animated_objects) {
+        if (animated_objects_on()) {
             frame = frames->attime(t);
             if (object->type != KEREK_KILLER) {
                 bob = static_cast<int>(

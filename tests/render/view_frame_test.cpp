@@ -109,7 +109,7 @@ TEST_F(ViewFrameTest, TheBestTimeOfTheRun) {
     multi.count = 0;
     view_prepare_best_time_text("x.lev");
     EXPECT_STREQ(best_time_text(), "");
-    // Internal levels take their times from elsewhere.
+    // Internal levels keep their times in the state; without one, none.
     Play_mode.single = 1;
     view_prepare_best_time_text("QWQUU001.LEV");
     EXPECT_STREQ(best_time_text(), "");
