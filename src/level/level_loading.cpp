@@ -388,11 +388,6 @@ const char* current_lgr_name() {
     return lgr_name_loaded;
 }
 
-void ground_image_memory_error() {
-    hibamem("You do not have enough memory to load this level!",
-            "Try to set the graphich detail to low at the options.");
-}
-
 void set_loader_screen_hook(loader_screen_hook hook) {
     screen_hook = hook;
 }

@@ -50,9 +50,6 @@ void free_current_level();
 const char* last_level_name();
 const char* current_lgr_name();
 
-// Out of memory while the level images are built.
-[[noreturn]] void ground_image_memory_error();
-
 // The loader's dialogs and the topology-error screen are shown through this
 // hook (lines in order; text_screen is the centred two-line screen that waits
 // for Esc or Enter). Null restores the real screens. Tests record them.
