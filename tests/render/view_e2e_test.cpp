@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "image/pcx.h"
 #include "image/pic8.h"
 #include "level/level_fixtures.h"
 #include "level/level_loading.h"
@@ -333,6 +334,55 @@ TEST_F(ViewRunTest, TwoPlayersShareTheScreen) {
     EXPECT_TRUE(navigator_frame_at(alone, 460));
     const screen& again = frame_at(4.2);
     EXPECT_EQ(differing_pixels(early, again, 234, 245), 0);
+}
+
+TEST_F(ViewRunTest, ScreenKeysShrinkTheViewAndTakeScreenshots) {
+    write_level("run.lev", false);
+    for (int i = 0; i < 4; i++) {
+        press(0.5 + 0.2 * i, Play_settings.key_smaller);
+    }
+    press(2.0, Play_settings.key_screenshot);
+    press(2.5, Play_settings.key_bigger);
+    log.keys.push_back({3.5, KEY_ESC, true});
+    sort_keys();
+    EXPECT_EQ(play("run.lev"), -1);
+    // The smallest view: 448 x 336 at (96, 72); the rest shows the frame
+    // picture, the same in every frame.
+    std::size_t shot = 0;
+    for (std::size_t i = 0; i < log.times.size(); i++) {
+        if (log.times[i] >= 2.0 * UNITS_PER_SECOND) {
+            shot = i;
+            break;
+        }
+    }
+    ASSERT_GT(shot, 0u);
+    const screen& small = log.frames[shot];
+    const screen& small_later = log.frames[shot + 10];
+    EXPECT_EQ(differing_pixels(small, small_later, 0, 71), 0);
+    EXPECT_EQ(differing_pixels(small, small_later, 408, 479), 0);
+    EXPECT_GT(differing_pixels(small, log.frames[0], 0, 71), 1000);
+    // The screenshot is the frame after the key: the whole screen, top line
+    // first, with the set's palette.
+    ASSERT_TRUE(fs::exists("snap00.pcx"));
+    EXPECT_FALSE(fs::exists("snap01.pcx"));
+    std::FILE* f = std::fopen("snap00.pcx", "rb");
+    ASSERT_TRUE(f);
+    pic8 saved;
+    pcxbeolvaso(&saved, "snap00.pcx", f);
+    std::fclose(f);
+    bool found = false;
+    for (std::size_t i = shot; i < shot + 3 && !found; i++) {
+        bool same = true;
+        for (int y = 0; y < 480 && same; y++) {
+            for (int x = 0; x < 640 && same; x++) {
+                same = saved.gpixel(x, y) == log.frames[i][y * 640 + x];
+            }
+        }
+        found = same;
+    }
+    EXPECT_TRUE(found) << "the screenshot matches none of the frames after the key";
+    // One step bigger again: 1/1.1^3 of the screen.
+    EXPECT_NEAR(screen_scale, 0.7 * 1.1, 1e-12);
 }
 
 TEST_F(ViewRunTest, AReplayIsDrawnAsItWasPlayed) {
