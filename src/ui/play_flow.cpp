@@ -17,7 +17,6 @@
 #include "platform/listing.h"
 #include "platform/palette.h"
 #include "render/menu_screen.h"
-#include "render/play_view.h"
 #include "replay/recorder.h"
 #include "sim/flag_tag.h"
 #include "sim/lejatszo.h"
@@ -235,9 +234,6 @@ void apply_play_settings() {
     Play_settings.key_bigger = s.key_inc_screen;
     Play_settings.key_smaller = s.key_dec_screen;
     Play_settings.key_screenshot = s.key_screenshot;
-    View_options.animated_objects = s.animated_objects ? 1 : 0;
-    View_options.swap_bikes = s.bikes_kept ? 0 : 1;
-    level_high_detail = s.video_detail_high ? 1 : 0;
 }
 
 void loading_screen() {

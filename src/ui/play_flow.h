@@ -43,7 +43,7 @@ void loading_screen();
 // Shows the recorders' last run again and again until Esc.
 void replay_last_run();
 
-// Copies the state's play mode, Flag Tag, keys, video detail and view
-// options into the settings of the loader, the run and the view. Called
-// before every level load, run and replay.
+// Copies the state's play mode, Flag Tag and keys into the run's settings
+// (the loader and the view read their options from the state themselves).
+// Called before every level load, run and replay.
 void apply_play_settings();
