@@ -563,4 +563,83 @@ TEST(EditorNames, SortnamesFoldsCaseAndPutsPrefixesFirst) {
     }
 }
 
+// Create Picture with the chooser (a picture, then a texture through a
+// mask), Delete Picture, Delete Vertex refused on a triangle and allowed on
+// the box, Delete Polygon, and Zoom In by two corners.
+TEST_F(EditorSession, PicturesDeletionsAndZoomIn) {
+    auto base = base_level();
+    base->save("base.lev");
+    std::strcpy(Pstate->editor_file, "base.lev");
+    view_of view(base.get());
+    const vekt2 place1(14, 1), place2(5, 6), tree(3, 2);
+    const double old_pixel = pixel();
+    script_writer w;
+    w.press("enter")
+        .button(first_tool_button + TOOL_CREATE_PICTURE)
+        .right(300, 300)
+        .left(330, 150)  // picture field
+        .press("down")
+        .shot("picture_chooser.png")
+        .press("enter")
+        .press("enter")  // OK
+        .left(view.sx(place1.x), view.sy(place1.y))
+        .right(300, 300)
+        .left(330, 180)  // texture field
+        .press("enter")
+        .left(330, 210)  // mask field
+        .press("down")
+        .shot("mask_chooser.png")
+        .press("enter")
+        .shot("choose_picture.png")
+        .press("enter")
+        .left(view.sx(place2.x), view.sy(place2.y))
+        .button(first_tool_button + TOOL_DELETE_PICTURE)
+        .left(view.sx(tree.x) + 2, view.sy(tree.y) + 1)
+        .button(first_tool_button + TOOL_DELETE_VERTEX)
+        .left(view.sx(10), view.sy(4))  // the island's top: a triangle
+        .shot("triangle_refused.png")
+        .press("enter")
+        .left(view.sx(20), view.sy(10))  // the box's corner
+        .button(first_tool_button + TOOL_DELETE_POLYGON)
+        .left(view.sx(8), view.sy(6))
+        .button(first_tool_button + TOOL_ZOOM_IN)
+        .left(view.sx(2), view.sy(2))
+        .mouse(view.sx(6), view.sy(4))
+        .shot("zoom_window.png")
+        .left(view.sx(6), view.sy(5))
+        .press("s")
+        .wait(0.5)
+        .press("x");
+    run(w);
+
+    // The window's corners are whole pixels of the old view.
+    EXPECT_NEAR(view_x2 - view_x1, 4.0, 2 * old_pixel);
+    auto level = read_level("base.lev");
+    ASSERT_NE(Plgr, nullptr);
+    int pictures = 0;
+    for (const sprite* sp : level->sprites) {
+        if (!sp) {
+            continue;
+        }
+        ++pictures;
+        if (sp->picture[0]) {
+            EXPECT_STREQ(sp->picture, Plgr->kepek[1].nev);
+            EXPECT_NEAR(sp->pos.x, place1.x, 0.2);
+        } else {
+            EXPECT_STREQ(sp->texture, Plgr->texturak[0].nev);
+            EXPECT_STREQ(sp->mask, Plgr->maszkok[1].nev);
+            EXPECT_NEAR(sp->pos.x, place2.x, 0.2);
+        }
+    }
+    EXPECT_EQ(pictures, 2);  // the tree went
+    int polygons = 0;
+    for (const gyuru* g : level->polygons) {
+        if (g) {
+            ++polygons;
+            EXPECT_EQ(g->pontszam, 3);  // the box lost a corner; the island is gone
+        }
+    }
+    EXPECT_EQ(polygons, 1);
+}
+
 }  // namespace
