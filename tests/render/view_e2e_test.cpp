@@ -385,6 +385,34 @@ TEST_F(ViewRunTest, ScreenKeysShrinkTheViewAndTakeScreenshots) {
     EXPECT_NEAR(screen_scale, 0.7 * 1.1, 1e-12);
 }
 
+TEST_F(ViewRunTest, FlagTagShowsTheHoldersTimeAndNoExit) {
+    write_level("tag.lev", false);
+    Play_settings.single = 0;
+    Play_settings.flag_tag = 1;
+    Flag_tag.next_starting_holder = 1;  // player A starts with the flag
+    log.keys.push_back({2.0, KEY_ESC, true});
+    EXPECT_EQ(play("tag.lev"), -1);
+    ASSERT_GT(log.frames.size(), 60u);
+    // The holder's time runs in the middle of the upper view (x 293,
+    // baseline 204 of the view at row 246); the other's stays 00:00:00.
+    const screen& early = log.frames[5];
+    const screen& late = log.frames[log.frames.size() - 1];
+    const int middle = (28 + 640 - (28 + 3 * 7 + 3 * 11)) / 2;
+    auto digits_differ = [&](int bottom) {
+        int n = 0;
+        for (int y = bottom + 204; y <= bottom + 204 + 16; y++) {
+            for (int x = middle; x < middle + 3 * 7 + 2 * 11 + 6; x++) {
+                n += at(early, x, y) != at(late, x, y);
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(digits_differ(246), 0);
+    EXPECT_EQ(digits_differ(0), 0);
+    EXPECT_GT(Flag_tag.time_a, 0.5);
+    EXPECT_EQ(Flag_tag.time_b, 0.0);
+}
+
 TEST_F(ViewRunTest, AReplayIsDrawnAsItWasPlayed) {
     write_level("run.lev", false);
     finishing_run();
