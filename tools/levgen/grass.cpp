@@ -12,6 +12,12 @@ constexpr double GRASS_LIFT = 0.04;
 constexpr double GRASS_DEPTH = 0.8;
 // Sampling distance for the air above and the ground below an edge.
 constexpr double PROBE = 0.02;
+// The grass pictures follow slopes up to about 37 degrees; steeper edges get
+// none.
+constexpr double STEEPEST = 0.8;
+// The last grass picture may reach past the end of its line by up to its
+// width; lines that end at a wall stop this much short of it.
+constexpr double WALL_GAP = 1.1;
 
 bool inside(const std::vector<point>& ring, point p) {
     bool in = false;
@@ -34,7 +40,7 @@ struct piece {
 // The part of edge a->b inside the request, if it is a grassy surface.
 bool surface_piece(const level_source& level, const grass_request& g, point a, point b,
                    piece* out) {
-    if (b.x <= a.x + 1e-9) {
+    if (b.x <= a.x + 1e-9 || std::fabs(b.y - a.y) > STEEPEST * (b.x - a.x)) {
         return false;
     }
     const double x1 = std::max(a.x, g.x1), x2 = std::min(b.x, g.x2);
@@ -54,7 +60,24 @@ bool surface_piece(const level_source& level, const grass_request& g, point a, p
     return true;
 }
 
-outline strip(const std::vector<point>& line, int source_line) {
+// Shortens a line at its right end by WALL_GAP when the ground goes up
+// steeply there (a wall the grass would otherwise grow into).
+void keep_off_wall(const level_source& level, std::vector<point>& line) {
+    const point end = line.back();
+    if (in_air(level, {end.x + 0.3, end.y + 0.3}) || end.x - line.front().x < 2 * WALL_GAP) {
+        return;
+    }
+    const double stop = end.x - WALL_GAP;
+    while (line.size() > 2 && line[line.size() - 2].x >= stop) {
+        line.pop_back();
+    }
+    point& b = line.back();
+    const point& a = line[line.size() - 2];
+    b = {stop, a.y + (b.y - a.y) * (stop - a.x) / (b.x - a.x)};
+}
+
+outline strip(std::vector<point> line, const level_source& level, int source_line) {
+    keep_off_wall(level, line);
     outline o;
     o.grass = true;
     o.line = source_line;
@@ -101,7 +124,7 @@ std::vector<outline> make_grass(const level_source& level, const grass_request& 
         std::vector<point> line;
         auto flush = [&]() {
             if (line.size() >= 2) {
-                out.push_back(strip(line, request.line));
+                out.push_back(strip(line, level, request.line));
             }
             line.clear();
         };

@@ -91,12 +91,32 @@ void check_level(const level_source& level, const std::vector<outline>& polygons
 json polygon_json(const outline& o) {
     json points = json::array();
     for (const point& p : o.points) {
-        points.push_back({p.x, -p.y});
+        points.push_back({p.x, 0.0 - p.y});
     }
     return {{"grass", o.grass ? 1 : 0}, {"points", points}};
 }
 
-json picture_json(const level_source& level, const catalogue& set, const picture_source& p) {
+// How far a picture dropped onto the ground sinks into it, so that it stands
+// on slopes without a gap.
+constexpr double PICTURE_SINK = 0.08;
+
+// The height of the first ground below (x, y), searched in small steps.
+double ground_below(const level_source& level, const picture_source& p) {
+    if (!in_air(level, p.pos)) {
+        source_error(level.file, p.line, "a dropped picture must start in the air");
+    }
+    for (double y = p.pos.y; y > p.pos.y - 200; y -= 0.01) {
+        if (!in_air(level, {p.pos.x, y})) {
+            return y - PICTURE_SINK;
+        }
+    }
+    source_error(level.file, p.line, "no ground below this picture");
+}
+
+json picture_json(const level_source& level, const catalogue& set, picture_source p) {
+    if (p.drop) {
+        p.pos.y = ground_below(level, p);
+    }
     const bool plain = !p.picture.empty();
     const catalogue_entry* look = plain ? set.find(p.picture, "pict") : set.find(p.texture, "text");
     const catalogue_entry* shape = plain ? look : set.find(p.mask, "mask");
@@ -113,7 +133,7 @@ json picture_json(const level_source& level, const catalogue& set, const picture
             {"texture", p.texture},
             {"mask", p.mask},
             {"x", p.pos.x - w / 2},
-            {"y", -(p.pos.y + h)},
+            {"y", 0.0 - (p.pos.y + h)},
             {"distance", p.distance > 0 ? p.distance : look->distance},
             {"clipping", std::string(1, clip)}};
 }
@@ -153,7 +173,7 @@ json level_json(const level_source& level, const std::string& pictures_dir) {
     for (const object_source& o : level.objects) {
         objects.push_back({{"type", o.type},
                            {"x", o.pos.x},
-                           {"y", -o.pos.y},
+                           {"y", 0.0 - o.pos.y},
                            {"gravity", o.gravity},
                            {"anim", o.anim}});
     }

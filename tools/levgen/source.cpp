@@ -205,6 +205,15 @@ void read_clip_and_distance(picture_source& p, const line_reader& r, std::size_t
     }
 }
 
+// "@Y" for a picture's height: it drops from Y onto the ground below.
+bool drop_mark(line_reader& r, std::size_t i) {
+    if (i < r.words.size() && r.words[i].size() > 1 && r.words[i][0] == '@') {
+        r.words[i].erase(0, 1);
+        return true;
+    }
+    return false;
+}
+
 void object_command(level_source& level, const line_reader& r) {
     object_source o;
     o.type = r.words[0];
@@ -232,7 +241,7 @@ void object_command(level_source& level, const line_reader& r) {
     level.objects.push_back(o);
 }
 
-void top_command(level_source& level, const line_reader& r) {
+void top_command(level_source& level, line_reader& r) {
     const std::string& w = r.words[0];
     if (w == "title" || w == "lgr" || w == "ground" || w == "sky") {
         r.expect_count(2, 2);
@@ -262,6 +271,7 @@ void top_command(level_source& level, const line_reader& r) {
         }
         picture_source p;
         p.picture = r.words[1];
+        p.drop = drop_mark(r, 3);
         p.pos = r.point_at(2);
         p.line = r.number;
         read_clip_and_distance(p, r, 4);
@@ -273,6 +283,7 @@ void top_command(level_source& level, const line_reader& r) {
         picture_source p;
         p.texture = r.words[1];
         p.mask = r.words[2];
+        p.drop = drop_mark(r, 4);
         p.pos = r.point_at(3);
         p.line = r.number;
         read_clip_and_distance(p, r, 5);

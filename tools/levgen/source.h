@@ -44,6 +44,7 @@ struct picture_source {
     point pos;
     int distance = -1;  // -1: the graphics set's own
     char clipping = 0;  // 0: the graphics set's own, else U, G or S
+    bool drop = false;  // stands on the first ground below pos
     int line = 0;
 };
 

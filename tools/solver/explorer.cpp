@@ -13,6 +13,9 @@ namespace {
 
 // Each food eaten counts more than any distance.
 constexpr double FOOD_WORTH = 10000.0;
+// Progress that one second of the run is worth when the most advanced
+// situations are picked.
+constexpr double TIME_COST = 2.0;
 constexpr double PI = 3.14159265358979323846;
 
 // ---------------------------------------------------------------- plans
@@ -177,8 +180,12 @@ search_result search(replica& run, const progress_measure& progress,
             }
             const std::size_t keep =
                 std::min(cells.size(), std::max<std::size_t>(20, cells.size() / 30));
+            // Getting far counts, getting there early a little too.
+            auto rank = [&](int c) {
+                return cells[c].progress - TIME_COST * cells[c].state.frame / 60.0;
+            };
             std::partial_sort(leaders.begin(), leaders.begin() + keep, leaders.end(),
-                              [&](int a, int b) { return cells[a].progress > cells[b].progress; });
+                              [&](int a, int b) { return rank(a) > rank(b); });
             leaders.resize(keep);
             if (options.verbose && iterations % 20000 == 1) {
                 std::fprintf(stderr, "solver: %.0f s, %zu cells, best progress %.1f\n",
