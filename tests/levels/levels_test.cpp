@@ -23,6 +23,7 @@
 #include "replay/recorder.h"
 #include "sim/lejatszo.h"
 #include "sim/motor.h"
+#include "sim/objects.h"
 #include "sim/play_view.h"
 #include "sim/scripted_run.h"
 #include "support/fatal_test.h"
@@ -160,5 +161,75 @@ TEST_P(ShippedLevels, IsSoundAndTitled) {
 
 INSTANTIATE_TEST_SUITE_P(Internal, ShippedLevels, ::testing::ValuesIn(level_numbers()),
                          level_test_name);
+
+// ---------------------------------------------------------------- demos
+
+struct demo {
+    std::string member;  // demorN.rec
+    int level = 0;
+};
+
+std::vector<demo> demos() {
+    std::vector<demo> out;
+    for (const std::string& line : list_lines("demos.txt")) {
+        std::istringstream words(line);
+        demo d;
+        words >> d.member >> d.level;
+        d.member += ".rec";
+        out.push_back(d);
+    }
+    return out;
+}
+
+// A virtual clock of 60 readings a second, and a count of the frames drawn.
+double clock_now = 0.0;
+double read_clock() {
+    const double t = clock_now;
+    clock_now += 1.0 / 60.0;
+    return t;
+}
+int frames_drawn = 0;
+void count_frame(const frame_view&) {
+    frames_drawn++;
+}
+
+class Demos : public ShippedLevels {};
+
+TEST_P(Demos, ReplayTheirLevelToTheEnd) {
+    const demo d = demos()[GetParam()];
+    ASSERT_GE(d.level, 1);
+    ASSERT_LE(d.level, static_cast<int>(internal_levels().size()));
+    const int id = replay_level(d.member.c_str(), true);
+    EXPECT_EQ(Multiplayer, 0);
+    const std::string name = internal_level_file_name(d.level);
+    EXPECT_EQ(std::string(Prec_a->level_name()), name);
+    EXPECT_EQ(id, topol(name.c_str()).level_id);
+
+    // The recording is the stored solution's run: it lasts until its finish.
+    std::ifstream in(SOURCES + internal_levels()[d.level - 1] + ".controls");
+    std::stringstream text;
+    text << in.rdbuf();
+    const double finish = recorded_time(text.str()) / 100.0 * 0.4368;
+    EXPECT_NEAR(Prec_a->betoltve() * SAMPLE_INTERVAL, finish, 2 * SAMPLE_INTERVAL);
+
+    ASSERT_EQ(floadlevel_p(name.c_str()), 1);
+    Prec_a->rewind();
+    clock_now = 0.0;
+    frames_drawn = 0;
+    set_timer_source(read_clock);
+    Play_view.draw_frame = count_frame;
+    const int result = replay_loop(name.c_str(), 0);
+    Play_view.draw_frame = nullptr;
+    set_timer_source(nullptr);
+    EXPECT_EQ(result, 0);
+    // Played in real time: about 60 frames for every second of the run.
+    EXPECT_NEAR(frames_drawn, finish / 0.4368 * 60, 60);
+    EXPECT_EQ(motor_a.food_eaten, Play_mode.total_food);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, Demos, ::testing::Range(0, static_cast<int>(demos().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return demos()[info.param].member.substr(0, 6);
+                         });
 
 }  // namespace
