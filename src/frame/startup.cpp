@@ -7,6 +7,7 @@
 
 #include "archive/qopen.h"
 #include "editor/dialog.h"
+#include "editor/editor.h"
 #include "frame/error_screen.h"
 #include "frame/fatal.h"
 #include "image/abc8.h"
@@ -166,6 +167,7 @@ void wait_on_intro(pic8* composed) {
     load_small_fonts();
     create_recorders();
     install_play_view();
+    make_editor_palette();
     mouse_setpos(355, 265);
     timer_reset();
     wait_on_intro(composed);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "editor/dialog.h"
+#include "editor/editor.h"
 #include "frame/fatal.h"
 #include "image/pic8.h"
 #include "platform/backbuffer.h"
@@ -93,19 +94,6 @@ void help_screen() {
     wait_for_esc_or_enter(list);
 }
 
-// Until the editor itself is part of the game: its empty screen, left with
-// Esc.
-void open_editor() {
-    Buffsima->fill(DIALOG_BACKGROUND);
-    mk_clear();
-    while (true) {
-        blttoscreen(Buffsima);
-        if (mk_kbhit() && mk_getkey() == KEY_ESC) {
-            return;
-        }
-    }
-}
-
 void main_menu(const command_file& file) {
     Pmenupal->set();
     Pstate->save();
@@ -145,10 +133,7 @@ void main_menu(const command_file& file) {
                 best_times_menu();
                 break;
             case EDITOR:
-                editor_active = 1;
-                open_editor();
-                editor_active = 0;
-                Pmenupal->set();
+                editor_main();
                 break;
             default:
                 Pstate->save();
