@@ -18,10 +18,12 @@
 #include "platform/palette.h"
 #include "platform/screen.h"
 #include "render/betoltecseteket.h"
+#include "render/menu_screen.h"
 #include "sim/motor.h"
 #include "sim/objects.h"
 #include "sim/szakaszok.h"
 #include "state/state.h"
+#include "ui/menu.h"
 
 int level_force_reload = 0;
 int changed = 0;
@@ -64,8 +66,29 @@ void real_dialog(const std::vector<const char*>& lines) {
     dialog(s[0], s[1], s[2], s[3], s[4], s[5], s[6]);
 }
 
-// The two centred lines over a plain background, redrawn until Esc or Enter.
-void real_text_screen(const std::vector<const char*>& lines) {
+constexpr int TEXT_ROWS[2] = {190, 240};
+
+// The two centred lines on the menu screen, redrawn until Esc or Enter.
+void menu_text_screen(const std::vector<const char*>& lines) {
+    szoveglista list;
+    for (std::size_t i = 0; i < lines.size() && i < 2; i++) {
+        list.add_centered(lines[i], 320, TEXT_ROWS[i]);
+    }
+    mk_clear();
+    for (;;) {
+        if (mk_kbhit()) {
+            const int key = mk_getkey();
+            if (key == KEY_ESC || key == KEY_ENTER) {
+                return;
+            }
+            continue;
+        }
+        menu_screen(&list);
+    }
+}
+
+// The same over a plain background, before the menu pictures exist.
+void plain_text_screen(const std::vector<const char*>& lines) {
     pic8* target = Buffsima;
     pic8 own(Buffsima ? 1 : SCREEN_XSIZE, Buffsima ? 1 : SCREEN_YSIZE);
     if (!target) {
@@ -76,9 +99,8 @@ void real_text_screen(const std::vector<const char*>& lines) {
     for (;;) {
         target->fill(0);
         if (font) {
-            const int rows[2] = {190, 240};
             for (std::size_t i = 0; i < lines.size() && i < 2; i++) {
-                font->writecentered(target, 320, rows[i], lines[i]);
+                font->writecentered(target, 320, TEXT_ROWS[i], lines[i]);
             }
         }
         blttoscreen(target);
@@ -96,8 +118,10 @@ void show(loader_screen kind, const std::vector<const char*>& lines) {
         screen_hook(kind, lines);
     } else if (kind == loader_screen::dialog) {
         real_dialog(lines);
+    } else if (menu_working_copy && menu_tile1) {
+        menu_text_screen(lines);
     } else {
-        real_text_screen(lines);
+        plain_text_screen(lines);
     }
 }
 

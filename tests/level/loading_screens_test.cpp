@@ -28,6 +28,7 @@
 #include "platform/screen.h"
 #include "sim/motor.h"
 #include "support/fatal_test.h"
+#include "ui/menu_fixture.h"
 
 namespace {
 
@@ -151,6 +152,45 @@ TEST_F(LoaderScreensTest, TopologyScreenWaitsForEscOrEnter) {
     }
     EXPECT_GT(first, 100);
     EXPECT_GT(second, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// With the menu pictures there, the topology screen is the menu screen.
+class LoaderMenuScreenTest : public menu_fixture::menu_test {};
+
+TEST_F(LoaderMenuScreenTest, TopologyScreenIsTheMenuScreenWithTwoLines) {
+    start("at 0.5 shot screen.pcx\nat 1.0 press enter\n");
+    physics_setup();
+    lgr_fixture::install(
+        "DEFAULT", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
+    auto level = level_test::small_level();
+    delete level->sprites[0];
+    level->sprites[0] = nullptr;
+    level->topology_errors = 1;
+    level_test::make_lev_dir();
+    level->save("bad.lev");
+    EXPECT_EQ(floadlevel_p("bad.lev"), 0);
+    ASSERT_TRUE(fs::exists("screen.pcx"));
+    std::FILE* f = std::fopen("screen.pcx", "rb");
+    pic8 shown;
+    pcxbeolvaso(&shown, "screen.pcx", f);
+    std::fclose(f);
+    // Text in the menu font around rows 190 and 240, on the menu tiles.
+    auto ink_in_rows = [&](int y1, int y2) {
+        int n = 0;
+        for (int y = y1; y <= y2; y++) {
+            for (int x = 0; x < 640; x++) {
+                n += shown.gpixel(x, y) == menu_fixture::INK;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(ink_in_rows(165, 200), 500);
+    EXPECT_GT(ink_in_rows(215, 250), 500);
+    EXPECT_EQ(ink_in_rows(300, 479), 0);
 }
 
 }  // namespace
