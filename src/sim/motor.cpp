@@ -55,9 +55,9 @@ struct suspension_result {
 };
 
 // The spring-damper between the chassis anchor (rest offset turned with the
-// chassis) and wheel w; also raises m.bump.
+// chassis) and wheel w; also raises m.bump. k is the chassis' down axis.
 suspension_result suspension(motor& m, const body& w, const vekt2& rest, double wheel_torque,
-                             const vekt2& e1, const vekt2& e2) {
+                             const vekt2& e1, const vekt2& e2, const vekt2& k) {
     const body& ch = m.chassis;
     suspension_result out;
     vekt2 a = e1 * rest.x + e2 * rest.y;
@@ -92,8 +92,6 @@ suspension_result suspension(motor& m, const body& w, const vekt2& rest, double 
     out.chassis_torque = torque - dot(u, pr);
     out.chassis_force = b - o - u + reaction;
 
-    double down = ch.angle - half_pi;
-    vekt2 k(std::cos(down), std::sin(down));
     double squeeze = dot(d, k);
     double closing = dot(rel, k);
     if (squeeze > 0.0 && closing > 0.0) {
@@ -279,8 +277,12 @@ void motor_step(motor& m, double t, double dt, bool throttle, bool brake, bool r
         wrap_angle(m.wheel_rear.angle);
     }
 
-    suspension_result front = suspension(m, m.wheel_front, front_rest_offset, torque_front, e1, e2);
-    suspension_result rear = suspension(m, m.wheel_rear, rear_rest_offset, torque_rear, e1, e2);
+    // The bump direction, once for both suspensions.
+    double down = m.chassis.angle - half_pi;
+    vekt2 k(std::cos(down), std::sin(down));
+    suspension_result front =
+        suspension(m, m.wheel_front, front_rest_offset, torque_front, e1, e2, k);
+    suspension_result rear = suspension(m, m.wheel_rear, rear_rest_offset, torque_rear, e1, e2, k);
 
     rotation_impulses(m, t, rotate_cw, rotate_ccw);
 

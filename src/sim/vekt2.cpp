@@ -4,15 +4,8 @@
 
 #include "frame/fatal.h"
 
-double checked_sqrt(double v) {
-    if (v < 0.0) {
-        hiba("Gyokvonas negativ szammal!");
-    }
-    double r = std::sqrt(v);
-    if (r != 0.0) {
-        return (r + v / r) * 0.5;
-    }
-    return 0.0;
+void negative_sqrt_error() {
+    hiba("Gyokvonas negativ szammal!");
 }
 
 void rotate(vekt2& a, double angle) {

@@ -5,6 +5,8 @@
 // Every operation is written out in the order its formula gives, because the
 // physics must come out bit for bit the same on every build.
 
+#include <cmath>
+
 struct vekt2 {
     double x = 0.0;
     double y = 0.0;
@@ -58,9 +60,21 @@ inline double length_squared(const vekt2& a) {
     return a.x * a.x + a.y * a.y;
 }
 
+// The internal error of checked_sqrt ("Gyokvonas negativ szammal!").
+[[noreturn]] void negative_sqrt_error();
+
 // Square root with one Newton refinement step. A negative argument is an
-// internal error ("Gyokvonas negativ szammal!").
-double checked_sqrt(double v);
+// internal error. Inline: the physics takes several per step.
+inline double checked_sqrt(double v) {
+    if (v < 0.0) {
+        negative_sqrt_error();
+    }
+    double r = std::sqrt(v);
+    if (r != 0.0) {
+        return (r + v / r) * 0.5;
+    }
+    return 0.0;
+}
 
 inline double length(const vekt2& a) {
     return checked_sqrt(length_squared(a));
