@@ -1,0 +1,32 @@
+#pragma once
+// The shipped content for the benchmarks: a scratch directory that sees the
+// built game directory's archive and graphics sets, made the current
+// directory once, and the internal levels found in the archive.
+
+#include <string>
+#include <vector>
+
+// The game directory: $TORV_GAME_DIR, else <build>/game.
+std::string game_directory();
+
+// Makes a fresh scratch directory (torv.res, lgr/ linked from the game
+// directory, an empty lev/ and rec/) the current directory, opens the
+// archive, installs a fatal sink that prints the message and exits with 1,
+// and sets up the physics. Runs once; later calls do nothing.
+void enter_game();
+
+// Numbers of the internal levels present in the archive, in order.
+std::vector<int> internal_levels_present();
+
+// Loads internal level n for play (level images with high detail), as the
+// game does.
+void load_internal_level(int n);
+
+// The internal level with the most pictures, and the one whose polygons
+// span the largest area (each measured by loading them all once).
+int internal_level_with_most_pictures();
+int largest_internal_level();
+
+// Picture count and polygon extent (level units) of the level in Ptop.
+int picture_count();
+double polygon_area();

@@ -1,0 +1,167 @@
+// bench_fingerprint: a digest of long physics runs on every internal level,
+// for checking that an optimisation of the physics keeps every double the
+// same. Run it before and after a change and compare the output:
+//
+//   bench_fingerprint > before.txt; (change, rebuild); bench_fingerprint | diff before.txt -
+//
+// Each run steps one bike with motor_step under a fixed pseudo-random
+// sequence of controls (throttle, brake, both rotations, turning round,
+// changes of gravity), hashing the complete bike state after every step.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "common/game.h"
+#include "frame/fatal.h"
+#include "level/topol.h"
+#include "sim/contact.h"
+#include "sim/motor.h"
+
+namespace {
+
+constexpr double STEP = 0.0055;
+constexpr int STEPS_PER_RUN = 40000;  // 220 time units, about eight minutes of play
+constexpr int PATTERNS = 4;
+
+struct fatal_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void throwing_sink(const fatal_message& m) {
+    throw fatal_error(m.text);
+}
+
+class digest {
+  public:
+    void add(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; i++) {
+            hash_ = (hash_ ^ p[i]) * 1099511628211ull;
+        }
+    }
+    void add(double v) { add(&v, sizeof v); }
+    void add(int v) { add(&v, sizeof v); }
+    void add(const vekt2& v) {
+        add(v.x);
+        add(v.y);
+    }
+    void add(const body& b) {
+        add(b.angle);
+        add(b.omega);
+        add(b.pos);
+        add(b.vel);
+    }
+    void add(const motor& m) {
+        add(m.chassis);
+        add(m.wheel_front);
+        add(m.wheel_rear);
+        add(m.head);
+        add(m.hip);
+        add(m.hip_velocity);
+        add(m.bump);
+        add(m.brake_offset_front);
+        add(m.brake_offset_rear);
+        add(m.rot_cw_saved);
+        add(m.rot_ccw_saved);
+        add(m.direction);
+    }
+    std::uint64_t value() const { return hash_; }
+
+  private:
+    std::uint64_t hash_ = 1469598103934665603ull;
+};
+
+std::uint64_t impact_hash = 0;
+void hash_impact(int type, double value, int object) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    impact_hash = impact_hash * 31 + bits + static_cast<std::uint64_t>(type) * 7 +
+                  static_cast<std::uint64_t>(object + 1);
+}
+
+// Controls that change every so often, from a fixed seed per pattern.
+class control_source {
+  public:
+    explicit control_source(int pattern) : state_(0x9E3779B97F4A7C15ull * (pattern + 1)) {}
+    void next(motor& m) {
+        if (left_ > 0) {
+            left_--;
+            return;
+        }
+        const std::uint32_t r = random();
+        left_ = 20 + static_cast<int>(r % 200);
+        throttle_ = (r >> 8) % 4 != 0;
+        brake_ = (r >> 10) % 6 == 0;
+        cw_ = (r >> 13) % 9 == 0;
+        ccw_ = (r >> 17) % 9 == 1;
+        if ((r >> 21) % 23 == 0) {
+            m.direction = 1 - m.direction;
+        }
+        if ((r >> 26) % 41 == 0) {
+            m.gravity = static_cast<int>((r >> 6) % 4);
+        }
+    }
+    bool throttle() const { return throttle_; }
+    bool brake() const { return brake_; }
+    // A rotation key starts an impulse only in the step it is pressed.
+    bool cw() const { return cw_ && left_ % 73 == 0; }
+    bool ccw() const { return ccw_ && left_ % 79 == 0; }
+
+  private:
+    std::uint32_t random() {
+        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::uint32_t>(state_ >> 33);
+    }
+    std::uint64_t state_;
+    int left_ = 0;
+    bool throttle_ = false, brake_ = false, cw_ = false, ccw_ = false;
+};
+
+std::string run(int pattern) {
+    motor m;
+    motor_reset(m);
+    Ptop->flip_objects();
+    Ptop->setallaktiv(&m);
+    Ptop->unflip_objects();
+    new_run_reset(m);
+    control_source controls(pattern);
+    digest d;
+    impact_hash = 0;
+    double t = 0.0;
+    int step = 0;
+    std::string end = "ran";
+    try {
+        for (; step < STEPS_PER_RUN; step++, t += STEP) {
+            controls.next(m);
+            motor_step(m, t, STEP, controls.throttle(), controls.brake(), controls.cw(),
+                       controls.ccw());
+            d.add(m);
+        }
+    } catch (const fatal_error& e) {
+        end = std::string("fatal \"") + e.what() + "\"";
+    }
+    char line[200];
+    std::snprintf(line, sizeof line, "%016llx impacts %016llx %s %d steps, chassis (%a, %a)",
+                  static_cast<unsigned long long>(d.value()),
+                  static_cast<unsigned long long>(impact_hash), end.c_str(), step, m.chassis.pos.x,
+                  m.chassis.pos.y);
+    return line;
+}
+
+}  // namespace
+
+int main() {
+    enter_game();
+    set_fatal_sink(throwing_sink);
+    set_event_push(hash_impact);
+    for (int n : internal_levels_present()) {
+        load_internal_level(n);
+        for (int pattern = 0; pattern < PATTERNS; pattern++) {
+            std::printf("level %2d pattern %d: %s\n", n, pattern, run(pattern).c_str());
+        }
+    }
+    return 0;
+}
