@@ -1,0 +1,47 @@
+#pragma once
+// Large levels made from a seed, for checking that the level images stay the
+// same when their build changes, and for timing it: a wavy floor, rocks,
+// grass along the floor, pictures and masked textures of the set in Plgr all
+// over the level, and objects (killers for the navigator marks).
+
+#include <cstdint>
+#include <memory>
+
+#include "level/topol.h"
+
+class szakaszok;
+
+namespace render_test {
+
+struct level_shape {
+    int polygons = 300;  // the floor, grass polygons and rocks together
+    int grass = 20;      // grass polygons among them
+    int pictures = 5000;
+    int masked = 500;  // masked textures among the pictures
+    int objects = 40;
+    double width = 400.0;  // level units
+    double height = 120.0;
+    const char* sky = "sky";  // texture names of the set
+    const char* ground = "ground";
+};
+
+// The level in Ptop with its grid in Pszak, made with the set in Plgr. The
+// images are destroyed with it.
+class generated_level {
+  public:
+    generated_level(std::uint64_t seed, const level_shape& shape);
+    ~generated_level();
+
+    topol& level() { return *level_; }
+
+  private:
+    std::unique_ptr<topol> level_;
+    std::unique_ptr<szakaszok> grid_;
+};
+
+// A hash of the three level images (every run of every row: its length and
+// what it shows, the pixels themselves for runs of picture or texture
+// pixels) and of the objects' pixel positions.
+std::uint64_t level_images_hash();
+
+}  // namespace render_test
