@@ -37,8 +37,12 @@ std::unique_ptr<topol> make_level(level_kind kind, const char* title) {
     // The front wheel starts at the start object and falls 0.2 units onto
     // whatever lies below it.
     level->kerektomb[0] = new kerek(vekt2(0.0, 0.5), KEREK_START);
-    level->kerektomb[1] =
-        new kerek(vekt2(0.0, 1.5), kind == level_kind::finish ? KEREK_EXIT : KEREK_KILLER);
+    if (kind == level_kind::stand) {
+        level->kerektomb[1] = new kerek(vekt2(-20.0, 1.5), KEREK_EXIT);
+    } else {
+        level->kerektomb[1] =
+            new kerek(vekt2(0.0, 1.5), kind == level_kind::finish ? KEREK_EXIT : KEREK_KILLER);
+    }
     if (kind == level_kind::death) {
         // Every level needs its exit.
         level->kerektomb[2] = new kerek(vekt2(-20.0, 1.5), KEREK_EXIT);
@@ -71,8 +75,10 @@ void make_game_dir(const game_setup& setup) {
         std::snprintf(member, sizeof member, "pack/level%02d.leb", n);
         char title[32];
         std::snprintf(title, sizeof title, "Test Level %d", n);
-        const level_kind kind =
-            n <= setup.finishing_levels ? level_kind::finish : level_kind::death;
+        level_kind kind = n <= setup.finishing_levels ? level_kind::finish : level_kind::death;
+        if (n <= static_cast<int>(setup.first_levels.size())) {
+            kind = setup.first_levels[n - 1];
+        }
         make_level(kind, title)->save_path(member);
         titles += std::string(title) + "\n";
     }
@@ -125,6 +131,14 @@ session& session::release(const std::string& key, double gap) {
 
 session& session::shot(const std::string& file, double gap) {
     return step(gap, "shot " + file);
+}
+
+session& session::mouse(int x, int y, double gap) {
+    return step(gap, "mouse " + std::to_string(x) + " " + std::to_string(y));
+}
+
+session& session::click(const std::string& button, double gap) {
+    return step(gap, "click " + button);
 }
 
 session& session::wait(double seconds) {

@@ -13,14 +13,17 @@ namespace e2e {
 
 // What an internal level of the test archive does with a bike that just
 // stands at the start: it falls onto the exit (a finish of about half a
-// second) or onto a killer.
-enum class level_kind { finish, death };
+// second) or onto a killer, or it lands on the flat floor and stays there
+// (the exit far away on the left, room to ride on the right).
+enum class level_kind { finish, death, stand };
 
 struct game_setup {
     // Levels 1..finishing_levels finish, the rest of the 55 kill.
     int finishing_levels = 3;
     // Replays (as in rec\) packed as demor1.rec .. demor3.rec.
     std::vector<std::string> demo_files;
+    // Kinds of levels 1, 2, ... that replace the above.
+    std::vector<level_kind> first_levels = {};
 };
 
 // Lays out torv.res, lgr\, lev\ and rec\ in the current directory.
@@ -40,6 +43,9 @@ class session {
     session& hold(const std::string& key, double gap = 0.5);
     session& release(const std::string& key, double gap = 0.5);
     session& shot(const std::string& file, double gap = 0.3);
+    // The pointer in picture coordinates; a click of "left" or "right".
+    session& mouse(int x, int y, double gap = 0.3);
+    session& click(const std::string& button, double gap = 0.1);
     session& wait(double seconds);
     // The intro: a key once the screen is up, then time for the menu to rise.
     session& past_intro();
