@@ -19,9 +19,11 @@ target_link_libraries(bench_torv PRIVATE torv_bench_common torv_core torv_headle
 set_target_properties(bench_torv PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 
 file(GLOB torv_bench_window CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/window/*.cpp)
-torv_add_executable(bench_window ${torv_bench_window})
-target_link_libraries(bench_window PRIVATE torv_bench_common torv_core torv_sdl)
-set_target_properties(bench_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+if(torv_bench_window)
+  torv_add_executable(bench_window ${torv_bench_window})
+  target_link_libraries(bench_window PRIVATE torv_bench_common torv_core torv_sdl)
+  set_target_properties(bench_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endif()
 
 # A digest of long physics runs on every internal level: the same before and
 # after an optimisation of the physics, or the optimisation changed results.
