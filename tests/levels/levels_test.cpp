@@ -99,8 +99,10 @@ std::string level_test_name(const ::testing::TestParamInfo<int>& info) {
     return std::to_string(info.param) + "_" + internal_levels()[info.param - 1];
 }
 
-TEST_P(ShippedLevels, StoredSolutionFinishesInItsTime) {
-    const std::string path = SOURCES + source_name() + ".controls";
+// Plays the stored solution of a level loaded for play by name and checks
+// that it finishes in the time it recorded, with every food eaten.
+void expect_solution_finishes(const std::string& level_name, const std::string& source) {
+    const std::string path = SOURCES + source + ".controls";
     std::ifstream in(path);
     ASSERT_TRUE(in) << path;
     std::stringstream text;
@@ -111,14 +113,17 @@ TEST_P(ShippedLevels, StoredSolutionFinishesInItsTime) {
     std::string error;
     ASSERT_TRUE(parse_control_script(text.str(), path, script, error)) << error;
 
-    const std::string name = internal_level_file_name(number());
-    ASSERT_EQ(floadlevel_p(name.c_str()), 1);
+    ASSERT_EQ(floadlevel_p(level_name.c_str()), 1);
     EXPECT_TRUE(shown_screens.empty()) << shown_screens[0];
-    const scripted_run_result r = play_scripted_run(script, name.c_str(), 600.0);
+    const scripted_run_result r = play_scripted_run(script, level_name.c_str(), 600.0);
     EXPECT_EQ(r.outcome, run_outcome::finished);
     EXPECT_EQ(r.hundredths, expected);
     EXPECT_EQ(r.food_eaten, r.food_total);
     EXPECT_GT(r.food_total, 0);
+}
+
+TEST_P(ShippedLevels, StoredSolutionFinishesInItsTime) {
+    expect_solution_finishes(internal_level_file_name(number()), source_name());
 }
 
 TEST_P(ShippedLevels, IsSoundAndTitled) {
@@ -161,6 +166,36 @@ TEST_P(ShippedLevels, IsSoundAndTitled) {
 
 INSTANTIATE_TEST_SUITE_P(Internal, ShippedLevels, ::testing::ValuesIn(level_numbers()),
                          level_test_name);
+
+// ---------------------------------------------------------------- lev/
+
+class ExternalLevels : public ShippedLevels {
+  protected:
+    std::string source_name() const { return externals()[GetParam()]; }
+
+  public:
+    static const std::vector<std::string>& externals() {
+        static const std::vector<std::string> names = list_lines("external.txt");
+        return names;
+    }
+};
+
+TEST_P(ExternalLevels, AreSoundAndFinishedByTheirSolutions) {
+    const std::string file = source_name() + ".lev";
+    fs::create_directories("lev");
+    fs::copy_file(GAME + "lev/" + file, "lev/" + file);
+    topol level(file.c_str());
+    EXPECT_EQ(level.topology_errors, 0);
+    EXPECT_EQ(find_topology_error(&level).error, topology_error::none);
+    EXPECT_GE(std::string(level.level_name).size(), 1u);
+    expect_solution_finishes(file, source_name());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ExternalLevels,
+                         ::testing::Range(0, static_cast<int>(ExternalLevels::externals().size())),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return ExternalLevels::externals()[info.param];
+                         });
 
 // ---------------------------------------------------------------- demos
 

@@ -94,6 +94,44 @@ outline strip(std::vector<point> line, const level_source& level, int source_lin
     return o;
 }
 
+// The grass strips along one walk round a polygon.
+void add_strips(const level_source& level, const grass_request& request,
+                const std::vector<point>& ring, std::vector<outline>& out) {
+    const std::size_t n = ring.size();
+    // Start after an edge that is no surface, so that runs are not split at
+    // the polygon's first vertex.
+    std::size_t first = 0;
+    piece unused;
+    while (first < n &&
+           surface_piece(level, request, ring[first], ring[(first + 1) % n], &unused)) {
+        first++;
+    }
+    std::vector<point> line;
+    auto flush = [&]() {
+        if (line.size() >= 2) {
+            out.push_back(strip(line, level, request.line));
+        }
+        line.clear();
+    };
+    for (std::size_t k = 1; k <= n; k++) {
+        const std::size_t e = (first + k) % n;
+        piece p;
+        if (!surface_piece(level, request, ring[e], ring[(e + 1) % n], &p)) {
+            flush();
+            continue;
+        }
+        if (line.empty() || !p.whole_start) {
+            flush();
+            line.push_back(p.a);
+        }
+        line.push_back(p.b);
+        if (!p.whole_end) {
+            flush();
+        }
+    }
+    flush();
+}
+
 }  // namespace
 
 bool in_air(const level_source& level, point p) {
@@ -112,39 +150,13 @@ std::vector<outline> make_grass(const level_source& level, const grass_request& 
         if (o.grass) {
             continue;
         }
-        const std::size_t n = o.points.size();
-        // Start the walk after an edge that is no surface, so that runs are
-        // not split at the polygon's first vertex.
-        std::size_t first = 0;
-        piece unused;
-        while (first < n &&
-               surface_piece(level, request, o.points[first], o.points[(first + 1) % n], &unused)) {
-            first++;
+        // A surface runs towards growing x along the polygon or against it,
+        // depending on how the polygon winds: walk it both ways.
+        std::vector<point> backwards(o.points.rbegin(), o.points.rend());
+        for (const std::vector<point>* ring :
+             {&o.points, static_cast<const std::vector<point>*>(&backwards)}) {
+            add_strips(level, request, *ring, out);
         }
-        std::vector<point> line;
-        auto flush = [&]() {
-            if (line.size() >= 2) {
-                out.push_back(strip(line, level, request.line));
-            }
-            line.clear();
-        };
-        for (std::size_t k = 1; k <= n; k++) {
-            const std::size_t e = (first + k) % n;
-            piece p;
-            if (!surface_piece(level, request, o.points[e], o.points[(e + 1) % n], &p)) {
-                flush();
-                continue;
-            }
-            if (line.empty() || !p.whole_start) {
-                flush();
-                line.push_back(p.a);
-            }
-            line.push_back(p.b);
-            if (!p.whole_end) {
-                flush();
-            }
-        }
-        flush();
     }
     return out;
 }

@@ -101,6 +101,8 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
+bool searching = false;
+
 // ---------------------------------------------------------------- progress
 
 progress_measure::progress_measure(const topol& level) {
@@ -206,7 +208,12 @@ search_result search(replica& run, const progress_measure& progress,
             if (step > 0 && (a == TURN_THROTTLE || a == TURN_COAST) && nodes[node].a == a) {
                 a = a == TURN_THROTTLE ? THROTTLE : COAST;
             }
-            const bool going = play_segment(run, a);
+            bool going;
+            try {
+                going = play_segment(run, a);
+            } catch (const run_broke_off&) {
+                break;
+            }
             result.segments++;
             nodes.push_back({node, a});
             node = static_cast<int>(nodes.size()) - 1;

@@ -15,6 +15,11 @@
 #include "plan.h"
 #include "replica.h"
 
+// Thrown by the solver's fatal sink while searching: the run met one of the
+// game's fatal checks (a bike that left the level), so the branch is dropped.
+struct run_broke_off {};
+extern bool searching;
+
 struct search_options {
     double seconds = 60.0;          // time budget of the whole search
     double improve_seconds = 10.0;  // searching on for a faster run after the first

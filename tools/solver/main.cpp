@@ -31,6 +31,11 @@ struct arguments {
 };
 
 [[noreturn]] void tool_sink(const fatal_message& m) {
+    if (searching) {
+        // The bike did something the game cannot go on from (it left the
+        // level through a wall at speed): that branch of the search ends.
+        throw run_broke_off();
+    }
     std::fprintf(stderr, "solver: %s", m.text);
     for (const char* detail : m.detail) {
         if (detail) {
@@ -105,7 +110,9 @@ int main(int argc, char** argv) {
     {
         replica run;
         const progress_measure progress(*Ptop);
+        searching = true;
         found = search(run, progress, a.search);
+        searching = false;
         if (!found.found) {
             std::printf("solver: %s: no finishing run found (%ld segments, %zu cells)\n",
                         name.c_str(), found.segments, found.cells);
