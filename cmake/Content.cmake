@@ -1,6 +1,7 @@
 # The shipped content, built from assets/ by the content tools: the game
-# directory <build>/game (torv.res, lgr/, lev/, rec/) and a contact sheet of
-# every picture in <build>/contact/pictures.png.
+# directory <build>/game (torv.res, lgr/, lev/, rec/), a contact sheet of
+# every picture in <build>/contact/pictures.png and one of every internal
+# level in <build>/contact/levels.png with the chart difficulty.png.
 #
 # Three steps, so that a change to a level does not redraw every picture:
 # the pictures, fonts and graphics sets (mkcontent, lgrbuild); the levels,
@@ -57,6 +58,9 @@ set(torv_level_commands "")
 set(torv_level_outputs ${TORV_LEVEL_OUT}/desclist.txt)
 set(torv_internal_sources "")
 set(torv_json ${TORV_CONTENT_DIR}/level.json)
+set(torv_render_commands "")
+set(torv_internal_controls "")
+set(torv_render_dir ${TORV_CONTENT_DIR}/render)
 set(number 0)
 foreach(name ${torv_internal_levels})
   math(EXPR number "${number} + 1")
@@ -70,6 +74,10 @@ foreach(name ${torv_internal_levels})
   list(APPEND torv_level_commands
     COMMAND levgen json ${TORV_LEVEL_SOURCES}/${name}.lvl ${TORV_CONTENT_DIR}/lgr ${torv_json}
     COMMAND levtool import ${torv_json} ${member})
+  list(APPEND torv_render_commands
+    COMMAND levtool render ${member} ${torv_render_dir}/level${number}.png --scale 0.12
+            --game ${TORV_GAME_DIR})
+  list(APPEND torv_internal_controls ${TORV_LEVEL_SOURCES}/${name}.controls)
 endforeach()
 foreach(name ${torv_external_levels})
   list(APPEND torv_level_outputs ${TORV_GAME_DIR}/lev/${name}.lev)
@@ -115,6 +123,24 @@ add_custom_command(
   COMMENT "Building the levels and the demos"
   VERBATIM)
 
+# ---------------------------------------------------------------- level sheet
+
+# Every internal level drawn by levtool render on one sheet, and a chart of
+# the stored solutions' finish times: the difficulty curve at a glance.
+set(TORV_LEVEL_SHEET ${CMAKE_BINARY_DIR}/contact/levels.png)
+set(TORV_DIFFICULTY_CHART ${CMAKE_BINARY_DIR}/contact/difficulty.png)
+add_custom_command(
+  OUTPUT ${TORV_LEVEL_SHEET} ${TORV_DIFFICULTY_CHART}
+  COMMAND ${CMAKE_COMMAND} -E remove_directory ${torv_render_dir}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${torv_render_dir}
+  ${torv_render_commands}
+  COMMAND levelsheet ${TORV_LEVEL_OUT}/desclist.txt ${torv_render_dir} ${TORV_LEVEL_SHEET}
+          ${TORV_DIFFICULTY_CHART} ${torv_internal_controls}
+  DEPENDS levtool levelsheet ${torv_level_outputs} ${torv_set_outputs}
+          ${TORV_GAME_DIR}/lgr/lgrlist.txt
+  COMMENT "Drawing the level sheet"
+  VERBATIM)
+
 # ---------------------------------------------------------------- archive
 
 set(torv_pack_dir ${TORV_CONTENT_DIR}/pack)
@@ -130,4 +156,5 @@ add_custom_command(
 
 add_custom_target(content ALL
   DEPENDS ${TORV_GAME_DIR}/torv.res ${TORV_GAME_DIR}/lgr/lgrlist.txt ${torv_set_outputs}
-          ${TORV_CONTACT_SHEET} ${torv_level_outputs})
+          ${TORV_CONTACT_SHEET} ${torv_level_outputs} ${TORV_LEVEL_SHEET}
+          ${TORV_DIFFICULTY_CHART})
