@@ -140,41 +140,120 @@ std::vector<font_glyph> render_menu_font(const std::string& font_dir, const char
     return glyphs;
 }
 
-std::vector<font_glyph> render_small_font(const std::string& font_dir, bool bold) {
-    FT_Face face = open_face(font_dir + "/DejaVuSans.ttf");
-    FT_Set_Pixel_Sizes(face, 0, 11);
-    std::vector<font_glyph> out;
-    for (int c = FIRST_CHAR; c <= LAST_CHAR; c++) {
-        if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) {
-            throw std::runtime_error("FreeType cannot render a character");
-        }
-        FT_GlyphSlot g = face->glyph;
-        const FT_Bitmap& bm = g->bitmap;
-        int left = std::max(0, int(g->bitmap_left));
-        int advance = int(g->advance.x >> 6);
-        // One column of room for the bold stroke, the same in both fonts.
-        int w = std::max(advance - 1, left + int(bm.width) + 1);
-        int h = std::max(1, int(bm.rows));
-        font_glyph fg;
-        fg.code = std::uint8_t(c);
-        fg.offset = short(-g->bitmap_top);
-        fg.mono.w = w;
-        fg.mono.h = h;
-        fg.mono.px.assign(std::size_t(w) * h, 0);
-        for (unsigned y = 0; y < bm.rows; y++) {
-            for (unsigned x = 0; x < bm.width; x++) {
-                bool ink = bm.buffer[y * bm.pitch + x / 8] & (0x80 >> (x % 8));
-                if (ink) {
-                    fg.mono.at(left + int(x), int(y)) = 1;
-                    if (bold) {
-                        fg.mono.at(left + int(x) + 1, int(y)) = 1;
-                    }
-                }
+namespace {
+
+// The small fonts: capitals 9 pixels tall and about 7 wide, so that the
+// editor's longest button label ("Check Topology") fits its 107-pixel
+// column, "CANCEL" its 50-pixel button and a 100-character help line the
+// screen.
+constexpr int SMALL_PIXELS = 12;
+// The bold face is narrowed glyph by glyph (down to this width in pixels
+// per em) until it fits the cell of the regular one.
+constexpr double SMALL_BOLD_NARROWEST = 9.0;
+
+// One glyph as FreeType draws it without grey levels: ink columns trimmed.
+struct mono_glyph {
+    int top = 0;                          // rows above the baseline
+    int advance = 0;                      // FreeType's advance in pixels
+    int width = 1;                        // ink columns
+    std::vector<std::vector<bool>> rows;  // width columns each
+};
+
+mono_glyph load_mono(FT_Face face, int c) {
+    // The auto-hinter keeps stems one or two pixels wide and evenly spaced.
+    if (FT_Load_Char(face, c,
+                     FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME |
+                         FT_LOAD_FORCE_AUTOHINT) != 0) {
+        throw std::runtime_error("FreeType cannot render a character");
+    }
+    const FT_GlyphSlot g = face->glyph;
+    const FT_Bitmap& bm = g->bitmap;
+    auto ink = [&](unsigned x, unsigned y) {
+        return (bm.buffer[y * bm.pitch + x / 8] & (0x80 >> (x % 8))) != 0;
+    };
+    int first = int(bm.width), last = -1;
+    for (unsigned y = 0; y < bm.rows; y++) {
+        for (unsigned x = 0; x < bm.width; x++) {
+            if (ink(x, y)) {
+                first = std::min(first, int(x));
+                last = std::max(last, int(x));
             }
         }
-        out.push_back(std::move(fg));
     }
-    FT_Done_Face(face);
+    mono_glyph out;
+    out.top = g->bitmap_top;
+    out.advance = int(g->advance.x >> 6);
+    if (last < 0) {
+        return out;
+    }
+    out.width = last - first + 1;
+    for (unsigned y = 0; y < bm.rows; y++) {
+        std::vector<bool> row(std::size_t(out.width));
+        for (int x = 0; x < out.width; x++) {
+            row[std::size_t(x)] = ink(unsigned(first + x), y);
+        }
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+// The regular cell: the ink, or the advance less the two columns that the
+// font's spacing of 1 and the next glyph's trimmed bearing stand for, so
+// that narrow marks such as '.' keep some room.
+int cell_width(const mono_glyph& g) {
+    return std::max(g.width, g.advance - 2);
+}
+
+// The bold glyph at the widest horizontal size that fits `cell`.
+mono_glyph fitted_bold(FT_Face bold, int c, int cell) {
+    mono_glyph g;
+    for (double x = SMALL_PIXELS; x >= SMALL_BOLD_NARROWEST; x -= 0.5) {
+        FT_Set_Char_Size(bold, FT_F26Dot6(x * 64), SMALL_PIXELS * 64, 72, 72);
+        g = load_mono(bold, c);
+        if (g.width <= cell) {
+            break;
+        }
+    }
+    return g;
+}
+
+// The glyph's ink centred in a cell of the given width.
+font_glyph placed(int c, const mono_glyph& g, int width) {
+    font_glyph fg;
+    fg.code = std::uint8_t(c);
+    fg.offset = short(-g.top);
+    fg.mono.w = width;
+    fg.mono.h = std::max(1, int(g.rows.size()));
+    fg.mono.px.assign(std::size_t(fg.mono.w) * fg.mono.h, 0);
+    const int left = (width - g.width) / 2;
+    for (std::size_t y = 0; y < g.rows.size(); y++) {
+        for (int x = 0; x < g.width; x++) {
+            if (g.rows[y][std::size_t(x)]) {
+                fg.mono.at(left + x, int(y)) = 1;
+            }
+        }
+    }
+    return fg;
+}
+
+}  // namespace
+
+small_fonts render_small_fonts(const std::string& font_dir) {
+    FT_Face regular = open_face(font_dir + "/DejaVuSans.ttf");
+    FT_Face bold = open_face(font_dir + "/DejaVuSans-Bold.ttf");
+    FT_Set_Pixel_Sizes(regular, 0, SMALL_PIXELS);
+    small_fonts out;
+    for (int c = FIRST_CHAR; c <= LAST_CHAR; c++) {
+        mono_glyph r = load_mono(regular, c);
+        mono_glyph b = fitted_bold(bold, c, cell_width(r));
+        // Both fonts share every width: the editor measures text in one
+        // and draws it in the other.
+        int width = std::max(cell_width(r), b.width);
+        out.regular.push_back(placed(c, r, width));
+        out.bold.push_back(placed(c, b, width));
+    }
+    FT_Done_Face(bold);
+    FT_Done_Face(regular);
     return out;
 }
 

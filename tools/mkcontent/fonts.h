@@ -21,9 +21,12 @@ inline constexpr int LAST_CHAR = 126;
 // capitals. Sized so that `widest` fits into max_width pixels.
 std::vector<font_glyph> render_menu_font(const std::string& font_dir, const char* widest,
                                          int max_width);
-// The small one-colour fonts; y is the baseline. Both have the same widths,
-// the bold one is thickened inside them.
-std::vector<font_glyph> render_small_font(const std::string& font_dir, bool bold);
+// The small one-colour fonts; y is the baseline. Both have the same widths.
+struct small_fonts {
+    std::vector<font_glyph> regular;  // kisbetu1
+    std::vector<font_glyph> bold;     // kisbetu2
+};
+small_fonts render_small_fonts(const std::string& font_dir);
 
 // Width of a text as abc8::len measures it.
 int text_width(const std::vector<font_glyph>& font, const char* text, int spacing, int space);

@@ -116,8 +116,8 @@ void build_menu(const std::string& out_dir, const std::string& font_dir,
         menu_px.push_back(g.picture("glyph" + std::to_string(fg.code)).indexed);
     }
     write_font(out_dir + "/menu.abc", menu_px, menu_font, MENU_BEHIND_INTRO);
-    std::vector<font_glyph> small[2] = {render_small_font(font_dir, false),
-                                        render_small_font(font_dir, true)};
+    small_fonts both = render_small_fonts(font_dir);
+    std::vector<font_glyph> small[2] = {std::move(both.regular), std::move(both.bold)};
     std::vector<indexed_image> small_px[2];
     for (int f = 0; f < 2; f++) {
         for (const font_glyph& fg : small[f]) {
