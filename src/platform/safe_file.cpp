@@ -5,8 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace {
+
+// The saves under way, newest first. No allocation: the fatal path may run
+// when memory is gone.
+safe_file* pending = nullptr;
 
 std::string directory_of(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -16,9 +21,35 @@ std::string directory_of(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Makes the rename itself last through a power cut; a failure here does not
+// undo the save.
+void sync_directory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
+// Objects on the stack of a program ending through exit are never
+// destroyed, but their memory stays valid while the exit handlers run.
+void remove_pending_temporaries() {
+    for (safe_file* s = pending; s; s = s->next_) {
+        if (!s->temporary_.empty()) {
+            ::unlink(s->temporary_.c_str());
+        }
+    }
+    pending = nullptr;
+}
+
 safe_file::safe_file(const std::string& path) : path_(path) {
+    static const bool handler_installed = std::atexit(remove_pending_temporaries) == 0;
+    (void)handler_installed;
+    next_ = pending;
+    pending = this;
+
     const std::string base = directory_of(path) + "/.torv-save-" + std::to_string(::getpid()) + "-";
     // A name starting with a dot, so that directory listings of "*.lev" never
     // show a half-written file.
@@ -53,6 +84,12 @@ safe_file::~safe_file() {
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
     }
+    for (safe_file** link = &pending; *link; link = &(*link)->next_) {
+        if (*link == this) {
+            *link = next_;
+            break;
+        }
+    }
 }
 
 bool safe_file::commit() {
@@ -64,7 +101,11 @@ bool safe_file::commit() {
     file_ = nullptr;
     if (ok && std::rename(temporary_.c_str(), path_.c_str()) == 0) {
         temporary_.clear();
+        sync_directory(directory_of(path_));
         return true;
     }
+    // Gone at once: the caller usually ends the program next.
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
     return false;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Writing a file so that a failure never destroys the old one: the bytes go
 // to a new file in the same directory, which is flushed and then renamed over
-// the target.
+// the target. Should the program end in the middle (the fatal path ends it
+// through exit, without unwinding), the temporary files of the saves under
+// way are removed at exit.
 
 #include <cstdio>
 #include <string>
@@ -26,4 +28,7 @@ class safe_file {
     std::string path_;
     std::string temporary_;
     std::FILE* file_ = nullptr;
+    safe_file* next_ = nullptr;  // the saves under way, for the exit handler
+
+    friend void remove_pending_temporaries();
 };
