@@ -13,6 +13,7 @@
 #include "level/scramble.h"
 #include "platform/files.h"
 #include "platform/listing.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -354,14 +355,17 @@ void pack_archive(const char* directory, const char* output) {
     }
     std::memset(dir.get(), 0, ARCHIVE_DIRECTORY_SIZE);
 
-    file_ptr out(open_file(output, "wb"));
-    if (!out) {
+    // Written beside the old archive and moved over it only when whole: a
+    // failed pack leaves the old archive as it was. The temporary file's
+    // name is not an 8.3 name, so the listing below never packs it.
+    safe_file out(resolve_path(output));
+    if (!out.file()) {
         hiba("becsomagol-ban nem sikerult megnyitni!");
     }
     const char* write_failed = "becsomagol-ban nem sikerult irni!";
-    if (!write_int32(out.get(), 0) ||
-        std::fwrite(dir.get(), 1, ARCHIVE_DIRECTORY_SIZE, out.get()) != ARCHIVE_DIRECTORY_SIZE ||
-        !write_int32(out.get(), ARCHIVE_MAGIC)) {
+    if (!write_int32(out.file(), 0) ||
+        std::fwrite(dir.get(), 1, ARCHIVE_DIRECTORY_SIZE, out.file()) != ARCHIVE_DIRECTORY_SIZE ||
+        !write_int32(out.file(), ARCHIVE_MAGIC)) {
         hiba(write_failed);
     }
 
@@ -374,25 +378,25 @@ void pack_archive(const char* directory, const char* output) {
         if (name.size() > longest_member_name) {
             hiba("fname ) > 12!");
         }
-        const long offset = std::ftell(out.get());
-        const int size = copy_member(out.get(), base + name, name.c_str(), buffer.get());
+        const long offset = std::ftell(out.file());
+        const int size = copy_member(out.file(), base + name, name.c_str(), buffer.get());
         encode_entry(dir.get(), count, name.c_str(), size, static_cast<int>(offset));
         ++count;
     }
 
-    if (std::fseek(out.get(), 0, SEEK_SET) != 0) {
+    if (std::fseek(out.file(), 0, SEEK_SET) != 0) {
         hiba("fseek 0-t adott vissza!");
     }
-    if (!write_int32(out.get(), count)) {
+    if (!write_int32(out.file(), count)) {
         hiba(write_failed);
     }
     titkosit(dir.get());
-    if (std::fwrite(dir.get(), 1, ARCHIVE_DIRECTORY_SIZE, out.get()) != ARCHIVE_DIRECTORY_SIZE) {
+    if (std::fwrite(dir.get(), 1, ARCHIVE_DIRECTORY_SIZE, out.file()) != ARCHIVE_DIRECTORY_SIZE) {
         hiba(write_failed);
     }
     titkosit(dir.get());
-    // A failed flush at close is a failed write too.
-    if (std::fclose(out.release()) != 0) {
+    // A failed flush or rename is a failed write too.
+    if (!out.commit()) {
         hiba(write_failed);
     }
 }
