@@ -7,6 +7,7 @@
 #include "archive/qopen.h"
 #include "frame/fatal.h"
 #include "platform/files.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -62,14 +63,15 @@ void extractreadme() {
     if (!in) {
         hiba("Hiba 20!");
     }
-    std::FILE* out = open_file(output_name(), "wb");
+    // A failed extraction leaves an older readme as it was.
+    safe_file written(resolve_path(output_name()));
+    std::FILE* out = written.file();
     if (!out) {
         qclose(in);
         hibamem("Maybe writeprotected files 1!");
     }
     unsigned char count_bytes[4];
     if (std::fread(count_bytes, 1, 4, in) != 4) {
-        std::fclose(out);
         qclose(in);
         hiba("Hiba 21");
     }
@@ -79,19 +81,17 @@ void extractreadme() {
     for (std::int32_t i = 0; i < n; ++i) {
         const int c = std::fgetc(in);
         if (c == EOF) {
-            std::fclose(out);
             qclose(in);
             hiba("Hiba 22");
         }
         if (std::fputc(keyed(static_cast<unsigned char>(c), i), out) == EOF) {
-            std::fclose(out);
             qclose(in);
             hibamem("Maybe writeprotected files 2!");
         }
     }
     qclose(in);
-    // A failed flush at close loses bytes just as a failed write does.
-    if (std::fclose(out) != 0) {
+    // A failed flush loses bytes just as a failed write does.
+    if (!written.commit()) {
         hibamem("Maybe writeprotected files 2!");
     }
 }
