@@ -15,6 +15,7 @@
 
 #include "catalogue.h"
 #include "grass.h"
+#include "platform/safe_file.h"
 #include "source.h"
 
 namespace {
@@ -187,10 +188,12 @@ json level_json(const level_source& level, const std::string& pictures_dir) {
     return out;
 }
 
+// A failed write leaves the old file: the build must not see a half-written
+// output as up to date.
 bool write_text(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out) {
+    safe_file out(path);
+    if (!out.file() || std::fwrite(text.data(), 1, text.size(), out.file()) != text.size() ||
+        !out.commit()) {
         std::fprintf(stderr, "levgen: cannot write %s\n", path.c_str());
         return false;
     }

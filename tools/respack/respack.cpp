@@ -16,6 +16,7 @@
 #include "archive/readme.h"
 #include "frame/fatal.h"
 #include "platform/files.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -152,10 +153,12 @@ int readme(const char* text_path, const char* out_path) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    std::ofstream out(out_path, std::ios::binary);
-    out << make_readme_member(text.str());
-    out.close();
-    if (!out) {
+    // The member is the content build's last step: a half-written one must
+    // not stand there looking up to date.
+    const std::string member = make_readme_member(text.str());
+    safe_file out(out_path);
+    if (!out.file() || std::fwrite(member.data(), 1, member.size(), out.file()) != member.size() ||
+        !out.commit()) {
         fail(std::string("cannot write ") + out_path);
     }
     return 0;

@@ -17,6 +17,7 @@
 #include "frame/fatal.h"
 #include "level/topol.h"
 #include "platform/files.h"
+#include "platform/safe_file.h"
 #include "replay/recorder.h"
 #include "sim/scripted_run.h"
 #include "sim/szakaszok.h"
@@ -155,9 +156,10 @@ int main(int argc, char** argv) {
         kept << script;
         return 1;
     }
-    std::ofstream out(a.out, std::ios::binary);
-    out << script;
-    if (!out) {
+    // The output is usually a kept controls file: a failed write keeps the old one.
+    safe_file out(a.out);
+    if (!out.file() || std::fwrite(script.data(), 1, script.size(), out.file()) != script.size() ||
+        !out.commit()) {
         std::fprintf(stderr, "solver: cannot write %s\n", a.out);
         return 1;
     }
