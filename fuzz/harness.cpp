@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "archive/qopen.h"
 #include "frame/alloc.h"
@@ -170,6 +171,28 @@ std::string read_file(const std::string& path) {
     }
     std::fclose(f);
     return bytes;
+}
+
+namespace {
+
+std::vector<std::string>& known_findings() {
+    static std::vector<std::string> parts;
+    return parts;
+}
+
+}  // namespace
+
+void add_known_finding(const std::string& part) {
+    known_findings().push_back(part);
+}
+
+bool is_known_finding(const std::string& what) {
+    for (const std::string& part : known_findings()) {
+        if (what.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void use_development_qopen() {

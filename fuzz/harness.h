@@ -89,6 +89,12 @@ outcome run(const target& t, const std::uint8_t* data, std::size_t size);
 // The message of the fatal path from the last rejected run ("" otherwise).
 const char* last_message();
 
+// Findings already reported and routed (parts of their messages). The fuzz
+// programs load them so that a campaign gets past them; the replay test has
+// none.
+void add_known_finding(const std::string& part);
+bool is_known_finding(const std::string& what);
+
 // Helpers for entries ---------------------------------------------------------
 
 // Writes bytes to a file (path relative to the work directory).

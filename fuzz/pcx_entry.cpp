@@ -15,6 +15,7 @@ namespace {
 
 // Round trips of pictures larger than this are skipped (they only cost time).
 constexpr long long ROUND_TRIP_PIXELS = 1 << 17;
+constexpr int ROUND_TRIP_WIDTH = 2048;
 constexpr long long MAX_PIXELS_PER_BYTE = 64;
 
 bool same_pixels(pic8& a, pic8& b) {
@@ -29,7 +30,26 @@ bool same_pixels(pic8& a, pic8& b) {
     return true;
 }
 
+const char* const TOO_LARGE = "pcx: a picture larger than its data can describe was allocated";
+
+// The picture size the header claims (0 when it cannot be read).
+long long claimed_pixels(const std::uint8_t* data, std::size_t size) {
+    if (size < 128) {
+        return 0;
+    }
+    auto word = [&](int at) { return static_cast<short>(data[at] | data[at + 1] << 8); };
+    const int width = static_cast<short>(word(8) - word(4) + 1);
+    const int height = static_cast<short>(word(10) - word(6) + 1);
+    return width > 0 && height > 0 ? static_cast<long long>(width) * height : 0;
+}
+
 void run_pcx(const std::uint8_t* data, std::size_t size) {
+    // Once that fault is known, a campaign need not spend its time on
+    // allocating such pictures again and again.
+    if (claimed_pixels(data, size) > MAX_PIXELS_PER_BYTE * static_cast<long long>(size) &&
+        is_known_finding(TOO_LARGE)) {
+        report(TOO_LARGE);
+    }
     use_development_qopen();
     write_file("../files/fuzz.pcx", data, size);
     pic8 picture("fuzz.pcx");
@@ -40,7 +60,7 @@ void run_pcx(const std::uint8_t* data, std::size_t size) {
     // width), which a crafted file can use to ask for a gigabyte.
     check(static_cast<long long>(picture.getxsize()) * picture.getysize() <=
               MAX_PIXELS_PER_BYTE * static_cast<long long>(size),
-          "pcx: a picture larger than its data can describe was allocated");
+          TOO_LARGE);
     unsigned char palette[768];
     const bool has_palette = completes([&] { pcxtopal("fuzz.pcx", palette); });
     if (has_palette) {
@@ -49,7 +69,10 @@ void run_pcx(const std::uint8_t* data, std::size_t size) {
         }
     }
 
-    if (static_cast<long long>(picture.getxsize()) * picture.getysize() > ROUND_TRIP_PIXELS) {
+    // (The writer's run search is quadratic in the width: wide pictures
+    // only cost time here.)
+    if (static_cast<long long>(picture.getxsize()) * picture.getysize() > ROUND_TRIP_PIXELS ||
+        picture.getxsize() > ROUND_TRIP_WIDTH) {
         return;
     }
     pcxsave("..\\files\\again.pcx", &picture, has_palette ? palette : nullptr);

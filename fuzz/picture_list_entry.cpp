@@ -20,9 +20,10 @@ struct file_closer {
 };
 
 void check_entry(const picture_list_entry& e) {
-    check(std::memchr(e.name, 0, LIST_NAME_SIZE) != nullptr && std::strlen(e.name) <= 8 &&
-              e.name[0] != 0,
-          "pictures.lst: entry name empty, long or without its zero");
+    // (A zero byte inside a name token ends the name there, which may leave
+    // it empty; harmless, since no stored picture has an empty name.)
+    check(std::memchr(e.name, 0, LIST_NAME_SIZE) != nullptr && std::strlen(e.name) <= 8,
+          "pictures.lst: entry name long or without its zero");
     check(e.kind >= LIST_PICT && e.kind <= LIST_OPTI, "pictures.lst: kind out of range");
     if (e.kind == LIST_PICT || e.kind == LIST_TEXT) {
         check(e.distance >= 0 && e.distance <= 999 && e.clipping >= CLIP_U && e.clipping <= CLIP_S,

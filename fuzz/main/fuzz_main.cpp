@@ -17,7 +17,6 @@ std::string base_directory;
 // Findings already reported and routed, one text a line (a part of the
 // finding's message), from the file TORV_FUZZ_KNOWN names: they are counted
 // instead of ending the campaign, so that fuzzing gets past them.
-std::vector<std::string> known_findings;
 long known_seen = 0;
 
 void read_known_findings() {
@@ -28,18 +27,9 @@ void read_known_findings() {
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line[0] != '#') {
-            known_findings.push_back(line);
+            torv_fuzz::add_known_finding(line);
         }
     }
-}
-
-bool is_known(const std::string& what) {
-    for (const std::string& k : known_findings) {
-        if (what.find(k) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void remove_base_directory() {
@@ -72,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     try {
         torv_fuzz::run(*chosen, data, size);
     } catch (const torv_fuzz::finding& f) {
-        if (is_known(f.what())) {
+        if (torv_fuzz::is_known_finding(f.what())) {
             if (known_seen++ == 0) {
                 std::fprintf(stderr, "torv fuzz: known finding, going on: %s\n", f.what());
             }
