@@ -50,6 +50,14 @@ safe_file::safe_file(const std::string& path) : path_(path) {
     next_ = pending;
     pending = this;
 
+    // What opening the target itself for writing would refuse is refused
+    // here too, before anything is made: a directory, or a file the user
+    // made read-only (rename would replace it regardless).
+    struct stat target;
+    if (::stat(path.c_str(), &target) == 0 &&
+        (S_ISDIR(target.st_mode) || ::access(path.c_str(), W_OK) != 0)) {
+        return;
+    }
     const std::string base = directory_of(path) + "/.torv-save-" + std::to_string(::getpid()) + "-";
     // A name starting with a dot, so that directory listings of "*.lev" never
     // show a half-written file.

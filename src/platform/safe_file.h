@@ -11,7 +11,8 @@
 class safe_file {
   public:
     // Creates the temporary file beside path (a real path, already
-    // resolved). file() is null when that failed.
+    // resolved). file() is null when that failed, or when path is a
+    // directory or a file that may not be written.
     explicit safe_file(const std::string& path);
     // Removes the temporary file unless commit succeeded.
     ~safe_file();
