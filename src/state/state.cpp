@@ -82,15 +82,6 @@ bool is_player(const state& s, const char* name) {
     return false;
 }
 
-// The remembered file names become paths ("lev\\" + name): anything but a
-// plain 8.3 name is forgotten rather than followed out of the directory.
-template <std::size_t N>
-void forget_unless_plain(char (&name)[N]) {
-    if (name[0] && !is_plain_83_name(name)) {
-        std::memset(name, 0, N);
-    }
-}
-
 // Values the rest of the program relies on; a file breaking them is damaged
 // even when it ends with the right word.
 bool consistent(state& s) {
@@ -116,8 +107,6 @@ bool consistent(state& s) {
     if (s.player_count > 0 && (!is_player(s, s.player_a) || !is_player(s, s.player_b))) {
         return false;
     }
-    forget_unless_plain(s.editor_file);
-    forget_unless_plain(s.external_file);
     // Records beyond the count are never shown; keep their names ends too.
     for (jatekos& p : s.players) {
         p.name[sizeof p.name - 1] = 0;
