@@ -1,6 +1,7 @@
 #include "bike.h"
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -52,15 +53,23 @@ void tube(cairo_t* cr, pt a, pt b, double w, const colour& c) {
     capsule(cr, a, b, w, c, OUTLINE, 3.5);
 }
 
-void draw_digit(cairo_t* cr, int digit, double cx, double cy, double size, const colour& c) {
+// The bike's number in Roman figures: the picture is mirrored when the bike
+// turns round, and "I" and "II" read the same both ways, where a "1" or
+// a "2" would come out back to front.
+void draw_number(cairo_t* cr, int number, double cx, double cy, double size, double max_width,
+                 const colour& c) {
     cairo_save(cr);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    const std::string text(std::size_t(number), 'I');
     cairo_set_font_size(cr, size);
-    char text[2] = {char('0' + digit), 0};
     cairo_text_extents_t e;
-    cairo_text_extents(cr, text, &e);
+    cairo_text_extents(cr, text.c_str(), &e);
+    if (e.width > max_width) {
+        cairo_set_font_size(cr, size * max_width / e.width);
+        cairo_text_extents(cr, text.c_str(), &e);
+    }
     cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
-    cairo_text_path(cr, text);
+    cairo_text_path(cr, text.c_str());
     set_colour(cr, c);
     cairo_fill(cr);
     cairo_restore(cr);
@@ -169,7 +178,7 @@ rgba_image draw_bike(const bike_style& s) {
     set_colour(cr, s.accent);
     cairo_fill_preserve(cr);
     outline(cr, 3.5);
-    draw_digit(cr, s.number_digit, 110, -36, 26, s.number);
+    draw_number(cr, s.number_digit, 110, -36, 24, 26, s.number);
     ellipse_path(cr, 220, -80, 9, 7);
     fill_stroke(cr, hex(0xff3a2a), OUTLINE, 3.5);
 
@@ -181,7 +190,7 @@ rgba_image draw_bike(const bike_style& s) {
     glossy(cr, s.accent, -150, -60, -120, -6);
     cairo_fill_preserve(cr);
     outline(cr);
-    draw_digit(cr, s.number_digit, -134, -34, 30, s.number);
+    draw_number(cr, s.number_digit, -134, -34, 30, 30, s.number);
 
     // Footpeg.
     tube(cr, {4, 104}, {34, 100}, 8, CHROME);

@@ -135,7 +135,9 @@ void sun(cairo_t* cr, double s, const colour& c) {
     cairo_fill(cr);
 }
 
-void far_hill(cairo_t* cr, double w, double h, const colour& c, std::uint32_t seed) {
+// A distant hill: a soft ridge, lit from above, with rows of far-off bushes
+// (wooded) or wind ripples (a dune), so that it does not read as a flat cut-out.
+void far_hill(cairo_t* cr, double w, double h, const colour& c, std::uint32_t seed, bool wooded) {
     rng r(seed);
     std::vector<pt> p = {{0, h}};
     for (int i = 0; i <= 6; i++) {
@@ -146,8 +148,34 @@ void far_hill(cairo_t* cr, double w, double h, const colour& c, std::uint32_t se
     p.push_back({w, h});
     smooth_open(cr, p);
     cairo_close_path(cr);
-    set_linear(cr, 0, 0, shade(c, 0.15), 0, h, shade(c, -0.2));
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    set_linear(cr, 0, 0, shade(c, 0.2), 0, h, shade(c, -0.25));
     cairo_fill(cr);
+    if (wooded) {
+        for (int i = 0; i < 26; i++) {
+            double x = r.uniform(0, w), y = r.uniform(h * 0.35, h);
+            double rx = r.uniform(5, 11);
+            ellipse_path(cr, x, y, rx, rx * 0.6);
+            set_colour(cr, shade(c, r.uniform(-0.35, -0.2)));
+            cairo_fill(cr);
+        }
+    } else {
+        cairo_set_line_width(cr, 2);
+        for (int i = 0; i < 9; i++) {
+            double y = h * (0.3 + 0.08 * i), x = r.uniform(-40, w * 0.5);
+            cairo_move_to(cr, x, y);
+            cairo_curve_to(cr, x + 40, y - 6, x + 90, y + 4, x + r.uniform(120, 200), y - 2);
+            set_colour(cr, shade(c, -0.18));
+            cairo_stroke(cr);
+        }
+    }
+    cairo_restore(cr);
+    // The lit ridge.
+    smooth_open(cr, std::vector<pt>(p.begin() + 1, p.end() - 1));
+    set_colour(cr, shade(c, 0.35));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
 }
 
 std::vector<named_picture> meadow(const set_theme&) {
@@ -224,7 +252,7 @@ std::vector<named_picture> meadow(const set_theme&) {
     out.push_back(picture("cloud2", 110, 46, 920, 'S',
                           [](cairo_t* cr) { cloud(cr, 110, 46, hex(0xf4f8ff)); }));
     out.push_back(picture("hill", 320, 110, 950, 'S',
-                          [](cairo_t* cr) { far_hill(cr, 320, 110, hex(0x7cae8a), 61); }));
+                          [](cairo_t* cr) { far_hill(cr, 320, 110, hex(0x7cae8a), 61, true); }));
     out.push_back(
         picture("sun", 96, 96, 990, 'S', [](cairo_t* cr) { sun(cr, 96, hex(0xffd23a)); }));
     out.push_back(picture("mushroom", 36, 40, 540, 'S', [](cairo_t* cr) {
@@ -300,7 +328,7 @@ std::vector<named_picture> desert(const set_theme&) {
         cairo_fill(cr);
     }));
     out.push_back(picture("dune", 320, 90, 950, 'S',
-                          [](cairo_t* cr) { far_hill(cr, 320, 90, hex(0xe8c88a), 81); }));
+                          [](cairo_t* cr) { far_hill(cr, 320, 90, hex(0xe8c88a), 81, false); }));
     out.push_back(picture("skull", 44, 36, 540, 'U', [](cairo_t* cr) {
         smooth_closed(
             cr,

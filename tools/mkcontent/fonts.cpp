@@ -32,7 +32,9 @@ FT_Face open_face(const std::string& path) {
 }
 
 constexpr int MENU_PAD = 2;
-constexpr double MENU_OUTLINE = 1.7;
+constexpr double MENU_OUTLINE = 1.5;
+// Larger letters would crowd the menus' rows, 36 pixels apart in Options.
+constexpr double MENU_LARGEST = 24;
 
 std::vector<font_glyph> menu_glyphs(cairo_font_face_t* face, double size) {
     cairo_surface_t* probe_s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
@@ -63,24 +65,43 @@ std::vector<font_glyph> menu_glyphs(cairo_font_face_t* face, double size) {
         cairo_stroke_preserve(cr);
         // The same gradient for every letter, fixed to the baseline.
         cairo_pattern_t* g = cairo_pattern_create_linear(0, oy + cap.y_bearing, 0, oy);
+        // Pale all the way down: the balls over the menus are orange.
         cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 1.0, 1.0);
-        cairo_pattern_add_color_stop_rgb(g, 0.5, 1.0, 0.96, 0.78);
-        cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 0.78, 0.3);
+        cairo_pattern_add_color_stop_rgb(g, 0.5, 1.0, 0.97, 0.85);
+        cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 0.87, 0.52);
         cairo_set_source(cr, g);
         cairo_fill(cr);
         cairo_pattern_destroy(g);
         cairo_destroy(cr);
         cairo_surface_flush(s);
-        font_glyph fg;
-        fg.code = std::uint8_t(c);
-        fg.offset = short(base - oy);
-        fg.image = rgba_image(w, h);
+        // The glyph is cut to the pixels that show, outline included: the
+        // font's spacing of 2 is then the whole gap between two letters.
         const unsigned char* d = cairo_image_surface_get_data(s);
         int stride = cairo_image_surface_get_stride(s);
+        auto pixel = [&](int x, int y) {
+            return reinterpret_cast<const std::uint32_t*>(d + y * stride)[x];
+        };
+        int left = w, right = -1, top = h, bottom = -1;
         for (int y = 0; y < h; y++) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(d + y * stride);
             for (int x = 0; x < w; x++) {
-                std::uint32_t v = row[x];
+                if ((pixel(x, y) >> 24) >= 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        if (right < 0) {
+            left = right = top = bottom = 0;
+        }
+        font_glyph fg;
+        fg.code = std::uint8_t(c);
+        fg.offset = short(base - oy + top);
+        fg.image = rgba_image(right - left + 1, bottom - top + 1);
+        for (int y = top; y <= bottom; y++) {
+            for (int x = left; x <= right; x++) {
+                std::uint32_t v = pixel(x, y);
                 int a = v >> 24;
                 rgba p;
                 if (a >= 128) {
@@ -88,7 +109,7 @@ std::vector<font_glyph> menu_glyphs(cairo_font_face_t* face, double size) {
                              std::uint8_t(((v >> 8) & 255) * 255 / a),
                              std::uint8_t((v & 255) * 255 / a), 255};
                 }
-                fg.image.at(x, y) = p;
+                fg.image.at(x - left, y - top) = p;
             }
         }
         cairo_surface_destroy(s);
@@ -123,14 +144,18 @@ int text_width(const std::vector<font_glyph>& font, const char* text, int spacin
     return w;
 }
 
-std::vector<font_glyph> render_menu_font(const std::string& font_dir, const char* widest,
-                                         int max_width) {
+std::vector<font_glyph> render_menu_font(const std::string& font_dir,
+                                         const std::vector<text_room>& rooms) {
     FT_Face ft = open_face(font_dir + "/DejaVuSansCondensed-Bold.ttf");
     cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft, 0);
     std::vector<font_glyph> glyphs;
-    for (double size = 30; size >= 16; size -= 1) {
+    for (double size = MENU_LARGEST; size >= 16; size -= 1) {
         glyphs = menu_glyphs(face, size);
-        if (text_width(glyphs, widest, 2, 10) <= max_width) {
+        bool fits = true;
+        for (const text_room& room : rooms) {
+            fits = fits && text_width(glyphs, room.text, 2, 10) <= room.width;
+        }
+        if (fits) {
             std::printf("menu font size %g\n", size);
             break;
         }

@@ -17,10 +17,16 @@ struct font_glyph {
 inline constexpr int FIRST_CHAR = 33;
 inline constexpr int LAST_CHAR = 126;
 
+// A text and the pixels it must fit in.
+struct text_room {
+    const char* text;
+    int width;
+};
+
 // The menu font: light letters with a dark outline; y is the top of the
-// capitals. Sized so that `widest` fits into max_width pixels.
-std::vector<font_glyph> render_menu_font(const std::string& font_dir, const char* widest,
-                                         int max_width);
+// capitals. The largest size at which every text fits its room.
+std::vector<font_glyph> render_menu_font(const std::string& font_dir,
+                                         const std::vector<text_room>& rooms);
 // The small one-colour fonts; y is the baseline. Both have the same widths.
 struct small_fonts {
     std::vector<font_glyph> regular;  // kisbetu1

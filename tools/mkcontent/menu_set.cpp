@@ -11,6 +11,9 @@ namespace {
 
 // The longest line the menus show in the menu font.
 const char* const WIDEST_TEXT = "Cannot find the lev file that corresponds";
+// The longest label of Options, which starts at x 72 and has its values
+// at x 390.
+const char* const WIDEST_OPTION = "Sound Optimization:";
 
 rgba average(const rgba_image& img) {
     double r = 0, g = 0, b = 0;
@@ -97,7 +100,8 @@ void build_menu(const std::string& out_dir, const std::string& font_dir,
     g.add("szoveg1.pcx", draw_menu_tile(1), 0.7f);
     g.add("szoveg2.pcx", std::move(tile2), 0.7f);
     g.add("sisak.pcx", draw_helmet_strip(), 0.3f);
-    std::vector<font_glyph> menu_font = render_menu_font(font_dir, WIDEST_TEXT, 632);
+    std::vector<font_glyph> menu_font =
+        render_menu_font(font_dir, {{WIDEST_TEXT, 632}, {WIDEST_OPTION, 390 - 72 - 6}});
     for (const font_glyph& fg : menu_font) {
         g.add("glyph" + std::to_string(fg.code), fg.image, 0.0f);
     }
