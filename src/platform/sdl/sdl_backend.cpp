@@ -24,10 +24,10 @@ constexpr int MAX_START_SCALE = 3;
 constexpr double MIN_FRAME_SECONDS = 1.0 / 64.0;
 constexpr double FRAME_SECONDS_HIDDEN = 1.0 / 60.0;
 // A program that has not presented for this long while it polls is waiting:
-// it then runs for IDLE_RUN_SECONDS at a time between rests of up to
-// IDLE_REST_MS (cut short by any input event).
+// from then on every poll rests for up to IDLE_REST_MS, cut short by any
+// input event, so a waiting loop wakes about once a frame and answers input
+// at once.
 constexpr double IDLE_AFTER_SECONDS = 0.05;
-constexpr double IDLE_RUN_SECONDS = 0.001;
 constexpr int IDLE_REST_MS = 15;
 constexpr int WAIT_MS = 15;
 
@@ -81,7 +81,6 @@ class sdl_backend : public backend {
     Uint32 lookup_[256] = {};
     bool have_frame_ = false;
     double last_present_ = 0.0;
-    double last_rest_ = 0.0;
     int pending_key_ = 0;  // a character key waiting for its text event
 };
 
@@ -129,7 +128,7 @@ bool sdl_backend::open(std::string& error) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
-    last_present_ = last_rest_ = now_seconds();
+    last_present_ = now_seconds();
     open_backend = this;
     static bool registered = false;
     if (!registered) {
@@ -220,30 +219,35 @@ void sdl_backend::present(const unsigned char* frame, const unsigned char* palet
     if (!window_) {
         return;
     }
-    std::memcpy(frame_.data(), frame, frame_.size());
-    if (std::memcmp(palette, palette_, sizeof palette_) != 0) {
-        update_palette(palette);
+    // Loops that wait redraw the same picture again and again: a frame the
+    // window already shows costs a comparison, not an upload (the pace stays).
+    bool same = have_frame_ && std::memcmp(frame_.data(), frame, frame_.size()) == 0 &&
+                std::memcmp(palette, palette_, sizeof palette_) == 0;
+    if (!same) {
+        std::memcpy(frame_.data(), frame, frame_.size());
+        if (std::memcmp(palette, palette_, sizeof palette_) != 0) {
+            update_palette(palette);
+        }
     }
     have_frame_ = true;
     bool hidden = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
     sleep_until(last_present_ + (hidden ? FRAME_SECONDS_HIDDEN : MIN_FRAME_SECONDS));
-    if (!hidden) {
+    if (!hidden && !same) {
         render();
     }
-    last_present_ = last_rest_ = now_seconds();
+    last_present_ = now_seconds();
     pump();
 }
 
 void sdl_backend::poll() {
     pump();
     double now = now_seconds();
-    if (now - last_present_ > IDLE_AFTER_SECONDS && now - last_rest_ > IDLE_RUN_SECONDS) {
+    if (now - last_present_ > IDLE_AFTER_SECONDS) {
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, IDLE_REST_MS)) {
             handle(e);
             pump();
         }
-        last_rest_ = now_seconds();
     }
 }
 
@@ -253,7 +257,6 @@ void sdl_backend::wait_for_input() {
         handle(e);
     }
     pump();
-    last_rest_ = now_seconds();
 }
 
 void sdl_backend::pump() {
