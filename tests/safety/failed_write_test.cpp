@@ -1,0 +1,476 @@
+// Every file the program writes whole survives a failed write byte for
+// byte: a full disk (the file size limit), a process that dies in the middle
+// of the write, a target that is a directory, a directory that is missing.
+// The failure shows the writer's own message, and no file is left behind.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "archive/qopen.h"
+#include "archive/readme.h"
+#include "level/level_fixtures.h"
+#include "level/topol.h"
+#include "replay/recorder.h"
+#include "safety_fixture.h"
+#include "sim/motor.h"
+#include "sim/valt.h"
+#include "state/state.h"
+#include "state/stats.h"
+#include "support/fatal_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using torv_test::read_file;
+using torv_test::write_file;
+
+// What the writers of the table work on.
+std::unique_ptr<state> the_state;
+std::unique_ptr<topol> the_level;
+int replay_samples = 200;
+
+// --- the writers -------------------------------------------------------
+
+void make_state() {
+    the_state = std::make_unique<state>();
+    const char* names[] = {"alice", "bob"};
+    for (int i = 0; i < 2; ++i) {
+        std::strcpy(the_state->players[i].name, names[i]);
+        the_state->players[i].sikerespalyakszama = 3 + i;
+    }
+    the_state->player_count = 2;
+    std::strcpy(the_state->player_a, "alice");
+    std::strcpy(the_state->player_b, "bob");
+    level_test::fill_toplist(the_state->times[0].single, 4, 1500, "a");
+}
+
+void change_state() {
+    the_state->players[0].sikerespalyakszama = 40;
+    std::strcpy(the_state->editor_file, "changed.lev");
+    level_test::fill_toplist(the_state->times[7].multi, 10, 900, "m");
+}
+
+bool save_state() {
+    the_state->save();
+    return true;
+}
+
+void state_reads_back() {
+    state read;
+    EXPECT_EQ(read.players[0].sikerespalyakszama, 40);
+    EXPECT_STREQ(read.editor_file, "changed.lev");
+}
+
+// stats.txt takes the level titles from the archive: loose files here.
+void make_stats() {
+    write_file("files.inf", "");
+    std::string titles;
+    for (int n = 1; n <= 55; ++n) {
+        titles += "Level " + std::to_string(n) + "\n";
+    }
+    write_file("../files/desclist.txt", titles);
+    initqopen();
+    make_state();
+}
+
+void change_stats() {
+    level_test::fill_toplist(the_state->times[3].single, 10, 2000, "s");
+}
+
+bool save_stats() {
+    write_stats(*the_state);
+    return true;
+}
+
+void stats_read_back() {
+    EXPECT_NE(read_file("stats.txt").find("s9"), std::string::npos);
+}
+
+void make_level() {
+    level_test::make_lev_dir();
+    the_level = level_test::small_level();
+}
+
+void change_level() {
+    the_level->polygons[1] =
+        level_test::polygon({{-3, -3}, {-1, -3}, {-1, -1}, {-2, -0.5}, {-3, -1}});
+    std::strcpy(the_level->level_name, "Changed");
+}
+
+bool save_level() {
+    the_level->save("l.lev");
+    return true;
+}
+
+// The editor's save: a failure comes back to the editor, which says so.
+bool try_save_level() {
+    return the_level->try_save("l.lev");
+}
+
+void level_reads_back() {
+    topol read("l.lev");
+    EXPECT_STREQ(read.level_name, "Changed");
+}
+
+void make_besttimes() {
+    make_level();
+    the_level->save("l.lev");
+    level_test::fill_toplist(the_level->besttimes.single, 3, 700, "old");
+}
+
+void change_besttimes() {
+    level_test::fill_toplist(the_level->besttimes.single, 10, 650, "new");
+    level_test::fill_toplist(the_level->besttimes.multi, 5, 800, "two");
+}
+
+bool save_besttimes() {
+    the_level->savebesttimes("l.lev");
+    return true;
+}
+
+void besttimes_read_back() {
+    topol read("l.lev");
+    EXPECT_EQ(read.besttimes.single.count, 10);
+    EXPECT_EQ(read.besttimes.multi.count, 5);
+}
+
+// n samples of a bike moving along a wave, and a few events.
+void record(recorder& r, int n, double phase) {
+    r.begin("l.lev");
+    valt v;
+    for (int k = 0; k < n; k++) {
+        motor b;
+        motor_reset(b);
+        const double t = k * SAMPLE_INTERVAL;
+        b.chassis.pos = vekt2(3.0 * t + phase, std::sin(t + phase));
+        b.wheel_front.pos = b.chassis.pos + vekt2(-0.85, -0.6);
+        b.wheel_rear.pos = b.chassis.pos + vekt2(0.85, -0.6);
+        b.hip = b.chassis.pos + vekt2(0.0, 0.44);
+        r.store(t + 1e-9, b, v);
+    }
+    for (int i = 0; i < 5; i++) {
+        r.addevent(i * 0.01, i % 8, 0.1 * i, -1);
+    }
+}
+
+void make_replay_one() {
+    fs::create_directories("rec");
+    create_recorders();
+    Multiplayer = 0;
+    record(*Prec_a, replay_samples, 0.0);
+}
+
+void make_replay_two() {
+    make_replay_one();
+    Multiplayer = 1;
+    record(*Prec_b, replay_samples, 1.0);
+}
+
+void change_replay() {
+    record(*Prec_a, replay_samples * 2, 0.5);
+    record(*Prec_b, replay_samples * 2, 1.5);
+}
+
+bool save_replay() {
+    replay_save("r.rec", 1234, 0);
+    return true;
+}
+
+void replay_reads_back() {
+    const bool two = Multiplayer != 0;
+    EXPECT_EQ(replay_level("r.rec", false), 1234);
+    EXPECT_EQ(Multiplayer != 0, two);
+    EXPECT_EQ(Prec_a->betoltve(), replay_samples * 2);
+}
+
+void make_archive() {
+    fs::create_directories("pack");
+    write_file("pack/a.txt", std::string(3000, 'a'));
+    write_file("pack/b.txt", std::string(5000, 'b'));
+}
+
+void change_archive() {
+    write_file("pack/c.txt", std::string(7000, 'c'));
+}
+
+bool pack() {
+    pack_archive("pack", "torv.res");
+    return true;
+}
+
+void archive_reads_back() {
+    initqopen_from("torv.res");
+    EXPECT_EQ(archive_member_count(), 3);
+    reset_qopen();
+}
+
+// --- the table ---------------------------------------------------------
+
+// Said by a writer that reports its failure to its caller.
+const std::string REPORTED = "<reported to the caller>";
+
+struct writer {
+    const char* name;
+    const char* target;                       // the file replaced, from the game directory
+    void (*prepare)();                        // what the first write writes
+    void (*change)();                         // the next write differs and is no shorter
+    bool (*write)();                          // false: failure reported without the fatal path
+    void (*read_back)();                      // the last file written reads as written
+    std::string open_message;                 // the target cannot be made
+    std::vector<std::string> write_messages;  // the bytes do not all arrive
+};
+
+void PrintTo(const writer& w, std::ostream* out) {
+    *out << w.name;
+}
+
+const std::vector<std::string> LEVEL_WRITE_MESSAGES = {
+    "Could not write file:", "96t6yt!", "gyuru::save-ben nem megy file-ba iras!",
+    "Nem ir file-ba kerek::save-ben!", "Nir sp!"};
+
+const writer WRITERS[] = {
+    {"state",
+     "state.dat",
+     make_state,
+     change_state,
+     save_state,
+     state_reads_back,
+     "Could not open for write file!: ",
+     {"Could not open for write file!: "}},
+    {"stats",
+     "stats.txt",
+     make_stats,
+     change_stats,
+     save_stats,
+     stats_read_back,
+     "Could not open STATS.TXT for writing!",
+     {"Could not open STATS.TXT for writing!"}},
+    {"level", "lev/l.lev", make_level, change_level, save_level, level_reads_back,
+     "Could not open file!", LEVEL_WRITE_MESSAGES},
+    {"editor_save",
+     "lev/l.lev",
+     make_level,
+     change_level,
+     try_save_level,
+     level_reads_back,
+     REPORTED,
+     {REPORTED}},
+    {"besttimes",
+     "lev/l.lev",
+     make_besttimes,
+     change_besttimes,
+     save_besttimes,
+     besttimes_read_back,
+     "Could not open file!",
+     {"Could not write file:"}},
+    {"replay_one_bike",
+     "rec/r.rec",
+     make_replay_one,
+     change_replay,
+     save_replay,
+     replay_reads_back,
+     "Could not open for writing record file!: ",
+     {"Nem sikerult irni recorded file-ba!: "}},
+    {"replay_two_bikes",
+     "rec/r.rec",
+     make_replay_two,
+     change_replay,
+     save_replay,
+     replay_reads_back,
+     "Could not open for writing record file!: !: ",
+     {"Nem sikerult irni recorded file-ba!: "}},
+    {"archive",
+     "torv.res",
+     make_archive,
+     change_archive,
+     pack,
+     archive_reads_back,
+     "becsomagol-ban nem sikerult megnyitni!",
+     {"becsomagol-ban nem sikerult irni!", "Nem megy iras becsomagolban!"}},
+};
+
+// The message of a failed write, or "" when the write reported success.
+std::string attempt(const writer& w) {
+    try {
+        return w.write() ? "" : REPORTED;
+    } catch (const torv_test::fatal_error& e) {
+        return e.message();
+    }
+}
+
+class FailedWrite : public ::testing::TestWithParam<writer> {
+  protected:
+    void SetUp() override {
+        layout_ = safety::enter_game_dir();
+        GetParam().prepare();
+        ASSERT_EQ(attempt(GetParam()), "") << "the first write failed";
+        old_bytes_ = read_file(GetParam().target);
+        GetParam().change();
+    }
+
+    // Runs the write and checks that it failed with one of the messages and
+    // changed nothing in the game directory.
+    void expect_failure_changes_nothing(const std::vector<std::string>& messages) {
+        const safety::tree before = safety::snapshot(".");
+        const std::string said = attempt(GetParam());
+        EXPECT_NE(said, "") << "the failed write reported success";
+        if (!said.empty()) {
+            EXPECT_TRUE(std::find(messages.begin(), messages.end(), said) != messages.end())
+                << "said: " << said;
+        }
+        EXPECT_EQ(safety::differences(before, safety::snapshot(".")), "");
+    }
+
+    safety::game_layout layout_;
+    std::string old_bytes_;
+};
+
+TEST_P(FailedWrite, AWriteCutShortKeepsTheOldFile) {
+    // Nothing fits, one byte, around the first buffer flush, half way, and
+    // one byte short of the old file (the new one is no shorter).
+    const rlim_t old_size = old_bytes_.size();
+    const std::set<rlim_t> limits = {0, 1, 4095, 4097, old_size / 2, old_size - 1};
+    for (const rlim_t limit : limits) {
+        if (limit >= old_size) {
+            continue;
+        }
+        SCOPED_TRACE("file size limit " + std::to_string(limit));
+        safety::file_size_limit full(limit);
+        expect_failure_changes_nothing(GetParam().write_messages);
+    }
+    EXPECT_EQ(read_file(GetParam().target), old_bytes_);
+}
+
+void run_the_write(void* w) {
+    static_cast<const writer*>(w)->write();
+}
+
+TEST_P(FailedWrite, AProgramDyingInTheMiddleKeepsTheOldFile) {
+    for (const rlim_t limit : {rlim_t(10), rlim_t(old_bytes_.size() / 2)}) {
+        SCOPED_TRACE("killed at " + std::to_string(limit));
+        const safety::tree before = safety::snapshot(".");
+        EXPECT_TRUE(
+            safety::killed_while_writing(limit, run_the_write, const_cast<writer*>(&GetParam())));
+        EXPECT_EQ(read_file(GetParam().target), old_bytes_);
+        // The dead program's half-made file is hidden beside the target and
+        // is all that is new; the old file is untouched.
+        for (const auto& [name, bytes] : safety::snapshot(".")) {
+            if (!before.count(name)) {
+                EXPECT_EQ(fs::path(name).filename().string().rfind(".torv-save-", 0), 0u) << name;
+                fs::remove(name);
+            }
+        }
+    }
+}
+
+TEST_P(FailedWrite, ATargetThatIsADirectoryIsLeftAlone) {
+    fs::remove(GetParam().target);
+    fs::create_directory(GetParam().target);
+    write_file(std::string(GetParam().target) + "/kept", "kept");
+    expect_failure_changes_nothing({GetParam().open_message});
+}
+
+TEST_P(FailedWrite, AMissingDirectoryMakesNothing) {
+    const fs::path directory = fs::path(GetParam().target).parent_path();
+    if (directory.empty()) {
+        GTEST_SKIP() << "written into the game directory itself";
+    }
+    fs::rename(directory, "moved_away");
+    expect_failure_changes_nothing({GetParam().open_message});
+    EXPECT_FALSE(fs::exists(directory));
+}
+
+TEST_P(FailedWrite, TheWriteThenSucceedsAndReadsBack) {
+    {
+        safety::file_size_limit full(old_bytes_.size() / 2);
+        attempt(GetParam());
+    }
+    const safety::tree before = safety::snapshot(".");
+    ASSERT_EQ(attempt(GetParam()), "");
+    EXPECT_NE(read_file(GetParam().target), old_bytes_);
+    GetParam().read_back();
+    // Only the target changed.
+    const safety::tree after = safety::snapshot(".");
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : after) {
+        if (name != GetParam().target) {
+            EXPECT_EQ(before.count(name) ? before.at(name) : "<new>", bytes) << name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, FailedWrite, ::testing::ValuesIn(WRITERS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- best times ----------------------------------------------------------
+
+// Writing the trailer can never leave a level that does not load: at every
+// point the write may stop, the file on disk is the old level with its old
+// best times.
+TEST(BestTimesTrailer, AWriteStoppingAtAnyByteKeepsTheOldTimes) {
+    safety::enter_game_dir();
+    make_besttimes();
+    the_level->savebesttimes("l.lev");
+    const std::string old_bytes = read_file("lev/l.lev");
+    const int level_end = the_level->besttimes_offset;
+    change_besttimes();
+    for (rlim_t limit = level_end - 8; limit < old_bytes.size(); ++limit) {
+        {
+            safety::file_size_limit full(limit);
+            EXPECT_FATAL(the_level->savebesttimes("l.lev"), "Could not write file:");
+        }
+        if (limit % 61 == 0) {
+            EXPECT_TRUE(safety::killed_while_writing(
+                limit, [](void*) { the_level->savebesttimes("l.lev"); }, nullptr));
+        }
+        ASSERT_EQ(read_file("lev/l.lev"), old_bytes) << "stopped at " << limit;
+    }
+    topol read("l.lev");
+    EXPECT_EQ(read.besttimes.single.count, 3);
+    EXPECT_STREQ(read.besttimes.single.name1[0], "old0");
+}
+
+// A trailer cut anywhere (as another program writing in place might leave
+// it) still loads as the level, with no best times.
+TEST(BestTimesTrailer, ACutTrailerLoadsAsTheLevelWithoutTimes) {
+    safety::enter_game_dir();
+    make_besttimes();
+    the_level->savebesttimes("l.lev");
+    const std::string whole = read_file("lev/l.lev");
+    const std::size_t level_end = the_level->besttimes_offset;
+    for (std::size_t cut = level_end + 1; cut < whole.size(); ++cut) {
+        write_file("lev/cut.lev", whole.substr(0, cut));
+        topol read("cut.lev");
+        EXPECT_EQ(read.besttimes.single.count, 0) << cut;
+        EXPECT_EQ(read.besttimes.multi.count, 0) << cut;
+        EXPECT_EQ(read.level_id, the_level->level_id);
+    }
+}
+
+// --- the readme --------------------------------------------------------
+
+// Extracted once a program run: one failed extraction per test.
+TEST(ReadmeExtraction, AFailedExtractionKeepsTheOldReadme) {
+    safety::enter_game_dir();
+    fs::create_directories("pack");
+    write_file("pack/kiment.leb", make_readme_member(std::string(20000, 'r')));
+    pack_archive("pack", "torv.res");
+    fs::remove_all("pack");
+    write_file("readme.txt", "the old readme");
+    initqopen();
+    const safety::tree before = safety::snapshot(".");
+    {
+        safety::file_size_limit full(9000);
+        EXPECT_FATAL(extractreadme(), "Maybe writeprotected files 2!");
+    }
+    EXPECT_EQ(safety::differences(before, safety::snapshot(".")), "");
+}
+
+}  // namespace
