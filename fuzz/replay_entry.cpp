@@ -42,9 +42,11 @@ struct recording {
         }
     }
 
-    bool operator==(const recording& o) const {
+    // The writer gives both blocks player A's flag-tag mode (the replay
+    // plays by that one), so B's is compared only when asked.
+    bool same_as(const recording& o, bool with_flag_tag_mode) const {
         return samples == o.samples && events == o.events && level_name == o.level_name &&
-               flag_tag_mode == o.flag_tag_mode &&
+               (!with_flag_tag_mode || flag_tag_mode == o.flag_tag_mode) &&
                std::memcmp(xy.data(), o.xy.data(), xy.size() * sizeof(float)) == 0 &&
                pose == o.pose &&
                std::memcmp(log.data(), o.log.data(), log.size() * sizeof(egyhang)) == 0;
@@ -101,7 +103,8 @@ void run_replay(const std::uint8_t* data, std::size_t size) {
     }
     check(level_id_again == level_id && Multiplayer == two_bikes,
           "replay: written and read back, the level id or the bike count differs");
-    check(recording(*Prec_a) == first_a && (!two_bikes || recording(*Prec_b) == first_b),
+    check(recording(*Prec_a).same_as(first_a, true) &&
+              (!two_bikes || recording(*Prec_b).same_as(first_b, false)),
           "replay: written and read back, the recording differs");
 }
 
