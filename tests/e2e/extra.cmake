@@ -1,3 +1,6 @@
 # The sessions run the game itself on the content build's pictures, fonts
 # and graphics sets.
 add_dependencies(test_e2e torv content)
+# The window sessions read the screen back from the X server quickly.
+find_package(X11 REQUIRED)
+target_link_libraries(test_e2e PRIVATE X11::X11)

@@ -401,8 +401,9 @@ std::string xdotool_arguments(const std::string& input) {
     if (input == "click:right") {
         return "click 3";
     }
+    // Held a few frames: a run looks at keys held, not at keys typed.
     const std::string key = x_key(input);
-    return key.empty() ? "" : "key " + key;
+    return key.empty() ? "" : "keydown " + key + " sleep 0.06 keyup " + key;
 }
 
 int play_headless(const std::vector<step>& steps, const std::string& shots,

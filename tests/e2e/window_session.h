@@ -113,6 +113,11 @@ bool xdotool(const std::string& arguments);
 // The screen as the X server has it.
 rgb_picture grab();
 
+// Reads the screen as fast as the X server answers, for the seconds given,
+// keeping each picture that differs from the one before: every frame the
+// game shows in that time, also those shown for a single refresh.
+std::vector<rgb_picture> burst(double seconds);
+
 // Reads the screen back until `good` holds or the seconds are over; returns
 // the last picture read and sets `ok`.
 rgb_picture wait_for(const std::function<bool(const rgb_picture&)>& good, double seconds, bool& ok);
