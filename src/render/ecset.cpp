@@ -95,8 +95,13 @@ run_value ecset_sources::ground(int row, int column) {
 
 // ---------------------------------------------------------------- the pool
 
+// Raw storage: new_node writes every node before it is used.
+ecset::node* ecset::allocate_block() {
+    return static_cast<node*>(::operator new[](sizeof(node) * POOL_BLOCK_NODES, std::nothrow));
+}
+
 void ecset::grow_pool() {
-    node* block = new (std::nothrow) node[POOL_BLOCK_NODES];
+    node* block = allocate_block();
     if (!block) {
         if (blocks_.empty()) {
             hiba("Nincs eleg memoria ecset::ecset!");
@@ -112,7 +117,7 @@ int ecset::new_node(int x, int hossz, int tavolsag, run_value value) {
         grow_pool();
     }
     const int n = pool_used_++;
-    at(n) = node{-1, -1, x, hossz, tavolsag, value};
+    new (&at(n)) node{-1, -1, x, hossz, tavolsag, value};
     return n;
 }
 
@@ -135,8 +140,49 @@ void ecset::unlink(int n) {
     if (next >= 0) {
         at(next).prev = prev;
     }
+    // An unlinked node was absorbed by the node before it: prev stays,
+    // so that a search starting from it finds the node now covering it.
     at(n).next = -1;
-    at(n).prev = -1;
+    at(n).x = DEAD_NODE;
+}
+
+// The nodes of a row were made in the order of the segments and pictures
+// that made them, so a row's nodes lie all over the pool. The finishing
+// passes walk every row in order: copied row by row into a new pool, each
+// row's nodes are consecutive and those walks read memory straight through.
+void ecset::gather_rows() {
+    std::vector<node*> old_blocks;
+    old_blocks.swap(blocks_);
+    auto old_at = [&old_blocks](int n) -> node& {
+        return old_blocks[n >> POOL_SHIFT][n & (POOL_BLOCK_NODES - 1)];
+    };
+    node* first = allocate_block();
+    if (!first) {
+        level_too_big();
+    }
+    blocks_.push_back(first);
+    pool_used_ = 0;
+    pool_capacity_ = POOL_BLOCK_NODES;
+    for (int row = 0; row < sorszam_; ++row) {
+        int previous = -1;
+        for (int n = head_[row]; n >= 0; n = old_at(n).next) {
+            const node& old = old_at(n);
+            const int m = new_node(old.x, old.hossz, old.tavolsag, old.value);
+            if (previous < 0) {
+                head_[row] = m;
+            } else {
+                at(previous).next = m;
+                at(m).prev = previous;
+            }
+            previous = m;
+        }
+        tail_[row] = previous;
+        hint_[row] = -1;
+    }
+    std::fill(marks_.begin(), marks_.end(), -1);
+    for (node* block : old_blocks) {
+        ::operator delete[](block);
+    }
 }
 
 // ---------------------------------------------------------------- images
@@ -168,6 +214,7 @@ ecset::ecset(int mode, bool details) : mode_(mode) {
         add_pictures(CLIPPING_SKY, FAZIS_EGRE);
         lower_sky_distances();
         add_pictures(CLIPPING_UNCLIPPED, FAZIS_MINDENRE);
+        gather_rows();
     }
     if (mode_ == ECSET_NAVIGATOR && Plgr) {
         add_killer_marks();
@@ -266,6 +313,12 @@ void ecset::init_rows(int fill) {
     head_.assign(sorszam_, -1);
     tail_.assign(sorszam_, -1);
     hint_.assign(sorszam_, -1);
+    mark_shift_ = MIN_MARK_SHIFT;
+    while ((maxx_ >> mark_shift_) >= MAX_MARKS_PER_ROW) {
+        ++mark_shift_;
+    }
+    marks_per_row_ = (maxx_ >> mark_shift_) + 1;
+    marks_.assign(static_cast<size_t>(sorszam_) * marks_per_row_, -1);
     // The last run must reach beyond every column of the image.
     const int last = std::max(ECSET_LAST_RUN, maxx_ + 10);
     for (int row = 0; row < sorszam_; ++row) {
@@ -370,8 +423,8 @@ void ecset::rendez(int row) {
 
 // ---------------------------------------------------------------- merging
 
-int ecset::find_node(int row, int x) {
-    int n = hint_[row] >= 0 ? hint_[row] : head_[row];
+// From node n of a row, the node of that row that holds column x.
+int ecset::walk_to(int n, int x) const {
     while (at(n).x > x && at(n).prev >= 0) {
         n = at(n).prev;
     }
@@ -382,6 +435,44 @@ int ecset::find_node(int row, int x) {
         }
     }
     return n;
+}
+
+// The node of the row that holds column x. Pictures come in any order, so
+// the row's last insertion may lie far from x; each row therefore keeps, for
+// every 2^mark_shift_-th column c, the node that held c when last looked at.
+// That node may have been split or absorbed since, but the one holding c
+// now lies right next to it. Marks are set from left to right, so that no
+// stretch of the row is walked twice to set them.
+int ecset::find_node(int row, int x) {
+    const int k = std::clamp(x >> mark_shift_, 0, marks_per_row_ - 1);
+    int* marks = marks_.data() + static_cast<size_t>(row) * marks_per_row_;
+    // The next piece of the same picture row usually lies just right of
+    // the last insertion.
+    const int hint = hint_[row];
+    if (hint >= 0 && marks[k] >= 0 && at(hint).x >= (k << mark_shift_) && at(hint).x <= x) {
+        return walk_to(hint, x);
+    }
+    int j = k;
+    while (j >= 0 && marks[j] < 0) {
+        --j;
+    }
+    int n = head_[row];
+    if (j >= 0) {
+        n = marks[j];
+        while (n >= 0 && at(n).x == DEAD_NODE) {
+            n = at(n).prev;  // the node that absorbed it
+        }
+        if (n < 0) {
+            n = head_[row];
+        }
+    } else {
+        j = 0;
+    }
+    for (; j <= k; ++j) {
+        n = walk_to(n, j << mark_shift_);
+        marks[j] = n;
+    }
+    return walk_to(n, x);
 }
 
 void ecset::addbytesor(run_value value, int tavolsag, int x1, int x2, int row, int fazis) {
@@ -637,7 +728,7 @@ void ecset::deletemdarabok() {
         hiba("ecset::deletemdarabok !elsotomb!");
     }
     for (node* block : blocks_) {
-        delete[] block;
+        ::operator delete[](block);
     }
     blocks_.clear();
     pool_used_ = 0;
@@ -645,6 +736,8 @@ void ecset::deletemdarabok() {
     head_.assign(head_.size(), -1);
     tail_.clear();
     hint_.clear();
+    marks_.clear();
+    marks_.shrink_to_fit();
     scratch_.clear();
     scratch_.shrink_to_fit();
 }

@@ -208,12 +208,15 @@ class ecset {
     void draw_grass_picture(int index, int x, int y, int texture_code);
     void add_killer_marks();
     void lower_sky_distances();
+    void gather_rows();
 
     int new_node(int x, int hossz, int tavolsag, run_value value);
     void link_after(int after, int n);
     void unlink(int n);
+    static node* allocate_block();
     void grow_pool();
     int find_node(int row, int x);
+    int walk_to(int n, int x) const;
     int beepitegymadarabnyit(int n, run_value value, int x1, int x2, int tavolsag, int prev,
                              bool& merge, int fazis);
     void copy_row(int view, int R, unsigned char* out, int Xe1, int Xe2,
@@ -238,6 +241,14 @@ class ecset {
     std::vector<int> head_;
     std::vector<int> tail_;
     std::vector<int> hint_;
+    // Per row, for every 2^mark_shift_-th column, the node that held it
+    // when last looked at (see find_node).
+    static constexpr int MIN_MARK_SHIFT = 10;
+    static constexpr int MAX_MARKS_PER_ROW = 256;
+    static constexpr int DEAD_NODE = -1000000000;  // x of an unlinked node
+    std::vector<int> marks_;
+    int mark_shift_ = MIN_MARK_SHIFT;
+    int marks_per_row_ = 1;
     std::vector<int> scratch_;
 
     // The finished image.
