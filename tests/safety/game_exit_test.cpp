@@ -6,11 +6,15 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "e2e/e2e_game.h"
+#include "level/kerek.h"
+#include "level/topol.h"
 #include "safety_fixture.h"
 #include "state/state.h"
 #include "support/fatal_test.h"
@@ -56,6 +60,65 @@ TEST(GameOnAFullDisk, TheQuitKeepsTheOldStateAndStats) {
     after.erase("output.txt");
     EXPECT_EQ(safety::differences(before, after), "");
     EXPECT_EQ(read_file("state.dat"), old_state);
+}
+
+// An external level on which the bike falls onto the exit at once, made
+// big (about 70 KB, more than state.dat) by round islands far away.
+void write_big_level(const char* path) {
+    topol level;
+    for (kerek*& object : level.kerektomb) {
+        delete object;
+        object = nullptr;
+    }
+    level.kerektomb[0] = new kerek(vekt2(0.0, 0.5), KEREK_START);
+    level.kerektomb[1] = new kerek(vekt2(0.0, 1.5), KEREK_EXIT);
+    constexpr int islands = 5;
+    constexpr int vertices = 900;
+    for (int i = 0; i < islands; ++i) {
+        std::vector<vekt2> circle;
+        for (int k = 0; k < vertices; ++k) {
+            const double a = 2.0 * 3.141592 * k / vertices;
+            circle.emplace_back(60.0 + 15.0 * i + 5.0 * std::cos(a), 5.0 * std::sin(a));
+        }
+        level.polygons[1 + i] = new gyuru(circle.data(), vertices, 0);
+    }
+    std::strcpy(level.level_name, "Big");
+    std::strcpy(level.lgr_name, "default");
+    level.save_path(path);
+}
+
+// The best time of an external level goes into its file at the end of the
+// run; the write stops half way, and the fatal path ends the program in the
+// middle of the save. The level is whole and no temporary file is left.
+TEST(GameOnAFullDisk, AFailedBestTimeSaveKeepsTheLevel) {
+    safety::enter_game_dir();
+    e2e::make_game_dir();
+    e2e::write_state({"alice"});
+    write_big_level("lev/big.lev");
+    const std::string old_level = read_file("lev/big.lev");
+    ASSERT_GT(old_level.size(), 72000u);
+    const safety::tree before = safety::snapshot(".");
+
+    e2e::session s;
+    s.past_intro().press("enter").wait(0.6);
+    // Play, External File, the only file; the run ends by itself.
+    s.press("enter").press("up").press("enter").press("enter").run_ends_by_itself();
+    // A key for the error screen (closing the window there would quit
+    // through the menu's quit instead).
+    s.press("enter", 0.5);
+    const int status = run_on_full_disk(s, 70);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file("output.txt");
+    EXPECT_NE(read_file("output.txt").find("Could not write file:"), std::string::npos)
+        << read_file("output.txt");
+
+    safety::tree after = safety::snapshot(".");
+    after.erase("session.txt");
+    after.erase("output.txt");
+    after.erase("state.dat");  // saved whole at the start of the run
+    safety::tree expected = before;
+    expected.erase("state.dat");
+    EXPECT_EQ(safety::differences(expected, after), "");
+    EXPECT_EQ(read_file("lev/big.lev"), old_level);
 }
 
 }  // namespace
