@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -12,7 +13,10 @@
 
 namespace {
 
-constexpr const char* FLOOR_NAME = "frame_copy";
+std::string& floor_name() {
+    static std::string name = "frame_copy";
+    return name;
+}
 constexpr int DEFAULT_REPETITIONS = 7;
 
 std::map<std::string, figure>& figures() {
@@ -39,6 +43,7 @@ struct result {
     figure f;
     double seconds = 0.0;  // median time per iteration
     double rate = 0.0;     // median rate counter
+    std::string label;     // what the benchmark says about its case
 };
 
 // Prints each figure as its median arrives; the floor comes first.
@@ -63,7 +68,10 @@ class figure_reporter : public benchmark::BenchmarkReporter {
         std::fflush(stdout);
     }
 
-    void Finalize() override { print_targets(); }
+    void Finalize() override {
+        print_targets();
+        print_notes();
+    }
     bool failed() const { return failed_; }
 
   private:
@@ -74,13 +82,14 @@ class figure_reporter : public benchmark::BenchmarkReporter {
         if (known != figures().end()) {
             r.f = known->second;
         }
-        const double adjusted = r.f.cpu_time ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+        const double adjusted = run.GetAdjustedCPUTime();
         r.seconds = adjusted * seconds_per(run.time_unit);
         auto counter = run.counters.find(RATE_COUNTER);
         if (counter != run.counters.end()) {
             r.rate = counter->second.value;
         }
-        if (r.name == FLOOR_NAME) {
+        r.label = run.report_label;
+        if (r.name == floor_name()) {
             floor_seconds_ = r.seconds;
         }
         print(r);
@@ -124,15 +133,28 @@ class figure_reporter : public benchmark::BenchmarkReporter {
         return 0.0;
     }
 
+    // Targets and cases go to the file named by TORV_BENCH_NOTES when it is
+    // set (scripts/bench prints them after all figures), else to stdout.
+    static void note(const char* section, bool& header, const std::string& line) {
+        if (const char* file = std::getenv("TORV_BENCH_NOTES")) {
+            if (std::FILE* f = std::fopen(file, "a")) {
+                std::fprintf(f, "%s %s\n", section, line.c_str());
+                std::fclose(f);
+            }
+            return;
+        }
+        if (!header) {
+            std::printf("%s:\n", section);
+            header = true;
+        }
+        std::printf("  %s\n", line.c_str());
+    }
+
     void print_targets() const {
         bool header = false;
         for (const result& r : results_) {
             if (r.f.target_max <= 0.0 && r.f.target_min <= 0.0) {
                 continue;
-            }
-            if (!header) {
-                std::printf("targets:\n");
-                header = true;
             }
             const double v = value_for_target(r);
             const bool at_most = r.f.target_max > 0.0;
@@ -142,8 +164,21 @@ class figure_reporter : public benchmark::BenchmarkReporter {
                                : r.f.unit == figure_unit::milliseconds ? "ms"
                                : r.f.unit == figure_unit::microseconds ? "us"
                                                                        : "M/s";
-            std::printf("  %s %s %g %s: %s\n", r.name.c_str(), at_most ? "<=" : ">=", limit, unit,
-                        met ? "met" : "MISSED");
+            char line[200];
+            std::snprintf(line, sizeof line, "%s %s %g %s: %s", r.name.c_str(),
+                          at_most ? "<=" : ">=", limit, unit, met ? "met" : "MISSED");
+            note("targets", header, line);
+        }
+        std::fflush(stdout);
+    }
+
+    void print_notes() const {
+        bool header = false;
+        for (const result& r : results_) {
+            if (r.label.empty()) {
+                continue;
+            }
+            note("cases", header, r.name + ": " + r.label);
         }
         std::fflush(stdout);
     }
@@ -191,10 +226,11 @@ benchmark::internal::Benchmark* add_figure(const std::string& name, figure f,
     return benchmark::RegisterBenchmark(name.c_str(), function);
 }
 
-void add_frame_copy_figure() {
+void add_frame_copy_figure(const char* name) {
     figure f;
     f.unit = figure_unit::microseconds;
-    add_figure(FLOOR_NAME, f, frame_copy);
+    floor_name() = name;
+    add_figure(name, f, frame_copy);
 }
 
 int run_figures(int argc, char** argv) {

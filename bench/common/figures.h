@@ -1,8 +1,8 @@
 #pragma once
 // The benchmark figures and how they are printed.
 //
-// Every benchmark is one figure. It runs several times (repetitions) and its
-// median is printed as one line:
+// Every benchmark is one figure. It runs several times (repetitions) and the
+// median of its CPU time (the machine may be shared) is printed as one line:
 //
 //   NAME: MEDIAN UNIT
 //   NAME: MEDIAN UNIT (R x floor)     for frame-sized work
@@ -25,7 +25,6 @@ struct figure {
     figure_unit unit = figure_unit::milliseconds;
     const char* rate_name = "";  // for million_per_sec: what is counted ("steps")
     bool against_floor = false;  // print the ratio to the frame copy
-    bool cpu_time = false;       // the process's CPU time, not wall time
     // The target, if any: the figure (or its ratio to the floor, when
     // target_is_ratio) must stay at or below target_max, or reach
     // target_min.
@@ -43,7 +42,7 @@ benchmark::internal::Benchmark* add_figure(const std::string& name, figure f,
                                            void (*function)(benchmark::State&));
 
 // The floor: copying one 640x480 frame row by row, as a present does.
-void add_frame_copy_figure();
+void add_frame_copy_figure(const char* name = "frame_copy");
 
 // Runs the registered benchmarks with the figure reporter; returns the exit code.
 int run_figures(int argc, char** argv);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "archive/qopen.h"
 #include "frame/fatal.h"
@@ -30,6 +31,16 @@ namespace {
     }
     std::fprintf(stderr, "\n");
     std::exit(1);
+}
+
+fs::path& scratch_directory() {
+    static fs::path path;
+    return path;
+}
+
+void remove_scratch_directory() {
+    std::error_code ignored;
+    fs::remove_all(scratch_directory(), ignored);
 }
 
 struct level_measure {
@@ -78,6 +89,8 @@ void enter_game() {
         bench_sink({"cannot make a scratch directory", {}});
     }
     const fs::path scratch = pattern;
+    scratch_directory() = scratch;
+    std::atexit(remove_scratch_directory);
     fs::create_symlink(game / "torv.res", scratch / "torv.res");
     fs::create_directory_symlink(game / "lgr", scratch / "lgr");
     fs::create_directory(scratch / "lev");
@@ -100,8 +113,8 @@ std::vector<int> internal_levels_present() {
     return numbers;
 }
 
-void load_internal_level(int n) {
-    level_high_detail = 1;
+void load_internal_level(int n, int high_detail) {
+    level_high_detail = high_detail;
     level_force_reload = 1;
     if (floadlevel_p(internal_level_file_name(n).c_str()) != 1) {
         bench_sink({"internal level refused", {internal_level_file_name(n).c_str()}});

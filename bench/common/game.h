@@ -18,9 +18,9 @@ void enter_game();
 // Numbers of the internal levels present in the archive, in order.
 std::vector<int> internal_levels_present();
 
-// Loads internal level n for play (level images with high detail), as the
-// game does.
-void load_internal_level(int n);
+// Loads internal level n for play as the game does, with the level images
+// in high detail or, with high_detail 0, in low detail.
+void load_internal_level(int n, int high_detail = 1);
 
 // The internal level with the most pictures, and the one whose polygons
 // span the largest area (each measured by loading them all once).

@@ -1,0 +1,74 @@
+// Building the three level images (Pecsetalso, Pecsetfelso, Pecsetview) of
+// the largest internal level and of a generated maximal level, and loading
+// the default graphics set.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "common/figures.h"
+#include "common/game.h"
+#include "common/maximal_level.h"
+#include "level/level_loading.h"
+#include "level/topol.h"
+#include "lgr/lgrfile.h"
+#include "render/betoltecseteket.h"
+#include "sim/szakaszok.h"
+
+namespace {
+
+void build_images_repeatedly(benchmark::State& state) {
+    for (auto _ : state) {
+        delete_level_images();
+        betoltecseteket(1);
+    }
+}
+
+void level_images_largest(benchmark::State& state) {
+    enter_game();
+    const int n = largest_internal_level();
+    load_internal_level(n);
+    build_images_repeatedly(state);
+    state.SetLabel("level " + std::to_string(n) + ", " + std::to_string(picture_count()) +
+                   " pictures, " + std::to_string(static_cast<int>(polygon_area())) +
+                   " square units");
+}
+
+void level_images_maximal(benchmark::State& state) {
+    enter_game();
+    free_current_level();
+    char set[] = "DEFAULT";
+    loadlgrfile(set);
+    Ptop = make_maximal_level();
+    pic_selejtez(Ptop, Plgr);
+    Pszak = new szakaszok(*Ptop);
+    Pszak->rendez(0.4);
+    betoltecseteket(1);
+    build_images_repeatedly(state);
+    state.SetLabel(std::to_string(picture_count()) + " pictures, " +
+                   std::to_string(static_cast<int>(MAXIMAL_WIDTH)) + " x " +
+                   std::to_string(static_cast<int>(MAXIMAL_HEIGHT)) + " units");
+    free_current_level();
+}
+
+void lgr_load_default(benchmark::State& state) {
+    enter_game();
+    for (auto _ : state) {
+        auto set = std::make_unique<lgrfile>("DEFAULT");
+        benchmark::DoNotOptimize(set.get());
+    }
+}
+
+}  // namespace
+
+void add_image_figures() {
+    figure f;
+    f.unit = figure_unit::milliseconds;
+    f.target_max = 30.0;
+    add_figure("level_images_largest", f, level_images_largest);
+    f.target_max = 500.0;
+    add_figure("level_images_maximal", f, level_images_maximal);
+    f.target_max = 50.0;
+    add_figure("lgr_load_default", f, lgr_load_default);
+}

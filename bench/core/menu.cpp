@@ -1,0 +1,49 @@
+// One frame of the menu screen with its nine balls and the helmet: the
+// tiled background with the texts, the balls moved on and drawn, shown on
+// the screen (the video memory; no backend).
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "common/figures.h"
+#include "common/game.h"
+#include "platform/screen.h"
+#include "render/balls.h"
+#include "render/menu_screen.h"
+#include "ui/menu.h"
+
+namespace {
+
+void menu_frame(benchmark::State& state) {
+    enter_game();
+    static bool made = false;
+    if (!made) {
+        made = true;
+        setmode8_l(4);
+        initmenukep1();
+        drop_intro_picture();
+    }
+    szoveglista list;
+    const char* rows[] = {"Play", "Replay", "Demo", "Options", "Help", "Best Times", "Editor"};
+    int y = 80;
+    for (const char* row : rows) {
+        list.add(row, 200, y);
+        y += 50;
+    }
+    list.set_marker(170, 80);
+    menu_screen(&list, 0);  // the texts go into the background once
+    for (auto _ : state) {
+        menu_screen(&list, 0);
+    }
+    state.SetLabel(std::to_string(menu_balls.n) + " balls");
+}
+
+}  // namespace
+
+void add_menu_figures() {
+    figure f;
+    f.unit = figure_unit::microseconds;
+    f.against_floor = true;
+    add_figure("menu_frame", f, menu_frame);
+}

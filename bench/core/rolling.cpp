@@ -1,0 +1,61 @@
+#include "core/rolling.h"
+
+#include "level/topol.h"
+#include "sim/contact.h"
+
+namespace {
+
+bool touches(const body& wheel) {
+    return contact_points(wheel.pos, wheel.radius).n > 0;
+}
+
+}  // namespace
+
+rolling_start roll_on_current_level(int longest_cycle) {
+    rolling_start s;
+    motor_reset(s.bike);
+    Ptop->flip_objects();  // to the simulation's y up, as a run starts
+    Ptop->setallaktiv(&s.bike);
+    Ptop->unflip_objects();
+    new_run_reset(s.bike);
+    double t = 0.0;
+    for (int i = 0; i < ROLL_SETTLE_STEPS; i++, t += ROLL_STEP) {
+        motor_step(s.bike, t, ROLL_STEP, false, false, false, false);
+    }
+    motor probe = s.bike;
+    int both = 0;
+    while (s.cycle < longest_cycle) {
+        const bool front = touches(probe.wheel_front);
+        const bool rear = touches(probe.wheel_rear);
+        if (!front && !rear) {
+            break;
+        }
+        both += front && rear ? 1 : 0;
+        s.throttle.push_back(front);
+        motor_step(probe, t, ROLL_STEP, front, false, false, false);
+        t += ROLL_STEP;
+        s.cycle++;
+    }
+    s.both_fraction = s.cycle > 0 ? static_cast<double>(both) / s.cycle : 0.0;
+    return s;
+}
+
+std::vector<motor> rolling_frames(const rolling_start& start, int frames, int steps_per_frame) {
+    std::vector<motor> out;
+    motor bike = start.bike;
+    double t = ROLL_SETTLE_STEPS * ROLL_STEP;
+    int step = 0;
+    for (int f = 0; f < frames; f++) {
+        for (int k = 0; k < steps_per_frame; k++) {
+            motor_step(bike, t, ROLL_STEP, start.throttle[step] != 0, false, false, false);
+            t += ROLL_STEP;
+            if (++step == start.cycle) {
+                bike = start.bike;
+                t = ROLL_SETTLE_STEPS * ROLL_STEP;
+                step = 0;
+            }
+        }
+        out.push_back(bike);
+    }
+    return out;
+}
