@@ -6,16 +6,13 @@
 #include "level/topol.h"
 #include "lgr/lgrfile.h"
 #include "render/ecset.h"
-#include "sim/motor.h"
+#include "sim/objects.h"
 
 ecset* Pecsetalso = nullptr;
 ecset* Pecsetfelso = nullptr;
 ecset* Pecsetview = nullptr;
 
 namespace {
-
-// Half the side of an object's frame.
-constexpr double OBJECT_FRAME_HALF = 20.0;
 
 void finish(ecset* image) {
     image->compact();
@@ -75,18 +72,8 @@ void store_object_positions() {
     if (!Ptop || !Pecsetalso || !Pecsetview) {
         hiba("store_object_positions !Ptop || !Pecsetalso || !Pecsetview!");
     }
-    const vekt2 play = Pecsetalso->origin();
-    const vekt2 nav = Pecsetview->origin();
-    const double s = Pecsetview->scale();
-    for (kerek* object : Ptop->kerektomb) {
-        if (!object) {
-            continue;
-        }
-        // In the stored convention y grows downwards.
-        const double stored_y = Ptop->kerekekfejjellefel ? -object->pos.y : object->pos.y;
-        object->image_x = trunc_int((object->pos.x - play.x) * pixels_per_unit - OBJECT_FRAME_HALF);
-        object->image_y = trunc_int((-stored_y - play.y) * pixels_per_unit - OBJECT_FRAME_HALF);
-        object->navigator_x = trunc_int((object->pos.x - nav.x) * s);
-        object->navigator_y = trunc_int((-stored_y - nav.y) * s);
-    }
+    auto frame_of = [](const ecset& image) {
+        return image_frame{image.origin(), image.width(), image.height(), image.scale()};
+    };
+    place_objects(frame_of(*Pecsetalso), frame_of(*Pecsetview));
 }

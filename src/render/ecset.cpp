@@ -11,14 +11,10 @@
 #include "lgr/lgrfile.h"
 #include "sim/geometry.h"
 #include "sim/motor.h"
+#include "sim/objects.h"
 #include "sim/szakaszok.h"
 
 namespace {
-
-// Margins of the images around the level's lines, in pixels.
-constexpr double PLAY_MARGIN_X = 10000.0;
-constexpr double PLAY_MARGIN_Y = 1000.0;
-constexpr double NAVIGATOR_MARGIN_Y = 4000.0;
 
 // Columns beyond this would overflow the run arithmetic.
 constexpr int MAXECSETOSZLOP = 1000000000;
@@ -29,10 +25,6 @@ constexpr int SHORT_GROUND_RUN = 640;
 [[noreturn]] void level_too_big() {
     hibamem("You do not have enough memory to load this level!",
             "Try to set the graphich detail to low at the options.");
-}
-
-double on_grid(double c) {
-    return (std::trunc(c * pixels_per_unit) + 0.5) / pixels_per_unit;
 }
 
 }  // namespace
@@ -271,33 +263,11 @@ void ecset::set_tiles(pic8* ground, int ground_period, pic8* sky, int sky_period
 }
 
 void ecset::frame_from_segments() {
-    Pszak->reset_cursor();
-    const vonal* segment = Pszak->next_segment();
-    if (!segment) {
-        hiba("Nincs egyetlen szakasz sem definialva!");
-    }
-    vekt2 low = segment->start;
-    vekt2 high = segment->start;
-    for (; segment; segment = Pszak->next_segment()) {
-        for (const vekt2 p : {segment->start, segment->start + segment->vector}) {
-            low.x = std::min(low.x, p.x);
-            low.y = std::min(low.y, p.y);
-            high.x = std::max(high.x, p.x);
-            high.y = std::max(high.y, p.y);
-        }
-    }
-    const double ppu = pixels_per_unit;
-    double s = ppu;
-    if (mode_ == ECSET_PLAY) {
-        origin_ = vekt2(on_grid(low.x - PLAY_MARGIN_X / ppu), on_grid(low.y - PLAY_MARGIN_Y / ppu));
-        width_ = high.x + PLAY_MARGIN_X / ppu - origin_.x;
-        height_ = high.y + PLAY_MARGIN_Y / ppu - origin_.y;
-    } else {
-        origin_ = vekt2(low.x - PLAY_MARGIN_X / ppu, low.y - NAVIGATOR_MARGIN_Y / ppu);
-        width_ = high.x + PLAY_MARGIN_X / ppu - origin_.x;
-        height_ = high.y + NAVIGATOR_MARGIN_Y / ppu - origin_.y;
-        s = ppu / nav_divisor;
-    }
+    const image_frame frame = mode_ == ECSET_PLAY ? play_image_frame() : navigator_image_frame();
+    origin_ = frame.origin;
+    width_ = frame.width;
+    height_ = frame.height;
+    const double s = frame.scale;
     maxx_ = trunc_int(width_ * s);
     sorszam_ = trunc_int(height_ * s);
     if (sorszam_ > MAXECSETSOR) {

@@ -13,6 +13,7 @@
 #include "lgr/lgrfile.h"
 #include "render/ecset.h"
 #include "sim/motor.h"
+#include "sim/objects.h"
 
 namespace {
 
@@ -201,6 +202,8 @@ void ecset::add_grass_polygon(const gyuru& polygon) {
             last = xp;
             count = 1;
         } else if (xp > last + 1) {
+            // Cannot happen: consecutive edges share a vertex, so an edge
+            // starts at or left of the last filled column. Kept as a guard.
             hiba("o96ytuyg");
         }
         for (int t = std::max(xp, last); t <= xq; ++t) {
@@ -346,9 +349,9 @@ void ecset::add_killer_marks() {
         if (object->type != KEREK_KILLER) {
             continue;
         }
-        const double stored_y = Ptop->kerekekfejjellefel ? -object->pos.y : object->pos.y;
-        const int x = trunc_int((object->pos.x - origin_.x) * s);
-        const int y = trunc_int((-stored_y - origin_.y) * s);
+        const vekt2 centre = object_centre(*object);
+        const int x = trunc_int((centre.x - origin_.x) * s);
+        const int y = trunc_int((centre.y - origin_.y) * s);
         // A mark that would leave the image is left out.
         if (x - 1 < 10 || x + 1 > maxx_ || y - 1 < 0 || y + 1 >= sorszam_) {
             continue;

@@ -1,5 +1,6 @@
 #include "sim/objects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -15,7 +16,7 @@ play_mode Play_mode;
 namespace {
 
 // Margins of the images around the level's lines, in pixels.
-constexpr double PLAY_MARGIN_X = 10000.0;
+constexpr double IMAGE_MARGIN_X = 10000.0;
 constexpr double PLAY_MARGIN_Y = 1000.0;
 constexpr double NAVIGATOR_MARGIN_Y = 4000.0;
 // Objects further than this from a point in either pixel coordinate are not
@@ -44,45 +45,80 @@ double on_grid(double c) {
     return (std::trunc(c * pixels_per_unit) + 0.5) / pixels_per_unit;
 }
 
-}  // namespace
-
-void prepare_play_image_positions() {
+// The lowest and highest x and y over both ends of every line.
+void line_extent(vekt2& low, vekt2& high) {
     if (!Ptop || !Pszak) {
         hiba("ecset::ecset !Ptop || !Pszak!");
     }
     Pszak->reset_cursor();
-    vonal* segment = Pszak->next_segment();
+    const vonal* segment = Pszak->next_segment();
     if (!segment) {
         hiba("Nincs egyetlen szakasz sem definialva!");
     }
-    vekt2 low = segment->start;
-    vekt2 high = segment->start;
+    low = segment->start;
+    high = segment->start;
     for (; segment; segment = Pszak->next_segment()) {
         for (const vekt2 p : {segment->start, segment->start + segment->vector}) {
-            low.x = std::fmin(low.x, p.x);
-            low.y = std::fmin(low.y, p.y);
-            high.x = std::fmax(high.x, p.x);
-            high.y = std::fmax(high.y, p.y);
+            low.x = std::min(low.x, p.x);
+            low.y = std::min(low.y, p.y);
+            high.x = std::max(high.x, p.x);
+            high.y = std::max(high.y, p.y);
         }
     }
-    origin = vekt2(on_grid(low.x - PLAY_MARGIN_X / pixels_per_unit),
-                   on_grid(low.y - PLAY_MARGIN_Y / pixels_per_unit));
-    const vekt2 navigator_origin(low.x - PLAY_MARGIN_X / pixels_per_unit,
-                                 low.y - NAVIGATOR_MARGIN_Y / pixels_per_unit);
-    const double navigator_scale = pixels_per_unit / nav_divisor;
+}
 
+}  // namespace
+
+image_frame play_image_frame() {
+    vekt2 low, high;
+    line_extent(low, high);
+    const double ppu = pixels_per_unit;
+    image_frame f;
+    f.origin = vekt2(on_grid(low.x - IMAGE_MARGIN_X / ppu), on_grid(low.y - PLAY_MARGIN_Y / ppu));
+    f.width = high.x + IMAGE_MARGIN_X / ppu - f.origin.x;
+    f.height = high.y + PLAY_MARGIN_Y / ppu - f.origin.y;
+    f.scale = ppu;
+    return f;
+}
+
+image_frame navigator_image_frame() {
+    vekt2 low, high;
+    line_extent(low, high);
+    const double ppu = pixels_per_unit;
+    image_frame f;
+    f.origin = vekt2(low.x - IMAGE_MARGIN_X / ppu, low.y - NAVIGATOR_MARGIN_Y / ppu);
+    f.width = high.x + IMAGE_MARGIN_X / ppu - f.origin.x;
+    f.height = high.y + NAVIGATOR_MARGIN_Y / ppu - f.origin.y;
+    f.scale = ppu / nav_divisor;
+    return f;
+}
+
+vekt2 object_centre(const kerek& object) {
+    // Stored levels keep y growing downwards.
+    const double stored_y = Ptop && Ptop->kerekekfejjellefel ? -object.pos.y : object.pos.y;
+    return vekt2(object.pos.x, -stored_y);
+}
+
+void place_objects(const image_frame& play, const image_frame& navigator) {
+    if (!Ptop) {
+        hiba("ecset::ecset !Ptop || !Pszak!");
+    }
     for (kerek* object : Ptop->kerektomb) {
         if (!object) {
             continue;
         }
-        // The images are built in the stored convention (y down).
-        const double y = Ptop->kerekekfejjellefel ? object->pos.y : -object->pos.y;
-        object->image_x = pixel((object->pos.x - origin.x) * pixels_per_unit - OBJECT_FRAME_HALF);
-        object->image_y = pixel((y - origin.y) * pixels_per_unit - OBJECT_FRAME_HALF);
-        object->navigator_x = pixel((object->pos.x - navigator_origin.x) * navigator_scale);
-        object->navigator_y = pixel((y - navigator_origin.y) * navigator_scale);
+        const vekt2 c = object_centre(*object);
+        object->image_x = pixel((c.x - play.origin.x) * play.scale - OBJECT_FRAME_HALF);
+        object->image_y = pixel((c.y - play.origin.y) * play.scale - OBJECT_FRAME_HALF);
+        object->navigator_x = pixel((c.x - navigator.origin.x) * navigator.scale);
+        object->navigator_y = pixel((c.y - navigator.origin.y) * navigator.scale);
     }
+    origin = play.origin;
     ready = true;
+}
+
+void prepare_play_image_positions() {
+    place_objects(play_image_frame(), navigator_image_frame());
 }
 
 void forget_play_image_positions() {

@@ -5,6 +5,7 @@
 #include "sim/vekt2.h"
 
 struct motor;
+class kerek;
 
 // The rules of the run being played.
 struct play_mode {
@@ -17,10 +18,32 @@ extern play_mode Play_mode;
 // Objects have this radius.
 constexpr double OBJECT_RADIUS = 0.4;
 
-// Where the play image of the level starts (the level position of its pixel
-// (0, 0)) and each object's pixel positions in the play and navigator
-// images, from the level's lines and objects at the current scale. The level
-// images are built with exactly these positions; touched_object needs them.
+// The frame of a level image: the level position of its pixel (0, 0), its
+// size in level units and its pixels per level unit. It covers the level's
+// lines with wide margins: 10000 pixels left and right, and 1000 (play
+// image) or 4000 (navigator image) below and above; the play image's origin
+// lies on the pixel grid. The level images are built on these frames, and
+// the objects' pixel positions are taken in them.
+struct image_frame {
+    vekt2 origin;
+    double width = 0.0;
+    double height = 0.0;
+    double scale = 0.0;
+};
+// From the lines of the current level (Pszak) at the current scale.
+image_frame play_image_frame();
+image_frame navigator_image_frame();
+
+// The centre of an object in segment coordinates (y up), whether or not the
+// level's objects are flipped to the play convention at the moment.
+vekt2 object_centre(const kerek& object);
+
+// Each object's pixel positions: the corner of its 40x40 frame in the play
+// image and its centre in the navigator image. touched_object needs them.
+void place_objects(const image_frame& play, const image_frame& navigator);
+// The same on frames computed from the level's lines, for runs without
+// level images (headless play); the positions are the ones the level
+// images give.
 void prepare_play_image_positions();
 // The level's images are gone (a new level is being loaded).
 void forget_play_image_positions();
