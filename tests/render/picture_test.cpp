@@ -9,6 +9,7 @@
 #include "render/ecset.h"
 #include "render_fixture.h"
 #include "sim/motor.h"
+#include "sim/objects.h"
 #include "support/fatal_test.h"
 
 using namespace render_test;
@@ -230,6 +231,51 @@ TEST(grass, pictures_laid_along_a_flat_line_with_their_filler) {
     }
 }
 
+// Grass polygons are no lines of the level, so the image frame does not
+// cover them: grass too far out leaves the image, and a line longer than the
+// profile holds is refused. (A gap in the profile, "o96ytuyg", cannot arise:
+// consecutive edges share a vertex, so each contributing edge starts at or
+// left of the last filled column.)
+TEST(grass, lines_outside_the_image_or_too_long_are_refused) {
+    struct grass_case {
+        const char* what;
+        std::vector<vekt2> room;
+        std::vector<vekt2> grass;
+        const char* message;  // null: drawn
+    };
+    const std::vector<vekt2> wide = {{-170, -8}, {170, -8}, {170, 2}, {-170, 2}};
+    // The line starts half a pixel into a column (the origin lies on pixel
+    // centres): spanning 9999 pixels it fills 10000 columns, 10000 pixels 10001.
+    const double x0 = -100.0;
+    const std::vector<grass_case> cases = {
+        {"left of the image", BOX, {{-250, 4}, {-240, 4}, {-230, 4}}, "7yces"},
+        {"below the image", BOX, {{-10, 40}, {0, 40}, {10, 40}}, "7yces"},
+        {"10000 columns", wide, {{x0, 4}, {x0 + 100, 4}, {x0 + 9999.0 / 48, 4}}, nullptr},
+        {"10001 columns", wide, {{x0, 4}, {x0 + 100, 4}, {x0 + 10000.0 / 48, 4}}, "uh9fdw"},
+    };
+    for (const grass_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene s({c.room}, grass_pictures());
+        s.add_grass_polygon(c.grass);
+        if (c.message) {
+            EXPECT_FATAL(s.build(), c.message);
+            continue;
+        }
+        s.build();
+        // The last pictures reach the line's end.
+        const int end = trunc_int((c.grass.back().x - Pecsetalso->origin().x) * 48);
+        const int line = trunc_int((-4 - Pecsetalso->origin().y) * 48);
+        const window w = draw(*Pecsetalso, end - 10, line - 20, 10, 41);
+        int blades = 0;
+        for (int r = 0; r < w.h; ++r) {
+            for (int col = 0; col < w.w; ++col) {
+                blades += w.at(col, r) == BLADE || w.at(col, r) == 254;
+            }
+        }
+        EXPECT_GT(blades, 0);
+    }
+}
+
 TEST(grass, a_falling_line_picks_the_falling_picture) {
     scene s({BOX}, grass_pictures());
     // Falls 4 pixels per 20 columns, which the falling picture follows; the
@@ -304,4 +350,39 @@ TEST(navigator, killers_are_rings_and_objects_know_their_pixels) {
     const pixel_pos centre = pixel_position(*Pecsetalso, vekt2(killer->pos.x, -killer->pos.y));
     EXPECT_NEAR(killer->image_x + 20, centre.x, 1);
     EXPECT_NEAR(killer->image_y + 20, centre.y, 1);
+}
+
+TEST(navigator, the_run_finds_objects_where_the_images_put_them_flipped_or_not) {
+    scene s({BOX});
+    s.add_object(vekt2(-10.3, -1.7), KEREK_KILLER);
+    s.add_object(vekt2(7.9, 1.2), KEREK_FOOD);
+    s.build();
+    struct pixels {
+        int x, y, nx, ny;
+        bool operator==(const pixels&) const = default;
+    };
+    auto positions = [&] {
+        std::vector<pixels> out;
+        for (const kerek* k : s.level().kerektomb) {
+            if (k) {
+                out.push_back({k->image_x, k->image_y, k->navigator_x, k->navigator_y});
+            }
+        }
+        return out;
+    };
+    const std::vector<pixels> from_images = positions();
+    ASSERT_EQ(from_images.size(), 4u);
+    // A run without images computes them itself, before or after the
+    // objects are flipped to the play convention.
+    forget_play_image_positions();
+    prepare_play_image_positions();
+    EXPECT_TRUE(positions() == from_images);
+    EXPECT_DOUBLE_EQ(play_image_origin().x, Pecsetalso->origin().x);
+    EXPECT_DOUBLE_EQ(play_image_origin().y, Pecsetalso->origin().y);
+    s.level().flip_objects();
+    prepare_play_image_positions();
+    EXPECT_TRUE(positions() == from_images);
+    store_object_positions();
+    EXPECT_TRUE(positions() == from_images);
+    s.level().unflip_objects();
 }
