@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libcairo2-dev libimagequant-dev libpng-dev
   imagemagick xvfb xauth xdotool
   nlohmann-json3-dev
-  clang clang-format libclang-rt-14-dev valgrind
+  clang clang-format libclang-rt-14-dev valgrind time
 )
 
 missing=()
