@@ -70,6 +70,36 @@ int poll_left_click(clicks& c, int* x, int* y) {
     return click;
 }
 
+// What the user did in a box with OK and Cancel buttons.
+enum class box_answer { cancel, ok, click };
+
+// Waits for Esc or Cancel, Enter or OK, or a left click elsewhere (its
+// position in x, y). Other keys are dropped.
+box_answer next_box_answer(clicks& c, rect ok, rect cancel, int* x, int* y) {
+    for (;;) {
+        if (mk_kbhit()) {
+            const int key = mk_getkey();
+            if (key == KEY_ESC) {
+                return box_answer::cancel;
+            }
+            if (key == KEY_ENTER) {
+                return box_answer::ok;
+            }
+            continue;
+        }
+        if (!poll_left_click(c, x, y)) {
+            continue;
+        }
+        if (inrect(*x, *y, cancel)) {
+            return box_answer::cancel;
+        }
+        if (inrect(*x, *y, ok)) {
+            return box_answer::ok;
+        }
+        return box_answer::click;
+    }
+}
+
 void button(rect r, const char* label) {
     drawbox(Buffsima, r, BUTTON_BACKGROUND, OUTLINE_COLOUR);
     font()->writecentered(Buffsima, (r.x1 + r.x2) / 2, r.y1 + 15, label);
@@ -399,24 +429,12 @@ void tolt_pickasprite() {
     draw();
     clicks c = dialog_clicks();
     for (;;) {
-        if (mk_kbhit()) {
-            const int key = mk_getkey();
-            if (key == KEY_ESC) {
-                return;
-            }
-            if (key == KEY_ENTER) {
-                break;
-            }
-            continue;
-        }
         int x, y;
-        if (!poll_left_click(c, &x, &y)) {
-            continue;
-        }
-        if (inrect(x, y, cancel)) {
+        const box_answer answer = next_box_answer(c, ok, cancel, &x, &y);
+        if (answer == box_answer::cancel) {
             return;
         }
-        if (inrect(x, y, ok)) {
+        if (answer == box_answer::ok) {
             break;
         }
         if (inrect(x, y, picture_field)) {
@@ -568,24 +586,12 @@ void picture_properties(sprite* picture) {
     draw();
     clicks c = list_clicks();
     for (;;) {
-        if (mk_kbhit()) {
-            const int key = mk_getkey();
-            if (key == KEY_ESC) {
-                return;
-            }
-            if (key == KEY_ENTER) {
-                break;
-            }
-            continue;
-        }
         int x, y;
-        if (!poll_left_click(c, &x, &y)) {
-            continue;
-        }
-        if (inrect(x, y, cancel)) {
+        const box_answer answer = next_box_answer(c, ok, cancel, &x, &y);
+        if (answer == box_answer::cancel) {
             return;
         }
-        if (inrect(x, y, ok)) {
+        if (answer == box_answer::ok) {
             break;
         }
         if (inrect(x, y, distance_field)) {
@@ -625,27 +631,17 @@ void polygon_properties(gyuru* polygon) {
     draw();
     clicks c = dialog_clicks_first_counts();
     for (;;) {
-        if (mk_kbhit()) {
-            const int key = mk_getkey();
-            if (key == KEY_ESC) {
-                return;
-            }
-            if (key == KEY_ENTER) {
-                break;
-            }
-            continue;
-        }
         int x, y;
-        if (!poll_left_click(c, &x, &y)) {
-            continue;
+        const box_answer answer = next_box_answer(c, ok, cancel, &x, &y);
+        if (answer == box_answer::cancel) {
+            return;
+        }
+        if (answer == box_answer::ok) {
+            break;
         }
         if (inrect(x, y, toggle)) {
             grass = !grass;
             draw();
-        } else if (inrect(x, y, ok)) {
-            break;
-        } else if (inrect(x, y, cancel)) {
-            return;
         }
     }
     if (grass != polygon->grass) {
@@ -814,24 +810,12 @@ void level_properties() {
     draw();
     clicks c = dialog_clicks();
     for (;;) {
-        if (mk_kbhit()) {
-            const int key = mk_getkey();
-            if (key == KEY_ESC) {
-                return;
-            }
-            if (key == KEY_ENTER) {
-                break;
-            }
-            continue;
-        }
         int x, y;
-        if (!poll_left_click(c, &x, &y)) {
-            continue;
-        }
-        if (inrect(x, y, cancel)) {
+        const box_answer answer = next_box_answer(c, ok, cancel, &x, &y);
+        if (answer == box_answer::cancel) {
             return;
         }
-        if (inrect(x, y, ok)) {
+        if (answer == box_answer::ok) {
             break;
         }
         if (inrect(x, y, ground_field)) {
