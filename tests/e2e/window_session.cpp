@@ -448,12 +448,20 @@ std::vector<screen_result> play_in_window(const std::vector<step>& steps,
         const double start = now_seconds();
         bool sent = true;
         for (const std::string& in : st.input) {
+            int x = 0, y = 0;
             if (starts_with(in, "wait:")) {
                 sleep_seconds(std::atof(in.c_str() + 5));
                 continue;
             }
             const std::string arguments = xdotool_arguments(in);
             sent = sent && !arguments.empty() && xdotool(arguments);
+            if (mouse_position(in, x, y) || starts_with(in, "click:")) {
+                // At the pace of the headless script: the program sees the
+                // pointer arrive before the click, and the click before the
+                // pointer leaves. It takes the position at the time it
+                // looks, and a click may change nothing on the screen.
+                sleep_seconds(0.15);
+            }
         }
         bool ok = false;
         rgb_picture shown;
