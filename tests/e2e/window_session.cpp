@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,8 +21,6 @@
 #include "platform/headless/png_file.h"
 #include "support/fatal_test.h"
 
-extern char** environ;
-
 namespace window {
 
 namespace fs = std::filesystem;
@@ -39,25 +37,34 @@ void sleep_seconds(double s) {
 }
 
 // Starts a program with standard input from /dev/null and its output into
-// a file; descriptors without close-on-exec stay open in it.
+// a file; descriptors without close-on-exec stay open in it. The program
+// ends with the test's process, also when that is killed (a timeout).
 pid_t spawn(const std::vector<std::string>& argv, const std::string& output_file) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<char*> args;
     for (const std::string& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
     }
     args.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-        pid = -1;
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid != 0) {
+        return pid;
     }
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    // Only calls that are safe between fork and exec from here on.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) {
+        ::_exit(127);
+    }
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0) {
+        ::_exit(127);
+    }
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
 }
 
 // Waits for a child; its exit code, or -1 (killed first) when it does not
@@ -143,14 +150,6 @@ int rgb_picture::differing_pixels(const rgb_picture& other, int x1, int y1, int 
             const std::size_t i = (static_cast<std::size_t>(y) * WIDTH + x) * 3;
             n += std::memcmp(&rgb[i], &other.rgb[i], 3) != 0 ? 1 : 0;
         }
-    }
-    return n;
-}
-
-int rgb_picture::count_colour(unsigned char r, unsigned char g, unsigned char b) const {
-    int n = 0;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        n += rgb[i] == r && rgb[i + 1] == g && rgb[i + 2] == b ? 1 : 0;
     }
     return n;
 }

@@ -2,8 +2,9 @@
 // Sessions of the real game in a real window: an X server of the test's own
 // (Xvfb, a free display chosen by the server), torv on the SDL backend,
 // real X input events sent with xdotool and the screen read back from the
-// X server with ImageMagick's import. The picture of the root window is the
-// game's window: a 640x480 screen gets a window of scale 1 at 0,0.
+// X server with ImageMagick's import (or straight through Xlib where every
+// frame must be seen). The picture of the root window is the game's window:
+// a 640x480 screen gets a window of scale 1 at 0,0.
 //
 // The same steps can be played on the headless backend first; the frames it
 // captures are then the screens the window must show.
@@ -31,8 +32,6 @@ struct rgb_picture {
     int differing_pixels(const rgb_picture& other) const;
     // The same within a rectangle (inclusive).
     int differing_pixels(const rgb_picture& other, int x1, int y1, int x2, int y2) const;
-    // The number of pixels with the given colour.
-    int count_colour(unsigned char r, unsigned char g, unsigned char b) const;
     int distinct_colours() const;
     bool operator==(const rgb_picture& o) const { return rgb == o.rgb; }
 };
