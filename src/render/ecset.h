@@ -80,6 +80,7 @@ class ecset_sources {
     int add(const unsigned char* row);
     const unsigned char* row(int index) const { return rows_[index]; }
     int count() const { return static_cast<int>(rows_.size()); }
+    const unsigned char* const* rows() const { return rows_.data(); }
     static run_value value(int index, int offset) { return run_value{PX_SOURCE + index, offset}; }
     const unsigned char* pixels(const run_value& v) const {
         return rows_[v.pixelek - PX_SOURCE] + v.offset;
@@ -219,8 +220,15 @@ class ecset {
     int walk_to(int n, int x) const;
     int beepitegymadarabnyit(int n, run_value value, int x1, int x2, int tavolsag, int prev,
                              bool& merge, int fazis);
-    void copy_row(int view, int R, unsigned char* out, int Xe1, int Xe2,
-                  const unsigned char* ground_row, const unsigned char* sky_row);
+    // What the rows of one kitesz call read from.
+    struct row_sources {
+        const unsigned char* const* pictures = nullptr;  // the source rows
+        const unsigned char* ground_row = nullptr;
+        const unsigned char* sky_row = nullptr;
+        int ground_width = 640, ground_period = 640, ground_start = 0;
+        int sky_width = 640, sky_period = 640, sky_start = 0;
+    };
+    void copy_row(int view, int R, unsigned char* out, int Xe1, int Xe2, const row_sources& src);
 
     int mode_ = ECSET_PLAY;
     vekt2 origin_;

@@ -49,30 +49,55 @@ void ecset::kitesz(int view, pic8* target, vekt2 camera, int x1, int y1, int x2,
     if (x1 < 0 || y1 < 0 || x2 + extra >= target->getxsize() || y2 >= target->getysize()) {
         hiba("ecset::kitesz x1, y1, x2, y2 kivul esik a kepen!");
     }
-    const unsigned char* ground_row = nullptr;
-    const unsigned char* sky_row = nullptr;
+    // What the rows read from, and where the ground and sky patterns stand
+    // for column Xe1 (the sky moves at half the camera's speed).
+    row_sources src;
+    src.pictures = sources_ ? sources_->rows() : nullptr;
     if (mode_ == ECSET_NAVIGATOR) {
         if (!Plgr) {
             hiba("ecset::kitesz !Plgr!");
         }
-        ground_row = Plgr->nav_ground_row;
-        sky_row = Plgr->nav_sky_row;
+        src.ground_row = Plgr->nav_ground_row;
+        src.sky_row = Plgr->nav_sky_row;
     } else if (!ground_ || !sky_) {
         hiba("ecset::kitesz !ground || !sky!");
+    } else {
+        src.ground_width = ground_->getxsize();
+        src.ground_period = ground_period_;
+        src.ground_start = Xe1 % ground_period_;
+        src.sky_width = sky_->getxsize();
+        src.sky_period = sky_period_;
+        src.sky_start = (Xe1 / 2) % sky_period_;
+    }
+    // The pictures' own checks once; then their row tables directly, a
+    // frame asks for thousands of rows.
+    target->getptr(y1);
+    target->getptr(y2);
+    unsigned char* const* target_rows = target->rows;
+    const unsigned char* const* ground_rows = nullptr;
+    const unsigned char* const* sky_rows = nullptr;
+    int ground_height = 1, sky_height = 1;
+    if (mode_ == ECSET_PLAY) {
+        ground_->getptr(0);
+        sky_->getptr(0);
+        ground_rows = ground_->rows;
+        sky_rows = sky_->rows;
+        ground_height = ground_->getysize();
+        sky_height = sky_->getysize();
     }
     for (int r = y1; r <= y2; ++r) {
         const int R = r + ye1 - y1;
-        unsigned char* out = target->getptr(r) + x1;
+        unsigned char* out = target_rows[r] + x1;
         if (mode_ == ECSET_PLAY) {
-            ground_row = ground_->getptr(R % ground_->getysize());
-            sky_row = sky_->getptr((r - y1) % sky_->getysize());
+            src.ground_row = ground_rows[R % ground_height];
+            src.sky_row = sky_rows[(r - y1) % sky_height];
         }
-        copy_row(view, R, out, Xe1, static_cast<int>(Xe2), ground_row, sky_row);
+        copy_row(view, R, out, Xe1, static_cast<int>(Xe2), src);
     }
 }
 
 void ecset::copy_row(int view, int R, unsigned char* out, int Xe1, int Xe2,
-                     const unsigned char* ground_row, const unsigned char* sky_row) {
+                     const row_sources& src) {
     const ecset_run* runs = compact_ + row_first_[R];
     cursor& c = view == 1 ? cursor1_[R] : cursor2_[R];
     while (c.x > Xe1) {
@@ -83,18 +108,6 @@ void ecset::copy_row(int view, int R, unsigned char* out, int Xe1, int Xe2,
         c.x += runs[c.index].hossz;
         ++c.index;
     }
-    // Where the ground and sky patterns stand for column Xe1; the sky
-    // moves at half the camera's speed.
-    int ground_width = 640, ground_period = 640, ground_start = 0;
-    int sky_width = 640, sky_period = 640, sky_start = 0;
-    if (mode_ == ECSET_PLAY) {
-        ground_width = ground_->getxsize();
-        ground_period = ground_period_;
-        ground_start = Xe1 % ground_period;
-        sky_width = sky_->getxsize();
-        sky_period = sky_period_;
-        sky_start = (Xe1 / 2) % sky_period;
-    }
     int start = c.x;
     int x = Xe1;
     for (int i = c.index; x <= Xe2; ++i) {
@@ -103,11 +116,13 @@ void ecset::copy_row(int view, int R, unsigned char* out, int Xe1, int Xe2,
         const int last = end < Xe2 ? end : Xe2;
         const int n = last - x + 1;
         if (run.pixelek >= PX_SOURCE) {
-            std::memcpy(out, sources_->row(run.pixelek - PX_SOURCE) + run.offset + (x - start), n);
+            std::memcpy(out, src.pictures[run.pixelek - PX_SOURCE] + run.offset + (x - start), n);
         } else if (run.pixelek == PX_FOLD) {
-            copy_tiled(out, ground_row, ground_width, ground_period, ground_start + (x - Xe1), n);
+            copy_tiled(out, src.ground_row, src.ground_width, src.ground_period,
+                       src.ground_start + (x - Xe1), n);
         } else if (run.pixelek == PX_EG) {
-            copy_tiled(out, sky_row, sky_width, sky_period, sky_start + (x - Xe1), n);
+            copy_tiled(out, src.sky_row, src.sky_width, src.sky_period, src.sky_start + (x - Xe1),
+                       n);
         } else if (run.pixelek != PX_URES) {
             if (i != c.index) {
                 hiba("(int)pda->pixelek != PX_URES 653wetgki!");
