@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  libsdl2-dev
+  libsdl2-dev libx11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libcairo2-dev libimagequant-dev libpng-dev
   imagemagick xvfb xauth xdotool
