@@ -81,7 +81,7 @@ std::vector<std::string_view> tokens_of(std::string_view line) {
 // One line being parsed: every problem names the line and its number.
 class line_parser {
   public:
-    line_parser(std::string_view line, int number) : number_(number) {
+    line_parser(std::string_view line, int number) {
         text_.assign(line);
         while (!text_.empty() && text_.back() == '\r') {
             text_.pop_back();
@@ -202,7 +202,6 @@ class line_parser {
     }
 
     std::string text_;
-    int number_;
     char where_[64];
 };
 
