@@ -33,6 +33,40 @@ constexpr int MAX_VERTICES = 5000;
 constexpr std::size_t MAX_POLYGONS = 300;
 constexpr std::size_t MAX_OBJECTS = 52;
 
+// The distance from a point to the nearest ground line.
+double clearance(const level_source& level, point p) {
+    double best = 1e18;
+    for (const outline& o : level.outlines) {
+        for (std::size_t i = 0; !o.grass && i < o.points.size(); i++) {
+            const point& a = o.points[i];
+            const point& b = o.points[(i + 1) % o.points.size()];
+            const double dx = b.x - a.x, dy = b.y - a.y;
+            const double l2 = dx * dx + dy * dy;
+            const double t =
+                l2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0) : 0;
+            best = std::min(best, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y));
+        }
+    }
+    return best;
+}
+
+// A wheel (radius 0.4) touches an object (radius 0.4) whose centre is nearer
+// than 0.8 to the wheel's; the wheel's centre stays 0.4 clear of the
+// ground. So some air point that clear must lie that close to the object.
+bool touchable(const level_source& level, point p) {
+    constexpr double WHEEL = 0.39;
+    for (double r = 0; r <= 0.79; r += 0.05) {
+        for (int i = 0; i < 48; i++) {
+            const double a = i * 3.14159265358979 / 24;
+            const point q{p.x + r * std::cos(a), p.y + r * std::sin(a)};
+            if (in_air(level, q) && clearance(level, q) >= WHEEL) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 int count_type(const level_source& level, const char* type) {
     return static_cast<int>(std::count_if(level.objects.begin(), level.objects.end(),
                                           [&](const object_source& o) { return o.type == type; }));
@@ -82,9 +116,13 @@ void check_level(const level_source& level, const std::vector<outline>& polygons
                       x2 - x1, y2 - y1, MAX_EXTENT);
         source_error(f, 1, text);
     }
+    // The topology check only asks this of the start; food or an exit
+    // deep in the ground could never be touched.
     for (const object_source& o : level.objects) {
-        if (o.type == "start" && !in_air(level, o.pos)) {
-            source_error(f, o.line, "the start lies in the ground");
+        if (o.type != "killer" && !touchable(level, o.pos)) {
+            source_error(
+                f, o.line,
+                "the " + o.type + " lies out of a wheel's reach, in or too near the ground");
         }
     }
 }

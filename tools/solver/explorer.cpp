@@ -16,6 +16,8 @@ constexpr double FOOD_WORTH = 10000.0;
 // Progress that one second of the run is worth when the most advanced
 // situations are picked.
 constexpr double TIME_COST = 2.0;
+// A cell picked this often is given up for the next state that reaches it.
+constexpr int WORN_OUT = 30;
 constexpr double PI = 3.14159265358979323846;
 
 // ---------------------------------------------------------------- plans
@@ -190,8 +192,13 @@ search_result search(replica& run, const progress_measure& progress,
                               [&](int a, int b) { return rank(a) > rank(b); });
             leaders.resize(keep);
             if (options.verbose && iterations % 20000 == 1) {
-                std::fprintf(stderr, "solver: %.0f s, %zu cells, best progress %.1f\n",
-                             seconds_since(start), cells.size(), cells[leaders[0]].progress);
+                const cell& best = cells[leaders[0]];
+                std::fprintf(
+                    stderr,
+                    "solver: %.0f s, %zu cells, best progress %.1f at (%.1f, %.1f) after %.1f s\n",
+                    seconds_since(start), cells.size(), best.progress,
+                    best.state.bike.chassis.pos.x, best.state.bike.chassis.pos.y,
+                    best.state.frame / 60.0);
             }
         }
         const int chosen = pick_cell();
@@ -241,11 +248,16 @@ search_result search(replica& run, const progress_measure& progress,
             if (it == index.end()) {
                 index[key] = static_cast<int>(cells.size());
                 cells.push_back({now, node, progress(run)});
-            } else if (now.frame < cells[it->second].state.frame) {
+            } else if (now.frame < cells[it->second].state.frame ||
+                       cells[it->second].chosen >= WORN_OUT) {
+                // Earlier is better; but a situation tried many times may be
+                // a doomed one (a bike about to crash), so a later arrival
+                // takes its place.
                 cell& c = cells[it->second];
                 c.state = now;
                 c.node = node;
                 c.progress = progress(run);
+                c.chosen = 0;
             }
         }
     }
