@@ -4,6 +4,7 @@
 #include "image/abc8.h"
 #include "image/pic8.h"
 #include "platform/backbuffer.h"
+#include "platform/backend.h"
 #include "platform/keyboard.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
@@ -61,11 +62,23 @@ void show_on_graphics_screen(const fatal_message& message) {
     mk_getkey();
 }
 
+// Closing the window while the error screen waits ends the program with the
+// message printed, as a key would; the game's own quit (saving the state
+// again, "DOS-os kilepes!") must not run on top of a failure.
+const fatal_message* message_on_screen = nullptr;
+
+void end_from_error_screen() {
+    textmode();
+    text_mode_sink(*message_on_screen);
+}
+
 }  // namespace
 
 void game_fatal_sink(const fatal_message& message) {
     const bool first_entry = !sink_entered;
     sink_entered = true;
+    message_on_screen = &message;
+    set_quit_handler(end_from_error_screen);
     if (first_entry && graphics_screen_flag && parts_complete() && screen_resolution() != 0) {
         show_on_graphics_screen(message);
     }
