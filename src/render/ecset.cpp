@@ -311,6 +311,18 @@ void ecset::enter_segments() {
     }
 }
 
+namespace {
+// One edge reaches a shared vertex as its start, the next as start +
+// vector; the two may differ by a rounding step. On a row boundary that
+// step decides the row, and the row at the vertex would get no crossing (or
+// two) and flip from there to the level's edge. Such values are put on the
+// boundary; elsewhere a rounding step cannot change a row.
+double on_row_boundary(double y) {
+    const double row = std::round(y);
+    return std::abs(y - row) < 1e-7 ? row : y;
+}
+}  // namespace
+
 void ecset::addszakasz(const vonal& segment) {
     vekt2 p = (segment.start - origin_) * pixels_per_unit;
     vekt2 d = segment.vector * pixels_per_unit;
@@ -333,8 +345,8 @@ void ecset::addszakasz(const vonal& segment) {
     const double slope = d.x / d.y;
     const double c = ((p.x + d.x) * y1 - p.x * y2) / (y1 - y2);
     // Rows in (y1, y2]: a vertex shared by two edges counts once.
-    const int first = trunc_int(y1 + 1);
-    const int last = trunc_int(y2);
+    const int first = trunc_int(on_row_boundary(y1) + 1);
+    const int last = trunc_int(on_row_boundary(y2));
     for (int y = first; y <= last; ++y) {
         if (y < 10 || y >= sorszam_) {
             hiba("ecset::addszakasz y < 10 || y >= sorszam!");

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "image/pic8.h"
 #include "lgr/lgrfile.h"
@@ -140,6 +143,64 @@ TEST(rasterizer, horizontal_segments_add_no_crossings_and_a_vertex_counts_once) 
     s.build();
     const pixel_pos p = pixel_position(*Pecsetalso, vekt2(-6, 0));
     expect_sky_where_inside(polygons, p.x, p.y, 12 * 48, 6 * 48);
+}
+
+namespace {
+
+// A room whose floor falls to the right from (-16, top) to (-6, 0) along the
+// given inner curve points, runs flat to a small pit at the right wall and
+// rises at the left to a ledge at height 6 (file coordinates, y down). The
+// pit's bottom at -4 puts the image rows where a shipped level has them.
+std::vector<vekt2> sloped_room(double top, const std::vector<vekt2>& curve) {
+    std::vector<vekt2> room = {{-30, -24}, {10, -24}, {10, 4}, {8, 0}, {-6, 0}};
+    room.insert(room.end(), curve.begin(), curve.end());
+    room.push_back({-16, -top});
+    room.push_back({-22, -6});
+    room.push_back({-30, -6});
+    return room;
+}
+
+std::vector<vekt2> eased_curve(double top, int steps) {
+    std::vector<vekt2> curve;
+    for (int k = 1; k < steps; ++k) {
+        const double t = static_cast<double>(k) / steps;
+        curve.push_back({-6 - 10 * t, -top * (1 - std::cos(t * 3.141592653589793)) / 2});
+    }
+    return curve;
+}
+
+}  // namespace
+
+TEST(rasterizer, a_slope_vertex_on_a_row_boundary_gives_its_row_one_crossing) {
+    // The vertex (-16, top) lies on a row boundary, and the edge that ends
+    // there computes it from start + vector, a rounding step off. The row
+    // must still cross the floor once, not stay ground from the vertex to
+    // the right wall. The first room has the points of the shipped level
+    // where this showed.
+    struct room_case {
+        double top;
+        std::vector<vekt2> curve;
+    };
+    const room_case cases[] = {
+        {3, {{-15.411764705882353, -2.9744596495258526}}},
+        {3, eased_curve(3, 17)},
+        {3, eased_curve(3, 9)},
+        {2, eased_curve(2, 13)},
+        {5, eased_curve(5, 17)},
+        {1, eased_curve(1, 29)},
+    };
+    for (const room_case& c : cases) {
+        SCOPED_TRACE("top " + std::to_string(c.top) + ", " + std::to_string(c.curve.size()) +
+                     " curve points");
+        const std::vector<vekt2> room = sloped_room(c.top, c.curve);
+        scene s({room});
+        s.build();
+        // Every row from the flat floor to well above the ledge: ground, one
+        // stretch of sky, ground.
+        scene_rows_are_one_stretch_of_sky(vekt2(-6, 0), 12 * 48);
+        const pixel_pos p = pixel_position(*Pecsetalso, vekt2(-17, c.top - 1));
+        expect_sky_where_inside({room}, p.x, p.y, 4 * 48, 2 * 48);
+    }
 }
 
 TEST(rasterizer, a_level_taller_than_12000_rows_stops) {
