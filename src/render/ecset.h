@@ -229,6 +229,18 @@ class ecset {
         int sky_width = 640, sky_period = 640, sky_start = 0;
     };
     void copy_row(int view, int R, unsigned char* out, int Xe1, int Xe2, const row_sources& src);
+    // The columns and rows a window may read, inclusive.
+    struct image_inside {
+        int left, right, bottom, top;
+    };
+    // A row of a window that reaches past the inside: rows beyond show the
+    // nearest inside row's runs, columns beyond continue its edge run.
+    void copy_row_beyond(int view, const image_inside& inside, long long R, unsigned char* out,
+                         int Xe1, long long Xe2, const row_sources& src);
+    // n pixels continuing what row R shows at `column`, offset columns
+    // after the window's first.
+    void fill_like(int R, int column, unsigned char* out, int offset, int n,
+                   const row_sources& src) const;
 
     int mode_ = ECSET_PLAY;
     vekt2 origin_;

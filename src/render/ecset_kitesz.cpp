@@ -2,6 +2,7 @@
 // run under the window's first column (each row remembers its cursor per
 // view, so a moving camera costs a step or two) and one block copy per run.
 
+#include <algorithm>
 #include <cstring>
 
 #include "frame/fatal.h"
@@ -27,6 +28,12 @@ void copy_tiled(unsigned char* out, const unsigned char* row, int width, int per
     }
 }
 
+// m mod p within 0 .. p - 1 for any sign of m.
+int positive_mod(long long m, int p) {
+    const long long r = m % p;
+    return static_cast<int>(r < 0 ? r + p : r);
+}
+
 }  // namespace
 
 void ecset::kitesz(int view, pic8* target, vekt2 camera, int x1, int y1, int x2, int y2) {
@@ -43,9 +50,15 @@ void ecset::kitesz(int view, pic8* target, vekt2 camera, int x1, int y1, int x2,
     const int ye1 = corner.y;
     const long long Xe2 = static_cast<long long>(Xe1) + x2 - x1 + extra;
     const long long ye2 = static_cast<long long>(ye1) + y2 - y1 + extra;
-    if (Xe1 < 20 || Xe2 > maxx_ - 20 || ye1 < 20 || ye2 > sorszam_ - 20) {
+    // The image keeps a 20-pixel safety border; a window reaching past it
+    // (a bike that has left the level far behind) shows the border's edge
+    // continued. Only an image without any inside is an error.
+    const image_inside inside{20, maxx_ - 20, 20, sorszam_ - 20};
+    if (inside.left > inside.right || inside.bottom > inside.top) {
         hiba("ecset::kitesz Xe1 < 20 || Xe2 > maxx-20 || ye1 < 20 || ye2 > sorszam-20!");
     }
+    const bool within =
+        Xe1 >= inside.left && Xe2 <= inside.right && ye1 >= inside.bottom && ye2 <= inside.top;
     if (x1 < 0 || y1 < 0 || x2 + extra >= target->getxsize() || y2 >= target->getysize()) {
         hiba("ecset::kitesz x1, y1, x2, y2 kivul esik a kepen!");
     }
@@ -64,10 +77,10 @@ void ecset::kitesz(int view, pic8* target, vekt2 camera, int x1, int y1, int x2,
     } else {
         src.ground_width = ground_->getxsize();
         src.ground_period = ground_period_;
-        src.ground_start = Xe1 % ground_period_;
+        src.ground_start = positive_mod(Xe1, ground_period_);
         src.sky_width = sky_->getxsize();
         src.sky_period = sky_period_;
-        src.sky_start = (Xe1 / 2) % sky_period_;
+        src.sky_start = positive_mod(Xe1 >= 0 ? Xe1 / 2 : (Xe1 - 1) / 2, sky_period_);
     }
     // The pictures' own checks once; then their row tables directly, a
     // frame asks for thousands of rows.
@@ -86,13 +99,62 @@ void ecset::kitesz(int view, pic8* target, vekt2 camera, int x1, int y1, int x2,
         sky_height = sky_->getysize();
     }
     for (int r = y1; r <= y2; ++r) {
-        const int R = r + ye1 - y1;
+        const long long R = static_cast<long long>(ye1) + r - y1;
         unsigned char* out = target_rows[r] + x1;
         if (mode_ == ECSET_PLAY) {
-            src.ground_row = ground_rows[R % ground_height];
+            src.ground_row = ground_rows[positive_mod(R, ground_height)];
             src.sky_row = sky_rows[(r - y1) % sky_height];
         }
-        copy_row(view, R, out, Xe1, static_cast<int>(Xe2), src);
+        if (within) {
+            copy_row(view, static_cast<int>(R), out, Xe1, static_cast<int>(Xe2), src);
+        } else {
+            copy_row_beyond(view, inside, R, out, Xe1, Xe2, src);
+        }
+    }
+}
+
+void ecset::copy_row_beyond(int view, const image_inside& inside, long long R, unsigned char* out,
+                            int Xe1, long long Xe2, const row_sources& src) {
+    const int row = static_cast<int>(std::clamp<long long>(R, inside.bottom, inside.top));
+    long long x = Xe1;
+    if (x < inside.left) {
+        const long long last = std::min<long long>(Xe2, inside.left - 1);
+        const int n = static_cast<int>(last - x + 1);
+        fill_like(row, inside.left, out, 0, n, src);
+        out += n;
+        x = last + 1;
+    }
+    if (x <= Xe2 && x <= inside.right) {
+        const long long last = std::min<long long>(Xe2, inside.right);
+        // The tiled patterns go on from where the window's first column left them.
+        row_sources shifted = src;
+        shifted.ground_start += static_cast<int>(x - Xe1);
+        shifted.sky_start += static_cast<int>(x - Xe1);
+        copy_row(view, row, out, static_cast<int>(x), static_cast<int>(last), shifted);
+        out += last - x + 1;
+        x = last + 1;
+    }
+    if (x <= Xe2) {
+        fill_like(row, inside.right, out, static_cast<int>(x - Xe1), static_cast<int>(Xe2 - x + 1),
+                  src);
+    }
+}
+
+void ecset::fill_like(int R, int column, unsigned char* out, int offset, int n,
+                      const row_sources& src) const {
+    const ecset_run* run = compact_ + row_first_[R];
+    int start = 1;
+    while (start + run->hossz <= column) {
+        start += run->hossz;
+        ++run;
+    }
+    if (run->pixelek == PX_FOLD) {
+        copy_tiled(out, src.ground_row, src.ground_width, src.ground_period,
+                   src.ground_start + offset, n);
+    } else if (run->pixelek == PX_EG) {
+        copy_tiled(out, src.sky_row, src.sky_width, src.sky_period, src.sky_start + offset, n);
+    } else if (run->pixelek >= PX_SOURCE) {
+        std::memset(out, src.pictures[run->pixelek - PX_SOURCE][run->offset + (column - start)], n);
     }
 }
 

@@ -248,11 +248,15 @@ void szakaszok::felsorolasreset(const vekt2& p) {
     }
     double qx = (p.x - origin_.x) / cell_size_;
     double qy = (p.y - origin_.y) / cell_size_;
+    // A full cell beyond the far edges no line is within reach (the grid
+    // has a 6-unit border), so a bike that left the level there flies on
+    // through empty space, as it does beyond the near edges.
+    if (qx >= xdim_ + 1.0 || qy >= ydim_ + 1.0) {
+        enumeration_ = nullptr;
+        return;
+    }
     int cx = 0;
     if (qx > 0.0) {
-        if (qx >= xdim_ + 1.0) {
-            hiba("szakaszok::felsorolasreset-ben cellax > xdim!");
-        }
         cx = static_cast<int>(qx);
     }
     if (cx == xdim_) {
@@ -260,9 +264,6 @@ void szakaszok::felsorolasreset(const vekt2& p) {
     }
     int cy = 0;
     if (qy > 0.0) {
-        if (qy >= ydim_ + 1.0) {
-            hiba("szakaszok::felsorolasreset-ben cellay > ydim!");
-        }
         cy = static_cast<int>(qy);
     }
     if (cy == ydim_) {

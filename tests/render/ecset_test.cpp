@@ -251,12 +251,45 @@ TEST(rasterizer, each_view_keeps_its_own_row_cursors) {
     EXPECT_NE(first.pixels, other.pixels);
 }
 
-TEST(rasterizer, a_window_outside_the_safety_border_stops) {
+// A camera that has followed a bike out of the image: the window goes on
+// showing the ground that lies all round the level, its texture continued,
+// and nothing of the front image.
+TEST(rasterizer, a_window_beyond_the_safety_border_continues_the_ground) {
     scene s({BOX});
     s.build();
+    const int maxx = Pecsetalso->maxx();
+    const int rows = Pecsetalso->sorszam();
+    const auto wrap = [](long long v, int p) { return static_cast<int>(((v % p) + p) % p); };
+    const struct {
+        int x, y;
+    } corners[] = {{19, 500},
+                   {0, 0},
+                   {-5000, -3000},
+                   {maxx - 40, 500},
+                   {maxx + 5000, 500},
+                   {500, rows - 40},
+                   {500, rows + 3000},
+                   {-100000, rows + 100000},
+                   {maxx - 70, rows - 70}};
+    pic8* t = Plgr->ground_tiled;
+    for (const auto& c : corners) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        const window back = draw(*Pecsetalso, c.x, c.y, 100, 100);
+        const window front = draw(*Pecsetfelso, c.x, c.y, 100, 100, 7);
+        // Pixel positions truncate towards zero: left of and below the image
+        // the window starts a pixel further in.
+        const pixel_pos p = pixel_position(*Pecsetalso, camera_at(*Pecsetalso, c.x, c.y));
+        for (int r = 0; r < 100; ++r) {
+            for (int col = 0; col < 100; ++col) {
+                const int ground = t->getptr(wrap(
+                    p.y + r,
+                    t->getysize()))[wrap(static_cast<long long>(p.x) + col, Plgr->ground_period)];
+                ASSERT_EQ(back.at(col, r), ground) << col << ", " << r;
+                ASSERT_EQ(front.at(col, r), 7) << col << ", " << r;
+            }
+        }
+    }
     pic8 target(100, 100);
-    EXPECT_FATAL(Pecsetalso->kitesz(1, &target, camera_at(*Pecsetalso, 19, 500), 0, 0, 99, 99),
-                 "ecset::kitesz Xe1 < 20 || Xe2 > maxx-20 || ye1 < 20 || ye2 > sorszam-20!");
     EXPECT_FATAL(Pecsetalso->kitesz(1, &target, camera_at(*Pecsetalso, 500, 500), 0, 0, 0, 99),
                  "ecset::kitesz x1 >= x2 || y1 >= y2!");
 }

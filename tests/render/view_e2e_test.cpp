@@ -433,4 +433,41 @@ TEST_F(ViewRunTest, AReplayIsDrawnAsItWasPlayed) {
     EXPECT_TRUE(navigator_frame_at(log.frames[5], 460));
 }
 
+// A bike thrown out of the level at speed flies on far beyond the level
+// image (above and right of it, then below and left) while the view follows:
+// the view keeps drawing the ground that lies outside the level.
+TEST_F(ViewRunTest, AViewFollowingABikeFarOutsideTheLevelKeepsDrawing) {
+    write_level("run.lev", false);
+    Play_settings.single = 1;
+    const struct {
+        vekt2 place;  // of the chassis, beyond the level's right or left wall
+        vekt2 velocity;
+    } throws[] = {{vekt2(45, 10), vekt2(100, 60)}, {vekt2(-45, -5), vekt2(-100, -40)}};
+    for (const auto& c : throws) {
+        SCOPED_TRACE(testing::Message() << c.velocity.x << ", " << c.velocity.y);
+        log = run_log{};
+        log.keys.push_back({3.0, KEY_ESC, true});
+        log.keys.push_back({3.1, KEY_ESC, false});
+        clock_seconds = 0.0;
+        bool thrown = false;
+        log.extra = [&](const frame_view&) {
+            if (thrown) {
+                return;
+            }
+            thrown = true;
+            motor& m = motor_a;
+            const vekt2 shift = c.place - m.chassis.pos;
+            for (body* b : {&m.chassis, &m.wheel_front, &m.wheel_rear}) {
+                b->pos = b->pos + shift;
+                b->vel = c.velocity;
+            }
+            m.hip = m.hip + shift;
+            m.head = m.head + shift;
+        };
+        EXPECT_EQ(play("run.lev"), -1);
+        ASSERT_GT(log.frames.size(), 150u);
+        keyboard_release_all();
+    }
+}
+
 }  // namespace

@@ -402,3 +402,50 @@ TEST_F(BikeOnGround, BikeStandsOnItsWheelsAndBumpsWhenLanding) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bike that leaves a small level beyond any edge, however fast, flies on
+// through empty space: every step, gravity alone changes the mass-weighted
+// velocity, and no grid query stops the game.
+TEST(BikeOutsideTheLevel, FliesOnBeyondEveryEdge) {
+    // Lines from x -3 to 3 at y 0 and -1: the grid spans x -9 .. 10, y -7 .. 7.
+    grid_level level({slab(-3, 3, 0)});
+    ASSERT_EQ(level.grid().xdim(), 19);
+    ASSERT_EQ(level.grid().ydim(), 14);
+    const struct {
+        vekt2 place;  // the chassis
+        vekt2 velocity;
+    } cases[] = {
+        {vekt2(8, 2), vekt2(60, 0)},     // crosses the far x edge at speed
+        {vekt2(0, 4), vekt2(0, 80)},     // crosses the far y edge upwards
+        {vekt2(8, 4), vekt2(50, 50)},    // both far edges
+        {vekt2(40, -20), vekt2(0, 0)},   // starts beyond x, below the grid
+        {vekt2(-40, 30), vekt2(-5, 0)},  // left of the level, beyond y
+        {vekt2(-40, -40), vekt2(0, 0)},  // beyond both near edges
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.place.x << ", " << c.place.y);
+        physics_setup();
+        motor& m = motor_a;
+        new_run_reset(m);
+        const vekt2 shift = c.place - m.chassis.pos;
+        for (body* b : {&m.chassis, &m.wheel_front, &m.wheel_rear}) {
+            b->pos = b->pos + shift;
+            b->vel = c.velocity;
+        }
+        m.hip = m.hip + shift;
+        m.head = m.head + shift;
+        double t = 0;
+        for (int i = 0; i < 400; i++) {
+            const double vx = mass_weighted_velocity(m, &vekt2::x);
+            const double vy = mass_weighted_velocity(m, &vekt2::y);
+            ASSERT_NO_THROW(motor_step(m, t, dt, i % 3 == 0, false, false, false)) << i;
+            t += dt;
+            EXPECT_NEAR(mass_weighted_velocity(m, &vekt2::x) - vx, 0.0, 1e-9) << i;
+            EXPECT_NEAR(mass_weighted_velocity(m, &vekt2::y) - vy, -10 * dt, 1e-9) << i;
+        }
+    }
+}
+
+}  // namespace

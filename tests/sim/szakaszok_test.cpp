@@ -197,12 +197,19 @@ TEST(Szakaszok, EnumerationClampsAndStopsBeyondTheFarEdge) {
     // q.x = xdim exactly uses the last column.
     EXPECT_EQ(cell_list(grid, vekt2(17.0, 0.0)), cell_list(grid, vekt2(16.5, 0.0)));
     EXPECT_EQ(cell_list(grid, vekt2(2.0, 7.0)), cell_list(grid, vekt2(2.0, 6.5)));
-    EXPECT_FATAL(grid.felsorolasreset(vekt2(18.0, 0.0)),
-                 "szakaszok::felsorolasreset-ben cellax > xdim!");
-    EXPECT_FATAL(grid.felsorolasreset(vekt2(0.0, 8.0)),
-                 "szakaszok::felsorolasreset-ben cellay > ydim!");
     // Just short of one cell beyond is still clamped.
     EXPECT_EQ(cell_list(grid, vekt2(17.99, 0.0)), cell_list(grid, vekt2(16.5, 0.0)));
+    EXPECT_EQ(cell_list(grid, vekt2(2.0, 7.99)), cell_list(grid, vekt2(2.0, 6.5)));
+    // One full cell beyond a far edge (on either axis, or both) is empty space.
+    const vekt2 beyond[] = {vekt2(18.0, 0.0),  vekt2(0.0, 8.0),  vekt2(1e6, 1e6),
+                            vekt2(18.0, -100), vekt2(-100, 8.0), vekt2(18.0, 6.5)};
+    for (const vekt2& p : beyond) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        // A previous enumeration left half-read must not leak into this one.
+        grid.felsorolasreset(vekt2(10.0, -5.0));
+        ASSERT_NE(grid.getnext(), nullptr);
+        EXPECT_TRUE(cell_list(grid, p).empty());
+    }
 }
 
 }  // namespace
