@@ -84,33 +84,6 @@ class sdl_backend : public backend {
     int pending_key_ = 0;  // a character key waiting for its text event
 };
 
-// Whether an accelerated renderer is OpenGL drawn by the processor (as under
-// Xvfb or on a machine without a graphics driver). A renderer chosen by the
-// user (SDL_RENDER_DRIVER) is kept whatever it is.
-bool runs_on_software_gl(SDL_Renderer* renderer) {
-    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
-        return false;
-    }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
-        return false;
-    }
-    using get_string = const unsigned char* (*)(unsigned int);
-    constexpr unsigned int GL_RENDERER_NAME = 0x1F01;
-    auto gl_get_string = reinterpret_cast<get_string>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned char* name = gl_get_string ? gl_get_string(GL_RENDERER_NAME) : nullptr;
-    if (!name) {
-        return false;
-    }
-    const char* text = reinterpret_cast<const char*>(name);
-    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
-        if (std::strstr(text, software)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool sdl_backend::open(std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
@@ -133,14 +106,6 @@ bool sdl_backend::open(std::string& error) {
     SDL_SetWindowMinimumSize(window_, SCREEN_XSIZE / 2, SCREEN_YSIZE / 2);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ && runs_on_software_gl(renderer_)) {
-        // Scaling through a software OpenGL costs a core; SDL's own software
-        // renderer, straight into the window's pixels, does the same
-        // nearest-pixel copy far cheaper.
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
     if (!renderer_) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
