@@ -30,7 +30,7 @@ void copy_name(char (&to)[STATE_NAME_SIZE], const char* from) {
 
 }  // namespace
 
-int enter_name(char* name, int cancel_allowed) {
+int enter_short_name(const char* prompt, char* name, int cancel_allowed) {
     name[0] = 0;
     szoveglista list;
     bool changed = true;
@@ -41,7 +41,7 @@ int enter_name(char* name, int cancel_allowed) {
                 std::strcpy(shown, name);
                 std::strcat(shown, "_");
                 list.clear();
-                list.add_centered("Please enter your name:", 320, 180);
+                list.add_centered(prompt, 320, 180);
                 list.add_centered(shown, 320, 240);
                 changed = false;
             }
@@ -73,6 +73,10 @@ int enter_name(char* name, int cancel_allowed) {
             quit_game();
         }
     }
+}
+
+int enter_name(char* name, int cancel_allowed) {
+    return enter_short_name("Please enter your name:", name, cancel_allowed);
 }
 
 void create_player(int for_b, int cancel_allowed) {

@@ -7,6 +7,9 @@
 // Without cancel_allowed Esc ends the program.
 int enter_name(char* name, int cancel_allowed);
 
+// The same entry under another prompt (the replay's file name, for one).
+int enter_short_name(const char* prompt, char* name, int cancel_allowed);
+
 // Creates a player and makes it Player A (for_b 0) or Player B; the first
 // player becomes both. Ends the program when the list is full, or when the
 // entry was cancelled and there is no player at all.

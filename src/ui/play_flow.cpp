@@ -22,6 +22,7 @@
 #include "sim/lejatszo.h"
 #include "sim/motor.h"
 #include "state/best_times.h"
+#include "state/players.h"
 #include "state/state.h"
 #include "ui/hidden_screen.h"
 #include "ui/menu.h"
@@ -215,10 +216,6 @@ void show_lines_until_key(szoveglista& list) {
         menu_screen(&list);
     }
     mk_getkey();
-}
-
-bool name_character(int key) {
-    return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z') || (key >= '0' && key <= '9');
 }
 
 }  // namespace
@@ -441,43 +438,7 @@ bool skippelheto(int level) {
 }
 
 int file_name_entry(char* name) {
-    name[0] = 0;
-    szoveglista list;
-    bool changed = true;
-    while (true) {
-        if (!mk_kbhit()) {
-            if (changed) {
-                char shown[MAX_PLAYER_NAME + 2];
-                std::snprintf(shown, sizeof shown, "%s_", name);
-                list.clear();
-                list.add_centered("Please enter the filename:", 320, 180);
-                list.add_centered(shown, 320, 240);
-                changed = false;
-            }
-            menu_screen(&list);
-            continue;
-        }
-        const int key = mk_getkey();
-        const std::size_t length = std::strlen(name);
-        if (name_character(key)) {
-            if (length < MAX_PLAYER_NAME) {
-                name[length] = static_cast<char>(key);
-                name[length + 1] = 0;
-                changed = true;
-            }
-        } else if (key == KEY_BACKSPACE) {
-            if (length > 0) {
-                name[length - 1] = 0;
-                changed = true;
-            }
-        } else if (key == KEY_ENTER) {
-            if (length > 0) {
-                return 1;
-            }
-        } else if (key == KEY_ESC) {
-            return 0;
-        }
-    }
+    return enter_short_name("Please enter the filename:", name, 1);
 }
 
 void replay_last_run() {
