@@ -1,9 +1,6 @@
 #include "editor/editor.h"
 
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +15,7 @@
 #include "frame/fatal.h"
 #include "image/abc8.h"
 #include "image/pic8.h"
+#include "image/snapshot.h"
 #include "level/level_loading.h"
 #include "level/sprite.h"
 #include "level/topol.h"
@@ -772,24 +770,5 @@ void info_object(int type, int gravity, int anim) {
 
 void editor_screenshot() {
     make_editor_palette();
-    const char* const temporary = "snaptmp_.pcx";
-    Buffsima->save(temporary, the_editor_palette->bytes());
-    const std::string written = resolve_path(temporary);
-    for (int n = 0; n < 100000; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, n < 10 ? "snap0%d.pcx" : "snap%d.pcx", n);
-        if (file_exists(name)) {
-            continue;
-        }
-        // link refuses an existing name, so a file made meanwhile is never
-        // overwritten; where links are not supported, rename the checked name.
-        const std::string target = resolve_path(name);
-        if (::link(written.c_str(), target.c_str()) == 0) {
-            break;
-        }
-        if (errno != EEXIST && std::rename(written.c_str(), target.c_str()) == 0) {
-            return;
-        }
-    }
-    std::remove(written.c_str());
+    save_snapshot(Buffsima, the_editor_palette->bytes());
 }

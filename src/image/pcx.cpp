@@ -216,8 +216,19 @@ void pcxsave(const char* name, pic8* pic, const unsigned char* palette) {
     if (!f) {
         hiba("pcxsave-ben nem nyilik file!: ", name);
     }
+    pcxwrite(f, name, pic, palette, true);
+    // A failed flush at closing is a failed write too.
+    if (std::fclose(f) != 0) {
+        hiba("pcxsave-ben nem ir!: ", name);
+    }
+}
+
+void pcxwrite(std::FILE* f, const char* name, pic8* pic, const unsigned char* palette,
+              bool close_on_failure) {
     auto fail = [&](const char* message) {
-        std::fclose(f);
+        if (close_on_failure) {
+            std::fclose(f);
+        }
         hiba(message, name);
     };
     const int width = pic->getxsize();
@@ -257,9 +268,5 @@ void pcxsave(const char* name, pic8* pic, const unsigned char* palette) {
     }
     if (std::fwrite(tail, 1, sizeof tail, f) != sizeof tail) {
         fail("pcxsave-ben nem ir!: ");
-    }
-    // A failed flush at closing is a failed write too.
-    if (std::fclose(f) != 0) {
-        hiba("pcxsave-ben nem ir!: ", name);
     }
 }

@@ -18,3 +18,8 @@ int pcxtopal(const char* name, unsigned char* palette);
 // Writes the picture as a disk file. The palette is 768 bytes of 6-bit
 // components; without one a grey ramp is written.
 void pcxsave(const char* name, pic8* pic, const unsigned char* palette);
+
+// Writes the same bytes into an open file, naming name in its messages; the
+// file is closed before a failure is reported when close_on_failure is set.
+void pcxwrite(std::FILE* f, const char* name, pic8* pic, const unsigned char* palette,
+              bool close_on_failure);

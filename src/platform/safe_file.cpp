@@ -100,20 +100,49 @@ safe_file::~safe_file() {
     }
 }
 
-bool safe_file::commit() {
+bool safe_file::flush_and_close() {
     if (!file_) {
         return false;
     }
     bool ok = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
     ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
-    if (ok && std::rename(temporary_.c_str(), path_.c_str()) == 0) {
+    return ok;
+}
+
+bool safe_file::commit() {
+    if (flush_and_close() && std::rename(temporary_.c_str(), path_.c_str()) == 0) {
         temporary_.clear();
         sync_directory(directory_of(path_));
         return true;
     }
     // Gone at once: the caller usually ends the program next.
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
     return false;
+}
+
+safe_file::new_file safe_file::commit_new() {
+    new_file result = new_file::failed;
+    if (flush_and_close()) {
+        if (::link(temporary_.c_str(), path_.c_str()) == 0) {
+            result = new_file::done;
+        } else if (errno == EEXIST) {
+            result = new_file::name_taken;
+        } else if (::access(path_.c_str(), F_OK) != 0 &&
+                   std::rename(temporary_.c_str(), path_.c_str()) == 0) {
+            // A file system without hard links: the name was free a moment ago.
+            result = new_file::done;
+        }
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+    if (result == new_file::done) {
+        sync_directory(directory_of(path_));
+    }
+    return result;
 }

@@ -25,7 +25,13 @@ class safe_file {
     // temporary file is then removed and the target left as it was).
     bool commit();
 
+    // Like commit, but the target must not exist yet: it is linked into place,
+    // so a file of that name made meanwhile is never replaced.
+    enum class new_file { done, name_taken, failed };
+    new_file commit_new();
+
   private:
+    bool flush_and_close();
     std::string path_;
     std::string temporary_;
     std::FILE* file_ = nullptr;

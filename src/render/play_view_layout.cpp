@@ -1,13 +1,9 @@
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <string>
 
 #include "frame/fatal.h"
-#include "image/pcx.h"
 #include "image/pic8.h"
+#include "image/snapshot.h"
 #include "lgr/lgrfile.h"
 #include "platform/files.h"
 #include "render/play_view.h"
@@ -32,12 +28,6 @@ char best_text[9] = {};
 
 int truncated(double v) {
     return static_cast<int>(std::trunc(v));
-}
-
-std::string snap_name(int i, const char* extension) {
-    char name[32];
-    std::snprintf(name, sizeof name, i <= 9 ? "snap0%d.%s" : "snap%d.%s", i, extension);
-    return name;
 }
 
 }  // namespace
@@ -139,32 +129,8 @@ bool take_screenshot_request() {
 }
 
 int save_screenshot(pic8* backbuffer) {
-    for (int i = 0;; i++) {
-        const std::string name = snap_name(i, "pcx");
-        if (file_exists(name)) {
-            continue;
-        }
-        // Written beside its name and linked into place only when complete,
-        // so a failed write leaves nothing half-made and nothing is replaced.
-        const std::string temporary = snap_name(i, "tmp");
-        std::FILE* probe = open_file(temporary, "wb");
-        if (!probe) {
-            return -1;
-        }
-        std::fclose(probe);
-        backbuffer->flipvertical();
-        pcxsave(temporary.c_str(), backbuffer, Plgr->paltomb);
-        backbuffer->flipvertical();
-        const std::string from = resolve_path(temporary);
-        const std::string to = resolve_path(name);
-        const int linked = ::link(from.c_str(), to.c_str());
-        const int link_error = errno;
-        std::remove(from.c_str());
-        if (linked == 0) {
-            return i;
-        }
-        if (link_error != EEXIST) {
-            return -1;
-        }
-    }
+    backbuffer->flipvertical();
+    const int number = save_snapshot(backbuffer, Plgr->paltomb);
+    backbuffer->flipvertical();
+    return number;
 }

@@ -15,6 +15,8 @@
 
 #include "archive/qopen.h"
 #include "archive/readme.h"
+#include "image/pic8.h"
+#include "image/snapshot.h"
 #include "level/level_fixtures.h"
 #include "level/topol.h"
 #include "replay/recorder.h"
@@ -452,6 +454,41 @@ TEST(BestTimesTrailer, ACutTrailerLoadsAsTheLevelWithoutTimes) {
         EXPECT_EQ(read.besttimes.multi.count, 0) << cut;
         EXPECT_EQ(read.level_id, the_level->level_id);
     }
+}
+
+// --- screenshots ---------------------------------------------------------
+
+// A screenshot is a new file: a failed one leaves the shots already taken
+// and nothing else, also when the program ends on the failure's message.
+TEST(Screenshot, AWriteCutShortLeavesOnlyTheOldShots) {
+    safety::enter_game_dir();
+    write_file("snap00.pcx", "an old shot");
+    pic8 picture(640, 480);
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            picture.ppixel(x, y, static_cast<unsigned char>((x * 7 + y * 3) % 251));
+        }
+    }
+    unsigned char palette[768] = {};
+    const safety::tree before = safety::snapshot(".");
+    for (const rlim_t limit : {rlim_t(0), rlim_t(100), rlim_t(5000), rlim_t(100000)}) {
+        SCOPED_TRACE("file size limit " + std::to_string(limit));
+        {
+            safety::file_size_limit full(limit);
+            EXPECT_FATAL(save_snapshot(&picture, palette), "pcxsave-ben nem ir!: ");
+        }
+        EXPECT_EQ(safety::differences(before, safety::snapshot(".")), "");
+    }
+    EXPECT_TRUE(safety::killed_while_writing(
+        5000, [](void* p) { save_snapshot(static_cast<pic8*>(p), nullptr); }, &picture));
+    for (const auto& [name, bytes] : safety::snapshot(".")) {
+        if (!before.count(name)) {
+            EXPECT_EQ(fs::path(name).filename().string().rfind(".torv-save-", 0), 0u) << name;
+        }
+    }
+    EXPECT_EQ(read_file("snap00.pcx"), "an old shot");
+    EXPECT_EQ(save_snapshot(&picture, palette), 1);
+    EXPECT_GT(read_file("snap01.pcx").size(), 128u + 768u);
 }
 
 // --- the readme --------------------------------------------------------
