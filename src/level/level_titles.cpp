@@ -8,6 +8,7 @@
 #include "level/internal_levels.h"
 #include "level/topol.h"
 #include "platform/files.h"
+#include "platform/safe_file.h"
 
 namespace {
 
@@ -89,25 +90,30 @@ void forget_level_titles() {
     titles = nullptr;
 }
 
+// Written beside the old list and renamed over it once whole: a failure
+// (or a level that stops the program while it is read) keeps the old list.
 void regenerate_desclist() {
-    std::FILE* out = open_file("desclist.txt", "wt");
-    if (!out) {
+    safe_file out(resolve_path("desclist.txt"));
+    if (!out.file()) {
         hiba("6deyhqe");
     }
     bool missing = false;
+    bool written = true;
     for (int n = 1; n <= INTERNAL_LEVEL_COUNT; n++) {
         const std::string name = internal_level_file_name(n);
         if (!missing && !(level_exists(name.c_str()) && level_member_present(n))) {
             missing = true;
         }
         if (missing) {
-            std::fprintf(out, "%s\n", NO_TITLE);
+            written = std::fprintf(out.file(), "%s\n", NO_TITLE) >= 0 && written;
             continue;
         }
         topol* level = new topol(name.c_str());
-        std::fprintf(out, "%s\n", level->level_name);
+        written = std::fprintf(out.file(), "%s\n", level->level_name) >= 0 && written;
         delete level;
     }
-    std::fclose(out);
+    if (!written || !out.commit()) {
+        hiba("6deyhqe");
+    }
     hiba("Kiirta desclist.txt-t!");
 }

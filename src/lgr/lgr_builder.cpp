@@ -12,6 +12,7 @@
 #include "image/pic8.h"
 #include "lgr/picture_list.h"
 #include "platform/files.h"
+#include "platform/safe_file.h"
 
 const char* const LGR_FIXED_PICTURES[LGR_FIXED_PICTURE_COUNT] = {
     "Q1BODY",   "Q2BODY",   "Q1THIGH", "Q2THIGH", "Q1LEG",   "Q2LEG",   "Q1FORARM",
@@ -31,15 +32,13 @@ constexpr std::size_t MAX_PICTURE_FILE = 2000000;
 class lgr_writer {
   public:
     explicit lgr_writer(const char* out_name) : out_name_(out_name) {}
-    ~lgr_writer() {
-        if (file_) {
-            std::fclose(file_);
-        }
-        delete[] buffer_;
-    }
+    ~lgr_writer() { delete[] buffer_; }
 
+    // Written beside the old set and renamed over it when complete, so a
+    // failed build keeps the set that was there.
     void run() {
-        file_ = open_file(out_name_, "wb");
+        safe_file out(resolve_path(out_name_));
+        file_ = out.file();
         if (!file_) {
             hibamem("Could not open for writing the file: ", out_name_);
         }
@@ -77,9 +76,8 @@ class lgr_writer {
             write_failed();
         }
         write_int(count);
-        std::FILE* f = file_;
         file_ = nullptr;
-        if (std::fclose(f) != 0) {
+        if (!out.commit()) {
             write_failed();
         }
     }

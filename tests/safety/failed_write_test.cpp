@@ -17,8 +17,12 @@
 #include "archive/readme.h"
 #include "image/pic8.h"
 #include "image/snapshot.h"
+#include "level/internal_levels.h"
 #include "level/level_fixtures.h"
+#include "level/level_titles.h"
 #include "level/topol.h"
+#include "lgr/lgr_builder.h"
+#include "lgr/lgr_fixture.h"
 #include "replay/recorder.h"
 #include "safety_fixture.h"
 #include "sim/motor.h"
@@ -213,6 +217,63 @@ void archive_reads_back() {
     reset_qopen();
 }
 
+// The graphics set builder, on the pictures and pictures.lst of the game
+// directory.
+void make_graphics_set() {
+    lgr_fixture::write_directory(lgr_fixture::base_pictures(), lgr_fixture::BASE_LIST);
+}
+
+void change_graphics_set() {
+    std::vector<lgr_fixture::stored> pictures = lgr_fixture::base_pictures();
+    pictures.push_back({"rock.pcx", lgr_fixture::pcx(300, 20, [](int x, int y) { return x ^ y; })});
+    lgr_fixture::write_directory(pictures,
+                                 std::string(lgr_fixture::BASE_LIST) + "rock text 300 s\n");
+}
+
+bool build_graphics_set() {
+    write_lgr_file("set.lgr");
+    return true;
+}
+
+void graphics_set_reads_back() {
+    EXPECT_NE(read_file("set.lgr").find("rock.pcx"), std::string::npos);
+}
+
+// Regenerating the level titles (development mode) from the first levels.
+void save_internal_level(int n) {
+    auto level = level_test::small_level();
+    level_test::set_name(level->level_name, sizeof level->level_name,
+                         ("Level number " + std::to_string(n)).c_str());
+    level->save_path(std::string("../files/") + internal_member_name(n));
+}
+
+void make_titles() {
+    write_file("files.inf", "");
+    initqopen();
+    save_internal_level(1);
+    save_internal_level(2);
+}
+
+void change_titles() {
+    save_internal_level(3);
+}
+
+// Ends the program with its message also when the list was written.
+bool regenerate_titles() {
+    try {
+        regenerate_desclist();
+    } catch (const torv_test::fatal_error& e) {
+        if (std::string(e.message()) != "Kiirta desclist.txt-t!") {
+            throw;
+        }
+    }
+    return true;
+}
+
+void titles_read_back() {
+    EXPECT_EQ(read_file("desclist.txt").find("Level number 3\n"), 30u);
+}
+
 // --- the table ---------------------------------------------------------
 
 // Said by a writer that reports its failure to its caller.
@@ -288,6 +349,22 @@ const writer WRITERS[] = {
      replay_reads_back,
      "Could not open for writing record file!: !: ",
      {"Nem sikerult irni recorded file-ba!: "}},
+    {"graphics_set",
+     "set.lgr",
+     make_graphics_set,
+     change_graphics_set,
+     build_graphics_set,
+     graphics_set_reads_back,
+     "Could not open for writing the file: ",
+     {"Could not write to file: "}},
+    {"level_titles",
+     "desclist.txt",
+     make_titles,
+     change_titles,
+     regenerate_titles,
+     titles_read_back,
+     "6deyhqe",
+     {"6deyhqe"}},
     {"archive",
      "torv.res",
      make_archive,
