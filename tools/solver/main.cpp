@@ -1,7 +1,7 @@
 // solver: finds controls that finish a level (every food eaten, the exit
 // touched) by searching through the game tick itself, and writes them as a
-// control script for "levtool play", checked by playing it through the real
-// play loop.
+// control script for "levtool play" that a person can play, checked by
+// playing it through the real play loop.
 //   solver LEVEL.lev OUT.controls [--rec OUT.rec] [--seconds N]
 //          [--improve N] [--seed N] [--verbose]
 // Exit code 0 when a finishing script was written, 1 when none was found.
@@ -12,12 +12,14 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "explorer.h"
 #include "frame/fatal.h"
 #include "level/topol.h"
 #include "platform/files.h"
 #include "platform/safe_file.h"
+#include "playable.h"
 #include "replay/recorder.h"
 #include "sim/scripted_run.h"
 #include "sim/szakaszok.h"
@@ -142,6 +144,14 @@ int main(int argc, char** argv) {
     std::string error;
     if (!parse_control_script(script, a.out, parsed, error)) {
         std::fprintf(stderr, "solver: %s\n", error.c_str());
+        return 1;
+    }
+    // Plans change keys only between segments, which a person can follow;
+    // a script that breaks that is a fault of the solver, not kept.
+    const std::vector<std::string> faults = unplayable_changes(parsed);
+    if (!faults.empty()) {
+        std::fprintf(stderr, "solver: %s: the script is too quick for a person: %s\n", name.c_str(),
+                     faults[0].c_str());
         return 1;
     }
     const bool plain = name.size() <= RECORDER_LEVEL_NAME_LENGTH && is_plain_83_name(name);

@@ -3,9 +3,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "playable.h"
+
 namespace {
 
 constexpr double UNITS_PER_SECOND = 0.4368;
+
+// Keys change only between segments; the script's times, cut to the
+// millisecond, may bring two changes a millisecond closer.
+static_assert(SEGMENT_FRAMES * SCRIPTED_FRAME_SECONDS - 0.001 >= MIN_REPEAT_SECONDS,
+              "a person can follow a change every segment");
 
 std::string key_words(const frame_keys& k) {
     std::string words;

@@ -1,8 +1,9 @@
 #pragma once
 // A plan: the controls of a run as a list of segments of equal length, each
 // holding one combination of keys. Segments are long enough (9 frames, 0.15
-// seconds) that a person can play the plan: no key changes more often than
-// eight times a second and no press is shorter than 60 ms.
+// seconds) that a person can play the plan (see playable.h): no key changes
+// more often than eight times a second and no press is shorter than 60 ms; a
+// turn is a tap at the start of a segment.
 
 #include <cstdint>
 #include <string>
