@@ -45,9 +45,9 @@ constexpr double FRAME = HEADLESS_FRAME_SECONDS;
 static_assert(HEADLESS_FRAME_SECONDS == SCRIPTED_FRAME_SECONDS,
               "the game's frames and the stored runs' frames have the same length");
 
-// A turn is a tap: held four frames (67 ms), at least as long as the
-// shortest press a person makes; stored runs have their taps of the turn
-// key at least 125 ms apart, so the key is always up before the next one.
+// A turn is a tap: a person's shortest press, 60 ms, in whole frames (four,
+// 67 ms). Stored runs have their taps of the turn key at least 125 ms
+// apart, so the key is always up again before the next one.
 constexpr int TURN_HELD_FRAMES = 4;
 
 // The levels ridden: two from the middle, three from the end; long runs
