@@ -128,7 +128,12 @@ std::unique_ptr<topol> base_level() {
 std::string describe(const gyuru* g) {
     std::string out;
     for (int i = 0; i < g->pontszam; ++i) {
-        out += "(" + std::to_string(g->points[i].x) + ", " + std::to_string(g->points[i].y) + ") ";
+        // Appended piece by piece: GCC 12 at -O3 misreads the chained form.
+        out += '(';
+        out += std::to_string(g->points[i].x);
+        out += ", ";
+        out += std::to_string(g->points[i].y);
+        out += ") ";
     }
     return out;
 }
