@@ -92,6 +92,68 @@ int integer_part(std::int64_t x) {
     return static_cast<int>(x >> 16);
 }
 
+// What one row of the parallelogram reads: the picture's texels and the
+// texel coordinates (16.16) with their steps per pixel.
+struct span_texels {
+    const unsigned char* texels;
+    int rows;
+    unsigned char transparent;
+    std::int64_t ds;
+    std::int64_t dt;
+};
+
+int texel_row(std::int64_t t) {
+    return static_cast<int>((t >> 16) & 255);
+}
+
+// Pixels xs..xe of a row, with the texel coordinates (s, t) of pixel xs.
+// Texel rows beyond the picture are not read.
+void draw_span(unsigned char* out, int xs, int xe, std::int64_t s, std::int64_t t,
+               const span_texels& p) {
+    // The texel row changes monotonically along a row. While it stays
+    // within one turn of 256 rows, the pixels on picture rows form one
+    // stretch: trim its ends, then draw it without testing each pixel.
+    const std::int64_t t_last = t + (xe - xs) * p.dt;
+    if ((t >> 24) != (t_last >> 24)) {
+        for (int x = xs; x <= xe; ++x) {
+            if (texel_row(t) < p.rows) {
+                const unsigned char c = p.texels[texel_row(t) * 256 + ((s >> 16) & 255)];
+                if (c != p.transparent) {
+                    out[x] = c;
+                }
+            }
+            s += p.ds;
+            t += p.dt;
+        }
+        return;
+    }
+    while (xs <= xe && texel_row(t) >= p.rows) {
+        ++xs;
+        s += p.ds;
+        t += p.dt;
+    }
+    while (xe >= xs && texel_row(t + (xe - xs) * p.dt) >= p.rows) {
+        --xe;
+    }
+    // Only the low 24 bits of s and t select a texel, so 32 bits that
+    // wrap around give the same texels as the 64-bit sums.
+    std::uint32_t s32 = static_cast<std::uint32_t>(s);
+    std::uint32_t t32 = static_cast<std::uint32_t>(t);
+    const std::uint32_t ds32 = static_cast<std::uint32_t>(p.ds);
+    const std::uint32_t dt32 = static_cast<std::uint32_t>(p.dt);
+    const unsigned char* texels = p.texels;
+    const unsigned char transparent = p.transparent;
+    for (int x = xs; x <= xe; ++x) {
+        const unsigned char c = texels[((t32 >> 8) & 0xff00u) | ((s32 >> 16) & 0xffu)];
+        // A select instead of a branch: the edges of the picture's shapes
+        // would mispredict it on every row.
+        const unsigned keep = 0u - static_cast<unsigned>(c == transparent);
+        out[x] = static_cast<unsigned char>((c & ~keep) | (out[x] & keep));
+        s32 += ds32;
+        t32 += dt32;
+    }
+}
+
 }  // namespace
 
 void textured_parallelogram(pic8* target, const kiskep& picture, vekt2 u, vekt2 v, vekt2 e) {
@@ -148,9 +210,7 @@ void textured_parallelogram(pic8* target, const kiskep& picture, vekt2 u, vekt2 
     std::int64_t t_row =
         static_cast<std::int64_t>(std::floor((m21 * -e.x + m22 * (row - e.y) + 0.5) * ONE));
 
-    const unsigned char transparent = picture.atlatszo;
-    const unsigned char* texels = picture.pixels;
-    const int texel_rows = picture.ysize;
+    const span_texels span{picture.pixels, picture.ysize, picture.atlatszo, ds_dx, dt_dx};
     const int last_row = static_cast<int>(ymin) - 2;
     for (; row >= last_row; --row) {
         int xs = std::max(integer_part(u1.x), integer_part(v1.x)) + 1;
@@ -168,20 +228,7 @@ void textured_parallelogram(pic8* target, const kiskep& picture, vekt2 u, vekt2 
             xe = std::min(xe, W - 1);
         }
         if (draw && xs <= xe) {
-            unsigned char* out = target->getptr(row);
-            std::int64_t s = s_row + xs * ds_dx;
-            std::int64_t t = t_row + xs * dt_dx;
-            for (int x = xs; x <= xe; ++x) {
-                const int ty = static_cast<int>((t >> 16) & 255);
-                if (ty < texel_rows) {
-                    const unsigned char c = texels[ty * 256 + ((s >> 16) & 255)];
-                    if (c != transparent) {
-                        out[x] = c;
-                    }
-                }
-                s += ds_dx;
-                t += dt_dx;
-            }
+            draw_span(target->getptr(row), xs, xe, s_row + xs * ds_dx, t_row + xs * dt_dx, span);
         }
         u1.x += u1.step;
         u2.x += u2.step;

@@ -22,8 +22,11 @@ void copy_tiled(unsigned char* out, const unsigned char* row, int width, int per
     while (n > 0) {
         const int piece = n < width - start ? n : width - start;
         std::memcpy(out, row + start, piece);
-        out += piece;
         n -= piece;
+        if (n == 0) {
+            break;  // most runs take one piece; spare them the division
+        }
+        out += piece;
         start = (start + piece) % period;
     }
 }
@@ -98,12 +101,22 @@ void ecset::kitesz(int view, pic8* target, vekt2 camera, int x1, int y1, int x2,
         ground_height = ground_->getysize();
         sky_height = sky_->getysize();
     }
+    // The pattern rows step along with the window's rows (no division per
+    // row: a frame has a thousand of them).
+    int ground_index = positive_mod(ye1, ground_height);
+    int sky_index = 0;
     for (int r = y1; r <= y2; ++r) {
         const long long R = static_cast<long long>(ye1) + r - y1;
         unsigned char* out = target_rows[r] + x1;
         if (mode_ == ECSET_PLAY) {
-            src.ground_row = ground_rows[positive_mod(R, ground_height)];
-            src.sky_row = sky_rows[(r - y1) % sky_height];
+            src.ground_row = ground_rows[ground_index];
+            src.sky_row = sky_rows[sky_index];
+        }
+        if (++ground_index == ground_height) {
+            ground_index = 0;
+        }
+        if (++sky_index == sky_height) {
+            sky_index = 0;
         }
         if (within) {
             copy_row(view, static_cast<int>(R), out, Xe1, static_cast<int>(Xe2), src);
