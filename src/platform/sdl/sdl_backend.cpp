@@ -12,7 +12,11 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
+#include "platform/sdl/sdl_display_wait.h"
+#include "platform/sdl/sdl_gl_probe.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_view.h"
+#include "platform/sdl/sdl_x_errors.h"
 
 namespace {
 
@@ -24,13 +28,12 @@ constexpr int MAX_START_SCALE = 3;
 constexpr double MIN_FRAME_SECONDS = 1.0 / 64.0;
 constexpr double FRAME_SECONDS_HIDDEN = 1.0 / 60.0;
 // A program that has not presented for this long while it polls is waiting:
-// from then on every poll rests for up to IDLE_REST_MS, cut short by any
+// from then on every poll rests for up to IDLE_REST_SECONDS, cut short by any
 // input event, so a waiting loop wakes about once a frame and answers input
 // at once.
 constexpr double IDLE_AFTER_SECONDS = 0.05;
-constexpr int IDLE_REST_MS = 15;
-constexpr int WAIT_MS = 15;
-
+constexpr double IDLE_REST_SECONDS = 0.015;
+constexpr double WAIT_SECONDS = 0.015;
 double now_seconds() {
     using clock = std::chrono::steady_clock;
     return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
@@ -62,72 +65,54 @@ class sdl_backend : public backend {
     void close();
 
   private:
-    void pump();
+    bool open_window(std::string& error);
+    // Feeds waiting events; whether there were any.
+    bool pump();
+    // Waits up to the seconds given for input; feeds it.
+    void rest(double seconds);
     void handle(const SDL_Event& e);
     void key_down(const SDL_KeyboardEvent& k);
     void flush_pending_key();
     void toggle_fullscreen();
-    void render();
-    void update_palette(const unsigned char* palette);
-    // The picture's place in the renderer's output, in real pixels.
-    SDL_Rect picture_rect();
     void to_picture(int window_x, int window_y, int* x, int* y);
+    // The window's size in points and its drawing area in real pixels.
+    void sizes(int* ww, int* wh, int* ow, int* oh);
 
+    bool started_ = false;  // SDL is running
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    std::vector<unsigned char> frame_ = std::vector<unsigned char>(SCREEN_XSIZE * SCREEN_YSIZE);
-    unsigned char palette_[768] = {};
-    Uint32 lookup_[256] = {};
-    bool have_frame_ = false;
+    std::unique_ptr<sdl_view> view_;
+    display_wait display_;
     double last_present_ = 0.0;
     int pending_key_ = 0;  // a character key waiting for its text event
 };
 
+// How the window is drawn is settled before it is made, so that it is made
+// once: SDL would otherwise make it again for the renderer it gets.
+enum class drawing { renderer, opengl_renderer, window_pixels };
+
+drawing choose_drawing() {
+    if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        // The user's choice of renderer is kept, whatever it costs.
+        return std::strncmp(driver, "opengl", 6) == 0 ? drawing::opengl_renderer
+                                                      : drawing::renderer;
+    }
+    return sdl_has_hardware_gl() ? drawing::opengl_renderer : drawing::window_pixels;
+}
+
 bool sdl_backend::open(std::string& error) {
+    install_x_error_guard();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
     }
-    int scale = 1;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        scale = std::min({MAX_START_SCALE, usable.w / SCREEN_XSIZE, usable.h / SCREEN_YSIZE});
-        scale = std::max(scale, 1);
-    }
-    window_ = SDL_CreateWindow("torv", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               SCREEN_XSIZE * scale, SCREEN_YSIZE * scale,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
-        error = SDL_GetError();
-        SDL_Quit();
-        return false;
-    }
-    SDL_SetWindowMinimumSize(window_, SCREEN_XSIZE / 2, SCREEN_YSIZE / 2);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) {
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!renderer_) {
-        error = SDL_GetError();
-        close();
-        return false;
-    }
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 SCREEN_XSIZE, SCREEN_YSIZE);
-    if (!texture_) {
-        error = SDL_GetError();
+    started_ = true;
+    if (!open_window(error)) {
         close();
         return false;
     }
     // The game draws its own pointer where it needs one.
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
-    update_palette(palette_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
     last_present_ = now_seconds();
     open_backend = this;
     static bool registered = false;
@@ -138,23 +123,57 @@ bool sdl_backend::open(std::string& error) {
     return true;
 }
 
+bool sdl_backend::open_window(std::string& error) {
+    const drawing how = choose_drawing();
+    int scale = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        scale = std::min({MAX_START_SCALE, usable.w / SCREEN_XSIZE, usable.h / SCREEN_YSIZE});
+        scale = std::max(scale, 1);
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (how == drawing::opengl_renderer) {
+        flags |= SDL_WINDOW_OPENGL;
+    }
+    window_ = SDL_CreateWindow("torv", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               SCREEN_XSIZE * scale, SCREEN_YSIZE * scale, flags);
+    if (!window_) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, SCREEN_XSIZE / 2, SCREEN_YSIZE / 2);
+    if (how == drawing::window_pixels) {
+        // The window's pixels themselves, not a texture SDL would draw them
+        // through with the same processor-drawn OpenGL.
+        if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+        view_ = open_surface_view(window_, error);
+    }
+    if (!view_) {
+        view_ = open_renderer_view(window_, error);
+    }
+    display_.attach(window_);
+    return view_ != nullptr;
+}
+
 void sdl_backend::close() {
-    if (texture_) {
-        SDL_DestroyTexture(texture_);
-        texture_ = nullptr;
-    }
-    if (renderer_) {
-        SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
-    }
-    if (window_) {
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
-        SDL_Quit();
-    }
     if (open_backend == this) {
         open_backend = nullptr;
     }
+    if (!started_) {
+        return;
+    }
+    started_ = false;
+    // Torn down once, in this order; what the server still has to say
+    // about the window no longer matters.
+    ignore_x_errors();
+    view_.reset();
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    SDL_Quit();
 }
 
 void tear_down_at_exit() {
@@ -163,77 +182,18 @@ void tear_down_at_exit() {
     }
 }
 
-void sdl_backend::update_palette(const unsigned char* palette) {
-    std::memcpy(palette_, palette, sizeof palette_);
-    for (int i = 0; i < 256; ++i) {
-        Uint32 r = palette_to_8bit(palette[3 * i]);
-        Uint32 g = palette_to_8bit(palette[3 * i + 1]);
-        Uint32 b = palette_to_8bit(palette[3 * i + 2]);
-        lookup_[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
-    }
-}
-
-SDL_Rect sdl_backend::picture_rect() {
-    int w = SCREEN_XSIZE, h = SCREEN_YSIZE;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    int scale = std::min(w / SCREEN_XSIZE, h / SCREEN_YSIZE);
-    SDL_Rect r;
-    if (scale >= 1) {
-        r.w = SCREEN_XSIZE * scale;
-        r.h = SCREEN_YSIZE * scale;
-    } else {
-        // Smaller than the picture: fit it, keeping 4:3.
-        r.w = std::min(w, h * SCREEN_XSIZE / SCREEN_YSIZE);
-        r.h = r.w * SCREEN_YSIZE / SCREEN_XSIZE;
-    }
-    r.x = (w - r.w) / 2;
-    r.y = (h - r.h) / 2;
-    return r;
-}
-
-void sdl_backend::render() {
-    if (!renderer_) {
-        return;
-    }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
-        for (int y = 0; y < SCREEN_YSIZE; ++y) {
-            Uint32* out =
-                reinterpret_cast<Uint32*>(static_cast<unsigned char*>(pixels) + y * pitch);
-            const unsigned char* in = frame_.data() + y * SCREEN_XSIZE;
-            for (int x = 0; x < SCREEN_XSIZE; ++x) {
-                out[x] = lookup_[in[x]];
-            }
-        }
-        SDL_UnlockTexture(texture_);
-    }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_Rect dest = picture_rect();
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
-    SDL_RenderPresent(renderer_);
-}
-
 void sdl_backend::present(const unsigned char* frame, const unsigned char* palette) {
     if (!window_) {
         return;
     }
-    // Loops that wait redraw the same picture again and again: a frame the
-    // window already shows costs a comparison, not an upload (the pace stays).
-    bool same = have_frame_ && std::memcmp(frame_.data(), frame, frame_.size()) == 0 &&
-                std::memcmp(palette, palette_, sizeof palette_) == 0;
-    if (!same) {
-        std::memcpy(frame_.data(), frame, frame_.size());
-        if (std::memcmp(palette, palette_, sizeof palette_) != 0) {
-            update_palette(palette);
-        }
-    }
-    have_frame_ = true;
     bool hidden = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
     sleep_until(last_present_ + (hidden ? FRAME_SECONDS_HIDDEN : MIN_FRAME_SECONDS));
-    if (!hidden && !same) {
-        render();
+    // Loops that wait present the same picture again and again: the view
+    // then only compares it (the pace stays).
+    if (hidden) {
+        view_->keep(frame, palette);
+    } else {
+        view_->show(frame, palette);
     }
     last_present_ = now_seconds();
     pump();
@@ -241,30 +201,40 @@ void sdl_backend::present(const unsigned char* frame, const unsigned char* palet
 
 void sdl_backend::poll() {
     pump();
-    double now = now_seconds();
-    if (now - last_present_ > IDLE_AFTER_SECONDS) {
-        SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, IDLE_REST_MS)) {
-            handle(e);
-            pump();
-        }
+    if (now_seconds() - last_present_ > IDLE_AFTER_SECONDS) {
+        rest(IDLE_REST_SECONDS);
     }
 }
 
 void sdl_backend::wait_for_input() {
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, WAIT_MS)) {
-        handle(e);
+    if (!pump()) {
+        rest(WAIT_SECONDS);
     }
-    pump();
 }
 
-void sdl_backend::pump() {
+void sdl_backend::rest(double seconds) {
+    const double end = now_seconds() + seconds;
+    for (;;) {
+        const double left = end - now_seconds();
+        if (left <= 0) {
+            return;
+        }
+        display_.rest(left);
+        if (pump()) {
+            return;
+        }
+    }
+}
+
+bool sdl_backend::pump() {
     SDL_Event e;
+    bool any = false;
     while (SDL_PollEvent(&e)) {
         handle(e);
+        any = true;
     }
     flush_pending_key();
+    return any;
 }
 
 void sdl_backend::flush_pending_key() {
@@ -323,9 +293,7 @@ void sdl_backend::handle(const SDL_Event& e) {
                 keyboard_release_all();
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                if (have_frame_) {
-                    render();
-                }
+                view_->redraw();
             }
             break;
         default:
@@ -358,11 +326,16 @@ void sdl_backend::toggle_fullscreen() {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void sdl_backend::sizes(int* ww, int* wh, int* ow, int* oh) {
+    *ww = *wh = *ow = *oh = 1;
+    SDL_GetWindowSize(window_, ww, wh);
+    view_->output_size(ow, oh);
+}
+
 void sdl_backend::to_picture(int window_x, int window_y, int* x, int* y) {
-    int ww = 1, wh = 1, ow = 1, oh = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    SDL_Rect r = picture_rect();
+    int ww, wh, ow, oh;
+    sizes(&ww, &wh, &ow, &oh);
+    SDL_Rect r = picture_rect(ow, oh);
     // Window points to real pixels (HiDPI), then into the picture.
     double px = (window_x + 0.5) * ow / ww;
     double py = (window_y + 0.5) * oh / wh;
@@ -376,10 +349,9 @@ void sdl_backend::warp_mouse(int x, int y) {
     if (!window_ || SDL_GetKeyboardFocus() != window_) {
         return;
     }
-    int ww = 1, wh = 1, ow = 1, oh = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    SDL_Rect r = picture_rect();
+    int ww, wh, ow, oh;
+    sizes(&ww, &wh, &ow, &oh);
+    SDL_Rect r = picture_rect(ow, oh);
     double px = r.x + (x + 0.5) * r.w / SCREEN_XSIZE;
     double py = r.y + (y + 0.5) * r.h / SCREEN_YSIZE;
     SDL_WarpMouseInWindow(window_, static_cast<int>(px * ww / ow), static_cast<int>(py * wh / oh));
