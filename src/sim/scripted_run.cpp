@@ -148,11 +148,13 @@ struct run_feed {
 
 run_feed* feed = nullptr;
 double virtual_seconds = 0.0;
+double clock_origin = 0.0;
 
+// 0 + t is t itself: with origin 0 the readings are exactly 0, 1/60, ...
 double read_virtual_clock() {
     const double t = virtual_seconds;
     virtual_seconds += SCRIPTED_FRAME_SECONDS;
-    return t;
+    return clock_origin + t;
 }
 
 void set_key(int code, bool down) {
@@ -203,7 +205,8 @@ void scripted_frame(const frame_view& frame) {
 // puts back what was there when the run ends (also through a fatal error).
 class run_setup {
   public:
-    run_setup(run_feed& f, bool two_players) : saved_view_(Play_view), saved_(Play_settings) {
+    run_setup(run_feed& f, bool two_players, double origin)
+        : saved_view_(Play_view), saved_(Play_settings) {
         feed = &f;
         Play_view = play_view_hooks{};
         Play_view.draw_frame = scripted_frame;
@@ -211,6 +214,7 @@ class run_setup {
         Play_settings.single = two_players ? 0 : 1;
         Play_settings.flag_tag = 0;
         virtual_seconds = 0.0;
+        clock_origin = origin;
         set_timer_source(read_virtual_clock);
         keyboard_release_all();
     }
@@ -218,6 +222,7 @@ class run_setup {
         keyboard_release_all();
         mk_clear();
         set_timer_source(nullptr);
+        clock_origin = 0.0;
         Play_settings = saved_;
         Play_view = saved_view_;
         feed = nullptr;
@@ -233,7 +238,7 @@ class run_setup {
 }  // namespace
 
 scripted_run_result play_scripted_run(const control_script& script, const char* level_name,
-                                      double limit_seconds) {
+                                      double limit_seconds, double clock_origin_seconds) {
     create_recorders();
     Prec_a->begin(level_name);
     Prec_b->begin(level_name);
@@ -245,7 +250,7 @@ scripted_run_result play_scripted_run(const control_script& script, const char* 
     f.limit = limit_seconds * UNITS_PER_SECOND;
     int result;
     {
-        run_setup setup(f, script.two_players);
+        run_setup setup(f, script.two_players, clock_origin_seconds);
         feed_keys(0.0);
         result = lejatszo(level_name);
     }

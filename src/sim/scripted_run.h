@@ -59,5 +59,10 @@ struct scripted_run_result {
 // keys. The recorders are begun with level_name (at most 12 characters);
 // after the run they hold its replay. The run is left with Esc when
 // limit_seconds of game time have passed (outcome unfinished).
+//
+// The virtual clock's readings start from clock_origin_seconds. The game's
+// clock is the difference of two readings, so with a large origin (as a
+// real clock has) a frame's time can differ from the run from 0 in its last
+// bits: a run that must not hang on them is played with a few origins.
 scripted_run_result play_scripted_run(const control_script& script, const char* level_name,
-                                      double limit_seconds);
+                                      double limit_seconds, double clock_origin_seconds = 0.0);

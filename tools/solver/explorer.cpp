@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "level/kerek.h"
 #include "level/topol.h"
+#include "robust.h"
 
 namespace {
 
@@ -96,6 +98,40 @@ class action_picker {
     std::mt19937_64& random_;
     std::discrete_distribution<int> pick_;
 };
+
+// Whether the plan's run from the first state, played with the clock
+// starting from each of CLOCK_ORIGINS, finishes near finish_time. Keys still
+// held at the plan's end are held on, as a script holds them. Leaves the
+// run in whatever state the last try ended.
+bool holds_with_other_clocks(replica& run, const replica_state& first,
+                             const std::vector<action>& plan, int finish_time) {
+    const int hold_on_frames = 60;
+    bool holds = true;
+    for (const double origin : CLOCK_ORIGINS) {
+        run.restore(first);
+        run.set_clock_origin(origin);
+        try {
+            bool going = true;
+            for (std::size_t i = 0; going && i < plan.size(); i++) {
+                going = play_segment(run, plan[i]);
+            }
+            for (int i = 0; going && i < hold_on_frames; i++) {
+                run.frame(keys_of(plan.back(), 1));
+                going = !run.dead() && !run.finished();
+            }
+        } catch (const run_broke_off&) {
+            holds = false;
+        }
+        if (!run.finished() || std::abs(run.finish_time() - finish_time) > MAX_FINISH_SPREAD) {
+            holds = false;
+        }
+        if (!holds) {
+            break;
+        }
+    }
+    run.set_clock_origin(0.0);
+    return holds;
+}
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -225,12 +261,22 @@ search_result search(replica& run, const progress_measure& progress,
             nodes.push_back({node, a});
             node = static_cast<int>(nodes.size()) - 1;
             if (run.finished()) {
-                if (!result.found || run.finish_time() < result.finish_time) {
+                const int finish_time = run.finish_time();
+                if ((!result.found || finish_time < result.finish_time) &&
+                    !holds_with_other_clocks(run, first, plan_of(nodes, node), finish_time)) {
+                    result.fragile++;
+                    if (options.verbose) {
+                        std::fprintf(stderr,
+                                     "solver: finished in %d at %.1f s, but not with other "
+                                     "clocks\n",
+                                     finish_time, seconds_since(start));
+                    }
+                } else if (!result.found || finish_time < result.finish_time) {
                     if (!result.found) {
                         found_at = seconds_since(start);
                     }
                     result.found = true;
-                    result.finish_time = run.finish_time();
+                    result.finish_time = finish_time;
                     result.plan = plan_of(nodes, node);
                     if (options.verbose) {
                         std::fprintf(stderr, "solver: finished in %d at %.1f s\n",

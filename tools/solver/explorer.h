@@ -33,6 +33,7 @@ struct search_result {
     std::vector<action> plan;
     int finish_time = 0;  // hundredths
     long segments = 0;    // segments played
+    int fragile = 0;      // finishes given up: not kept with other clock origins
     std::size_t cells = 0;
 };
 
@@ -49,4 +50,6 @@ class progress_measure {
     std::unique_ptr<distance_map> exit_map_;
 };
 
+// A finish is kept only when its plan also finishes with the clock starting
+// from each of CLOCK_ORIGINS (robust.h), near its time.
 search_result search(replica& run, const progress_measure& progress, const search_options& options);

@@ -1,7 +1,8 @@
 // solver: finds controls that finish a level (every food eaten, the exit
 // touched) by searching through the game tick itself, and writes them as a
 // control script for "levtool play" that a person can play, checked by
-// playing it through the real play loop.
+// playing it through the real play loop, also with the clock starting from
+// other origins (robust.h).
 //   solver LEVEL.lev OUT.controls [--rec OUT.rec] [--seconds N]
 //          [--improve N] [--seed N] [--verbose]
 // Exit code 0 when a finishing script was written, 1 when none was found.
@@ -21,6 +22,7 @@
 #include "platform/safe_file.h"
 #include "playable.h"
 #include "replay/recorder.h"
+#include "robust.h"
 #include "sim/scripted_run.h"
 #include "sim/szakaszok.h"
 
@@ -117,8 +119,10 @@ int main(int argc, char** argv) {
         found = search(run, progress, a.search);
         searching = false;
         if (!found.found) {
-            std::printf("solver: %s: no finishing run found (%ld segments, %zu cells)\n",
-                        name.c_str(), found.segments, found.cells);
+            std::printf(
+                "solver: %s: no finishing run found (%ld segments, %zu cells, %d "
+                "fragile finishes given up)\n",
+                name.c_str(), found.segments, found.cells, found.fragile);
             return 1;
         }
     }
@@ -166,6 +170,19 @@ int main(int argc, char** argv) {
         kept << script;
         return 1;
     }
+    // And the run must not hang on the last bits of the clock: the search
+    // kept it only when its replica held with other clock origins.
+    searching = true;
+    const std::vector<std::string> clock_faults =
+        clock_origin_faults(parsed, plain ? name.c_str() : "", found.finish_time);
+    searching = false;
+    if (!clock_faults.empty()) {
+        std::fprintf(stderr, "solver: %s: the script does not hold with other clocks: %s\n",
+                     name.c_str(), clock_faults[0].c_str());
+        std::ofstream kept(std::string(a.out) + ".unverified", std::ios::binary);
+        kept << script;
+        return 1;
+    }
     // The output is usually a kept controls file: a failed write keeps the old one.
     safe_file out(a.out);
     if (!out.file() || std::fwrite(script.data(), 1, script.size(), out.file()) != script.size() ||
@@ -176,7 +193,7 @@ int main(int argc, char** argv) {
     if (a.rec) {
         replay_save_path(a.rec, Ptop->level_id, 0);
     }
-    std::printf("solver: %s: finished %d (%ld segments, %zu cells)\n", name.c_str(),
-                found.finish_time, found.segments, found.cells);
+    std::printf("solver: %s: finished %d (%ld segments, %zu cells, %d fragile finishes given up)\n",
+                name.c_str(), found.finish_time, found.segments, found.cells, found.fragile);
     return 0;
 }

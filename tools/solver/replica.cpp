@@ -91,7 +91,9 @@ void replica::frame(const frame_keys& keys) {
     set_key(c.rotate_right, keys.right);
     set_key(c.change_direction, keys.turn);
 
-    const double ticks = clock_seconds_ * TIMER_TICKS_PER_SECOND - 0.0 + 0.0;
+    // As timer_get: this reading less the one at the reset, no correction.
+    const double ticks = (clock_origin_ + clock_seconds_) * TIMER_TICKS_PER_SECOND -
+                         (clock_origin_ + 0.0) * TIMER_TICKS_PER_SECOND + 0.0;
     clock_seconds_ += SCRIPTED_FRAME_SECONDS;
     double target = ticks * 10.0 * SIMULATION_PER_CLOCK;
     if (target < MIN_TARGET) {

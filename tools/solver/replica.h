@@ -28,7 +28,7 @@ struct replica_state {
     motor bike;
     valt display;
     double s = 0.0;              // simulation time
-    double clock_seconds = 0.0;  // the virtual clock's next reading
+    double clock_seconds = 0.0;  // the virtual clock's next reading, from its origin
     int frame = 0;               // frames played
     int dead = 0;
     int finished = 0;
@@ -52,6 +52,10 @@ class replica {
     replica_state save() const;
     void restore(const replica_state& saved);
 
+    // Where the virtual clock's readings start from, as in play_scripted_run
+    // (0 at first). It stays through save and restore.
+    void set_clock_origin(double seconds) { clock_origin_ = seconds; }
+
     double time() const { return s_; }
     int frames() const { return frame_; }
     bool dead() const { return dead_ != 0; }
@@ -64,6 +68,7 @@ class replica {
     recorder scratch_;  // filled up at once, so that recording costs nothing
     double s_ = 0.0;
     double clock_seconds_ = 0.0;
+    double clock_origin_ = 0.0;
     int frame_ = 0;
     int dead_ = 0;
     int finished_ = 0;
