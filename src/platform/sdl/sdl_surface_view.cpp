@@ -20,6 +20,7 @@ constexpr int TILE_YSIZE = 8;
 constexpr int TILE_COLUMNS = SCREEN_XSIZE / TILE_XSIZE;
 constexpr int TILE_ROWS = SCREEN_YSIZE / TILE_YSIZE;
 static_assert(TILE_COLUMNS * TILE_XSIZE == SCREEN_XSIZE && TILE_ROWS * TILE_YSIZE == SCREEN_YSIZE);
+// Tiles are compared eight pixels at a time, one bit per tile column.
 static_assert(TILE_COLUMNS <= 64 && TILE_XSIZE % 8 == 0);
 
 std::uint64_t word(const unsigned char* p) {
@@ -72,6 +73,20 @@ void changed_rects(const unsigned char* now, const unsigned char* before,
     }
 }
 
+// One picture pixel as a square of scale x scale pixels of a row of the
+// surface (x counts picture pixels from the row's start).
+void put(unsigned char* row, int pitch, int x, int scale, Uint32 p) {
+    Uint32* out = reinterpret_cast<Uint32*>(row) + x * scale;
+    if (scale == 2) {
+        Uint32* below = reinterpret_cast<Uint32*>(row + pitch) + x * 2;
+        out[0] = out[1] = below[0] = below[1] = p;
+        return;
+    }
+    for (int k = 0; k < scale; ++k) {
+        std::fill_n(reinterpret_cast<Uint32*>(row + k * pitch) + x * scale, scale, p);
+    }
+}
+
 class surface_view : public sdl_view {
   public:
     ~surface_view() override;
@@ -88,6 +103,10 @@ class surface_view : public sdl_view {
     void unlock(SDL_Surface* surface);
     void draw_everything(SDL_Surface* surface);
     void draw_changes(SDL_Surface* surface, const unsigned char* frame);
+    // Writes the pixels of a rectangle of the frame that differ from frame_
+    // into the surface and into frame_, as in expand.
+    void expand_changes(SDL_Surface* surface, const unsigned char* frame, const SDL_Rect& r,
+                        int scale, int left, int top);
     // Writes a rectangle of frame_ into the surface, each pixel as a
     // square of scale x scale, the picture's corner at (left, top).
     void expand(SDL_Surface* surface, const SDL_Rect& r, int scale, int left, int top);
@@ -224,14 +243,35 @@ void surface_view::draw_changes(SDL_Surface* surface, const unsigned char* frame
     const SDL_Rect dest = picture_rect(surface->w, surface->h);
     const int scale = dest.w / SCREEN_XSIZE;
     for (SDL_Rect& r : rects_) {
-        for (int y = r.y; y < r.y + r.h; ++y) {
-            const int at = y * SCREEN_XSIZE + r.x;
-            std::memcpy(frame_.data() + at, frame + at, r.w);
-        }
-        expand(surface, r, scale, dest.x, dest.y);
+        expand_changes(surface, frame, r, scale, dest.x, dest.y);
         r = {dest.x + r.x * scale, dest.y + r.y * scale, r.w * scale, r.h * scale};
     }
     SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+}
+
+void surface_view::expand_changes(SDL_Surface* surface, const unsigned char* frame,
+                                  const SDL_Rect& r, int scale, int left, int top) {
+    unsigned char* base = static_cast<unsigned char*>(surface->pixels);
+    const int pitch = surface->pitch;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        const unsigned char* in = frame + y * SCREEN_XSIZE + r.x;
+        unsigned char* shown = frame_.data() + y * SCREEN_XSIZE + r.x;
+        unsigned char* first = base + static_cast<std::size_t>(top + y * scale) * pitch +
+                               static_cast<std::size_t>(left + r.x * scale) * sizeof(Uint32);
+        // Eight pixels at a time: most of a changed tile is as it was.
+        for (int x8 = 0; x8 < r.w; x8 += 8) {
+            if (word(in + x8) == word(shown + x8)) {
+                continue;
+            }
+            for (int x = x8; x < x8 + 8; ++x) {
+                if (in[x] == shown[x]) {
+                    continue;
+                }
+                shown[x] = in[x];
+                put(first, pitch, x, scale, pixels_[in[x]]);
+            }
+        }
+    }
 }
 
 void surface_view::expand(SDL_Surface* surface, const SDL_Rect& r, int scale, int left, int top) {
