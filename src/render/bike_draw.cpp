@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "image/kiskep.h"
 #include "image/pic8.h"
@@ -106,6 +111,67 @@ int texel_row(std::int64_t t) {
     return static_cast<int>((t >> 16) & 255);
 }
 
+// The texel of 32-bit texel coordinates. Only the low 24 bits of s and t
+// select a texel, so 32-bit sums that wrap around give the same texels as
+// the 64-bit ones.
+unsigned texel_index(std::uint32_t s, std::uint32_t t) {
+    return ((t >> 8) & 0xff00u) | ((s >> 16) & 0xffu);
+}
+
+// Pixels xs..xe, all on picture rows; the transparent colour keeps the
+// target's pixel. A select instead of a branch: the edges of the picture's
+// shapes would mispredict it on every row.
+void draw_texels(unsigned char* out, int xs, int xe, std::uint32_t s, std::uint32_t t,
+                 const span_texels& p) {
+    const std::uint32_t ds = static_cast<std::uint32_t>(p.ds);
+    const std::uint32_t dt = static_cast<std::uint32_t>(p.dt);
+    const unsigned char* texels = p.texels;
+    int x = xs;
+#if defined(__SSE2__)
+    // Four pixels at a time: their texel addresses side by side, the four
+    // texels blended into the target with one compare.
+    if (xe - xs >= 3) {
+        __m128i s4 = _mm_setr_epi32(static_cast<int>(s), static_cast<int>(s + ds),
+                                    static_cast<int>(s + 2 * ds), static_cast<int>(s + 3 * ds));
+        __m128i t4 = _mm_setr_epi32(static_cast<int>(t), static_cast<int>(t + dt),
+                                    static_cast<int>(t + 2 * dt), static_cast<int>(t + 3 * dt));
+        const __m128i ds4 = _mm_set1_epi32(static_cast<int>(4 * ds));
+        const __m128i dt4 = _mm_set1_epi32(static_cast<int>(4 * dt));
+        const __m128i row_bits = _mm_set1_epi32(0xff00);
+        const __m128i column_bits = _mm_set1_epi32(0xff);
+        const __m128i transparent = _mm_set1_epi8(static_cast<char>(p.transparent));
+        for (; x + 3 <= xe; x += 4) {
+            const __m128i index = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(t4, 8), row_bits),
+                                               _mm_and_si128(_mm_srli_epi32(s4, 16), column_bits));
+            const std::uint32_t c =
+                texels[_mm_extract_epi16(index, 0)] | (texels[_mm_extract_epi16(index, 2)] << 8) |
+                (texels[_mm_extract_epi16(index, 4)] << 16) |
+                (static_cast<std::uint32_t>(texels[_mm_extract_epi16(index, 6)]) << 24);
+            std::uint32_t old;
+            std::memcpy(&old, out + x, 4);
+            const __m128i cv = _mm_cvtsi32_si128(static_cast<int>(c));
+            const __m128i keep = _mm_cmpeq_epi8(cv, transparent);
+            const __m128i blended =
+                _mm_or_si128(_mm_and_si128(keep, _mm_cvtsi32_si128(static_cast<int>(old))),
+                             _mm_andnot_si128(keep, cv));
+            const std::uint32_t result = static_cast<std::uint32_t>(_mm_cvtsi128_si32(blended));
+            std::memcpy(out + x, &result, 4);
+            s4 = _mm_add_epi32(s4, ds4);
+            t4 = _mm_add_epi32(t4, dt4);
+        }
+        s += static_cast<std::uint32_t>(x - xs) * ds;
+        t += static_cast<std::uint32_t>(x - xs) * dt;
+    }
+#endif
+    for (; x <= xe; ++x) {
+        const unsigned char c = texels[texel_index(s, t)];
+        const unsigned keep = 0u - static_cast<unsigned>(c == p.transparent);
+        out[x] = static_cast<unsigned char>((c & ~keep) | (out[x] & keep));
+        s += ds;
+        t += dt;
+    }
+}
+
 // Pixels xs..xe of a row, with the texel coordinates (s, t) of pixel xs.
 // Texel rows beyond the picture are not read.
 void draw_span(unsigned char* out, int xs, int xe, std::int64_t s, std::int64_t t,
@@ -135,23 +201,7 @@ void draw_span(unsigned char* out, int xs, int xe, std::int64_t s, std::int64_t 
     while (xe >= xs && texel_row(t + (xe - xs) * p.dt) >= p.rows) {
         --xe;
     }
-    // Only the low 24 bits of s and t select a texel, so 32 bits that
-    // wrap around give the same texels as the 64-bit sums.
-    std::uint32_t s32 = static_cast<std::uint32_t>(s);
-    std::uint32_t t32 = static_cast<std::uint32_t>(t);
-    const std::uint32_t ds32 = static_cast<std::uint32_t>(p.ds);
-    const std::uint32_t dt32 = static_cast<std::uint32_t>(p.dt);
-    const unsigned char* texels = p.texels;
-    const unsigned char transparent = p.transparent;
-    for (int x = xs; x <= xe; ++x) {
-        const unsigned char c = texels[((t32 >> 8) & 0xff00u) | ((s32 >> 16) & 0xffu)];
-        // A select instead of a branch: the edges of the picture's shapes
-        // would mispredict it on every row.
-        const unsigned keep = 0u - static_cast<unsigned>(c == transparent);
-        out[x] = static_cast<unsigned char>((c & ~keep) | (out[x] & keep));
-        s32 += ds32;
-        t32 += dt32;
-    }
+    draw_texels(out, xs, xe, static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(t), p);
 }
 
 }  // namespace

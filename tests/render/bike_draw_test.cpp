@@ -121,6 +121,106 @@ TEST(parallelogram, clipped_drawing_never_leaves_the_window) {
     EXPECT_GT(drawn(outer, 255), 100 * 80 / 2);
 }
 
+namespace {
+
+// The drawing rule pixel by pixel, with every test in the inner loop: the
+// rows and spans of the four edge lines, the texel of each pixel, texel
+// rows beyond the picture skipped. For axes that need no nudge.
+void reference_parallelogram(pic8& target, const kiskep& picture, vekt2 u, vekt2 v, vekt2 e) {
+    const int W = target.getxsize(), H = target.getysize();
+    const vekt2 a = u * (1.0 / (picture.xsize - 1)), b = v * (1.0 / (picture.ysize - 1));
+    const double det = a.x * b.y - b.x * a.y;
+    const double m11 = b.y / det, m12 = -b.x / det, m21 = -a.y / det, m22 = a.x / det;
+    const vekt2 corners[4] = {e, e + u, e + v, e + u + v};
+    double ymin = e.y, ymax = e.y;
+    for (const vekt2& c : corners) {
+        ymin = std::min(ymin, c.y);
+        ymax = std::max(ymax, c.y);
+    }
+    auto fixed = [](double x) { return static_cast<long long>(std::floor(x * 65536)); };
+    const int top = static_cast<int>(ymax);
+    // x of a line through q along axis at row y, stepped from the top row.
+    auto line_x = [&](vekt2 q, vekt2 axis, int y) {
+        const double slope = axis.x / axis.y;
+        return fixed(q.x + (top - q.y) * slope) + (top - y) * fixed(-slope);
+    };
+    for (int y = top; y >= static_cast<int>(ymin) - 2; --y) {
+        long long lu = line_x(e, u, y), ru = line_x(e + v, u, y);
+        long long lv = line_x(e, v, y), rv = line_x(e + u, v, y);
+        const int xs = static_cast<int>(std::max(std::min(lu, ru), std::min(lv, rv)) >> 16) + 1;
+        const int xe = static_cast<int>(std::min(std::max(lu, ru), std::max(lv, rv)) >> 16);
+        if (xe < xs - 1 || y < 0) {
+            break;
+        }
+        for (int x = std::max(xs, 0); x <= std::min(xe, W - 1) && y < H; ++x) {
+            const long long s = fixed(m11 * -e.x + m12 * (top - e.y) + 0.5) +
+                                (top - y) * fixed(-m12) + x * fixed(m11);
+            const long long t = fixed(m21 * -e.x + m22 * (top - e.y) + 0.5) +
+                                (top - y) * fixed(-m22) + x * fixed(m21);
+            const int ty = static_cast<int>((t >> 16) & 255);
+            if (ty < picture.ysize) {
+                const unsigned char c = picture.pixels[ty * 256 + ((s >> 16) & 255)];
+                if (c != picture.atlatszo) {
+                    target.ppixel(x, y, c);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST(parallelogram, draws_what_the_pixel_by_pixel_rule_draws_at_every_edge) {
+    // Texels with holes of the transparent colour 5 scattered through them;
+    // a read beyond the picture's rows would show its other bytes.
+    pic8* p = new pic8(37, 23);
+    p->ppixel(0, 0, 5);
+    for (int y = 0; y < 23; ++y) {
+        for (int x = 0; x < 37; ++x) {
+            p->ppixel(
+                x, y,
+                static_cast<unsigned char>((x * 7 + y * 13) % 11 == 0 ? 5 : 6 + x + 37 * y % 190));
+        }
+    }
+    std::unique_ptr<kiskep> pic(new kiskep(p));
+    struct placing {
+        vekt2 u, v, e;
+    };
+    const placing cases[] = {
+        {{40, 11}, {-9, 30}, {30, 25}},         // inside
+        {{40, 11}, {-9, 30}, {-25, 25}},        // over the left edge
+        {{40, 11}, {-9, 30}, {95, 25}},         // over the right edge
+        {{40, 11}, {-9, 30}, {30, -20}},        // over the bottom edge
+        {{40, 11}, {-9, 30}, {30, 70}},         // over the top edge
+        {{-150, 90}, {60, 140}, {110, -60}},    // over every edge
+        {{33, -28}, {3, 5}, {20, 60}},          // thin: many texel rows per pixel
+        {{3, 0.2}, {0.15, 2}, {50, 40}},        // tiny: a few pixels for the whole picture
+        {{500, 30}, {-20, 400}, {-200, -150}},  // magnified, reaching past the window
+        {{60, 6}, {0.02, 0.05}, {20, 40.3}},    // a sliver: hundreds of texel rows per pixel
+    };
+    for (const placing& c : cases) {
+        pic8 drawn(120, 90), expected(120, 90);
+        for (pic8* t : {&drawn, &expected}) {
+            for (int y = 0; y < 90; ++y) {
+                for (int x = 0; x < 120; ++x) {
+                    t->ppixel(x, y, static_cast<unsigned char>(201 + (x + y) % 50));
+                }
+            }
+        }
+        textured_parallelogram(&drawn, *pic, c.u, c.v, c.e);
+        reference_parallelogram(expected, *pic, c.u, c.v, c.e);
+        int differences = 0, changed = 0;
+        for (int y = 0; y < 90; ++y) {
+            for (int x = 0; x < 120; ++x) {
+                differences += drawn.gpixel(x, y) != expected.gpixel(x, y);
+                changed += expected.gpixel(x, y) != 201 + (x + y) % 50;
+            }
+        }
+        EXPECT_EQ(differences, 0) << c.e.x << " " << c.e.y;
+        EXPECT_GT(changed, 0) << c.e.x << " " << c.e.y;
+    }
+}
+
 // ------------------------------------------------------------ the bike
 
 namespace {
