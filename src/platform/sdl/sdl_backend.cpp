@@ -21,11 +21,8 @@
 namespace {
 
 constexpr int MAX_START_SCALE = 3;
-// Presents are at least this far apart. Renderers claim vsync without
-// always waiting for the display (virtual displays, some drivers), so the
-// pace is kept here too; a little under a 60 Hz frame, so that with a real
-// vsync the display's own rate decides.
-constexpr double MIN_FRAME_SECONDS = 1.0 / 64.0;
+// Presents are at least the view's frame_seconds() apart; a window that is
+// not to be seen takes frames at 60 a second.
 constexpr double FRAME_SECONDS_HIDDEN = 1.0 / 60.0;
 // A program that has not presented for this long while it polls is waiting:
 // from then on every poll rests for up to IDLE_REST_SECONDS, cut short by any
@@ -187,7 +184,7 @@ void sdl_backend::present(const unsigned char* frame, const unsigned char* palet
         return;
     }
     bool hidden = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
-    sleep_until(last_present_ + (hidden ? FRAME_SECONDS_HIDDEN : MIN_FRAME_SECONDS));
+    sleep_until(last_present_ + (hidden ? FRAME_SECONDS_HIDDEN : view_->frame_seconds()));
     // Loops that wait present the same picture again and again: the view
     // then only compares it (the pace stays).
     if (hidden) {

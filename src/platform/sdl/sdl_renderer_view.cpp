@@ -17,6 +17,10 @@ class renderer_view : public sdl_view {
     void show(const unsigned char* frame, const unsigned char* palette) override;
     void keep(const unsigned char* frame, const unsigned char* palette) override;
     void redraw() override;
+    // Renderers claim vsync without always waiting for the display (virtual
+    // displays, some drivers), so the pace is kept here too; a little under
+    // a 60 Hz frame, so that with a real vsync the display's rate decides.
+    double frame_seconds() const override { return 1.0 / 64.0; }
     void output_size(int* w, int* h) override { SDL_GetRendererOutputSize(renderer_, w, h); }
 
   private:

@@ -95,6 +95,8 @@ class surface_view : public sdl_view {
     void show(const unsigned char* frame, const unsigned char* palette) override;
     void keep(const unsigned char* frame, const unsigned char* palette) override;
     void redraw() override;
+    // Nothing waits for the display here: the usual display's rate.
+    double frame_seconds() const override { return 1.0 / 60.0; }
     void output_size(int* w, int* h) override;
 
   private:

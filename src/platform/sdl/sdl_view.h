@@ -25,6 +25,9 @@ class sdl_view {
     // (uncovered, resized, shown again). Nothing before the first frame.
     virtual void redraw() = 0;
 
+    // The shortest time between two frames shown.
+    virtual double frame_seconds() const = 0;
+
     // The size of the drawing area in real pixels.
     virtual void output_size(int* w, int* h) = 0;
 };
