@@ -31,6 +31,7 @@ constexpr double FRAME_SECONDS_HIDDEN = 1.0 / 60.0;
 constexpr double IDLE_AFTER_SECONDS = 0.05;
 constexpr double IDLE_REST_SECONDS = 0.015;
 constexpr double WAIT_SECONDS = 0.015;
+
 double now_seconds() {
     using clock = std::chrono::steady_clock;
     return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
