@@ -81,6 +81,10 @@ struct cell {
     int node;
     double progress;
     int chosen = 0;
+    // Its plan drifts with the clock starting elsewhere, so that what
+    // follows does not hold: not picked, and given up for the next state
+    // that reaches it.
+    bool drifting = false;
 };
 
 // ---------------------------------------------------------------- actions
@@ -99,38 +103,76 @@ class action_picker {
     std::discrete_distribution<int> pick_;
 };
 
-// Whether the plan's run from the first state, played with the clock
-// starting from each of CLOCK_ORIGINS, finishes near finish_time. Keys still
-// held at the plan's end are held on, as a script holds them. Leaves the
-// run in whatever state the last try ended.
-bool holds_with_other_clocks(replica& run, const replica_state& first,
-                             const std::vector<action>& plan, int finish_time) {
+// The plan's run from the first state with the clock starting from origin:
+// the chassis after each segment (and the archive key of each state when
+// asked), and whether it finished near finish_time. Keys still held at the
+// plan's end are held on, as a script holds them.
+struct plan_trace {
+    std::vector<vekt2> places;
+    std::vector<cell_key> keys;
+    bool holds = false;
+};
+
+plan_trace trace_plan(replica& run, const replica_state& first, const std::vector<action>& plan,
+                      double origin, int finish_time, bool with_keys) {
     const int hold_on_frames = 60;
-    bool holds = true;
-    for (const double origin : CLOCK_ORIGINS) {
-        run.restore(first);
-        run.set_clock_origin(origin);
-        try {
-            bool going = true;
-            for (std::size_t i = 0; going && i < plan.size(); i++) {
-                going = play_segment(run, plan[i]);
+    plan_trace t;
+    run.restore(first);
+    run.set_clock_origin(origin);
+    try {
+        bool going = true;
+        for (std::size_t i = 0; going && i < plan.size(); i++) {
+            going = play_segment(run, plan[i]);
+            t.places.push_back(motor_a.chassis.pos);
+            if (with_keys && going) {
+                t.keys.push_back(key_of(run.save()));
             }
-            for (int i = 0; going && i < hold_on_frames; i++) {
-                run.frame(keys_of(plan.back(), 1));
-                going = !run.dead() && !run.finished();
-            }
-        } catch (const run_broke_off&) {
-            holds = false;
         }
-        if (!run.finished() || std::abs(run.finish_time() - finish_time) > MAX_FINISH_SPREAD) {
-            holds = false;
+        for (int i = 0; going && i < hold_on_frames; i++) {
+            run.frame(keys_of(plan.back(), 1));
+            going = !run.dead() && !run.finished();
         }
-        if (!holds) {
-            break;
-        }
+        t.holds = run.finished() && std::abs(run.finish_time() - finish_time) <= MAX_FINISH_SPREAD;
+    } catch (const run_broke_off&) {
+        t.holds = false;
     }
     run.set_clock_origin(0.0);
-    return holds;
+    return t;
+}
+
+// How far apart two runs of a plan may drift before the rest of the plan is
+// taken to be the fault of the drift: a hundredth of a unit.
+constexpr double DRIFT = 0.01;
+
+// Whether the plan, which finished in finish_time with the clock from 0,
+// holds with the clock starting from each of CLOCK_ORIGINS. When it does
+// not, drift_from is the first segment after which the run that failed is
+// DRIFT away from the run from 0 (the last one when it never is), and keys
+// the archive keys of the run from 0 after each segment. Leaves the run in
+// whatever state the last try ended.
+bool holds_with_other_clocks(replica& run, const replica_state& first,
+                             const std::vector<action>& plan, int finish_time,
+                             std::size_t& drift_from, std::vector<cell_key>& keys) {
+    for (const double origin : CLOCK_ORIGINS) {
+        const plan_trace other = trace_plan(run, first, plan, origin, finish_time, false);
+        if (other.holds) {
+            continue;
+        }
+        const plan_trace own = trace_plan(run, first, plan, 0.0, finish_time, true);
+        keys = own.keys;
+        const std::size_t common = std::min(own.places.size(), other.places.size());
+        drift_from = common == 0 ? 0 : common - 1;
+        for (std::size_t i = 0; i < common; i++) {
+            const double dx = own.places[i].x - other.places[i].x;
+            const double dy = own.places[i].y - other.places[i].y;
+            if (dx * dx + dy * dy > DRIFT * DRIFT) {
+                drift_from = i;
+                break;
+            }
+        }
+        return false;
+    }
+    return true;
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -200,11 +242,32 @@ search_result search(replica& run, const progress_measure& progress,
     std::vector<int> leaders{0};
     long iterations = 0;
 
+    // The cells that hold the plan ending in node from its drift_from'th
+    // segment on (keys: the states after each segment).
+    auto mark_drifting = [&](std::size_t drift_from, const std::vector<cell_key>& keys, int node) {
+        std::vector<int> path;
+        for (int n = node; n >= 0; n = nodes[n].parent) {
+            path.push_back(n);
+        }
+        std::reverse(path.begin(), path.end());
+        for (std::size_t i = drift_from; i < keys.size() && i < path.size(); i++) {
+            const auto it = index.find(keys[i]);
+            if (it != index.end() && it->second != 0 && cells[it->second].node == path[i]) {
+                cells[it->second].drifting = true;
+            }
+        }
+    };
+
     auto pick_cell = [&]() -> int {
-        const bool from_leaders = unit(random) < 0.6;
+        bool from_leaders = unit(random) < 0.6;
         for (;;) {
             const int c = from_leaders ? leaders[random() % leaders.size()]
                                        : static_cast<int>(random() % cells.size());
+            if (cells[c].drifting) {
+                // The leaders may all be drifting until they are picked anew.
+                from_leaders = false;
+                continue;
+            }
             if (unit(random) < 1.0 / std::sqrt(1.0 + cells[c].chosen)) {
                 return c;
             }
@@ -222,7 +285,8 @@ search_result search(replica& run, const progress_measure& progress,
                 std::min(cells.size(), std::max<std::size_t>(20, cells.size() / 30));
             // Getting far counts, getting there early a little too.
             auto rank = [&](int c) {
-                return cells[c].progress - TIME_COST * cells[c].state.frame / 60.0;
+                return cells[c].progress - TIME_COST * cells[c].state.frame / 60.0 -
+                       (cells[c].drifting ? 1e9 : 0.0);
             };
             std::partial_sort(leaders.begin(), leaders.begin() + keep, leaders.end(),
                               [&](int a, int b) { return rank(a) > rank(b); });
@@ -262,9 +326,13 @@ search_result search(replica& run, const progress_measure& progress,
             node = static_cast<int>(nodes.size()) - 1;
             if (run.finished()) {
                 const int finish_time = run.finish_time();
+                std::size_t drift_from = 0;
+                std::vector<cell_key> keys;
                 if ((!result.found || finish_time < result.finish_time) &&
-                    !holds_with_other_clocks(run, first, plan_of(nodes, node), finish_time)) {
+                    !holds_with_other_clocks(run, first, plan_of(nodes, node), finish_time,
+                                             drift_from, keys)) {
                     result.fragile++;
+                    mark_drifting(drift_from, keys, node);
                     if (options.verbose) {
                         std::fprintf(stderr,
                                      "solver: finished in %d at %.1f s, but not with other "
@@ -295,7 +363,7 @@ search_result search(replica& run, const progress_measure& progress,
                 index[key] = static_cast<int>(cells.size());
                 cells.push_back({now, node, progress(run)});
             } else if (now.frame < cells[it->second].state.frame ||
-                       cells[it->second].chosen >= WORN_OUT) {
+                       cells[it->second].chosen >= WORN_OUT || cells[it->second].drifting) {
                 // Earlier is better; but a situation tried many times may be
                 // a doomed one (a bike about to crash), so a later arrival
                 // takes its place.
@@ -304,6 +372,7 @@ search_result search(replica& run, const progress_measure& progress,
                 c.node = node;
                 c.progress = progress(run);
                 c.chosen = 0;
+                c.drifting = false;
             }
         }
     }
