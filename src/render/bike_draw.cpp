@@ -118,53 +118,12 @@ unsigned texel_index(std::uint32_t s, std::uint32_t t) {
     return ((t >> 8) & 0xff00u) | ((s >> 16) & 0xffu);
 }
 
-// Pixels xs..xe, all on picture rows; the transparent colour keeps the
-// target's pixel. A select instead of a branch: the edges of the picture's
-// shapes would mispredict it on every row.
-void draw_texels(unsigned char* out, int xs, int xe, std::uint32_t s, std::uint32_t t,
-                 const span_texels& p) {
+void draw_texels_one_by_one(unsigned char* out, int xs, int xe, std::uint32_t s, std::uint32_t t,
+                            const span_texels& p) {
     const std::uint32_t ds = static_cast<std::uint32_t>(p.ds);
     const std::uint32_t dt = static_cast<std::uint32_t>(p.dt);
-    const unsigned char* texels = p.texels;
-    int x = xs;
-#if defined(__SSE2__)
-    // Four pixels at a time: their texel addresses side by side, the four
-    // texels blended into the target with one compare.
-    if (xe - xs >= 3) {
-        __m128i s4 = _mm_setr_epi32(static_cast<int>(s), static_cast<int>(s + ds),
-                                    static_cast<int>(s + 2 * ds), static_cast<int>(s + 3 * ds));
-        __m128i t4 = _mm_setr_epi32(static_cast<int>(t), static_cast<int>(t + dt),
-                                    static_cast<int>(t + 2 * dt), static_cast<int>(t + 3 * dt));
-        const __m128i ds4 = _mm_set1_epi32(static_cast<int>(4 * ds));
-        const __m128i dt4 = _mm_set1_epi32(static_cast<int>(4 * dt));
-        const __m128i row_bits = _mm_set1_epi32(0xff00);
-        const __m128i column_bits = _mm_set1_epi32(0xff);
-        const __m128i transparent = _mm_set1_epi8(static_cast<char>(p.transparent));
-        for (; x + 3 <= xe; x += 4) {
-            const __m128i index = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(t4, 8), row_bits),
-                                               _mm_and_si128(_mm_srli_epi32(s4, 16), column_bits));
-            const std::uint32_t c =
-                texels[_mm_extract_epi16(index, 0)] | (texels[_mm_extract_epi16(index, 2)] << 8) |
-                (texels[_mm_extract_epi16(index, 4)] << 16) |
-                (static_cast<std::uint32_t>(texels[_mm_extract_epi16(index, 6)]) << 24);
-            std::uint32_t old;
-            std::memcpy(&old, out + x, 4);
-            const __m128i cv = _mm_cvtsi32_si128(static_cast<int>(c));
-            const __m128i keep = _mm_cmpeq_epi8(cv, transparent);
-            const __m128i blended =
-                _mm_or_si128(_mm_and_si128(keep, _mm_cvtsi32_si128(static_cast<int>(old))),
-                             _mm_andnot_si128(keep, cv));
-            const std::uint32_t result = static_cast<std::uint32_t>(_mm_cvtsi128_si32(blended));
-            std::memcpy(out + x, &result, 4);
-            s4 = _mm_add_epi32(s4, ds4);
-            t4 = _mm_add_epi32(t4, dt4);
-        }
-        s += static_cast<std::uint32_t>(x - xs) * ds;
-        t += static_cast<std::uint32_t>(x - xs) * dt;
-    }
-#endif
-    for (; x <= xe; ++x) {
-        const unsigned char c = texels[texel_index(s, t)];
+    for (int x = xs; x <= xe; ++x) {
+        const unsigned char c = p.texels[texel_index(s, t)];
         const unsigned keep = 0u - static_cast<unsigned>(c == p.transparent);
         out[x] = static_cast<unsigned char>((c & ~keep) | (out[x] & keep));
         s += ds;
@@ -172,37 +131,143 @@ void draw_texels(unsigned char* out, int xs, int xe, std::uint32_t s, std::uint3
     }
 }
 
-// Pixels xs..xe of a row, with the texel coordinates (s, t) of pixel xs.
-// Texel rows beyond the picture are not read.
-void draw_span(unsigned char* out, int xs, int xe, std::int64_t s, std::int64_t t,
-               const span_texels& p) {
-    // The texel row changes monotonically along a row. While it stays
-    // within one turn of 256 rows, the pixels on picture rows form one
-    // stretch: trim its ends, then draw it without testing each pixel.
-    const std::int64_t t_last = t + (xe - xs) * p.dt;
-    if ((t >> 24) != (t_last >> 24)) {
-        for (int x = xs; x <= xe; ++x) {
-            if (texel_row(t) < p.rows) {
-                const unsigned char c = p.texels[texel_row(t) * 256 + ((s >> 16) & 255)];
-                if (c != p.transparent) {
-                    out[x] = c;
-                }
-            }
-            s += p.ds;
-            t += p.dt;
+#if defined(__SSE2__)
+// Four pixels at a time: their texel addresses side by side, the four texels
+// blended into the target with one compare.
+class texel_quads {
+  public:
+    explicit texel_quads(const span_texels& p)
+        : texels_(p.texels),
+          ds_(static_cast<std::uint32_t>(p.ds)),
+          dt_(static_cast<std::uint32_t>(p.dt)),
+          lane_s_(_mm_setr_epi32(0, static_cast<int>(ds_), static_cast<int>(2 * ds_),
+                                 static_cast<int>(3 * ds_))),
+          lane_t_(_mm_setr_epi32(0, static_cast<int>(dt_), static_cast<int>(2 * dt_),
+                                 static_cast<int>(3 * dt_))),
+          ds4_(_mm_set1_epi32(static_cast<int>(4 * ds_))),
+          dt4_(_mm_set1_epi32(static_cast<int>(4 * dt_))),
+          transparent_(_mm_set1_epi8(static_cast<char>(p.transparent))) {}
+
+    // Pixels xs..xe, at least four of them. The last quad may overlap the
+    // one before: drawing a pixel twice with the same texel changes nothing.
+    void draw(unsigned char* out, int xs, int xe, std::uint32_t s, std::uint32_t t) const {
+        __m128i s4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(s)), lane_s_);
+        __m128i t4 = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(t)), lane_t_);
+        int x = xs;
+        for (; x + 3 <= xe; x += 4) {
+            draw_quad(out + x, s4, t4);
+            s4 = _mm_add_epi32(s4, ds4_);
+            t4 = _mm_add_epi32(t4, dt4_);
         }
-        return;
+        if (x <= xe) {
+            const std::uint32_t back = static_cast<std::uint32_t>(xe - 3 - xs);
+            draw_quad(out + xe - 3,
+                      _mm_add_epi32(_mm_set1_epi32(static_cast<int>(s + back * ds_)), lane_s_),
+                      _mm_add_epi32(_mm_set1_epi32(static_cast<int>(t + back * dt_)), lane_t_));
+        }
     }
-    while (xs <= xe && texel_row(t) >= p.rows) {
-        ++xs;
-        s += p.ds;
-        t += p.dt;
+
+  private:
+    void draw_quad(unsigned char* out, __m128i s4, __m128i t4) const {
+        const __m128i index =
+            _mm_or_si128(_mm_and_si128(_mm_srli_epi32(t4, 8), _mm_set1_epi32(0xff00)),
+                         _mm_and_si128(_mm_srli_epi32(s4, 16), _mm_set1_epi32(0xff)));
+        const std::uint32_t c =
+            texels_[_mm_extract_epi16(index, 0)] | (texels_[_mm_extract_epi16(index, 2)] << 8) |
+            (texels_[_mm_extract_epi16(index, 4)] << 16) |
+            (static_cast<std::uint32_t>(texels_[_mm_extract_epi16(index, 6)]) << 24);
+        std::uint32_t old;
+        std::memcpy(&old, out, 4);
+        const __m128i cv = _mm_cvtsi32_si128(static_cast<int>(c));
+        const __m128i keep = _mm_cmpeq_epi8(cv, transparent_);
+        const __m128i blended =
+            _mm_or_si128(_mm_and_si128(keep, _mm_cvtsi32_si128(static_cast<int>(old))),
+                         _mm_andnot_si128(keep, cv));
+        const std::uint32_t result = static_cast<std::uint32_t>(_mm_cvtsi128_si32(blended));
+        std::memcpy(out, &result, 4);
     }
-    while (xe >= xs && texel_row(t + (xe - xs) * p.dt) >= p.rows) {
-        --xe;
+
+    const unsigned char* texels_;
+    std::uint32_t ds_;
+    std::uint32_t dt_;
+    __m128i lane_s_;
+    __m128i lane_t_;
+    __m128i ds4_;
+    __m128i dt4_;
+    __m128i transparent_;
+};
+#endif
+
+// Draws the pixels of the rows of one parallelogram. The transparent colour
+// keeps the target's pixel; a select instead of a branch, since the edges of
+// the picture's shapes would mispredict it on every row.
+class span_drawer {
+  public:
+    explicit span_drawer(const span_texels& p)
+        : p_(p),
+#if defined(__SSE2__)
+          quads_(p),
+#endif
+          row_limit_(static_cast<std::int64_t>(p.rows) << 16) {
     }
-    draw_texels(out, xs, xe, static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(t), p);
-}
+
+    // Pixels xs..xe of a row, with the texel coordinates (s, t) of pixel xs.
+    // Texel rows beyond the picture are not read.
+    void draw(unsigned char* out, int xs, int xe, std::int64_t s, std::int64_t t) const {
+        const std::int64_t t_last = t + (xe - xs) * p_.dt;
+        // Mostly the whole row lies on picture rows: t runs linearly
+        // between its ends.
+        if (t >= 0 && t < row_limit_ && t_last >= 0 && t_last < row_limit_) {
+            draw_texels(out, xs, xe, s, t);
+            return;
+        }
+        // The texel row changes monotonically along a row. While it stays
+        // within one turn of 256 rows, the pixels on picture rows form one
+        // stretch: trim its ends, then draw it without testing each pixel.
+        if ((t >> 24) != (t_last >> 24)) {
+            for (int x = xs; x <= xe; ++x) {
+                if (texel_row(t) < p_.rows) {
+                    const unsigned char c = p_.texels[texel_row(t) * 256 + ((s >> 16) & 255)];
+                    if (c != p_.transparent) {
+                        out[x] = c;
+                    }
+                }
+                s += p_.ds;
+                t += p_.dt;
+            }
+            return;
+        }
+        while (xs <= xe && texel_row(t) >= p_.rows) {
+            ++xs;
+            s += p_.ds;
+            t += p_.dt;
+        }
+        while (xe >= xs && texel_row(t + (xe - xs) * p_.dt) >= p_.rows) {
+            --xe;
+        }
+        draw_texels(out, xs, xe, s, t);
+    }
+
+  private:
+    // Pixels xs..xe, all on picture rows.
+    void draw_texels(unsigned char* out, int xs, int xe, std::int64_t s, std::int64_t t) const {
+        const std::uint32_t s32 = static_cast<std::uint32_t>(s);
+        const std::uint32_t t32 = static_cast<std::uint32_t>(t);
+#if defined(__SSE2__)
+        if (xe - xs >= 3) {
+            quads_.draw(out, xs, xe, s32, t32);
+            return;
+        }
+#endif
+        draw_texels_one_by_one(out, xs, xe, s32, t32, p_);
+    }
+
+    span_texels p_;
+#if defined(__SSE2__)
+    texel_quads quads_;
+#endif
+    std::int64_t row_limit_;
+};
 
 }  // namespace
 
@@ -260,7 +325,13 @@ void textured_parallelogram(pic8* target, const kiskep& picture, vekt2 u, vekt2 
     std::int64_t t_row =
         static_cast<std::int64_t>(std::floor((m21 * -e.x + m22 * (row - e.y) + 0.5) * ONE));
 
-    const span_texels span{picture.pixels, picture.ysize, picture.atlatszo, ds_dx, dt_dx};
+    const span_drawer spans(
+        span_texels{picture.pixels, picture.ysize, picture.atlatszo, ds_dx, dt_dx});
+    if (target->physical || !target->success) {
+        target->getptr(0);  // reports the misuse
+        return;
+    }
+    unsigned char* const* target_rows = target->rows;
     const int last_row = static_cast<int>(ymin) - 2;
     for (; row >= last_row; --row) {
         int xs = std::max(integer_part(u1.x), integer_part(v1.x)) + 1;
@@ -278,7 +349,7 @@ void textured_parallelogram(pic8* target, const kiskep& picture, vekt2 u, vekt2 
             xe = std::min(xe, W - 1);
         }
         if (draw && xs <= xe) {
-            draw_span(target->getptr(row), xs, xe, s_row + xs * ds_dx, t_row + xs * dt_dx, span);
+            spans.draw(target_rows[row], xs, xe, s_row + xs * ds_dx, t_row + xs * dt_dx);
         }
         u1.x += u1.step;
         u2.x += u2.step;
