@@ -266,7 +266,7 @@ std::string missing_tools() {
            "installs them)";
 }
 
-x_server::x_server() {
+x_server::x_server(const std::string& screen) {
     int fds[2];
     if (::pipe(fds) != 0) {
         error_ = "no pipe";
@@ -275,8 +275,8 @@ x_server::x_server() {
     ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
     // The server writes the number of the display it found free once it
     // accepts clients.
-    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x480x24",
-                  "-nolisten", "tcp", "-noreset"},
+    pid_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
+                  "tcp", "-noreset"},
                  "xvfb.txt");
     ::close(fds[1]);
     if (pid_ < 0) {

@@ -69,7 +69,8 @@ class in_directory {
 // test starts. The server ends with the object.
 class x_server {
   public:
-    x_server();
+    // screen: Xvfb's size and depth of screen 0.
+    explicit x_server(const std::string& screen = "640x480x24");
     ~x_server();
     x_server(const x_server&) = delete;
     x_server& operator=(const x_server&) = delete;
