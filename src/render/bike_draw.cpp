@@ -208,7 +208,7 @@ class span_drawer {
 #if defined(__SSE2__)
           quads_(p),
 #endif
-          row_limit_(static_cast<std::int64_t>(p.rows) << 16) {
+          row_limit_(static_cast<std::uint64_t>(p.rows) << 16) {
     }
 
     // Pixels xs..xe of a row, with the texel coordinates (s, t) of pixel xs.
@@ -217,7 +217,8 @@ class span_drawer {
         const std::int64_t t_last = t + (xe - xs) * p_.dt;
         // Mostly the whole row lies on picture rows: t runs linearly
         // between its ends.
-        if (t >= 0 && t < row_limit_ && t_last >= 0 && t_last < row_limit_) {
+        if (static_cast<std::uint64_t>(t) < row_limit_ &&
+            static_cast<std::uint64_t>(t_last) < row_limit_) {
             draw_texels(out, xs, xe, s, t);
             return;
         }
@@ -266,7 +267,7 @@ class span_drawer {
 #if defined(__SSE2__)
     texel_quads quads_;
 #endif
-    std::int64_t row_limit_;
+    std::uint64_t row_limit_;  // t of the first texel row beyond the picture
 };
 
 }  // namespace
