@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <unordered_map>
 
 #include "level/kerek.h"
@@ -78,6 +80,7 @@ cell_key key_of(const replica_state& s) {
 
 struct cell {
     replica_state state;
+    replica_state shadow;  // the same plan with the clock from SHADOW_ORIGIN
     int node;
     double progress;
     int chosen = 0;
@@ -138,6 +141,33 @@ plan_trace trace_plan(replica& run, const replica_state& first, const std::vecto
     }
     run.set_clock_origin(0.0);
     return t;
+}
+
+// Every plan is also played with the clock from the largest origin, the
+// shadow run: a run that drifts away from its shadow magnifies the clock's
+// last bits and will not hold, so it is not followed beyond SHADOW_DRIFT.
+constexpr double SHADOW_ORIGIN = CLOCK_ORIGINS[std::size(CLOCK_ORIGINS) - 1];
+constexpr double SHADOW_DRIFT = 0.001;
+
+// Plays the segment on the shadow (which it moves on) and puts the run back
+// in state now, the run after the segment; how far apart the two bikes are
+// then (infinity when the shadow ended while the run did not).
+double shadow_drift(replica& run, replica_state& shadow, action a, const replica_state& now) {
+    double drift = std::numeric_limits<double>::infinity();
+    run.restore(shadow);
+    run.set_clock_origin(SHADOW_ORIGIN);
+    try {
+        if (play_segment(run, a)) {
+            shadow = run.save();
+            const double dx = shadow.bike.chassis.pos.x - now.bike.chassis.pos.x;
+            const double dy = shadow.bike.chassis.pos.y - now.bike.chassis.pos.y;
+            drift = std::sqrt(dx * dx + dy * dy);
+        }
+    } catch (const run_broke_off&) {
+    }
+    run.set_clock_origin(0.0);
+    run.restore(now);
+    return drift;
 }
 
 // How far apart two runs of a plan may drift before the rest of the plan is
@@ -235,7 +265,7 @@ search_result search(replica& run, const progress_measure& progress,
     double found_at = 0.0;
 
     const replica_state first = run.save();
-    cells.push_back({first, -1, progress(run)});
+    cells.push_back({first, first, -1, progress(run)});
     index[key_of(first)] = 0;
 
     // The most advanced cells, refreshed now and then.
@@ -304,6 +334,7 @@ search_result search(replica& run, const progress_measure& progress,
         const int chosen = pick_cell();
         cells[chosen].chosen++;
         run.restore(cells[chosen].state);
+        replica_state shadow = cells[chosen].shadow;
         int node = cells[chosen].node;
         const int length = 1 + static_cast<int>(random() % 15);
         action a = pick_action();
@@ -336,8 +367,8 @@ search_result search(replica& run, const progress_measure& progress,
                     if (options.verbose) {
                         std::fprintf(stderr,
                                      "solver: finished in %d at %.1f s, but not with other "
-                                     "clocks\n",
-                                     finish_time, seconds_since(start));
+                                     "clocks (drifting from segment %zu of %zu)\n",
+                                     finish_time, seconds_since(start), drift_from, keys.size());
                     }
                 } else if (!result.found || finish_time < result.finish_time) {
                     if (!result.found) {
@@ -357,11 +388,14 @@ search_result search(replica& run, const progress_measure& progress,
                 break;
             }
             const replica_state now = run.save();
+            if (shadow_drift(run, shadow, a, now) > SHADOW_DRIFT) {
+                break;
+            }
             const cell_key key = key_of(now);
             const auto it = index.find(key);
             if (it == index.end()) {
                 index[key] = static_cast<int>(cells.size());
-                cells.push_back({now, node, progress(run)});
+                cells.push_back({now, shadow, node, progress(run)});
             } else if (now.frame < cells[it->second].state.frame ||
                        cells[it->second].chosen >= WORN_OUT || cells[it->second].drifting) {
                 // Earlier is better; but a situation tried many times may be
@@ -369,6 +403,7 @@ search_result search(replica& run, const progress_measure& progress,
                 // takes its place.
                 cell& c = cells[it->second];
                 c.state = now;
+                c.shadow = shadow;
                 c.node = node;
                 c.progress = progress(run);
                 c.chosen = 0;
