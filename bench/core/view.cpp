@@ -79,6 +79,9 @@ const ride& ride_on(int high_detail) {
     }
     clear_valt(Valt_a);
     clear_valt(Valt_b);
+    // Not turning, as in play between turns (a cleared state is mid-turn).
+    Valt_a.direction_animation.forgas = 1.0;
+    Valt_b.direction_animation.forgas = 1.0;
     screen_scale = 1.0;
     relayout_frames = 1;
     set_best_time_text("01:23:45");
