@@ -42,14 +42,18 @@ struct recording {
         }
     }
 
+    // An empty vector's data may be null, which memcmp must not be given.
+    static bool same_bytes(const void* a, const void* b, std::size_t n) {
+        return n == 0 || std::memcmp(a, b, n) == 0;
+    }
+
     // The writer gives both blocks player A's flag-tag mode (the replay
     // plays by that one), so B's is compared only when asked.
     bool same_as(const recording& o, bool with_flag_tag_mode) const {
         return samples == o.samples && events == o.events && level_name == o.level_name &&
                (!with_flag_tag_mode || flag_tag_mode == o.flag_tag_mode) &&
-               std::memcmp(xy.data(), o.xy.data(), xy.size() * sizeof(float)) == 0 &&
-               pose == o.pose &&
-               std::memcmp(log.data(), o.log.data(), log.size() * sizeof(egyhang)) == 0;
+               same_bytes(xy.data(), o.xy.data(), xy.size() * sizeof(float)) && pose == o.pose &&
+               same_bytes(log.data(), o.log.data(), log.size() * sizeof(egyhang));
     }
 };
 
