@@ -1,7 +1,8 @@
 // The shipped levels as the game meets them: each internal level loads for
 // play from the archive, is sound (topology, objects, title, pictures) and
 // is finished by its stored solution through the real play loop, in the
-// time the solution recorded; the demos replay levels that exist.
+// time the solution recorded, and also when the clock starts from other
+// origins; the demos replay levels that exist.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "lgr/lgrfile.h"
 #include "platform/timer.h"
 #include "replay/recorder.h"
+#include "robust.h"
 #include "sim/lejatszo.h"
 #include "sim/motor.h"
 #include "sim/objects.h"
@@ -126,6 +128,26 @@ TEST_P(ShippedLevels, StoredSolutionFinishesInItsTime) {
     expect_solution_finishes(internal_level_file_name(number()), source_name());
 }
 
+// The game's clock is a difference of two large readings: the stored run
+// must also finish, in about its time, with the clock starting elsewhere.
+void expect_solution_holds_with_other_clocks(const std::string& level_name,
+                                             const std::string& source) {
+    const std::string path = SOURCES + source + ".controls";
+    control_script script;
+    std::string error;
+    ASSERT_TRUE(load_control_script(path, script, error)) << error;
+    const int expected = recorded_time(torv_test::read_file(path));
+    ASSERT_GT(expected, 0) << path;
+    ASSERT_EQ(floadlevel_p(level_name.c_str()), 1);
+    const std::vector<std::string> faults =
+        clock_origin_faults(script, level_name.c_str(), expected);
+    EXPECT_TRUE(faults.empty()) << path << " (finished " << expected << " from 0): " << faults[0];
+}
+
+TEST_P(ShippedLevels, StoredSolutionHoldsWithOtherClocks) {
+    expect_solution_holds_with_other_clocks(internal_level_file_name(number()), source_name());
+}
+
 TEST_P(ShippedLevels, IsSoundAndTitled) {
     const std::string name = internal_level_file_name(number());
     topol level(name.c_str());
@@ -189,6 +211,7 @@ TEST_P(ExternalLevels, AreSoundAndFinishedByTheirSolutions) {
     EXPECT_EQ(find_topology_error(&level).error, topology_error::none);
     EXPECT_GE(std::string(level.level_name).size(), 1u);
     expect_solution_finishes(file, source_name());
+    expect_solution_holds_with_other_clocks(file, source_name());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ExternalLevels,
