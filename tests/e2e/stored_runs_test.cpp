@@ -53,10 +53,9 @@ constexpr int TURN_HELD_FRAMES = 4;
 // The levels ridden: two from the middle, three from the end; long runs
 // with many changes and turns. The game's clock is the scripted run's up to
 // rounding: after the reset it subtracts two large readings where the
-// scripted run reads from 0, so the last bit of a frame's time can differ,
-// and a long run can magnify that. These five come out to the hundredth
-// whatever frame the run starts in (tried over twenty); some others do not
-// (Date Ledges, Mountain Pass and Tomb of Spikes among them).
+// scripted run reads from 0, so the last bit of a frame's time can differ.
+// The stored solutions are kept only when they hold with the clock starting
+// elsewhere (the level tests check it), so the game enters the same time.
 const char* const RIDDEN[] = {"camel_humps", "sun_loop", "cave_loop", "mirage_loop", "last_oasis"};
 
 // Player A's default keys, by the names the headless scripts give them.
