@@ -19,6 +19,7 @@
 #include "level/level_loading.h"
 #include "level/level_titles.h"
 #include "level/topol.h"
+#include "level_lists.h"
 #include "lgr/lgrfile.h"
 #include "platform/timer.h"
 #include "replay/recorder.h"
@@ -34,21 +35,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string SOURCES = std::string(TORV_SOURCE_DIR) + "/assets/levels/";
+using level_lists::list_lines;
+using level_lists::SOURCES;
 const std::string GAME = std::string(TORV_BINARY_DIR) + "/game/";
-
-// The names in one of the level lists (comments and blank lines skipped).
-std::vector<std::string> list_lines(const std::string& file) {
-    std::ifstream in(SOURCES + file);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] != '#') {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
 
 const std::vector<std::string>& internal_levels() {
     static const std::vector<std::string> names = list_lines("internal.txt");

@@ -10,25 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "level_lists.h"
 #include "playable.h"
 #include "sim/scripted_run.h"
 #include "support/fatal_test.h"
 
 namespace {
 
-const std::string SOURCES = std::string(TORV_SOURCE_DIR) + "/assets/levels/";
-
-std::vector<std::string> list_lines(const std::string& file) {
-    std::ifstream in(SOURCES + file);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] != '#') {
-            lines.push_back(line);
-        }
-    }
-    return lines;
-}
+using level_lists::list_lines;
+using level_lists::SOURCES;
 
 std::vector<std::string> faults_of(const std::string& text) {
     control_script script;
