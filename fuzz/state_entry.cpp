@@ -16,40 +16,11 @@ namespace torv_fuzz {
 
 namespace {
 
-struct field {
-    void* data;
-    std::size_t size;
-};
-
-// The fields in file order (the writer's order).
-std::vector<field> fields_of(state& s) {
-    return {{s.times, sizeof s.times},
-            {s.players, sizeof s.players},
-            {&s.player_count, sizeof s.player_count},
-            {s.player_a, sizeof s.player_a},
-            {s.player_b, sizeof s.player_b},
-            {&s.sound_on, sizeof s.sound_on},
-            {&s.sound_compatibility, sizeof s.sound_compatibility},
-            {&s.single_play, sizeof s.single_play},
-            {&s.flag_tag, sizeof s.flag_tag},
-            {&s.bikes_kept, sizeof s.bikes_kept},
-            {&s.video_detail_high, sizeof s.video_detail_high},
-            {&s.animated_objects, sizeof s.animated_objects},
-            {&s.animated_menus, sizeof s.animated_menus},
-            {s.keys_a, sizeof s.keys_a},
-            {s.keys_b, sizeof s.keys_b},
-            {&s.key_inc_screen, sizeof s.key_inc_screen},
-            {&s.key_dec_screen, sizeof s.key_dec_screen},
-            {&s.key_screenshot, sizeof s.key_screenshot},
-            {s.editor_file, sizeof s.editor_file},
-            {s.external_file, sizeof s.external_file}};
-}
-
 // Scrambles each field of a file image in place (the version word before
 // them and the end word after them stay clear).
 void scramble_fields(std::vector<std::uint8_t>& image, state& layout) {
     std::size_t at = sizeof(std::int32_t);
-    for (const field& f : fields_of(layout)) {
+    for (const state_field& f : state_fields(layout)) {
         if (at >= image.size()) {
             return;
         }
@@ -92,8 +63,8 @@ void run_state(const std::uint8_t* data, std::size_t size) {
     if (!completes([&] { again.reset(new state("state.dat")); })) {
         report(std::string("state: a saved state does not load: ") + last_message());
     }
-    const std::vector<field> a = fields_of(*loaded);
-    const std::vector<field> b = fields_of(*again);
+    const std::vector<state_field> a = state_fields(*loaded);
+    const std::vector<state_field> b = state_fields(*again);
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (std::memcmp(a[i].data, b[i].data, a[i].size) != 0) {
             report("state: written and read back, field " + std::to_string(i) + " differs");

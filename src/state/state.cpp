@@ -24,37 +24,6 @@ namespace {
 constexpr const char* STATE_FILE = "state.dat";
 constexpr int INTERNAL_LEVELS = 55;
 
-struct field {
-    void* data;
-    std::size_t size;
-};
-
-// The fields of the file in their order; each is scrambled on its own.
-std::vector<field> fields_of(state& s) {
-    return {
-        {s.times, sizeof s.times},
-        {s.players, sizeof s.players},
-        {&s.player_count, sizeof s.player_count},
-        {s.player_a, sizeof s.player_a},
-        {s.player_b, sizeof s.player_b},
-        {&s.sound_on, sizeof s.sound_on},
-        {&s.sound_compatibility, sizeof s.sound_compatibility},
-        {&s.single_play, sizeof s.single_play},
-        {&s.flag_tag, sizeof s.flag_tag},
-        {&s.bikes_kept, sizeof s.bikes_kept},
-        {&s.video_detail_high, sizeof s.video_detail_high},
-        {&s.animated_objects, sizeof s.animated_objects},
-        {&s.animated_menus, sizeof s.animated_menus},
-        {s.keys_a, sizeof s.keys_a},
-        {s.keys_b, sizeof s.keys_b},
-        {&s.key_inc_screen, sizeof s.key_inc_screen},
-        {&s.key_dec_screen, sizeof s.key_dec_screen},
-        {&s.key_screenshot, sizeof s.key_screenshot},
-        {s.editor_file, sizeof s.editor_file},
-        {s.external_file, sizeof s.external_file},
-    };
-}
-
 struct file_closer {
     std::FILE* f;
     ~file_closer() {
@@ -122,7 +91,7 @@ bool write_state(state& s, std::FILE* f) {
         return false;
     }
     std::vector<unsigned char> copy;
-    for (const field& fl : fields_of(s)) {
+    for (const state_field& fl : state_fields(s)) {
         copy.assign(static_cast<unsigned char*>(fl.data),
                     static_cast<unsigned char*>(fl.data) + fl.size);
         scramble(copy.data(), copy.size(), state_dat_key);
@@ -186,7 +155,7 @@ void state::load(const char* name) {
     if (version != STATE_VERSION) {
         hibamem("File version is incorrect!", "Please rename it!", name);
     }
-    for (const field& fl : fields_of(*this)) {
+    for (const state_field& fl : state_fields(*this)) {
         if (!read_exactly(f, fl.data, fl.size)) {
             hibamem("Corrupt file, please delete it!", name);
         }
@@ -221,4 +190,29 @@ int state::getjatekosindex(const char* name) const {
         }
     }
     hiba("getjatekosindex-ben nem talalja nevet!");
+}
+
+std::vector<state_field> state_fields(state& s) {
+    return {
+        {s.times, sizeof s.times},
+        {s.players, sizeof s.players},
+        {&s.player_count, sizeof s.player_count},
+        {s.player_a, sizeof s.player_a},
+        {s.player_b, sizeof s.player_b},
+        {&s.sound_on, sizeof s.sound_on},
+        {&s.sound_compatibility, sizeof s.sound_compatibility},
+        {&s.single_play, sizeof s.single_play},
+        {&s.flag_tag, sizeof s.flag_tag},
+        {&s.bikes_kept, sizeof s.bikes_kept},
+        {&s.video_detail_high, sizeof s.video_detail_high},
+        {&s.animated_objects, sizeof s.animated_objects},
+        {&s.animated_menus, sizeof s.animated_menus},
+        {s.keys_a, sizeof s.keys_a},
+        {s.keys_b, sizeof s.keys_b},
+        {&s.key_inc_screen, sizeof s.key_inc_screen},
+        {&s.key_dec_screen, sizeof s.key_dec_screen},
+        {&s.key_screenshot, sizeof s.key_screenshot},
+        {s.editor_file, sizeof s.editor_file},
+        {s.external_file, sizeof s.external_file},
+    };
 }

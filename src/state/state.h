@@ -4,7 +4,9 @@
 // the options, the keys and two remembered file names. Kept in state.dat,
 // every field scrambled on its own.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "level/toplist.h"
 
@@ -94,6 +96,16 @@ class state {
   private:
     void load(const char* file);
 };
+
+// One field of state.dat: where it lives in a state and how many bytes it
+// takes in the file.
+struct state_field {
+    void* data;
+    std::size_t size;
+};
+
+// The fields of the file in their order; each is scrambled on its own.
+std::vector<state_field> state_fields(state& s);
 
 // The program's state, created at start-up (null before).
 extern state* Pstate;
