@@ -15,18 +15,18 @@ target_compile_definitions(torv_bench_common PUBLIC TORV_BINARY_DIR="${CMAKE_BIN
 
 file(GLOB torv_bench_core CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/core/*.cpp)
 torv_add_executable(bench_torv ${torv_bench_core})
-target_link_libraries(bench_torv PRIVATE torv_bench_common torv_core torv_headless)
+target_link_libraries(bench_torv PRIVATE torv_bench_common torv_core torv_platform_headless)
 set_target_properties(bench_torv PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 
 file(GLOB torv_bench_window CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/window/*.cpp)
 if(torv_bench_window)
   torv_add_executable(bench_window ${torv_bench_window})
-  target_link_libraries(bench_window PRIVATE torv_bench_common torv_core torv_sdl)
+  target_link_libraries(bench_window PRIVATE torv_bench_common torv_core torv_platform_sdl)
   set_target_properties(bench_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endif()
 
 # A digest of long physics runs on every internal level: the same before and
 # after an optimisation of the physics, or the optimisation changed results.
 torv_add_executable(bench_fingerprint ${CMAKE_SOURCE_DIR}/bench/fingerprint/main.cpp)
-target_link_libraries(bench_fingerprint PRIVATE torv_bench_common torv_core torv_headless)
+target_link_libraries(bench_fingerprint PRIVATE torv_bench_common torv_core torv_platform_headless)
 set_target_properties(bench_fingerprint PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

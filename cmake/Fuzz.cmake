@@ -16,11 +16,11 @@ set(TORV_FUZZ_TARGETS level pcx spr font lgr picture_list archive lgrlist replay
 file(GLOB torv_fuzz_entry_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
 add_library(torv_fuzz_entries STATIC ${torv_fuzz_entry_sources})
 target_include_directories(torv_fuzz_entries PUBLIC ${CMAKE_SOURCE_DIR}/fuzz)
-target_link_libraries(torv_fuzz_entries PUBLIC torv_core torv_headless)
+target_link_libraries(torv_fuzz_entries PUBLIC torv_core torv_platform_headless)
 
 # Writes the generated seeds with the program's own writers.
 torv_add_executable(torv_fuzz_seeds ${CMAKE_SOURCE_DIR}/fuzz/seeds/make_seeds.cpp)
-target_link_libraries(torv_fuzz_seeds PRIVATE torv_core torv_headless)
+target_link_libraries(torv_fuzz_seeds PRIVATE torv_core torv_platform_headless)
 set_target_properties(torv_fuzz_seeds PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 
 if(TORV_TESTS AND NOT TARGET test_robustness)
@@ -67,7 +67,8 @@ if(TORV_FUZZ)
   add_custom_target(torv_libfuzzer_runtime DEPENDS ${torv_libfuzzer_copy})
 
   # Coverage feedback from the readers themselves.
-  foreach(library torv_core torv_headless torv_fuzz_entries)
+  get_property(torv_layer_targets GLOBAL PROPERTY TORV_LAYER_TARGETS)
+  foreach(library ${torv_layer_targets} torv_fuzz_entries)
     target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
   endforeach()
   foreach(name ${TORV_FUZZ_TARGETS})

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "archive/qopen.h"
+#include "archive/archive.h"
+#include "base/files.h"
 #include "entries.h"
 #include "harness.h"
-#include "platform/files.h"
 
 namespace torv_fuzz {
 

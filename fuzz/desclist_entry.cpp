@@ -4,8 +4,8 @@
 
 #include "entries.h"
 #include "harness.h"
+#include "level/level.h"
 #include "level/level_titles.h"
-#include "level/topol.h"
 
 namespace torv_fuzz {
 

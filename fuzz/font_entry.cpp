@@ -6,8 +6,8 @@
 
 #include "entries.h"
 #include "harness.h"
-#include "image/abc8.h"
-#include "image/pic8.h"
+#include "image/font.h"
+#include "image/picture.h"
 
 namespace torv_fuzz {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "archive/qopen.h"
-#include "frame/alloc.h"
-#include "frame/fatal.h"
+#include "archive/archive.h"
+#include "base/allocator.h"
+#include "base/fatal.h"
 
 namespace torv_fuzz {
 

@@ -7,7 +7,7 @@
 
 #include "entries.h"
 #include "harness.h"
-#include "level/topol.h"
+#include "level/level.h"
 
 namespace torv_fuzz {
 

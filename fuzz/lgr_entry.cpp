@@ -6,8 +6,8 @@
 
 #include "entries.h"
 #include "harness.h"
-#include "image/pic8.h"
-#include "lgr/lgrfile.h"
+#include "image/picture.h"
+#include "lgr/graphics_set.h"
 
 namespace torv_fuzz {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/files.h"
 #include "entries.h"
 #include "harness.h"
 #include "level/internal_levels.h"
-#include "level/topol.h"
-#include "platform/files.h"
+#include "level/level.h"
 
 namespace torv_fuzz {
 

@@ -8,8 +8,8 @@
 #include "entries.h"
 #include "harness.h"
 #include "replay/recorder.h"
-#include "sim/motor.h"
-#include "sim/valt.h"
+#include "sim/bike.h"
+#include "sim/rider_state.h"
 
 namespace torv_fuzz {
 

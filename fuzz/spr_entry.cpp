@@ -7,7 +7,7 @@
 
 #include "entries.h"
 #include "harness.h"
-#include "image/pic8.h"
+#include "image/picture.h"
 
 namespace torv_fuzz {
 

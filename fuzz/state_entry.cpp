@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/scramble.h"
 #include "entries.h"
 #include "harness.h"
-#include "level/scramble.h"
 #include "state/state.h"
 
 namespace torv_fuzz {

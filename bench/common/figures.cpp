@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "image/pic8.h"
+#include "image/picture.h"
 
 namespace {
 

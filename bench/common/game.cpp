@@ -8,15 +8,15 @@
 #include <string>
 #include <system_error>
 
-#include "archive/qopen.h"
-#include "frame/fatal.h"
-#include "level/gyuru.h"
+#include "archive/archive.h"
+#include "base/fatal.h"
+#include "base/files.h"
 #include "level/internal_levels.h"
-#include "level/level_loading.h"
+#include "level/level.h"
 #include "level/level_titles.h"
-#include "level/topol.h"
-#include "platform/files.h"
-#include "sim/motor.h"
+#include "level/polygon.h"
+#include "play/level_loading.h"
+#include "sim/bike.h"
 
 namespace fs = std::filesystem;
 

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "level/gyuru.h"
-#include "level/kerek.h"
-#include "level/sprite.h"
-#include "level/topol.h"
-#include "lgr/lgrfile.h"
-#include "sim/szakaszok.h"
+#include "level/level.h"
+#include "level/level_object.h"
+#include "level/level_picture.h"
+#include "level/polygon.h"
+#include "lgr/graphics_set.h"
+#include "sim/segment_grid.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "common/figures.h"
 #include "common/game.h"
 #include "common/maximal_level.h"
-#include "level/level_loading.h"
-#include "level/topol.h"
-#include "lgr/lgrfile.h"
-#include "render/betoltecseteket.h"
-#include "sim/szakaszok.h"
+#include "level/level.h"
+#include "lgr/graphics_set.h"
+#include "play/level_loading.h"
+#include "render/level_images.h"
+#include "sim/segment_grid.h"
 
 namespace {
 

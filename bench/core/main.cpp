@@ -10,8 +10,8 @@
 #include "common/figures.h"
 #include "common/game.h"
 #include "common/maximal_level.h"
-#include "level/level_loading.h"
-#include "level/topol.h"
+#include "level/level.h"
+#include "play/level_loading.h"
 
 void add_physics_figures();
 void add_view_figures();

@@ -8,10 +8,11 @@
 
 #include "common/figures.h"
 #include "common/game.h"
+#include "gui/menu.h"
+#include "gui/menu_balls.h"
+#include "gui/menu_screen.h"
+#include "image/screen_pictures.h"
 #include "platform/screen.h"
-#include "render/balls.h"
-#include "render/menu_screen.h"
-#include "ui/menu.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "common/figures.h"
 #include "common/game.h"
 #include "core/rolling.h"
-#include "sim/motor.h"
+#include "sim/bike.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "core/rolling.h"
 
-#include "level/topol.h"
+#include "level/level.h"
 #include "sim/contact.h"
+#include "sim/run_start.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ rolling_start roll_on_current_level(int longest_cycle) {
     rolling_start s;
     motor_reset(s.bike);
     Ptop->flip_objects();  // to the simulation's y up, as a run starts
-    Ptop->setallaktiv(&s.bike);
+    setallaktiv(*Ptop, &s.bike);
     Ptop->unflip_objects();
     new_run_reset(s.bike);
     double t = 0.0;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "sim/motor.h"
+#include "sim/bike.h"
 
 constexpr double ROLL_STEP = 0.0055;  // the longest simulation step
 constexpr int ROLL_SETTLE_STEPS = 400;

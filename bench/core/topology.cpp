@@ -9,9 +9,9 @@
 
 #include "common/figures.h"
 #include "editor/topology.h"
-#include "level/gyuru.h"
-#include "level/kerek.h"
-#include "level/topol.h"
+#include "level/level.h"
+#include "level/level_object.h"
+#include "level/polygon.h"
 
 namespace {
 

@@ -14,11 +14,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/fatal.h"
 #include "common/game.h"
-#include "frame/fatal.h"
-#include "level/topol.h"
+#include "level/level.h"
+#include "sim/bike.h"
 #include "sim/contact.h"
-#include "sim/motor.h"
+#include "sim/run_start.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ std::string run(int pattern) {
     motor m;
     motor_reset(m);
     Ptop->flip_objects();
-    Ptop->setallaktiv(&m);
+    setallaktiv(*Ptop, &m);
     Ptop->unflip_objects();
     new_run_reset(m);
     control_source controls(pattern);

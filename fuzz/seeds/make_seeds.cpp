@@ -22,17 +22,17 @@
 #include <string>
 #include <vector>
 
-#include "archive/qopen.h"
-#include "frame/fatal.h"
-#include "image/abc8.h"
-#include "image/pic8.h"
-#include "level/level_file.h"
-#include "level/scramble.h"
-#include "level/topol.h"
-#include "lgr/lgr_builder.h"
+#include "archive/archive.h"
+#include "base/fatal.h"
+#include "base/scramble.h"
+#include "image/font.h"
+#include "image/picture.h"
+#include "level/level.h"
+#include "level/level_file_format.h"
+#include "lgr/graphics_set_builder.h"
 #include "replay/recorder.h"
-#include "sim/motor.h"
-#include "sim/valt.h"
+#include "sim/bike.h"
+#include "sim/rider_state.h"
 #include "state/state.h"
 
 namespace fs = std::filesystem;

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "archive/qopen.h"
-#include "frame/fatal.h"
-#include "platform/files.h"
-#include "platform/safe_file.h"
+#include "archive/archive.h"
+#include "base/fatal.h"
+#include "base/files.h"
+#include "base/safe_file.h"
 
 namespace {
 

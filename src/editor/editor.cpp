@@ -5,26 +5,27 @@
 #include <cstring>
 #include <string>
 
-#include "editor/dialog.h"
+#include "base/fatal.h"
+#include "base/files.h"
 #include "editor/files.h"
 #include "editor/help.h"
+#include "editor/level_drawing.h"
 #include "editor/properties.h"
 #include "editor/tools.h"
 #include "editor/topology.h"
 #include "editor/view.h"
-#include "frame/fatal.h"
-#include "image/abc8.h"
-#include "image/pic8.h"
-#include "image/snapshot.h"
-#include "level/level_loading.h"
-#include "level/sprite.h"
-#include "level/topol.h"
-#include "lgr/lgrfile.h"
-#include "platform/backbuffer.h"
-#include "platform/files.h"
+#include "gui/dialog.h"
+#include "image/font.h"
+#include "image/picture.h"
+#include "image/screen_pictures.h"
+#include "image/screenshot.h"
+#include "level/level.h"
+#include "level/level_picture.h"
+#include "lgr/graphics_set.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/palette.h"
+#include "play/level_loading.h"
 #include "state/state.h"
 
 int current_tool = TOOL_MOVE;
@@ -191,14 +192,14 @@ void hover_update(int x, int y) {
         t == TOOL_DELETE_POLYGON) {
         int index = 0;
         double distance = 0.0;
-        if (Ptop->nearest_vertex(p, &index, &distance, nullptr)) {
+        if (nearest_vertex(*Ptop, p, &index, &distance, nullptr)) {
             cursor_diagonal = 1;
             best = distance;
         }
     }
     if (t == TOOL_MOVE || t == TOOL_DELETE_OBJECT) {
         double distance = 0.0;
-        kerek* found = Ptop->nearest_object(p, &distance);
+        kerek* found = nearest_object(*Ptop, p, &distance);
         if (found) {
             cursor_diagonal = 1;
             if (distance < best) {
@@ -209,7 +210,7 @@ void hover_update(int x, int y) {
     }
     if (t == TOOL_MOVE || t == TOOL_DELETE_PICTURE) {
         double distance = 0.0;
-        sprite* found = Ptop->nearest_picture(p, &distance);
+        sprite* found = nearest_picture(*Ptop, p, &distance);
         if (found) {
             cursor_diagonal = 1;
             if (distance < best) {
@@ -659,10 +660,10 @@ void redraw(int full) {
     small2()->write(Buffsima, std::strlen(zoom) < 7 ? 584 : 580, 15, zoom);
 
     buffer_only = 1;
-    Ptop->draw_all();
+    draw_all(*Ptop);
     if (Pgy) {
-        Pgy->kirajz(vertex_index, insert_forward, 0);
-        Pgy->kirajz(vertex_index, insert_forward, 1);
+        kirajz(*Pgy, vertex_index, insert_forward, 0);
+        kirajz(*Pgy, vertex_index, insert_forward, 1);
     }
     buffer_only = 0;
 

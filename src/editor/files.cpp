@@ -6,22 +6,22 @@
 #include <new>
 #include <string>
 
+#include "base/fatal.h"
+#include "base/files.h"
 #include "editor/editor.h"
 #include "editor/topology.h"
 #include "editor/view.h"
-#include "frame/fatal.h"
-#include "image/abc8.h"
-#include "image/pic8.h"
-#include "level/level_loading.h"
-#include "level/topol.h"
-#include "platform/backbuffer.h"
-#include "platform/files.h"
+#include "image/font.h"
+#include "image/picture.h"
+#include "image/screen_pictures.h"
+#include "level/level.h"
 #include "platform/keyboard.h"
 #include "platform/listing.h"
 #include "platform/mouse.h"
 #include "platform/palette.h"
+#include "play/level_loading.h"
+#include "play/run_loop.h"
 #include "replay/recorder.h"
-#include "sim/lejatszo.h"
 #include "state/state.h"
 
 int name_count = 0;

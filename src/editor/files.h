@@ -4,7 +4,7 @@
 // that the file, graphics-set and name choosers share. Levels live in "lev"
 // as NAME.lev; the file worked on is the state's editor file name.
 
-#include "editor/dialog.h"
+#include "gui/dialog.h"
 
 // The name table of the list dialogs: base names without extension.
 inline constexpr int MAX_LISTED_NAMES = 1000;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "editor/dialog.h"
+#include "gui/dialog.h"
 
 namespace {
 

@@ -4,22 +4,22 @@
 #include <cstring>
 #include <string>
 
+#include "base/fatal.h"
+#include "base/files.h"
 #include "editor/editor.h"
 #include "editor/files.h"
 #include "editor/view.h"
-#include "frame/fatal.h"
-#include "image/abc8.h"
-#include "image/pic8.h"
-#include "level/gyuru.h"
-#include "level/level_loading.h"
-#include "level/sprite.h"
-#include "level/topol.h"
-#include "lgr/lgrfile.h"
-#include "platform/backbuffer.h"
-#include "platform/files.h"
+#include "gui/menu_screen.h"
+#include "image/font.h"
+#include "image/picture.h"
+#include "image/screen_pictures.h"
+#include "level/level.h"
+#include "level/level_picture.h"
+#include "level/polygon.h"
+#include "lgr/graphics_set.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
-#include "render/menu_screen.h"
+#include "play/level_loading.h"
 
 namespace {
 

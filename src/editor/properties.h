@@ -4,7 +4,7 @@
 // a food object's gravity and animation, the level's textures, name and
 // graphics set, and the view options.
 
-#include "editor/dialog.h"
+#include "gui/dialog.h"
 
 class gyuru;
 class sprite;

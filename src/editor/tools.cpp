@@ -2,17 +2,19 @@
 
 #include <cstring>
 
-#include "editor/dialog.h"
+#include "base/fatal.h"
 #include "editor/editor.h"
+#include "editor/level_drawing.h"
+#include "editor/placed_picture.h"
 #include "editor/properties.h"
 #include "editor/view.h"
-#include "frame/fatal.h"
-#include "image/pic8.h"
-#include "level/level_loading.h"
-#include "level/topol.h"
-#include "lgr/lgrfile.h"
-#include "platform/backbuffer.h"
+#include "gui/dialog.h"
+#include "image/picture.h"
+#include "image/screen_pictures.h"
+#include "level/level.h"
+#include "lgr/graphics_set.h"
 #include "platform/mouse.h"
+#include "play/level_loading.h"
 
 namespace {
 
@@ -70,12 +72,12 @@ void set_cursor(int x, int y) {
 // The grabbed item's drawing, toggled.
 void toggle_grabbed() {
     if (Pgy) {
-        Pgy->kirajz(vertex_index, 1, 0);
-        Pgy->kirajz(vertex_index, 0, 0);
+        kirajz(*Pgy, vertex_index, 1, 0);
+        kirajz(*Pgy, vertex_index, 0, 0);
     } else if (Pker) {
-        Pker->draw();
+        draw_object(*Pker);
     } else if (Psp) {
-        Psp->draw();
+        draw_picture_outline(*Psp);
     }
 }
 
@@ -91,8 +93,8 @@ void place_grabbed(vekt2 p) {
 
 // The two edges of the floating vertex: the insertion side dotted.
 void toggle_floating_edges() {
-    Pgy->kirajz(vertex_index, insert_forward, 1);
-    Pgy->kirajz(vertex_index, !insert_forward, 0);
+    kirajz(*Pgy, vertex_index, insert_forward, 1);
+    kirajz(*Pgy, vertex_index, !insert_forward, 0);
 }
 
 const char* const EXTEND_HELP =
@@ -149,9 +151,9 @@ void t_move_nyomva(int x, int y) {
         return;
     }
     double dv = 0.0, dk = 0.0, ds = 0.0;
-    Pgy = Ptop->nearest_vertex(p, &vertex_index, &dv, nullptr);
-    Pker = Ptop->nearest_object(p, &dk);
-    Psp = Ptop->nearest_picture(p, &ds);
+    Pgy = nearest_vertex(*Ptop, p, &vertex_index, &dv, nullptr);
+    Pker = nearest_object(*Ptop, p, &dk);
+    Psp = nearest_picture(*Ptop, p, &ds);
     if (!Pgy && !Pker && !Psp) {
         return;
     }
@@ -241,9 +243,9 @@ void t_move_right(int x, int y) {
     const vekt2 p = world(x, y);
     double dp = 0.0, dg = 0.0, dobj = 0.0;
     int index = 0;
-    sprite* picture = Ptop->nearest_picture(p, &dp);
-    gyuru* polygon = Ptop->nearest_vertex(p, &index, &dg, nullptr);
-    kerek* object = Ptop->nearest_object(p, &dobj);
+    sprite* picture = nearest_picture(*Ptop, p, &dp);
+    gyuru* polygon = nearest_vertex(*Ptop, p, &index, &dg, nullptr);
+    kerek* object = nearest_object(*Ptop, p, &dobj);
     if (!picture && !polygon && !object) {
         return;
     }
@@ -287,7 +289,7 @@ void t_create_vert_nyomva(int x, int y) {
     if (!Pgy && !first_point_pending) {
         int index = 0;
         double distance = 0.0;
-        gyuru* near = Ptop->nearest_vertex(world(x, y), &index, &distance, nullptr);
+        gyuru* near = nearest_vertex(*Ptop, world(x, y), &index, &distance, nullptr);
         if (!near) {
             if (polygon_count() >= MAXGYURU) {
                 dialog("You cannot create a new polygon",
@@ -324,7 +326,7 @@ void t_create_vert_nyomva(int x, int y) {
             return;
         }
         toolhelp(EXTEND_HELP);
-        Pgy->beszur(vertex_index);
+        insert_vertex(*Pgy, vertex_index);
         redraw_view = 1;
         if (insert_forward) {
             vertex_index++;
@@ -444,7 +446,7 @@ void t_del_vert_nyomva(int x, int y) {
     }
     int index = 0;
     double distance = 0.0;
-    gyuru* polygon = Ptop->nearest_vertex(world(x, y), &index, &distance, nullptr);
+    gyuru* polygon = nearest_vertex(*Ptop, world(x, y), &index, &distance, nullptr);
     if (!polygon) {
         return;
     }
@@ -468,7 +470,7 @@ void t_del_poly_nyomva(int x, int y) {
     }
     int index = 0;
     double distance = 0.0;
-    gyuru* polygon = Ptop->nearest_vertex(world(x, y), &index, &distance, nullptr);
+    gyuru* polygon = nearest_vertex(*Ptop, world(x, y), &index, &distance, nullptr);
     if (!polygon) {
         return;
     }
@@ -506,7 +508,7 @@ void t_create_obj_nyomva(int x, int y, int food) {
 
 void t_del_obj_nyomva(int x, int y) {
     double distance = 0.0;
-    kerek* object = Ptop->nearest_object(world(x, y), &distance);
+    kerek* object = nearest_object(*Ptop, world(x, y), &distance);
     if (!object) {
         return;
     }
@@ -567,15 +569,15 @@ void t_create_pic_nyomva(int x, int y) {
     if (slot >= MAXSPRITE) {
         hiba("oihhgffc!");
     }
-    Ptop->sprites[slot] =
-        new sprite(Plgr->chosen_picture, Plgr->chosen_texture, Plgr->chosen_mask, world(x, y));
+    Ptop->sprites[slot] = new sprite(make_placed_picture(
+        Plgr, Plgr->chosen_picture, Plgr->chosen_texture, Plgr->chosen_mask, world(x, y)));
     redraw_view = 1;
     changed = 1;
 }
 
 void t_del_pic_nyomva(int x, int y) {
     double distance = 0.0;
-    sprite* picture = Ptop->nearest_picture(world(x, y), &distance);
+    sprite* picture = nearest_picture(*Ptop, world(x, y), &distance);
     if (!picture) {
         return;
     }

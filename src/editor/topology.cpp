@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "editor/dialog.h"
 #include "editor/view.h"
-#include "level/topol.h"
+#include "gui/dialog.h"
+#include "level/level.h"
 
 namespace {
 

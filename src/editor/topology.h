@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/vekt2.h"
+#include "base/vec2.h"
 
 class topol;
 

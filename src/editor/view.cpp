@@ -3,12 +3,12 @@
 #include <cmath>
 #include <utility>
 
-#include "editor/dialog.h"
-#include "frame/fatal.h"
-#include "image/pic8.h"
-#include "level/topol.h"
-#include "platform/backbuffer.h"
-#include "sim/geometry.h"
+#include "base/fatal.h"
+#include "base/geometry.h"
+#include "gui/dialog.h"
+#include "image/picture.h"
+#include "image/screen_pictures.h"
+#include "level/level.h"
 
 // The view of program start; the editor replaces it with a Zoom Fill.
 double view_x1 = -10.0;

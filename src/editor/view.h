@@ -6,8 +6,8 @@
 //
 // Level y grows downwards on the screen, as screen y does.
 
-#include "sim/geometry.h"  // before the function vonal, which hides its segment record
-#include "sim/vekt2.h"
+#include "base/geometry.h"  // before the function vonal, which hides its segment record
+#include "base/vec2.h"
 
 // The working area's top-left corner on the screen.
 inline constexpr int VIEW_LEFT = 107;

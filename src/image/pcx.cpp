@@ -3,10 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "archive/qopen.h"
-#include "frame/fatal.h"
-#include "image/pic8.h"
-#include "platform/files.h"
+#include "archive/archive.h"
+#include "base/fatal.h"
+#include "base/files.h"
+#include "image/picture.h"
+#include "platform/palette.h"
 
 namespace {
 
@@ -269,4 +270,13 @@ void pcxwrite(std::FILE* f, const char* name, pic8* pic, const unsigned char* pa
     if (std::fwrite(tail, 1, sizeof tail, f) != sizeof tail) {
         fail("pcxsave-ben nem ir!: ");
     }
+}
+
+ddpal* pcxpal(const char* name) {
+    unsigned char bytes[768];
+    pcxtopal(name, bytes);
+    if (std::strcmp(name, "intro.pcx") == 0) {
+        bytes[0] = bytes[1] = bytes[2] = 0;
+    }
+    return new ddpal(bytes);
 }

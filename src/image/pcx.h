@@ -5,6 +5,7 @@
 #include <cstdio>
 
 class pic8;
+class ddpal;
 
 // Reads the picture (top line into row 0). Without an open file the name is
 // opened through qopen; with one, reading starts at its current position and
@@ -23,3 +24,7 @@ void pcxsave(const char* name, pic8* pic, const unsigned char* palette);
 // file is closed before a failure is reported when close_on_failure is set.
 void pcxwrite(std::FILE* f, const char* name, pic8* pic, const unsigned char* palette,
               bool close_on_failure);
+
+// A new palette from the one stored at the end of a PCX file. For the file
+// named exactly "intro.pcx" entry 0 is made black.
+ddpal* pcxpal(const char* name);

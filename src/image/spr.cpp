@@ -3,10 +3,10 @@
 #include <cstring>
 #include <new>
 
-#include "archive/qopen.h"
-#include "frame/fatal.h"
-#include "image/pic8.h"
-#include "platform/files.h"
+#include "archive/archive.h"
+#include "base/fatal.h"
+#include "base/files.h"
+#include "image/picture.h"
 
 namespace {
 

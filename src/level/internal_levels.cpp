@@ -6,10 +6,10 @@
 #include <new>
 #include <string>
 
-#include "archive/qopen.h"
-#include "frame/fatal.h"
-#include "level/topol.h"
-#include "platform/files.h"
+#include "archive/archive.h"
+#include "base/fatal.h"
+#include "base/files.h"
+#include "level/level.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "frame/fatal.h"
-#include "level/binary_io.h"
-#include "level/level_file.h"
+#include "base/binary_io.h"
+#include "base/fatal.h"
+#include "level/level_file_format.h"
 
 using json = nlohmann::ordered_json;
 

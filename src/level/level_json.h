@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "level/topol.h"
+#include "level/level.h"
 
 // The JSON text of a level. with_besttimes: whether its file carries a
 // best-times trailer (then "besttimes" holds both tables, else null).

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "archive/qopen.h"
-#include "frame/fatal.h"
+#include "archive/archive.h"
+#include "base/fatal.h"
+#include "base/files.h"
+#include "base/safe_file.h"
 #include "level/internal_levels.h"
-#include "level/topol.h"
-#include "platform/files.h"
-#include "platform/safe_file.h"
+#include "level/level.h"
 
 namespace {
 

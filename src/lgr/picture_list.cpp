@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/fatal.h"
-#include "platform/files.h"
+#include "base/fatal.h"
+#include "base/files.h"
 
 picture_list::~picture_list() {
     delete[] entries_;

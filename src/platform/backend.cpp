@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include "frame/fatal.h"
+#include "base/fatal.h"
 #include "platform/screen.h"
 
 namespace {

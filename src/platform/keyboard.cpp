@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "frame/fatal.h"
+#include "base/fatal.h"
 #include "platform/backend.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/fatal.h"
-#include "platform/files.h"
+#include "base/fatal.h"
+#include "base/files.h"
 
 namespace {
 

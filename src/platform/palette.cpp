@@ -3,8 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "frame/fatal.h"
-#include "image/pcx.h"
+#include "base/fatal.h"
 #include "platform/backend.h"
 
 ddpal* Pmenupal = nullptr;
@@ -23,13 +22,4 @@ ddpal::~ddpal() {
 
 void ddpal::set() {
     set_display_palette(data);
-}
-
-ddpal* pcxpal(const char* name) {
-    unsigned char bytes[768];
-    pcxtopal(name, bytes);
-    if (std::strcmp(name, "intro.pcx") == 0) {
-        bytes[0] = bytes[1] = bytes[2] = 0;
-    }
-    return new ddpal(bytes);
 }

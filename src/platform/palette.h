@@ -19,7 +19,3 @@ class ddpal {
 
 // The menu palette.
 extern ddpal* Pmenupal;
-
-// A new palette from the one stored at the end of a PCX file. For the file
-// named exactly "intro.pcx" entry 0 is made black.
-ddpal* pcxpal(const char* name);

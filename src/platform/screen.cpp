@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/fatal.h"
-#include "image/pic8.h"
+#include "base/fatal.h"
+#include "base/files.h"
 #include "platform/backend.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -69,9 +68,7 @@ bool setup_vid_checked = false;
 
 }  // namespace
 
-pic8* fizkep = nullptr;
-
-void setmode8_l(int res) {
+void set_screen_resolution(int res) {
     if (res != 1 && res != 2 && res != 3 && res != 4) {
         hiba("setmode8_l-ban res != 1 && res != 2 && res != 3 && res != 4!");
     }
@@ -79,9 +76,6 @@ void setmode8_l(int res) {
     if (!setup_vid_checked) {
         check_setup_vid();
         setup_vid_checked = true;
-    }
-    if (!fizkep) {
-        fizkep = pic8::new_physical(SCREEN_XSIZE, SCREEN_YSIZE);
     }
 }
 

@@ -1,16 +1,14 @@
 #pragma once
 // The 640x480, 256-colour screen. What the program draws on the screen lands
 // in an in-memory "video memory" (row 0 is the top line); the backend shows
-// it (see platform/display.h for when).
-
-class pic8;
+// it (see platform/backend.h for when).
 
 constexpr int SCREEN_XSIZE = 640;
 constexpr int SCREEN_YSIZE = 480;
 
 // Sets the graphics mode; only code 4 (640x480x8) is ever used. The first
-// call reads setup.vid and creates fizkep.
-void setmode8_l(int res);
+// call reads setup.vid.
+void set_screen_resolution(int res);
 
 // Back to "text mode": the resolution code becomes 0 and the window goes away
 // (the fatal path prints to the terminal afterwards).
@@ -18,9 +16,6 @@ void textmode();
 
 // The resolution code in force: 0 text mode, 4 after setmode8_l(4).
 int screen_resolution();
-
-// The physical-screen picture, created by the first setmode8_l; null before.
-extern pic8* fizkep;
 
 // Screen access in screen coordinates (row 0 = top line). Parts of a run
 // outside the screen are ignored.

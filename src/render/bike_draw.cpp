@@ -9,12 +9,13 @@
 #include <emmintrin.h>
 #endif
 
-#include "image/kiskep.h"
-#include "image/pic8.h"
-#include "lgr/lgrfile.h"
-#include "sim/geometry.h"
-#include "sim/motor.h"
-#include "sim/valt.h"
+#include "base/geometry.h"
+#include "base/units.h"
+#include "image/picture.h"
+#include "image/sampled_picture.h"
+#include "lgr/graphics_set.h"
+#include "sim/bike.h"
+#include "sim/rider_state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // placed from the bike's physical state. While the bike turns round the
 // whole assembly but the wheels is squashed along the chassis axis.
 
-#include "sim/vekt2.h"
+#include "base/vec2.h"
 
 class pic8;
 class kiskep;

@@ -2,15 +2,16 @@
 
 #include <cmath>
 
-#include "frame/fatal.h"
-#include "image/pic8.h"
-#include "level/topol.h"
-#include "lgr/lgrfile.h"
-#include "render/betoltecseteket.h"
-#include "render/ecset.h"
+#include "base/fatal.h"
+#include "base/units.h"
+#include "image/picture.h"
+#include "level/level.h"
+#include "lgr/graphics_set.h"
+#include "render/level_image.h"
+#include "render/level_images.h"
 #include "render/play_view.h"
-#include "sim/motor.h"
-#include "sim/objects.h"
+#include "sim/bike.h"
+#include "sim/object_rules.h"
 
 namespace {
 

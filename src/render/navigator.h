@@ -5,7 +5,7 @@
 // view's left edge when the bike faces one way, from the right edge when it
 // faces the other.
 
-#include "sim/vekt2.h"
+#include "base/vec2.h"
 
 class pic8;
 struct motor;

@@ -7,7 +7,7 @@
 // View coordinates start at (0, 0) in the view's lower-left corner; the back
 // buffer's row 0 is the bottom screen line.
 
-#include "sim/vekt2.h"
+#include "base/vec2.h"
 
 class pic8;
 struct motor;
@@ -103,26 +103,3 @@ int save_screenshot(pic8* backbuffer);
 
 // Connects the view to the play and replay loops.
 void install_play_view();
-
-// --- Entry points of the command line ---
-
-// The file name NAME.EXT of a command-line argument that names a file of
-// the game directory's folder ("lev" or "rec"): "lev/NAME.lev", its
-// absolute form, or the bare name. False for anything else (another
-// directory, a name that is no plain 8.3 name).
-bool game_file_argument(const char* argument, const char* folder, char* name, int size);
-
-// Plays lev\NAME on screen: loads it for play and runs it with the view
-// (installed unless a frame hook is set already).
-// The finish time in hundredths, -1 for a failed or left run, -2 when the
-// level was refused or missing (a message was shown).
-int play_level_on_screen(const char* name);
-
-// Shows rec\NAME on screen once: 0 when it ended, -1 when left with Esc, -2
-// when its level is missing or has changed (a message was shown).
-int show_replay_on_screen(const char* name);
-
-// Loads the level of the replay in the recorders for play: 1 when it is
-// there and is the level the replay was made on, else 0 with the two
-// message lines in why (not shown).
-int load_replay_level(int level_id, const char** why1, const char** why2);

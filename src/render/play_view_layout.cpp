@@ -1,14 +1,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "frame/fatal.h"
-#include "image/pic8.h"
-#include "image/snapshot.h"
-#include "lgr/lgrfile.h"
-#include "platform/files.h"
+#include "base/fatal.h"
+#include "base/files.h"
+#include "base/units.h"
+#include "image/picture.h"
+#include "image/screenshot.h"
+#include "lgr/graphics_set.h"
 #include "render/play_view.h"
-#include "sim/motor.h"
-#include "sim/valt.h"
+#include "sim/bike.h"
+#include "sim/rider_state.h"
 #include "state/state.h"
 
 double screen_scale = 1.0;

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "frame/fatal.h"
-#include "image/pic8.h"
-#include "lgr/lgrfile.h"
+#include "base/fatal.h"
+#include "image/picture.h"
+#include "lgr/graphics_set.h"
 
 namespace {
 

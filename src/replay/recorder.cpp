@@ -6,13 +6,13 @@
 #include <cstring>
 #include <new>
 
-#include "archive/qopen.h"
-#include "frame/fatal.h"
-#include "platform/files.h"
-#include "platform/safe_file.h"
+#include "archive/archive.h"
+#include "base/fatal.h"
+#include "base/files.h"
+#include "base/safe_file.h"
+#include "sim/bike.h"
 #include "sim/flag_tag.h"
-#include "sim/motor.h"
-#include "sim/valt.h"
+#include "sim/rider_state.h"
 
 namespace {
 

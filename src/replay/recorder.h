@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "sim/vekt2.h"
+#include "base/vec2.h"
 
 struct motor;
 struct valt;

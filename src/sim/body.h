@@ -1,7 +1,7 @@
 #pragma once
 // One rigid circular body of a bike: the chassis or a wheel.
 
-#include "sim/vekt2.h"
+#include "base/vec2.h"
 
 struct body {
     char name[32] = {};  // for messages only

@@ -1,7 +1,7 @@
 #include "sim/contact.h"
 
-#include "frame/fatal.h"
-#include "sim/szakaszok.h"
+#include "base/fatal.h"
+#include "sim/segment_grid.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 // Both operations query the current segment grid Pszak; the radius passed to
 // contact_points must not exceed the maxtav the grid was built with.
 
+#include "base/geometry.h"
+#include "base/vec2.h"
 #include "sim/body.h"
-#include "sim/geometry.h"
-#include "sim/vekt2.h"
 
 struct contact_result {
     int n = 0;  // 0, 1 or 2 contact points

@@ -1,6 +1,6 @@
 #include "sim/flag_tag.h"
 
-#include "sim/motor.h"
+#include "sim/bike.h"
 
 flag_tag_state Flag_tag;
 

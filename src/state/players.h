@@ -1,24 +1,10 @@
 #pragma once
-// The player screens: typing a name, creating a player, choosing Player A or
-// Player B from the list (and deleting a player from it).
+// Changes to the player list of the state.
 
-// Lets the player type a name of 1..8 letters and digits into name (at
-// least 9 bytes). 1 with a name; 0 when Esc cancelled (name left empty).
-// Without cancel_allowed Esc ends the program.
-int enter_name(char* name, int cancel_allowed);
+#include "state/state.h"
 
-// The same entry under another prompt (the replay's file name, for one).
-int enter_short_name(const char* prompt, char* name, int cancel_allowed);
-
-// Creates a player and makes it Player A (for_b 0) or Player B; the first
-// player becomes both. Ends the program when the list is full, or when the
-// entry was cancelled and there is no player at all.
-void create_player(int for_b, int cancel_allowed);
-
-// The player list: "Create New Player" and every player. From the options
-// Esc returns, and Enter with "v" and "t" held deletes the chosen player
-// (when there are at least two); otherwise Esc ends the program.
-void choose_player(int for_b, int from_options);
+// Copies a player's name into a Player A / B field (cut to fit).
+void copy_player_name(char (&to)[STATE_NAME_SIZE], const char* from);
 
 // Deletes player record index: later records move down; a Player A or B
 // name that was the deleted one becomes the first player's.

@@ -6,18 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "frame/fatal.h"
-#include "level/scramble.h"
-#include "platform/files.h"
-#include "platform/safe_file.h"
+#include "base/fatal.h"
+#include "base/files.h"
+#include "base/safe_file.h"
+#include "base/scramble.h"
 
 static_assert(std::endian::native == std::endian::little, "state.dat is little-endian");
 
 state* Pstate = nullptr;
-
-int animated_menus_on() {
-    return Pstate ? Pstate->animated_menus : 1;
-}
 
 namespace {
 

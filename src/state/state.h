@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "level/toplist.h"
+#include "level/top_ten.h"
 
 inline constexpr int MAXPALYA = 90;              // best-time slots (internal levels 1..90)
 inline constexpr int MAXJATEKOS = 50;            // player slots; at most 49 are filled
@@ -109,6 +109,3 @@ std::vector<state_field> state_fields(state& s);
 
 // The program's state, created at start-up (null before).
 extern state* Pstate;
-
-// "Animated Menus:" (on while there is no state yet).
-int animated_menus_on();

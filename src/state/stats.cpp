@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/fatal.h"
+#include "base/fatal.h"
+#include "base/files.h"
+#include "base/safe_file.h"
 #include "level/level_titles.h"
-#include "platform/files.h"
-#include "platform/safe_file.h"
 #include "state/best_times.h"
 #include "state/state.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "gui/menu.h"
 #include "platform/keyboard.h"
 #include "state/state.h"
-#include "ui/menu.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "frame/fatal.h"
+#include "base/fatal.h"
+#include "gui/menu.h"
+#include "gui/menu_screen.h"
 #include "platform/keyboard.h"
-#include "render/menu_screen.h"
-#include "ui/menu.h"
 
 namespace {
 

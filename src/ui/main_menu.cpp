@@ -2,21 +2,22 @@
 
 #include <cstring>
 
-#include "editor/dialog.h"
+#include "base/fatal.h"
 #include "editor/editor.h"
-#include "frame/fatal.h"
-#include "image/pic8.h"
-#include "platform/backbuffer.h"
+#include "gui/dialog.h"
+#include "gui/menu.h"
+#include "gui/menu_screen.h"
+#include "image/picture.h"
+#include "image/screen_pictures.h"
 #include "platform/keyboard.h"
 #include "platform/palette.h"
-#include "render/menu_screen.h"
 #include "state/best_times.h"
 #include "state/state.h"
 #include "state/stats.h"
-#include "ui/menu.h"
-#include "ui/menu_quit.h"
+#include "ui/best_times_screens.h"
 #include "ui/options.h"
 #include "ui/play_flow.h"
+#include "ui/quit_menu.h"
 #include "ui/replay_menu.h"
 
 namespace {

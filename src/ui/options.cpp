@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "level/level_loading.h"
+#include "gui/menu.h"
+#include "gui/menu_screen.h"
 #include "platform/keyboard.h"
-#include "render/menu_screen.h"
+#include "play/level_loading.h"
 #include "state/players.h"
 #include "state/state.h"
 #include "ui/controls.h"
-#include "ui/menu.h"
+#include "ui/player_screens.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ void choose_option(int row) {
             break;
         case option::animated_menus:
             toggle(s.animated_menus);
+            set_menus_animated(s.animated_menus != 0);
             break;
         case option::video_detail:
             toggle(s.video_detail_high);

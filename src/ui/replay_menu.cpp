@@ -6,18 +6,18 @@
 #include <cstring>
 #include <string>
 
-#include "frame/fatal.h"
-#include "frame/random.h"
-#include "level/level_loading.h"
-#include "level/topol.h"
-#include "platform/files.h"
+#include "base/fatal.h"
+#include "base/files.h"
+#include "base/random.h"
+#include "gui/menu.h"
+#include "level/level.h"
 #include "platform/keyboard.h"
 #include "platform/listing.h"
 #include "platform/palette.h"
+#include "play/level_loading.h"
+#include "play/run_loop.h"
 #include "replay/recorder.h"
-#include "sim/lejatszo.h"
 #include "state/best_times.h"
-#include "ui/menu.h"
 #include "ui/play_flow.h"
 
 namespace {

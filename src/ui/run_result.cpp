@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "level/toplist.h"
+#include "level/top_ten.h"
 #include "state/best_times.h"
 #include "state/state.h"
 

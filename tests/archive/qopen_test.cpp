@@ -1,4 +1,4 @@
-#include "archive/qopen.h"
+#include "archive/archive.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

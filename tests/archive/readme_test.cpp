@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "archive/qopen.h"
+#include "archive/archive.h"
 #include "support/fatal_test.h"
 
 namespace {

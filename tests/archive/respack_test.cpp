@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/qopen.h"
+#include "archive/archive.h"
 #include "archive/readme.h"
 #include "support/fatal_test.h"
 

@@ -13,13 +13,13 @@
 #include <sstream>
 #include <string>
 
-#include "archive/qopen.h"
+#include "archive/archive.h"
 #include "archive/readme.h"
-#include "image/abc8.h"
-#include "image/kiskep.h"
+#include "image/font.h"
 #include "image/pcx.h"
-#include "image/pic8.h"
-#include "lgr/lgrfile.h"
+#include "image/picture.h"
+#include "image/sampled_picture.h"
+#include "lgr/graphics_set.h"
 #include "support/fatal_test.h"
 
 namespace fs = std::filesystem;

@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "archive/qopen.h"
-#include "editor/dialog.h"
+#include "archive/archive.h"
 #include "editor/editor.h"
 #include "editor/help.h"
-#include "image/abc8.h"
-#include "image/pic8.h"
-#include "lgr/lgrfile.h"
+#include "gui/dialog.h"
+#include "image/font.h"
+#include "image/picture.h"
+#include "lgr/graphics_set.h"
 #include "support/fatal_test.h"
 
 namespace fs = std::filesystem;

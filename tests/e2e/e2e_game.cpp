@@ -10,10 +10,10 @@
 #include <memory>
 #include <sstream>
 
-#include "archive/qopen.h"
-#include "image/pic8.h"
-#include "level/kerek.h"
-#include "level/topol.h"
+#include "archive/archive.h"
+#include "image/picture.h"
+#include "level/level.h"
+#include "level/level_object.h"
 #include "support/fatal_test.h"
 
 namespace e2e {

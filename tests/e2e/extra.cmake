@@ -5,4 +5,4 @@ add_dependencies(test_e2e torv content)
 find_package(X11 REQUIRED)
 target_link_libraries(test_e2e PRIVATE X11::X11)
 # The present test opens the window backend in the test program itself.
-target_link_libraries(test_e2e PRIVATE torv_sdl)
+target_link_libraries(test_e2e PRIVATE torv_platform_sdl)

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "e2e_game.h"
-#include "level/topol.h"
+#include "level/level.h"
 #include "replay/recorder.h"
 #include "support/fatal_test.h"
 #include "ui/hidden_screen.h"

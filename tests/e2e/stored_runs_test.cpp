@@ -30,7 +30,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
 #include "platform/timer.h"
-#include "sim/scripted_run.h"
+#include "play/scripted_run.h"
 #include "state/state.h"
 #include "support/fatal_test.h"
 

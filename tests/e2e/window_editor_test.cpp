@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "base/files.h"
 #include "e2e_game.h"
 #include "editor/editor.h"
 #include "editor/view.h"
-#include "level/kerek.h"
-#include "level/topol.h"
-#include "platform/files.h"
+#include "level/level.h"
+#include "level/level_object.h"
 #include "support/fatal_test.h"
 #include "window_session.h"
 

@@ -16,9 +16,9 @@
 #include <map>
 #include <thread>
 
-#include "image/pic8.h"
+#include "image/picture.h"
+#include "image/png_file.h"
 #include "platform/backend.h"
-#include "platform/headless/png_file.h"
 #include "support/fatal_test.h"
 
 namespace window {

@@ -1,4 +1,5 @@
-#include "editor/dialog.h"
+#include "gui/dialog.h"
+#include "image/frame_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "archive/qopen.h"
-#include "image/abc8.h"
-#include "image/pic8.h"
-#include "platform/backbuffer.h"
+#include "archive/archive.h"
+#include "image/font.h"
+#include "image/picture.h"
+#include "image/png_file.h"
+#include "image/screen_pictures.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/png_file.h"
 #include "platform/headless/script.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -68,7 +69,7 @@ class DialogTest : public ::testing::Test {
         script s;
         std::string error;
         ASSERT_TRUE(parse_script(script_text, "test", s, error)) << error;
-        backend_ = std::make_unique<headless_backend>(s);
+        backend_ = std::make_unique<headless_backend>(s, save_frame);
         set_backend(backend_.get());
         setmode8_l(4);
         mk_init();

@@ -7,12 +7,15 @@
 #include <memory>
 #include <set>
 
+#include "base/units.h"
+#include "editor/level_drawing.h"
+#include "editor/placed_picture.h"
 #include "editor/view.h"
 #include "editor_fixture.h"
-#include "level/topol.h"
-#include "lgr/lgrfile.h"
+#include "level/level.h"
+#include "lgr/graphics_set.h"
 #include "lgr_fixture.h"
-#include "sim/motor.h"
+#include "sim/bike.h"
 #include "support/fatal_test.h"
 
 namespace {
@@ -76,9 +79,9 @@ TEST(GyuruEditing, IndexChecks) {
     EXPECT_FATAL(g->beszur(4), "gyuru::beszur-ban k >= pontszam!");
     EXPECT_FATAL(g->torol(4), "gyuru::torol-ben k < 0 || k >= pontszam!");
     EXPECT_FATAL(g->torol(-1), "gyuru::torol-ben k < 0 || k >= pontszam!");
-    EXPECT_FATAL(g->kirajz(4, 1, 0), "gyuru::kirajz-ban k < 0 || k >= pontszam!");
+    EXPECT_FATAL(kirajz(*g, 4, 1, 0), "gyuru::kirajz-ban k < 0 || k >= pontszam!");
     g->pontszam = 2;
-    EXPECT_FATAL(g->osszrajz(), "gyuru::osszrajz-ban pontszam < 3 || pontszam > MAXPONT!");
+    EXPECT_FATAL(osszrajz(*g), "gyuru::osszrajz-ban pontszam < 3 || pontszam > MAXPONT!");
     g->pontszam = 4;
 }
 
@@ -198,17 +201,17 @@ TEST_F(PickTest, NearestVertexWithinThePickRadius) {
     int index = -1;
     double d = 0;
     // Exactly the pick radius from vertex 0 of polygon 0 still counts.
-    EXPECT_EQ(level_->nearest_vertex(vekt2(0, near), &index, &d, nullptr), level_->polygons[0]);
+    EXPECT_EQ(nearest_vertex(*level_, vekt2(0, near), &index, &d, nullptr), level_->polygons[0]);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(d, near);
-    EXPECT_EQ(level_->nearest_vertex(vekt2(10.3, 9.9), &index, &d, nullptr), level_->polygons[0]);
+    EXPECT_EQ(nearest_vertex(*level_, vekt2(10.3, 9.9), &index, &d, nullptr), level_->polygons[0]);
     EXPECT_EQ(index, 2);
     // A little beyond: none, and the distance says so.
-    EXPECT_EQ(level_->nearest_vertex(vekt2(10 + near * 1.01, 10), &index, &d, nullptr), nullptr);
+    EXPECT_EQ(nearest_vertex(*level_, vekt2(10 + near * 1.01, 10), &index, &d, nullptr), nullptr);
     EXPECT_EQ(d, 1e9);
     // The excluded polygon is passed over.
-    EXPECT_EQ(level_->nearest_vertex(vekt2(20.5, 0), &index, &d, level_->polygons[1]), nullptr);
-    EXPECT_EQ(level_->nearest_vertex(vekt2(20.5, 0), &index, &d, level_->polygons[0]),
+    EXPECT_EQ(nearest_vertex(*level_, vekt2(20.5, 0), &index, &d, level_->polygons[1]), nullptr);
+    EXPECT_EQ(nearest_vertex(*level_, vekt2(20.5, 0), &index, &d, level_->polygons[0]),
               level_->polygons[1]);
     EXPECT_EQ(index, 0);
 }
@@ -216,20 +219,20 @@ TEST_F(PickTest, NearestVertexWithinThePickRadius) {
 TEST_F(PickTest, ViewOptionsDecideWhatCanBePicked) {
     int index;
     double d;
-    EXPECT_EQ(level_->nearest_vertex(vekt2(40, 0), &index, &d, nullptr), level_->polygons[2]);
+    EXPECT_EQ(nearest_vertex(*level_, vekt2(40, 0), &index, &d, nullptr), level_->polygons[2]);
     view_grass = 0;
-    EXPECT_EQ(level_->nearest_vertex(vekt2(40, 0), &index, &d, nullptr), nullptr);
-    EXPECT_EQ(level_->nearest_vertex(vekt2(0, 0), &index, &d, nullptr), level_->polygons[0]);
+    EXPECT_EQ(nearest_vertex(*level_, vekt2(40, 0), &index, &d, nullptr), nullptr);
+    EXPECT_EQ(nearest_vertex(*level_, vekt2(0, 0), &index, &d, nullptr), level_->polygons[0]);
     view_grass = 1;
     view_polygons = 0;
-    EXPECT_EQ(level_->nearest_vertex(vekt2(0, 0), &index, &d, nullptr), nullptr);
-    EXPECT_EQ(level_->nearest_vertex(vekt2(40, 0), &index, &d, nullptr), level_->polygons[2]);
+    EXPECT_EQ(nearest_vertex(*level_, vekt2(0, 0), &index, &d, nullptr), nullptr);
+    EXPECT_EQ(nearest_vertex(*level_, vekt2(40, 0), &index, &d, nullptr), level_->polygons[2]);
     view_polygons = 1;
 
-    EXPECT_EQ(level_->nearest_picture(vekt2(5.5, 5), &d), level_->sprites[3]);
+    EXPECT_EQ(nearest_picture(*level_, vekt2(5.5, 5), &d), level_->sprites[3]);
     EXPECT_DOUBLE_EQ(d, 0.5);
     view_pictures = 0;
-    EXPECT_EQ(level_->nearest_picture(vekt2(5.5, 5), &d), nullptr);
+    EXPECT_EQ(nearest_picture(*level_, vekt2(5.5, 5), &d), nullptr);
     EXPECT_EQ(d, 1e9);
     view_pictures = 1;
 }
@@ -237,10 +240,10 @@ TEST_F(PickTest, ViewOptionsDecideWhatCanBePicked) {
 TEST_F(PickTest, NearestObject) {
     // exit (0, 0), start (0.5, 0)
     double d;
-    EXPECT_EQ(level_->nearest_object(vekt2(0.6, 0.1), &d), level_->kerektomb[1]);
+    EXPECT_EQ(nearest_object(*level_, vekt2(0.6, 0.1), &d), level_->kerektomb[1]);
     EXPECT_NEAR(d, std::hypot(0.1, 0.1), 1e-12);
-    EXPECT_EQ(level_->nearest_object(vekt2(-0.2, 0), &d), level_->kerektomb[0]);
-    EXPECT_EQ(level_->nearest_object(vekt2(3, 3), &d), nullptr);
+    EXPECT_EQ(nearest_object(*level_, vekt2(-0.2, 0), &d), level_->kerektomb[0]);
+    EXPECT_EQ(nearest_object(*level_, vekt2(3, 3), &d), nullptr);
     EXPECT_EQ(d, 1e9);
 }
 
@@ -260,7 +263,7 @@ TEST_F(DrawTest, ObjectSymbolsDifferByLetterAndEraseThemselves) {
     for (int type = 1; type <= 4; ++type) {
         kerek k(vekt2(0, 0), type);
         buffer_only = 1;
-        k.draw();
+        draw_object(k);
         const auto changed = changed_pixels();
         symbols.emplace_back(changed.begin(), changed.end());
         // The 16-sided circle reaches 40 pixels from the centre, no further.
@@ -270,7 +273,7 @@ TEST_F(DrawTest, ObjectSymbolsDifferByLetterAndEraseThemselves) {
             reach = std::max(reach, std::max(std::abs(x - cx), std::abs(y - cy)));
         }
         EXPECT_EQ(reach, 40) << type;
-        k.draw();
+        draw_object(k);
         EXPECT_TRUE(changed_pixels().empty()) << type;
         buffer_only = 0;
     }
@@ -282,11 +285,11 @@ TEST_F(DrawTest, ObjectSymbolsDifferByLetterAndEraseThemselves) {
     // All four side by side, to look at.
     buffer_only = 1;
     for (int type = 1; type <= 4; ++type) {
-        kerek(vekt2(-1.5 + type - 1, -1), type).draw();
+        draw_object(kerek(vekt2(-1.5 + type - 1, -1), type));
     }
     save_buffer_png("objects.png");
     kerek bad(vekt2(0, 0), 5);
-    EXPECT_FATAL(bad.draw(), "iugiffiif");
+    EXPECT_FATAL(draw_object(bad), "iugiffiif");
     buffer_only = 0;
 }
 
@@ -298,9 +301,9 @@ TEST_F(DrawTest, DrawAllFollowsTheViewOptions) {
     level->sprites[0]->size = vekt2(0.4, 0.3);
     buffer_only = 1;
     auto drawn = [&]() {
-        level->draw_all();
+        draw_all(*level);
         auto changed = changed_pixels();
-        level->draw_all();  // and erased again
+        draw_all(*level);  // and erased again
         EXPECT_TRUE(changed_pixels().empty());
         return std::set<std::pair<int, int>>(changed.begin(), changed.end());
     };
@@ -325,13 +328,13 @@ TEST_F(DrawTest, DrawAllFollowsTheViewOptions) {
 TEST_F(DrawTest, KirajzTogglesOneEdgeEitherWay) {
     auto g = polygon_of(box(-1, -1, 1, 1));
     buffer_only = 1;
-    g->kirajz(2, 0, 0);  // edge 1 -> 2
+    kirajz(*g, 2, 0, 0);  // edge 1 -> 2
     const auto backward = changed_pixels();
-    g->kirajz(1, 1, 0);  // the same edge, forward from 1: erases it
+    kirajz(*g, 1, 1, 0);  // the same edge, forward from 1: erases it
     EXPECT_TRUE(changed_pixels().empty());
     EXPECT_EQ(backward.front().first, toscreen_x(1));  // the right side, x = 1
-    g->kirajz(0, 0, 0);                                // edge 3 -> 0
-    g->kirajz(3, 1, 0);
+    kirajz(*g, 0, 0, 0);                               // edge 3 -> 0
+    kirajz(*g, 3, 1, 0);
     EXPECT_TRUE(changed_pixels().empty());
     buffer_only = 0;
 }
@@ -345,7 +348,7 @@ TEST_F(FullPolygonTest, BeszurShowsTheDialogAndChangesNothing) {
         many.push_back(vekt2(std::cos(i * 0.00628), std::sin(i * 0.00628)));
     }
     auto g = polygon_of(many);
-    EXPECT_EQ(g->beszur(10), 0);
+    EXPECT_EQ(insert_vertex(*g, 10), 0);
     EXPECT_EQ(g->pontszam, MAXPONT);
     EXPECT_EQ(vertices_of(*g), many);
     EXPECT_EQ(redraw_all, 1);
@@ -355,8 +358,7 @@ TEST_F(FullPolygonTest, BeszurShowsTheDialogAndChangesNothing) {
 }
 
 TEST(SpriteEditing, NeedsAGraphicsSet) {
-    Plgr = nullptr;
-    EXPECT_FATAL(sprite("tree", "", "", vekt2()), "7uyhfg");
+    EXPECT_FATAL(make_placed_picture(nullptr, "tree", "", "", vekt2()), "7uyhfg");
 }
 
 class SpriteTest : public ::testing::Test {
@@ -377,7 +379,7 @@ class SpriteTest : public ::testing::Test {
 };
 
 TEST_F(SpriteTest, PictureTakesSizeDistanceAndClippingFromTheSet) {
-    sprite s("stone", nullptr, nullptr, vekt2(3, 4));
+    sprite s = make_placed_picture(Plgr, "stone", nullptr, nullptr, vekt2(3, 4));
     EXPECT_STREQ(s.picture, "stone");
     EXPECT_EQ(s.pos, vekt2(3, 4));
     EXPECT_DOUBLE_EQ(s.size.x, 24 * units_per_pixel);
@@ -387,7 +389,7 @@ TEST_F(SpriteTest, PictureTakesSizeDistanceAndClippingFromTheSet) {
 }
 
 TEST_F(SpriteTest, TextureThroughMask) {
-    sprite s("", "sky", "hole", vekt2(1, 1));
+    sprite s = make_placed_picture(Plgr, "", "sky", "hole", vekt2(1, 1));
     EXPECT_STREQ(s.texture, "sky");
     EXPECT_STREQ(s.mask, "hole");
     EXPECT_DOUBLE_EQ(s.size.x, 30 * units_per_pixel);  // from the mask
@@ -397,21 +399,23 @@ TEST_F(SpriteTest, TextureThroughMask) {
 }
 
 TEST_F(SpriteTest, UnknownNamesAreClearedAndDefaultsKept) {
-    sprite s("nothere", "", "", vekt2());
+    sprite s = make_placed_picture(Plgr, "nothere", "", "", vekt2());
     EXPECT_STREQ(s.picture, "");
     EXPECT_EQ(s.tavolsag, 100);
     EXPECT_EQ(s.clipping, CLIPPING_UNCLIPPED);
     EXPECT_DOUBLE_EQ(s.size.x, 20 * units_per_pixel);
-    sprite t("", "nosuch", "hole", vekt2());
+    sprite t = make_placed_picture(Plgr, "", "nosuch", "hole", vekt2());
     EXPECT_STREQ(t.texture, "");
     EXPECT_STREQ(t.mask, "hole");
     EXPECT_EQ(t.tavolsag, 100);
 }
 
 TEST_F(SpriteTest, NameChecks) {
-    EXPECT_FATAL(sprite("ninechars", "", "", vekt2()), "87vgrg");
-    EXPECT_FATAL(sprite("stone", "sky", "", vekt2()), "sp::sp-ban sok nev egy poligonban!");
-    EXPECT_FATAL(sprite("stone", "", "hole", vekt2()), "sp::sp-ban sok nev egy poligonban!");
+    EXPECT_FATAL(make_placed_picture(Plgr, "ninechars", "", "", vekt2()), "87vgrg");
+    EXPECT_FATAL(make_placed_picture(Plgr, "stone", "sky", "", vekt2()),
+                 "sp::sp-ban sok nev egy poligonban!");
+    EXPECT_FATAL(make_placed_picture(Plgr, "stone", "", "hole", vekt2()),
+                 "sp::sp-ban sok nev egy poligonban!");
 }
 
 }  // namespace

@@ -11,16 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "archive/qopen.h"
-#include "editor/dialog.h"
+#include "archive/archive.h"
 #include "editor/view.h"
-#include "image/abc8.h"
-#include "image/pic8.h"
-#include "level/topol.h"
-#include "platform/backbuffer.h"
+#include "gui/dialog.h"
+#include "image/font.h"
+#include "image/frame_file.h"
+#include "image/picture.h"
+#include "image/png_file.h"
+#include "image/screen_pictures.h"
+#include "level/level.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/png_file.h"
 #include "platform/headless/script.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -87,7 +88,7 @@ class ScreenTest : public ::testing::Test {
         script s;
         std::string error;
         ASSERT_TRUE(parse_script(script_text, "test", s, error)) << error;
-        backend_ = std::make_unique<headless_backend>(s);
+        backend_ = std::make_unique<headless_backend>(s, save_frame);
         set_backend(backend_.get());
         setmode8_l(4);
         mk_init();

@@ -15,25 +15,26 @@
 #include <string>
 #include <vector>
 
-#include "archive/qopen.h"
-#include "editor/dialog.h"
+#include "archive/archive.h"
 #include "editor/editor.h"
 #include "editor/files.h"
 #include "editor/view.h"
-#include "image/abc8.h"
-#include "image/pic8.h"
-#include "level/level_loading.h"
-#include "level/topol.h"
-#include "lgr/lgrfile.h"
-#include "platform/backbuffer.h"
+#include "gui/dialog.h"
+#include "gui/menu_screen.h"
+#include "image/font.h"
+#include "image/frame_file.h"
+#include "image/picture.h"
+#include "image/png_file.h"
+#include "image/screen_pictures.h"
+#include "level/level.h"
+#include "lgr/graphics_set.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/png_file.h"
 #include "platform/headless/script.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
-#include "render/menu_screen.h"
+#include "play/level_loading.h"
 #include "state/state.h"
 #include "support/fatal_test.h"
 
@@ -150,7 +151,7 @@ class EditorSession : public ::testing::Test {
         script s;
         std::string error;
         ASSERT_TRUE(parse_script(w.text(), "session", s, error)) << error;
-        backend_ = std::make_unique<headless_backend>(s);
+        backend_ = std::make_unique<headless_backend>(s, save_frame);
         set_backend(backend_.get());
         setmode8_l(4);
         mk_init();

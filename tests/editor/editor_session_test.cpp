@@ -3,10 +3,10 @@
 
 #include <cstring>
 
+#include "base/files.h"
 #include "editor_session.h"
-#include "level/kerek.h"
-#include "platform/files.h"
-#include "sim/scripted_run.h"
+#include "level/level_object.h"
+#include "play/scripted_run.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "editor_fixture.h"
-#include "level/topol.h"
+#include "level/level.h"
 #include "support/fatal_test.h"
 
 namespace {

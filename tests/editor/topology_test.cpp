@@ -10,7 +10,7 @@
 
 #include "editor/view.h"
 #include "editor_fixture.h"
-#include "level/topol.h"
+#include "level/level.h"
 #include "support/fatal_test.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "editor_fixture.h"
-#include "level/topol.h"
+#include "level/level.h"
 #include "support/fatal_test.h"
 
 namespace {

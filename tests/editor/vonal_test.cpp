@@ -4,9 +4,10 @@
 #include <set>
 #include <utility>
 
+#include "editor/level_drawing.h"
 #include "editor/view.h"
 #include "editor_fixture.h"
-#include "level/gyuru.h"
+#include "level/polygon.h"
 #include "support/fatal_test.h"
 
 namespace {
@@ -127,7 +128,7 @@ TEST_F(VonalTest, PolygonTogglesEachVertexOnce) {
                               at_pixel(300, 420), at_pixel(160, 300), at_pixel(200, 200)};
     gyuru polygon(vertices, 6, 0);
     lfb_p();
-    polygon.osszrajz();
+    osszrajz(polygon);
     ulfb_p();
     expect_consistent();
     for (const vekt2& v : vertices) {
@@ -136,7 +137,7 @@ TEST_F(VonalTest, PolygonTogglesEachVertexOnce) {
     }
     save_buffer_png("polygon.png");
     lfb_p();
-    polygon.osszrajz();
+    osszrajz(polygon);
     ulfb_p();
     EXPECT_TRUE(changed_pixels().empty());
 }

@@ -1,4 +1,4 @@
-#include "frame/alloc.h"
+#include "base/allocator.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "frame/fatal.h"
+#include "base/fatal.h"
 #include "support/fatal_test.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "frame/error_screen.h"
+#include "app/error_screen.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "archive/qopen.h"
-#include "image/abc8.h"
-#include "image/pic8.h"
+#include "archive/archive.h"
+#include "image/font.h"
+#include "image/picture.h"
 #include "support/fatal_test.h"
 
 namespace {

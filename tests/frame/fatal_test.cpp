@@ -1,10 +1,10 @@
-#include "frame/fatal.h"
+#include "base/fatal.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "frame/error_lines.h"
-#include "platform/files.h"
+#include "base/error_lines.h"
+#include "base/files.h"
 #include "support/fatal_test.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "image/abc8.h"
+#include "image/font.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "archive/qopen.h"
-#include "image/kiskep.h"
-#include "image/pic8.h"
+#include "archive/archive.h"
+#include "image/picture.h"
+#include "image/sampled_picture.h"
 #include "support/fatal_test.h"
 
 namespace {

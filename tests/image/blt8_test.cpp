@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "image/pic8.h"
+#include "image/picture.h"
 #include "image_helpers.h"
 #include "platform/screen.h"
 #include "support/fatal_test.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image/pic8.h"
+#include "image/picture.h"
 
 namespace image_test {
 
@@ -88,7 +88,7 @@ inline std::unique_ptr<pic8> read_through_open_file(const std::string& name) {
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "archive/qopen.h"
+#include "archive/archive.h"
 #include "support/fatal_test.h"
 
 namespace image_test {

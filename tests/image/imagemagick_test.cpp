@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "image/pcx.h"
-#include "image/pic8.h"
+#include "image/picture.h"
 #include "image_helpers.h"
 #include "support/fatal_test.h"
 

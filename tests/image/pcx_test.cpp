@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "archive/qopen.h"
-#include "frame/alloc.h"
-#include "image/pic8.h"
+#include "archive/archive.h"
+#include "base/allocator.h"
+#include "image/picture.h"
 #include "image_helpers.h"
 #include "support/fatal_test.h"
 

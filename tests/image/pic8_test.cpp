@@ -1,4 +1,4 @@
-#include "image/pic8.h"
+#include "image/picture.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "image/pic8.h"
+#include "base/files.h"
+#include "image/picture.h"
 #include "image_helpers.h"
-#include "platform/files.h"
 #include "support/fatal_test.h"
 
 using image_test::bytes;

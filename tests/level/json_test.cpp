@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "level/level.h"
 #include "level/level_json.h"
-#include "level/topol.h"
 #include "level_fixtures.h"
 #include "support/fatal_test.h"
 

@@ -10,23 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "archive/qopen.h"
-#include "editor/dialog.h"
-#include "image/abc8.h"
+#include "archive/archive.h"
+#include "gui/dialog.h"
+#include "image/font.h"
+#include "image/frame_file.h"
 #include "image/pcx.h"
-#include "image/pic8.h"
+#include "image/picture.h"
+#include "image/screen_pictures.h"
+#include "level/level.h"
 #include "level/level_fixtures.h"
-#include "level/level_loading.h"
-#include "level/topol.h"
 #include "lgr/lgr_fixture.h"
-#include "platform/backbuffer.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
-#include "sim/motor.h"
+#include "play/level_loading.h"
+#include "sim/bike.h"
 #include "support/fatal_test.h"
 #include "ui/menu_fixture.h"
 
@@ -65,7 +66,7 @@ class LoaderScreensTest : public ::testing::Test {
         script s;
         std::string error;
         ASSERT_TRUE(parse_script(script_text, "test", s, error)) << error;
-        backend_ = std::make_unique<headless_backend>(s);
+        backend_ = std::make_unique<headless_backend>(s, save_frame);
         set_backend(backend_.get());
         setmode8_l(4);
         mk_init();

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
+#include "level/level.h"
 #include "level/level_fixtures.h"
-#include "level/level_loading.h"
-#include "level/topol.h"
+#include "lgr/graphics_set.h"
 #include "lgr/lgr_fixture.h"
-#include "lgr/lgrfile.h"
-#include "sim/motor.h"
-#include "sim/szakaszok.h"
+#include "play/level_loading.h"
+#include "sim/bike.h"
+#include "sim/segment_grid.h"
 #include "support/fatal_test.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "archive/qopen.h"
+#include "archive/archive.h"
 #include "level/internal_levels.h"
+#include "level/level.h"
 #include "level/level_fixtures.h"
 #include "level/level_titles.h"
-#include "level/topol.h"
 #include "support/fatal_test.h"
 
 namespace {

@@ -5,11 +5,12 @@
 
 #include <filesystem>
 
-#include "archive/qopen.h"
+#include "archive/archive.h"
 #include "level/internal_levels.h"
-#include "level/topol.h"
+#include "level/level.h"
 #include "level_fixtures.h"
-#include "sim/motor.h"
+#include "sim/bike.h"
+#include "sim/run_start.h"
 #include "support/fatal_test.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST(LevelObjects, SetallaktivPlacesTheBike) {
     bike.wheel_front.pos = vekt2(1.5, 1.5);
     bike.wheel_rear.pos = vekt2(0.5, 1.5);
     bike.hip = vekt2(1, 2.5);
-    EXPECT_EQ(level->setallaktiv(&bike), 2);
+    EXPECT_EQ(setallaktiv(*level, &bike), 2);
     const vekt2 start = level->kerektomb[1]->pos;  // (2, -0.5) in play coordinates
     EXPECT_EQ(bike.wheel_front.pos, start);
     EXPECT_EQ(start_offset, start - vekt2(1.5, 1.5));
@@ -76,12 +77,12 @@ TEST(LevelObjects, SetallaktivPlacesTheBike) {
     }
 
     level->kerektomb[7] = new kerek({5, 5}, KEREK_START);
-    EXPECT_FATAL(level->setallaktiv(&bike), "topol::setallaktiv-ban palyan ket kezdo is van!");
+    EXPECT_FATAL(setallaktiv(*level, &bike), "topol::setallaktiv-ban palyan ket kezdo is van!");
     delete level->kerektomb[7];
     level->kerektomb[7] = nullptr;
     delete level->kerektomb[1];
     level->kerektomb[1] = nullptr;
-    EXPECT_FATAL(level->setallaktiv(&bike), "topol::setallaktiv-ban palyan nincs kezdo!");
+    EXPECT_FATAL(setallaktiv(*level, &bike), "topol::setallaktiv-ban palyan nincs kezdo!");
 }
 
 TEST(LevelNames, InternalLevelNumber) {

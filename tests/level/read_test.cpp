@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "level/level_file.h"
-#include "level/topol.h"
+#include "level/level.h"
+#include "level/level_file_format.h"
 #include "level_fixtures.h"
 #include "support/fatal_test.h"
 

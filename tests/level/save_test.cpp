@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "level/level_file.h"
-#include "level/scramble.h"
-#include "level/topol.h"
+#include "base/scramble.h"
+#include "level/level.h"
+#include "level/level_file_format.h"
 #include "level_fixtures.h"
 #include "support/fatal_test.h"
 

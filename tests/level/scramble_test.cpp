@@ -1,4 +1,4 @@
-#include "level/scramble.h"
+#include "base/scramble.h"
 
 #include <gtest/gtest.h>
 

@@ -13,22 +13,22 @@
 #include <string>
 #include <vector>
 
-#include "archive/qopen.h"
+#include "archive/archive.h"
 #include "editor/topology.h"
 #include "level/internal_levels.h"
-#include "level/level_loading.h"
+#include "level/level.h"
 #include "level/level_titles.h"
-#include "level/topol.h"
 #include "level_lists.h"
-#include "lgr/lgrfile.h"
+#include "lgr/graphics_set.h"
 #include "platform/timer.h"
+#include "play/level_loading.h"
+#include "play/run_loop.h"
+#include "play/scripted_run.h"
 #include "replay/recorder.h"
 #include "robust.h"
-#include "sim/lejatszo.h"
-#include "sim/motor.h"
-#include "sim/objects.h"
-#include "sim/play_view.h"
-#include "sim/scripted_run.h"
+#include "sim/bike.h"
+#include "sim/object_rules.h"
+#include "sim/view_hooks.h"
 #include "support/fatal_test.h"
 
 namespace fs = std::filesystem;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "level_lists.h"
+#include "play/scripted_run.h"
 #include "playable.h"
-#include "sim/scripted_run.h"
 #include "support/fatal_test.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "lgr/lgr_builder.h"
+#include "lgr/graphics_set_builder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "image/pcx.h"
-#include "image/pic8.h"
-#include "lgr/lgrfile.h"
+#include "image/picture.h"
+#include "lgr/graphics_set.h"
 #include "lgr/picture_list.h"
 #include "lgr_fixture.h"
 #include "support/fatal_test.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "image/pic8.h"
-#include "lgr/lgr_builder.h"
+#include "image/picture.h"
+#include "lgr/graphics_set_builder.h"
 #include "lgr/picture_list.h"
 #include "support/fatal_test.h"
 

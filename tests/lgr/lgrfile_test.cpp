@@ -1,4 +1,4 @@
-#include "lgr/lgrfile.h"
+#include "lgr/graphics_set.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "image/kiskep.h"
-#include "image/pic8.h"
-#include "lgr/lgr_builder.h"
+#include "base/files.h"
+#include "image/picture.h"
+#include "image/sampled_picture.h"
+#include "lgr/graphics_set_builder.h"
 #include "lgr/picture_list.h"
 #include "lgr_fixture.h"
-#include "platform/files.h"
 #include "platform/palette.h"
 #include "support/fatal_test.h"
 
@@ -498,7 +498,7 @@ TEST(LgrFileRefusal, Limits) {
 // Damaged files: every load either succeeds or ends in the fatal path, and a
 // refused load leaves no memory behind.
 
-#include "frame/alloc.h"
+#include "base/allocator.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "platform/backbuffer.h"
+#include "image/screen_pictures.h"
 
 #include <gtest/gtest.h>
 
 #include "headless_fixture.h"
-#include "image/pic8.h"
+#include "image/picture.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 

@@ -1,6 +1,6 @@
 # The real-window test drives a small program on the SDL backend under Xvfb.
 torv_add_executable(platform_window_probe ${CMAKE_CURRENT_SOURCE_DIR}/platform/window_probe/probe.cpp)
-target_link_libraries(platform_window_probe PRIVATE torv_core torv_sdl)
+target_link_libraries(platform_window_probe PRIVATE torv_core torv_platform_sdl)
 add_dependencies(test_platform platform_window_probe)
 target_compile_definitions(test_platform PRIVATE
   TORV_WINDOW_PROBE="$<TARGET_FILE:platform_window_probe>")

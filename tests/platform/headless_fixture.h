@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "image/frame_file.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
@@ -11,7 +12,7 @@
 class installed_headless {
   public:
     explicit installed_headless(const std::string& script_text = "")
-        : backend_(parse(script_text)) {
+        : backend_(parse(script_text), save_frame) {
         previous_ = set_backend(&backend_);
     }
     ~installed_headless() { set_backend(previous_); }

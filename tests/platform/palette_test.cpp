@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "archive/qopen.h"
+#include "archive/archive.h"
 #include "headless_fixture.h"
 #include "image/pcx.h"
-#include "image/pic8.h"
+#include "image/picture.h"
 #include "platform/screen.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "headless_fixture.h"
 #include "image/pcx.h"
-#include "image/pic8.h"
-#include "platform/backbuffer.h"
+#include "image/picture.h"
+#include "image/screen_pictures.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/palette.h"

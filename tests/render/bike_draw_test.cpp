@@ -4,14 +4,15 @@
 
 #include <cmath>
 
-#include "image/kiskep.h"
-#include "image/pic8.h"
-#include "lgr/lgrfile.h"
-#include "platform/headless/png_file.h"
+#include "base/units.h"
+#include "image/picture.h"
+#include "image/png_file.h"
+#include "image/sampled_picture.h"
+#include "lgr/graphics_set.h"
 #include "render/bike_draw.h"
 #include "render_fixture.h"
-#include "sim/motor.h"
-#include "sim/valt.h"
+#include "sim/bike.h"
+#include "sim/rider_state.h"
 #include "support/fatal_test.h"
 
 using namespace render_test;

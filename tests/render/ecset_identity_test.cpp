@@ -17,13 +17,14 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/units.h"
 #include "generated_level.h"
-#include "image/pic8.h"
-#include "lgr/lgrfile.h"
-#include "render/betoltecseteket.h"
-#include "render/ecset.h"
+#include "image/picture.h"
+#include "lgr/graphics_set.h"
+#include "render/level_image.h"
+#include "render/level_images.h"
 #include "render_fixture.h"
-#include "sim/motor.h"
+#include "sim/bike.h"
 
 using namespace render_test;
 

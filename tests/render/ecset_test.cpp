@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "image/pic8.h"
-#include "lgr/lgrfile.h"
-#include "render/betoltecseteket.h"
-#include "render/ecset.h"
+#include "image/picture.h"
+#include "lgr/graphics_set.h"
+#include "render/level_image.h"
+#include "render/level_images.h"
 #include "render_fixture.h"
-#include "sim/motor.h"
+#include "sim/bike.h"
 #include "support/fatal_test.h"
 
 using namespace render_test;

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "lgr/lgrfile.h"
-#include "render/betoltecseteket.h"
-#include "render/ecset.h"
-#include "sim/motor.h"
-#include "sim/szakaszok.h"
+#include "lgr/graphics_set.h"
+#include "render/level_image.h"
+#include "render/level_images.h"
+#include "sim/bike.h"
+#include "sim/segment_grid.h"
 
 namespace render_test {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "level/topol.h"
+#include "level/level.h"
 
 class szakaszok;
 

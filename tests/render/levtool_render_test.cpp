@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "level/level.h"
 #include "level/level_fixtures.h"
-#include "level/topol.h"
-#include "lgr/lgrfile.h"
+#include "lgr/graphics_set.h"
 #include "render_fixture.h"
 #include "support/fatal_test.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "render/balls.h"
+#include "gui/menu_balls.h"
 #include "support/fatal_test.h"
 
 namespace {

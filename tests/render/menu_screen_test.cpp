@@ -1,4 +1,4 @@
-#include "render/menu_screen.h"
+#include "gui/menu_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "image/pic8.h"
+#include "gui/menu.h"
+#include "gui/menu_balls.h"
+#include "image/picture.h"
 #include "platform/keyboard.h"
 #include "platform/timer.h"
-#include "render/balls.h"
 #include "state/state.h"
-#include "ui/menu.h"
 #include "ui/menu_fixture.h"
 
 namespace {
@@ -136,7 +136,7 @@ TEST_F(MenuScreenTest, BallsShowTheWorkingCopyWithTwoSpots) {
 TEST_F(MenuScreenTest, WithoutAnimationNoBallsButTheyMoveOn) {
     start();
     Pstate = new state;
-    Pstate->animated_menus = 0;
+    set_menus_animated(false);
     own_clock();
     szoveglista list;
     list.set_marker(200, 200);
@@ -154,7 +154,7 @@ TEST_F(MenuScreenTest, WithoutAnimationNoBallsButTheyMoveOn) {
     EXPECT_FALSE(menu_balls.ball[0].p == vekt2(200.0, 120.0));
     // The helmet stands still at frame 25.
     EXPECT_EQ(screen(180 + 15, 193 + 20), HELMET_BASE + 25);
-    Pstate->animated_menus = 1;
+    set_menus_animated(true);
     clock_units += 1.0;
     menu_screen(&list);
     // Every ball clear of the helmet shows the working copy at its centre.
@@ -206,7 +206,7 @@ TEST_F(MenuScreenTest, HelmetStripTooShort) {
     framelist* kept = helmet_frames;
     helmet_frames = frames;
     Pstate = new state;
-    Pstate->animated_menus = 0;
+    set_menus_animated(false);
     szoveglista list;
     EXPECT_FATAL(menu_screen(&list), "678673");
     helmet_frames = kept;

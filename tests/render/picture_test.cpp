@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "image/pic8.h"
-#include "level/topol.h"
-#include "lgr/lgrfile.h"
-#include "render/betoltecseteket.h"
-#include "render/ecset.h"
+#include "image/picture.h"
+#include "level/level.h"
+#include "lgr/graphics_set.h"
+#include "render/level_image.h"
+#include "render/level_images.h"
 #include "render_fixture.h"
-#include "sim/motor.h"
-#include "sim/objects.h"
+#include "sim/bike.h"
+#include "sim/object_rules.h"
 #include "support/fatal_test.h"
 
 using namespace render_test;

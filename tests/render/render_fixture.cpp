@@ -1,12 +1,13 @@
 #include "render_fixture.h"
+#include "base/units.h"
 
-#include "image/pic8.h"
-#include "lgr/lgr_builder.h"
-#include "lgr/lgrfile.h"
-#include "platform/headless/png_file.h"
-#include "render/betoltecseteket.h"
-#include "sim/motor.h"
-#include "sim/szakaszok.h"
+#include "image/picture.h"
+#include "image/png_file.h"
+#include "lgr/graphics_set.h"
+#include "lgr/graphics_set_builder.h"
+#include "render/level_images.h"
+#include "sim/bike.h"
+#include "sim/segment_grid.h"
 #include "support/fatal_test.h"
 
 namespace render_test {

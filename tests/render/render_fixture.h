@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "level/topol.h"
+#include "base/vec2.h"
+#include "level/level.h"
 #include "lgr_fixture.h"
-#include "render/ecset.h"
-#include "sim/vekt2.h"
+#include "render/level_image.h"
 
 class lgrfile;
 class szakaszok;

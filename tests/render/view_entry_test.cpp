@@ -7,21 +7,22 @@
 #include <memory>
 #include <string>
 
+#include "image/screen_pictures.h"
+#include "level/level.h"
 #include "level/level_fixtures.h"
-#include "level/level_loading.h"
-#include "level/topol.h"
 #include "lgr_fixture.h"
-#include "platform/backbuffer.h"
 #include "platform/backend.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
+#include "play/level_loading.h"
+#include "play/play_entry.h"
+#include "play/run_loop.h"
+#include "play/scripted_run.h"
 #include "render/play_view.h"
 #include "replay/recorder.h"
-#include "sim/lejatszo.h"
-#include "sim/motor.h"
-#include "sim/play_view.h"
-#include "sim/scripted_run.h"
+#include "sim/bike.h"
+#include "sim/view_hooks.h"
 #include "support/fatal_test.h"
 
 namespace {

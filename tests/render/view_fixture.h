@@ -7,17 +7,17 @@
 #include <memory>
 #include <string>
 
-#include "image/pic8.h"
-#include "level/topol.h"
-#include "lgr/lgrfile.h"
+#include "image/picture.h"
+#include "level/level.h"
+#include "lgr/graphics_set.h"
 #include "lgr_fixture.h"
-#include "render/betoltecseteket.h"
-#include "render/ecset.h"
+#include "render/level_image.h"
+#include "render/level_images.h"
 #include "render/play_view.h"
 #include "render/time_display.h"
-#include "sim/motor.h"
-#include "sim/objects.h"
-#include "sim/szakaszok.h"
+#include "sim/bike.h"
+#include "sim/object_rules.h"
+#include "sim/segment_grid.h"
 
 namespace view_test {
 

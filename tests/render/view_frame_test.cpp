@@ -5,17 +5,18 @@
 
 #include <memory>
 
-#include "image/pic8.h"
-#include "platform/backbuffer.h"
+#include "image/picture.h"
+#include "image/screen_pictures.h"
 #include "platform/backend.h"
 #include "platform/screen.h"
 #include "render/play_view.h"
 #include "render/time_display.h"
+#include "sim/bike.h"
 #include "sim/flag_tag.h"
-#include "sim/motor.h"
-#include "sim/objects.h"
-#include "sim/play_view.h"
-#include "sim/valt.h"
+#include "sim/object_rules.h"
+#include "sim/rider_state.h"
+#include "sim/run_start.h"
+#include "sim/view_hooks.h"
 #include "support/fatal_test.h"
 #include "view_fixture.h"
 
@@ -29,8 +30,8 @@ class ViewFrameTest : public ::testing::Test {
         level.build();
         Ptop->flip_objects();
         Ptop->killerekelore();
-        Ptop->setallaktiv(&motor_a);
-        Ptop->setallaktiv(&motor_b);
+        setallaktiv(*Ptop, &motor_a);
+        setallaktiv(*Ptop, &motor_b);
         clear_valt(a);
         clear_valt(b);
         screen_scale = 1.0;

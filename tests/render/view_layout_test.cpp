@@ -9,10 +9,10 @@
 #include <string>
 
 #include "image/pcx.h"
-#include "image/pic8.h"
+#include "image/picture.h"
 #include "render/play_view.h"
-#include "sim/motor.h"
-#include "sim/valt.h"
+#include "sim/bike.h"
+#include "sim/rider_state.h"
 #include "support/fatal_test.h"
 #include "view_fixture.h"
 

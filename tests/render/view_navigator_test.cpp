@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "image/pic8.h"
+#include "image/picture.h"
 #include "render/navigator.h"
 #include "render/play_view.h"
-#include "sim/motor.h"
-#include "sim/objects.h"
+#include "sim/bike.h"
+#include "sim/object_rules.h"
 #include "support/fatal_test.h"
 #include "view_fixture.h"
 

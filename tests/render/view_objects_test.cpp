@@ -6,9 +6,9 @@
 #include <cmath>
 #include <memory>
 
-#include "image/pic8.h"
+#include "image/picture.h"
 #include "render/play_view.h"
-#include "sim/objects.h"
+#include "sim/object_rules.h"
 #include "support/fatal_test.h"
 #include "view_fixture.h"
 

@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "level/level.h"
 #include "level/level_fixtures.h"
-#include "level/level_loading.h"
-#include "level/topol.h"
 #include "lgr_fixture.h"
+#include "play/level_loading.h"
+#include "play/scripted_run.h"
 #include "replay/recorder.h"
-#include "sim/motor.h"
-#include "sim/scripted_run.h"
+#include "sim/bike.h"
 #include "support/fatal_test.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "image/pic8.h"
-#include "lgr/lgrfile.h"
+#include "image/picture.h"
+#include "lgr/graphics_set.h"
 #include "lgr_fixture.h"
 #include "render/time_display.h"
 #include "support/fatal_test.h"

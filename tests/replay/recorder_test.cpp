@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "sim/bike.h"
 #include "sim/flag_tag.h"
-#include "sim/motor.h"
-#include "sim/valt.h"
+#include "sim/rider_state.h"
 #include "support/fatal_test.h"
 
 namespace {

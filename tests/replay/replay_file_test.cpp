@@ -9,11 +9,11 @@
 
 #include <unistd.h>
 
-#include "archive/qopen.h"
+#include "archive/archive.h"
 #include "replay/recorder.h"
+#include "sim/bike.h"
 #include "sim/flag_tag.h"
-#include "sim/motor.h"
-#include "sim/valt.h"
+#include "sim/rider_state.h"
 #include "support/fatal_test.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "level/topol.h"
+#include "level/level.h"
 #include "support/fatal_test.h"
 
 namespace {

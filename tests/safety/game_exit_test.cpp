@@ -13,8 +13,8 @@
 #include <string>
 
 #include "e2e/e2e_game.h"
-#include "level/kerek.h"
-#include "level/topol.h"
+#include "level/level.h"
+#include "level/level_object.h"
 #include "safety_fixture.h"
 #include "state/state.h"
 #include "support/fatal_test.h"

@@ -1,10 +1,10 @@
-#include "sim/geometry.h"
+#include "base/geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "sim/vekt2.h"
+#include "base/vec2.h"
 #include "support/fatal_test.h"
 
 namespace {

@@ -1,4 +1,5 @@
-#include "sim/motor.h"
+#include "base/units.h"
+#include "sim/bike.h"
 
 #include <gtest/gtest.h>
 

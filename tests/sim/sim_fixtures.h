@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/vec2.h"
 #include "sim/contact.h"
-#include "sim/szakaszok.h"
-#include "sim/vekt2.h"
+#include "sim/segment_grid.h"
 
 namespace sim_test {
 

@@ -1,4 +1,4 @@
-#include "sim/szakaszok.h"
+#include "sim/segment_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "level/gyuru.h"
-#include "level/topol.h"
+#include "level/level.h"
+#include "level/polygon.h"
 #include "support/fatal_test.h"
 
 namespace {

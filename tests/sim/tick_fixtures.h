@@ -7,16 +7,17 @@
 #include <memory>
 #include <vector>
 
-#include "level/topol.h"
+#include "level/level.h"
 #include "platform/keyboard.h"
 #include "platform/timer.h"
+#include "play/run_loop.h"
 #include "replay/recorder.h"
-#include "sim/events.h"
-#include "sim/lejatszo.h"
-#include "sim/motor.h"
-#include "sim/objects.h"
-#include "sim/play_view.h"
-#include "sim/szakaszok.h"
+#include "sim/bike.h"
+#include "sim/event_queue.h"
+#include "sim/object_rules.h"
+#include "sim/run_start.h"
+#include "sim/segment_grid.h"
+#include "sim/view_hooks.h"
 
 namespace tick_test {
 
@@ -78,8 +79,8 @@ inline void prepare_for_ticks(int single = 1, int flag_tag = 0) {
     Ptop->killerekelore();
     Play_mode.single = single;
     Play_mode.flag_tag = flag_tag;
-    Play_mode.total_food = Ptop->setallaktiv(&motor_a);
-    Ptop->setallaktiv(&motor_b);
+    Play_mode.total_food = setallaktiv(*Ptop, &motor_a);
+    setallaktiv(*Ptop, &motor_b);
     new_run_reset(motor_a);
     new_run_reset(motor_b);
     motor_a.food_eaten = 0;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "play/run_loop.h"
 #include "sim/flag_tag.h"
-#include "sim/lejatszo.h"
 #include "support/fatal_test.h"
 #include "tick_fixtures.h"
 

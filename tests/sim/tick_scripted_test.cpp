@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sim/scripted_run.h"
+#include "play/scripted_run.h"
 #include "tick_fixtures.h"
 
 namespace {

@@ -1,4 +1,5 @@
-#include "sim/tick.h"
+#include "play/game_tick.h"
+#include "sim/run_start.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <map>
 
 #include "sim/flag_tag.h"
-#include "sim/valt.h"
+#include "sim/rider_state.h"
 #include "support/fatal_test.h"
 #include "tick_fixtures.h"
 

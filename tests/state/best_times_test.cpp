@@ -1,4 +1,5 @@
 #include "state/best_times.h"
+#include "ui/best_times_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "level/topol.h"
+#include "level/level.h"
 #include "state/state.h"
 #include "state/stats.h"
 #include "support/fatal_test.h"

@@ -1,4 +1,5 @@
 #include "state/players.h"
+#include "ui/player_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 #include "state/state.h"
 #include "support/fatal_test.h"
 #include "ui/menu_fixture.h"
-#include "ui/menu_quit.h"
+#include "ui/quit_menu.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "level/scramble.h"
+#include "base/scramble.h"
 #include "support/fatal_test.h"
 
 namespace {

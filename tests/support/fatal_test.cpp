@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "frame/fatal.h"
+#include "base/fatal.h"
 
 namespace torv_test {
 

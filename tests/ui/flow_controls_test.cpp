@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "level/level_loading.h"
-#include "level/topol.h"
+#include "level/level.h"
 #include "platform/keyboard.h"
+#include "play/level_loading.h"
 #include "state/state.h"
 #include "support/fatal_test.h"
 #include "ui/controls.h"

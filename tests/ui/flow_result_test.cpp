@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "level/toplist.h"
+#include "level/top_ten.h"
 #include "state/state.h"
 #include "support/fatal_test.h"
 #include "ui/run_result.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/startup.h"
-#include "level/toplist.h"
+#include "app/startup.h"
+#include "level/top_ten.h"
 #include "state/state.h"
 #include "support/fatal_test.h"
 

@@ -14,24 +14,27 @@
 #include <string>
 #include <vector>
 
-#include "archive/qopen.h"
-#include "editor/dialog.h"
-#include "image/abc8.h"
-#include "image/pic8.h"
+#include "archive/archive.h"
+#include "gui/dialog.h"
+#include "gui/menu.h"
+#include "gui/menu_balls.h"
+#include "gui/menu_screen.h"
+#include "image/font.h"
+#include "image/frame_file.h"
+#include "image/pcx.h"
+#include "image/picture.h"
+#include "image/png_file.h"
+#include "image/screen_pictures.h"
 #include "level/level_titles.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/png_file.h"
 #include "platform/headless/script.h"
 #include "platform/keyboard.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
-#include "render/balls.h"
-#include "render/menu_screen.h"
 #include "state/state.h"
 #include "support/fatal_test.h"
-#include "ui/menu.h"
 
 namespace menu_fixture {
 
@@ -144,8 +147,7 @@ inline void copy_real_content() {
     const fs::path from = std::getenv("TORV_MENU_CONTENT");
     for (const char* name :
          {"szoveg1.pcx", "szoveg2.pcx", "sisak.pcx", "menu.abc", "intro.pcx", "desclist.txt"}) {
-        fs::copy_file(from / name, fs::path("files") / name,
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(from / name, fs::path("files") / name, fs::copy_options::overwrite_existing);
     }
 }
 
@@ -180,7 +182,7 @@ class menu_test : public ::testing::Test {
         script s;
         std::string error;
         ASSERT_TRUE(parse_script(script_text, "test", s, error)) << error;
-        backend_ = std::make_unique<headless_backend>(s);
+        backend_ = std::make_unique<headless_backend>(s, save_frame);
         set_backend(backend_.get());
         setmode8_l(4);
         mk_init();

@@ -1,4 +1,4 @@
-#include "ui/menu.h"
+#include "gui/menu.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "image/abc8.h"
+#include "image/font.h"
 #include "support/fatal_test.h"
 #include "ui/menu_fixture.h"
 

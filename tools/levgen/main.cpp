@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "base/safe_file.h"
 #include "catalogue.h"
 #include "grass.h"
-#include "platform/safe_file.h"
 #include "source.h"
 
 namespace {

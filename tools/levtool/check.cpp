@@ -8,7 +8,7 @@
 
 #include "commands.h"
 #include "editor/topology.h"
-#include "level/topol.h"
+#include "level/level.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "commands.h"
+#include "level/level.h"
 #include "level/level_json.h"
-#include "level/topol.h"
 
 int levtool_export(int argc, char** argv) {
     if (argc != 1) {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "commands.h"
+#include "level/level.h"
 #include "level/level_json.h"
-#include "level/topol.h"
 
 namespace {
 

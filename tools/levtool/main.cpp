@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/fatal.h"
 #include "commands.h"
-#include "frame/fatal.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ const command commands[] = {
      levtool_info},
     {"export", "export FILE.lev           the level as JSON on standard output", levtool_export},
     {"import", "import FILE.json FILE.lev write a level file from JSON", levtool_import},
-    {"render", "render FILE.lev OUT.png [--scale S] [--game DIR]  the level as a PNG", levtool_render},
+    {"render", "render FILE.lev OUT.png [--scale S] [--game DIR]  the level as a PNG",
+     levtool_render},
     {"check", "check FILE.lev            the editor's topology check; exit code 1 on an error",
      levtool_check},
     {"play",

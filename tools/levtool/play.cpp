@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "base/files.h"
 #include "commands.h"
-#include "level/topol.h"
-#include "platform/files.h"
+#include "level/level.h"
+#include "play/scripted_run.h"
 #include "replay/recorder.h"
-#include "sim/motor.h"
-#include "sim/scripted_run.h"
-#include "sim/szakaszok.h"
+#include "sim/bike.h"
+#include "sim/segment_grid.h"
 
 namespace {
 

@@ -12,15 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "base/units.h"
 #include "commands.h"
-#include "image/pic8.h"
-#include "level/topol.h"
-#include "lgr/lgrfile.h"
-#include "platform/headless/png_file.h"
-#include "render/betoltecseteket.h"
-#include "render/ecset.h"
-#include "sim/motor.h"
-#include "sim/szakaszok.h"
+#include "image/picture.h"
+#include "image/png_file.h"
+#include "level/level.h"
+#include "lgr/graphics_set.h"
+#include "render/level_image.h"
+#include "render/level_images.h"
+#include "sim/bike.h"
+#include "sim/segment_grid.h"
 
 namespace {
 

@@ -57,9 +57,9 @@
 #include <string>
 #include <system_error>
 
-#include "frame/fatal.h"
-#include "lgr/lgr_builder.h"
-#include "lgr/lgrfile.h"
+#include "base/fatal.h"
+#include "lgr/graphics_set.h"
+#include "lgr/graphics_set_builder.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "image/abc8.h"
-#include "image/pic8.h"
+#include "image/font.h"
+#include "image/picture.h"
 
 namespace {
 

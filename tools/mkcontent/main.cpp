@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "base/fatal.h"
 #include "bike.h"
 #include "bike_view.h"
 #include "contact.h"
-#include "frame/fatal.h"
 #include "graphics_set.h"
 #include "menu_set.h"
 #include "quantize.h"

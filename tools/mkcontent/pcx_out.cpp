@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "image/pic8.h"
+#include "image/picture.h"
 
 void write_pcx(const std::string& path, const indexed_image& img, const unsigned char* palette) {
     pic8 pic(img.w, img.h);

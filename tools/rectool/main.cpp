@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/fatal.h"
+#include "base/fatal.h"
 #include "render.h"
 #include "replay/recorder.h"
 

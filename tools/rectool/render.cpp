@@ -1,4 +1,5 @@
 #include "render.h"
+#include "play/play_entry.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "archive/qopen.h"
-#include "level/level_loading.h"
-#include "level/topol.h"
-#include "platform/backbuffer.h"
+#include "archive/archive.h"
+#include "base/files.h"
+#include "image/png_file.h"
+#include "image/screen_pictures.h"
+#include "level/level.h"
 #include "platform/backend.h"
-#include "platform/files.h"
-#include "platform/headless/png_file.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
+#include "play/level_loading.h"
+#include "play/run_loop.h"
 #include "render/play_view.h"
 #include "replay/recorder.h"
-#include "sim/lejatszo.h"
-#include "sim/play_view.h"
+#include "sim/view_hooks.h"
 
 namespace {
 

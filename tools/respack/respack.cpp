@@ -12,11 +12,11 @@
 #include <sstream>
 #include <string>
 
-#include "archive/qopen.h"
+#include "archive/archive.h"
 #include "archive/readme.h"
-#include "frame/fatal.h"
-#include "platform/files.h"
-#include "platform/safe_file.h"
+#include "base/fatal.h"
+#include "base/files.h"
+#include "base/safe_file.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <queue>
 
-#include "level/gyuru.h"
-#include "level/topol.h"
+#include "level/level.h"
+#include "level/polygon.h"
 
 namespace {
 

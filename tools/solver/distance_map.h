@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "sim/vekt2.h"
+#include "base/vec2.h"
 
 class topol;
 

@@ -9,8 +9,8 @@
 #include <limits>
 #include <unordered_map>
 
-#include "level/kerek.h"
-#include "level/topol.h"
+#include "level/level.h"
+#include "level/level_object.h"
 #include "robust.h"
 
 namespace {

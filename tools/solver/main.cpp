@@ -15,16 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal.h"
+#include "base/files.h"
+#include "base/safe_file.h"
 #include "explorer.h"
-#include "frame/fatal.h"
-#include "level/topol.h"
-#include "platform/files.h"
-#include "platform/safe_file.h"
+#include "level/level.h"
+#include "play/scripted_run.h"
 #include "playable.h"
 #include "replay/recorder.h"
 #include "robust.h"
-#include "sim/scripted_run.h"
-#include "sim/szakaszok.h"
+#include "sim/segment_grid.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/scripted_run.h"
+#include "play/scripted_run.h"
 
 constexpr double MIN_REPEAT_SECONDS = 0.125;
 constexpr double MIN_PRESS_SECONDS = 0.060;

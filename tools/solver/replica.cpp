@@ -1,17 +1,18 @@
 #include "replica.h"
+#include "sim/run_start.h"
 
-#include "frame/fatal.h"
-#include "level/kerek.h"
-#include "level/topol.h"
+#include "base/fatal.h"
+#include "level/level.h"
+#include "level/level_object.h"
 #include "platform/keyboard.h"
 #include "platform/timer.h"
-#include "sim/events.h"
+#include "play/game_tick.h"
+#include "play/run_loop.h"
+#include "play/scripted_run.h"
+#include "sim/event_queue.h"
 #include "sim/flag_tag.h"
-#include "sim/lejatszo.h"
-#include "sim/objects.h"
-#include "sim/scripted_run.h"
-#include "sim/sound.h"
-#include "sim/tick.h"
+#include "sim/object_rules.h"
+#include "sim/sound_hooks.h"
 
 namespace {
 
@@ -48,9 +49,9 @@ replica::replica() {
     prepare_play_image_positions();
     Ptop->flip_objects();
     Ptop->killerekelore();
-    food_total_ = Ptop->setallaktiv(&motor_a);
+    food_total_ = setallaktiv(*Ptop, &motor_a);
     Play_mode.total_food = food_total_;
-    Ptop->setallaktiv(&motor_b);
+    setallaktiv(*Ptop, &motor_b);
     event_clear();
     clear_valt(Valt_a);
     clear_valt(Valt_b);

@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "replay/recorder.h"
-#include "sim/motor.h"
-#include "sim/valt.h"
+#include "sim/bike.h"
+#include "sim/rider_state.h"
 
 // The keys held during one frame, and whether the change-direction key is
 // down in it (a scripted "turn" holds it for exactly one frame).

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/scripted_run.h"
+#include "play/scripted_run.h"
 
 // Seconds: a few after the program started, and larger readings of
 // different sizes and fractions.

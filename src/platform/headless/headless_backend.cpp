@@ -4,48 +4,15 @@
 #include <cstring>
 #include <utility>
 
-#include "image/pcx.h"
-#include "image/pic8.h"
-#include "platform/headless/png_file.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
 
-namespace {
-
-bool ends_with_ignoring_case(const std::string& s, const char* suffix) {
-    std::size_t n = std::strlen(suffix);
-    if (s.size() < n) {
-        return false;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        char a = s[s.size() - n + i];
-        if (a >= 'A' && a <= 'Z') {
-            a = static_cast<char>(a + 32);
-        }
-        if (a != suffix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-bool save_frame(const std::string& file, const unsigned char* frame, const unsigned char* palette) {
-    if (ends_with_ignoring_case(file, ".png")) {
-        return write_indexed_png(file, frame, SCREEN_XSIZE, SCREEN_YSIZE, palette);
-    }
-    pic8 picture(SCREEN_XSIZE, SCREEN_YSIZE);
-    for (int y = 0; y < SCREEN_YSIZE; ++y) {
-        std::memcpy(picture.getptr(y), frame + y * SCREEN_XSIZE, SCREEN_XSIZE);
-    }
-    pcxsave(file.c_str(), &picture, palette);
-    return true;
-}
-
-headless_backend::headless_backend(script input)
-    : input_(std::move(input)), frame_(SCREEN_XSIZE * SCREEN_YSIZE, 0), palette_(768, 0) {}
+headless_backend::headless_backend(script input, frame_writer write_frame)
+    : input_(std::move(input)),
+      write_frame_(write_frame),
+      frame_(SCREEN_XSIZE * SCREEN_YSIZE, 0),
+      palette_(768, 0) {}
 
 void headless_backend::present(const unsigned char* frame, const unsigned char* palette) {
     std::memcpy(frame_.data(), frame, frame_.size());
@@ -134,7 +101,7 @@ void headless_backend::fire(const script_event& e) {
 
 void headless_backend::save_shots() {
     for (const std::string& file : pending_shots_) {
-        if (!save_frame(file, frame_.data(), palette_.data())) {
+        if (!write_frame_ || !write_frame_(file, frame_.data(), palette_.data())) {
             std::fprintf(stderr, "torv: cannot write the frame to %s\n", file.c_str());
         }
     }

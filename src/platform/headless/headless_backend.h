@@ -26,9 +26,15 @@ constexpr int HEADLESS_IDLE_POLLS = 1000;
 constexpr double HEADLESS_LINGER_SECONDS = 20.0;
 constexpr double HEADLESS_QUIT_GRACE_SECONDS = 1.0;
 
+// Saves a 640x480 frame (row 0 at the top, 768 palette bytes of 0..63) to
+// a shot's file; false when it could not be written.
+using frame_writer = bool (*)(const std::string& file, const unsigned char* frame,
+                              const unsigned char* palette);
+
 class headless_backend : public backend {
   public:
-    explicit headless_backend(script input = {});
+    // Shots are written through write_frame (none: shots are refused).
+    explicit headless_backend(script input = {}, frame_writer write_frame = nullptr);
 
     void present(const unsigned char* frame, const unsigned char* palette) override;
     void poll() override;
@@ -53,6 +59,7 @@ class headless_backend : public backend {
     void save_shots();
 
     script input_;
+    frame_writer write_frame_;
     std::size_t next_event_ = 0;
     double now_ = 0.0;
     int polls_since_frame_ = 0;
@@ -64,7 +71,3 @@ class headless_backend : public backend {
     int warp_x_ = -1;
     int warp_y_ = -1;
 };
-
-// Saves a 640x480 frame as PNG or PCX (by the name's extension). Returns
-// false when the file could not be written.
-bool save_frame(const std::string& file, const unsigned char* frame, const unsigned char* palette);

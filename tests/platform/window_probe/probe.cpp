@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "image/pic8.h"
-#include "platform/backbuffer.h"
+#include "image/picture.h"
+#include "image/screen_pictures.h"
 #include "platform/backend.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"

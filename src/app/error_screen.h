@@ -1,0 +1,31 @@
+#pragma once
+// The error screen and the game's end of the fatal path.
+
+#include <string>
+#include <vector>
+
+#include "base/fatal.h"
+
+class pic8;
+class abc8;
+class ddpal;
+
+// Draws the error screen into a 640x480 picture: the tile laid as bricks
+// (every other row shifted by half a tile) and the lines centred on x = 320
+// in the given font.
+void draw_error_screen(pic8* target, pic8* tile, abc8* font, const std::vector<std::string>& lines);
+
+// What the game's fatal sink draws with; all are created by start-up.
+struct error_screen_parts {
+    pic8* buffer = nullptr;    // Buffsima
+    pic8* tile = nullptr;      // "szoveg1.pcx"
+    abc8* font = nullptr;      // the menu font
+    ddpal* palette = nullptr;  // the menu palette
+};
+void set_error_screen_parts(const error_screen_parts& parts);
+
+// The game's sink: once the graphics screen is up (graphics_screen_flag)
+// shows the error screen and waits for a key; then leaves graphics mode,
+// prints the lines with "Press a key!", waits for a key when standard input
+// is a terminal, and ends the program with exit code 0.
+[[noreturn]] void game_fatal_sink(const fatal_message& message);

@@ -1,0 +1,15 @@
+#include "base/vec2.h"
+
+#include <cmath>
+
+#include "base/fatal.h"
+
+void negative_sqrt_error() {
+    hiba("Gyokvonas negativ szammal!");
+}
+
+void rotate(vekt2& a, double angle) {
+    double c = std::cos(angle);
+    double s = std::sin(angle);
+    a = vekt2(c * a.x - s * a.y, c * a.y + s * a.x);
+}

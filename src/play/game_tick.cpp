@@ -1,0 +1,197 @@
+#include "play/game_tick.h"
+
+#include <cmath>
+
+#include "base/fatal.h"
+#include "base/files.h"
+#include "level/level.h"
+#include "platform/keyboard.h"
+#include "replay/recorder.h"
+#include "sim/bike.h"
+#include "sim/event_queue.h"
+#include "sim/flag_tag.h"
+#include "sim/object_rules.h"
+#include "sim/rider_state.h"
+#include "sim/run_start.h"
+#include "sim/sound_hooks.h"
+#include "sim/view_hooks.h"
+
+int normal_rotation = 1;
+
+namespace {
+
+// At most one rotation start per this many time units.
+constexpr double ROTATION_PAUSE = 0.4;
+constexpr double TURN_TIME = 0.35;
+constexpr double SLIDE_TIME = 0.5;
+constexpr double HUNDREDTHS_PER_UNIT = 100.0 / 0.4368;
+
+bool held(int code) {
+    return mk_keydown(code) != 0;
+}
+
+// A key that went from released to held since the last look.
+bool pressed(int code, int& previous) {
+    const int now = mk_keydown(code);
+    const bool edge = now && !previous;
+    previous = now;
+    return edge;
+}
+
+// A head touch in Flag Tag: back to the start, the flag to the other player.
+void restart_at_start(motor& m, valt& v) {
+    motor_reset(m);
+    m.chassis.pos += start_offset;
+    m.wheel_front.pos += start_offset;
+    m.wheel_rear.pos += start_offset;
+    m.hip += start_offset;
+    const int shown = v.shown;
+    clear_valt(v);
+    v.shown = shown;
+    const bool is_a = &m == &motor_a;
+    if (is_a && Flag_tag.holder) {
+        Flag_tag.holder = 0;
+    } else if (!is_a && !Flag_tag.holder) {
+        Flag_tag.holder = 1;
+    }
+}
+
+}  // namespace
+
+void read_rotation_marker() {
+    normal_rotation = file_exists("fordit.inf") ? 0 : 1;
+}
+
+double engine_value(const motor& m) {
+    const double omega = m.direction == 0 ? m.wheel_rear.omega : m.wheel_front.omega;
+    const double x = std::fmin(30.0, std::fabs(omega) * 0.025);
+    return 2.0 - std::exp(-x);
+}
+
+void tick(motor& m, const player_controls& controls, valt& v, recorder& r, double s, double dt,
+          int* finish_time, int* finished, int* dead) {
+    bool cw = false;
+    bool ccw = false;
+    if (s > v.last_rotation_time + ROTATION_PAUSE) {
+        const int cw_key = normal_rotation ? controls.rotate_right : controls.rotate_left;
+        const int ccw_key = normal_rotation ? controls.rotate_left : controls.rotate_right;
+        cw = held(cw_key);
+        ccw = held(ccw_key);
+        if (cw) {
+            v.last_rotation_time = s;
+            v.last_rotation_sense = 1;
+            event_push(EVENT_ROTATE_CW, 0.99, -1);
+        }
+        if (ccw) {
+            v.last_rotation_time = s;
+            v.last_rotation_sense = 0;
+            event_push(EVENT_ROTATE_CCW, 0.99, -1);
+        }
+    }
+    const bool throttle = held(controls.throttle);
+    motor_step(m, s, dt, throttle, held(controls.brake), cw, ccw);
+
+    if (head_and_objects(m)) {
+        v.bump = 0.0;
+        v.engine = -1.0;
+        v.throttle = 0;
+        r.store(s + dt, m, v);
+        if (!Play_mode.flag_tag || Play_mode.single) {
+            *dead = 1;
+            return;
+        }
+        restart_at_start(m, v);
+    }
+
+    v.bump = m.bump;
+    v.engine = engine_value(m);
+    v.throttle = throttle ? 1 : 0;
+    r.store(s + dt, m, v);
+
+    game_event e;
+    while (event_pop(&e)) {
+        if (e.object < 0) {
+            sound_event(e.type, e.value);
+        } else {
+            const int result = spritefeldolgoz(e.object, m.food_eaten, m);
+            if (result == 0) {
+                *dead = 1;
+            } else if (result == 1) {
+                *finish_time = static_cast<int>(s * HUNDREDTHS_PER_UNIT);
+                *finished = 1;
+            }
+        }
+        r.addevent(s, e.type, e.value, e.object);
+    }
+}
+
+double baljobbszamol(double elapsed, int d) {
+    if (elapsed < 0.0) {
+        hiba("baljobbszamol-ban eltelt < 0!");
+    }
+    if (d != 0) {
+        return elapsed > SLIDE_TIME ? 0.0 : 1.0 - elapsed / SLIDE_TIME;
+    }
+    return elapsed > SLIDE_TIME ? 1.0 : elapsed / SLIDE_TIME;
+}
+
+void turn_animation_update(turn_animation& a, recorder* r, double s, int d) {
+    if (d != a.direction) {
+        a.change_time = s;
+        const double e = s - a.slide_start;
+        // A slide still running turns back from where it stands.
+        a.slide_start = e < SLIDE_TIME ? s + e - SLIDE_TIME : s;
+        a.direction = d;
+        if (r) {
+            sound_event(EVENT_TURNED, 0.99);
+            r->addevent(s, EVENT_TURNED, 0.99, -1);
+        }
+    }
+    a.forgas = (s - a.change_time) / TURN_TIME;
+    if (a.forgas < 0.0) {
+        hiba("lejatszo-ban forgas < 0.0!");
+    }
+    if (a.forgas > 1.0) {
+        a.forgas = 1.0;
+    }
+    a.slide = baljobbszamol(s - a.slide_start, d);
+}
+
+void player_view_keys(const player_controls& controls, valt& v, valt& other, int& navigator,
+                      int& time) {
+    if (pressed(controls.toggle_show, v.previous_toggle_show)) {
+        view_request_redraw();
+        if (other.shown == 1) {
+            v.shown = !v.shown;
+        } else {
+            v.shown = 1;
+            other.shown = 1;
+        }
+    }
+    if (pressed(controls.toggle_navigator, v.previous_toggle_navigator)) {
+        navigator = !navigator;
+    }
+    if (pressed(controls.toggle_time, v.previous_toggle_time)) {
+        time = !time;
+    }
+}
+
+void player_turn_key(motor& m, const player_controls& controls, valt& v) {
+    if (pressed(controls.change_direction, v.previous_change_direction)) {
+        m.direction = 1 - m.direction;
+        head_update(m);
+    }
+}
+
+void player_animations(motor& m, valt& v, recorder* r, double s) {
+    turn_animation_update(v.direction_animation, r, s, m.direction);
+    m.shown_direction = m.gravity != 0 ? m.direction : 1 - m.direction;
+    turn_animation_update(v.shown_direction_animation, nullptr, s, m.shown_direction);
+    v.ugrasnagysag = 1.0 - (s - v.last_rotation_time) / ROTATION_PAUSE;
+    if (v.ugrasnagysag < 0.0) {
+        v.ugrasnagysag = 0.0;
+    }
+    if (v.ugrasnagysag > 1.00001) {
+        hiba("pvalt->ugrasnagysag > 1.00001!");
+    }
+}

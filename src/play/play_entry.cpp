@@ -1,0 +1,99 @@
+#include "play/play_entry.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "base/files.h"
+#include "gui/dialog.h"
+#include "level/level.h"
+#include "play/level_loading.h"
+#include "play/run_loop.h"
+#include "render/play_view.h"
+#include "replay/recorder.h"
+#include "sim/view_hooks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool same_directory(const fs::path& a, const fs::path& b) {
+    std::error_code e1;
+    std::error_code e2;
+    const fs::path ca = fs::weakly_canonical(a, e1);
+    const fs::path cb = fs::weakly_canonical(b, e2);
+    return !e1 && !e2 && ca == cb;
+}
+
+// The view draws the frames unless a frame hook is in place already.
+void ensure_view() {
+    if (!Play_view.draw_frame) {
+        install_play_view();
+    }
+}
+
+}  // namespace
+
+bool game_file_argument(const char* argument, const char* folder, char* name, int size) {
+    const fs::path path(argument);
+    const std::string file = path.filename().string();
+    if (!is_plain_83_name(file) || static_cast<int>(file.size()) >= size) {
+        return false;
+    }
+    if (path.has_parent_path()) {
+        const fs::path folder_path = fs::current_path() / resolve_path(folder);
+        if (!same_directory(path.parent_path(), folder_path)) {
+            return false;
+        }
+    }
+    std::snprintf(name, static_cast<std::size_t>(size), "%s", file.c_str());
+    return true;
+}
+
+int play_level_on_screen(const char* name) {
+    ensure_view();
+    if (!level_exists(name)) {
+        const std::string line = std::string("Cannot find the level file ") + name + "!";
+        dialog(line.c_str());
+        return -2;
+    }
+    if (!floadlevel_p(name)) {
+        return -2;
+    }
+    create_recorders();
+    Prec_a->begin(name);
+    Prec_b->begin(name);
+    return lejatszo(name);
+}
+
+int load_replay_level(int level_id, const char** why1, const char** why2) {
+    const char* level = Prec_a->level_name();
+    if (!level[0] || !level_exists(level)) {
+        *why1 = "Cannot find the lev file that corresponds";
+        *why2 = "to the record file!";
+        return 0;
+    }
+    if (!floadlevel_p(level) || Ptop->level_id != level_id) {
+        *why1 = "The level file has changed since the";
+        *why2 = "saving of the record file!";
+        return 0;
+    }
+    return 1;
+}
+
+int show_replay_on_screen(const char* name) {
+    ensure_view();
+    create_recorders();
+    const int level_id = replay_level(name, false);
+    const char* why1 = nullptr;
+    const char* why2 = nullptr;
+    if (!load_replay_level(level_id, &why1, &why2)) {
+        dialog(why1, why2, name, Prec_a->level_name());
+        return -2;
+    }
+    char level[RECORDER_LEVEL_NAME_LENGTH + 1];
+    std::snprintf(level, sizeof level, "%s", Prec_a->level_name());
+    Prec_a->rewind();
+    Prec_b->rewind();
+    return replay_loop(level, 0);
+}

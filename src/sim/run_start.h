@@ -1,0 +1,16 @@
+#pragma once
+// Preparing a level's objects for a run and placing a bike at the start.
+
+#include "base/vec2.h"
+
+class topol;
+struct motor;
+
+// Makes every object active with a random animation phase (the start object
+// inactive) and moves the bike so that its front wheel stands on the start
+// object; returns the number of food objects.
+int setallaktiv(topol& level, motor* bike);
+
+// Where setallaktiv moved the bike: start object - front wheel of the start
+// configuration. Used to put a bike back at the start.
+extern vekt2 start_offset;

@@ -1,0 +1,133 @@
+#include "ui/player_screens.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "base/fatal.h"
+#include "gui/menu.h"
+#include "gui/menu_screen.h"
+#include "platform/keyboard.h"
+#include "state/players.h"
+#include "state/state.h"
+#include "ui/quit_menu.h"
+
+namespace {
+
+// The most players the list takes (one slot stays free).
+constexpr int MOST_PLAYERS = MAXJATEKOS - 1;
+
+bool name_character(int key) {
+    return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z') || (key >= '0' && key <= '9');
+}
+
+}  // namespace
+
+int enter_short_name(const char* prompt, char* name, int cancel_allowed) {
+    name[0] = 0;
+    szoveglista list;
+    bool changed = true;
+    while (true) {
+        if (!mk_kbhit()) {
+            if (changed) {
+                char shown[MAX_PLAYER_NAME + 2];
+                std::strcpy(shown, name);
+                std::strcat(shown, "_");
+                list.clear();
+                list.add_centered(prompt, 320, 180);
+                list.add_centered(shown, 320, 240);
+                changed = false;
+            }
+            menu_screen(&list);
+            continue;
+        }
+        const int key = mk_getkey();
+        const std::size_t length = std::strlen(name);
+        if (name_character(key)) {
+            if (length < MAX_PLAYER_NAME) {
+                name[length] = static_cast<char>(key);
+                name[length + 1] = 0;
+                changed = true;
+            }
+        } else if (key == KEY_BACKSPACE) {
+            if (length > 0) {
+                name[length - 1] = 0;
+                changed = true;
+            }
+        } else if (key == KEY_ENTER) {
+            if (length > 0) {
+                return 1;
+            }
+        } else if (key == KEY_ESC) {
+            if (cancel_allowed) {
+                name[0] = 0;
+                return 0;
+            }
+            quit_game();
+        }
+    }
+}
+
+int enter_name(char* name, int cancel_allowed) {
+    return enter_short_name("Please enter your name:", name, cancel_allowed);
+}
+
+void create_player(int for_b, int cancel_allowed) {
+    state& s = *Pstate;
+    if (s.player_count > MOST_PLAYERS - 1) {
+        hibamem("Sorry, no more players can get onto the list!");
+    }
+    if (MAXJATEKOS > Maxrubrikaszam) {
+        hiba("MAXJATEKOS > Maxrubrikaszam!");
+    }
+    jatekos& p = s.players[s.player_count];
+    std::memset(&p, 0, sizeof p);
+    if (enter_name(p.name, cancel_allowed)) {
+        copy_player_name(for_b ? s.player_b : s.player_a, p.name);
+        ++s.player_count;
+        if (s.player_count == 1) {
+            copy_player_name(for_b ? s.player_a : s.player_b, p.name);
+        }
+    }
+    if (s.player_count == 0) {
+        quit_game();
+    }
+}
+
+void choose_player(int for_b, int from_options) {
+    state& s = *Pstate;
+    std::strcpy(Rubrikak[0], "Create New Player");
+    for (int i = 0; i < s.player_count; ++i) {
+        if (std::strlen(s.players[i].name) > MAXRUBRIKAHOSSZ) {
+            hiba("Tul hosszu nev jatekosvalasztas-ban!");
+        }
+        std::strcpy(Rubrikak[i + 1], s.players[i].name);
+    }
+    valaszt2 menu;
+    menu.set_title("Choose Player");
+    menu.x = 200;
+    menu.y = 100;
+    menu.spacing = 36;
+    menu.visible = 10;
+    menu.esc_allowed = 1;
+    menu.watch_hidden = from_options && s.player_count >= 2;
+    menu.bead(s.player_count + 1, 0);
+    if (s.player_count > 0) {
+        menu.selected = s.getjatekosindex(for_b ? s.player_b : s.player_a) + 1;
+    }
+    const int chosen = menu.valassz();
+    if (chosen < 0) {
+        if (from_options) {
+            return;
+        }
+        quit_game();
+    }
+    if (chosen == 0) {
+        create_player(for_b, from_options);
+        return;
+    }
+    if (menu.hidden_combination) {
+        delete_player(chosen - 1);
+        return;
+    }
+    copy_player_name(for_b ? s.player_b : s.player_a, s.players[chosen - 1].name);
+}
