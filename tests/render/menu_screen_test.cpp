@@ -317,6 +317,21 @@ TEST_F(MenuScreenTest, TransitionFramesLookRight) {
         menu_screen(&list);
     }
     save_screen("menu_after_transition.png");
+    // The transition is over: nothing of the intro or of the rising fill is
+    // left, the tiles fill the background and the texts stand in place.
+    EXPECT_TRUE(rows_with(INTRO_INK).empty());
+    EXPECT_TRUE(rows_with(RISING_FILL_COLOUR).empty());
+    int tile = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            tile += screen(x, y) == TILE1_A || screen(x, y) == TILE1_B;
+        }
+    }
+    EXPECT_GT(tile, 640 * 480 / 2);
+    const std::vector<int> ink = rows_with(INK);
+    ASSERT_FALSE(ink.empty());
+    EXPECT_EQ(ink.front(), 40 - GLYPH_H);
+    EXPECT_EQ(ink.back(), 99);
 }
 
 }  // namespace

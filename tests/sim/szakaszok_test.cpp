@@ -192,7 +192,8 @@ TEST(Szakaszok, EnumerationClampsAndStopsBeyondTheFarEdge) {
     add(grid, {vekt2(0, 0), vekt2(10, 0), vekt2(10, 10), vekt2(0, 10)});
     grid.rendez(0.4);
     // Origin (-6, -16), 23 x 23 cells: x from -6 to 17, y from -16 to 7.
-    EXPECT_NO_FATAL_FAILURE(cell_list(grid, vekt2(-100, -100)));  // clamped to cell (0, 0)
+    // Far below and left is clamped to cell (0, 0), which holds no line.
+    EXPECT_EQ(cell_list(grid, vekt2(-100, -100)), cell_list(grid, vekt2(-5.5, -15.5)));
     EXPECT_TRUE(cell_list(grid, vekt2(-100, -100)).empty());
     // q.x = xdim exactly uses the last column.
     EXPECT_EQ(cell_list(grid, vekt2(17.0, 0.0)), cell_list(grid, vekt2(16.5, 0.0)));

@@ -216,10 +216,16 @@ TEST_F(BestTimesScreens, TableScreen) {
 }
 
 TEST_F(BestTimesScreens, EmptyTableShowsNothing) {
-    start();
+    start("at 0.5 press enter");
     with_times();
+    ASSERT_EQ(Pstate->times[5].single.count, 0);
+    const double clock = timer_get();
+    const int frames = backend_->frames_presented();
     show_toplist(Pstate->times[5].single, "6: Title 6", 1);
-    SUCCEED();
+    // Back at once: no frame drawn, no time waited, the Enter still to come.
+    EXPECT_EQ(backend_->frames_presented(), frames);
+    EXPECT_LT(timer_get() - clock, 5.0);
+    EXPECT_TRUE(rows_with(menu_fixture::INK).empty());
 }
 
 TEST_F(BestTimesScreens, MenuToLevelListToTable) {

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "state/state.h"
 #include "support/fatal_test.h"
@@ -194,10 +198,52 @@ TEST_F(Players, NoDeletingTheOnlyPlayer) {
     EXPECT_EQ(Pstate->player_count, 1);
 }
 
+// Runs of consecutive screen rows, [first, last] each.
+std::vector<std::pair<int, int>> bands(const std::vector<int>& rows) {
+    std::vector<std::pair<int, int>> found;
+    for (int y : rows) {
+        if (!found.empty() && found.back().second == y - 1) {
+            found.back().second = y;
+        } else {
+            found.push_back({y, y});
+        }
+    }
+    return found;
+}
+
 TEST_F(Players, ChooserScreen) {
     start_with("at 1.2 shot choose.png\nat 1.3 press esc", 5);
+    std::strcpy(Pstate->player_a, "p2");
     choose_player(0, 1);
     save_screen("choose_player.png");
+    // The title on line 30, then "Create New Player" and the five players
+    // 36 lines apart from line 100 (the fixture's glyphs are 12 high).
+    std::vector<std::pair<int, int>> expected{{30 - menu_fixture::GLYPH_H, 29}};
+    for (int row = 0; row < 6; ++row) {
+        const int baseline = 100 + 36 * row;
+        expected.push_back({baseline - menu_fixture::GLYPH_H, baseline - 1});
+    }
+    EXPECT_EQ(bands(rows_with(menu_fixture::INK)), expected);
+    // The rows are the list's: the longest is "Create New Player".
+    int widest = 0;
+    for (int x = 0; x < 640; ++x) {
+        if (screen(x, 100 - 6) == menu_fixture::INK) {
+            widest = x;
+        }
+    }
+    EXPECT_GT(widest, 200 + 15 * menu_fixture::GLYPH_W);
+    // The helmet stands at Player A's row (p2 is row 3), nowhere else.
+    std::vector<int> helmet_rows;
+    for (int frame = 0; frame < menu_fixture::HELMET_FRAMES; ++frame) {
+        for (int y : rows_with(static_cast<unsigned char>(menu_fixture::HELMET_BASE + frame))) {
+            helmet_rows.push_back(y);
+        }
+    }
+    ASSERT_FALSE(helmet_rows.empty());
+    const auto [top, bottom] = std::minmax_element(helmet_rows.begin(), helmet_rows.end());
+    const int helmet_middle = (*top + *bottom) / 2;
+    const int p2_middle = 100 + 36 * 3 - menu_fixture::GLYPH_H / 2;
+    EXPECT_LT(std::abs(helmet_middle - p2_middle), 36 / 2) << *top << " .. " << *bottom;
 }
 
 }  // namespace
