@@ -637,7 +637,7 @@ void lgrlist_seeds() {
     put("lgrlist", "long-lines.txt",
         "1 " + bytes(60, 'a') + ".lgr\n2 ok.lgr" + bytes(50, ' ') + "3 next.lgr\n");
     put("lgrlist", "no-newline.txt", "1 last.lgr");
-    put("lgrlist", "binary.txt", bytes("1 \xFF\xFE\x01.lgr\n2 a\0b.lgr\n", 23));
+    put("lgrlist", "binary.txt", bytes("1 \xFF\xFE\x01.lgr\n2 a\0b.lgr\n", 20));
 }
 
 // ---------------------------------------------------------------------------

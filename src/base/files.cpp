@@ -36,6 +36,11 @@ std::string match_in_directory(const std::string& dir, const std::string& part) 
 
 }  // namespace
 
+std::string_view file_name_of(std::string_view path) {
+    const std::size_t separator = path.find_last_of("/\\");
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
 bool same_name(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;

@@ -26,5 +26,9 @@ bool remove_file(std::string_view name);
 // come from inside files must pass this before they reach a path.
 bool is_plain_83_name(std::string_view name);
 
+// The last part of a path: what follows its last '/' or '\\'. The
+// extension of a path is that of its file name, never of a directory above.
+std::string_view file_name_of(std::string_view path);
+
 // Case-insensitive comparison of two names.
 bool same_name(std::string_view a, std::string_view b);

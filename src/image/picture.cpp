@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/fatal.h"
+#include "base/files.h"
 #include "image/pcx.h"
 #include "image/spr.h"
 #include "platform/screen.h"
@@ -60,7 +61,7 @@ pic8::pic8(int xs, int ys) : pic8() {
 }
 
 pic8::pic8(const char* name, std::FILE* file) : pic8() {
-    const char* dot = std::strrchr(name, '.');
+    const char* dot = std::strrchr(file_name_of(name).data(), '.');
     if (!dot) {
         hiba("pic8 konstruktor nem talalt pontot nevben!: ", name);
     }
@@ -414,7 +415,7 @@ void pic8::save(const char* name, const unsigned char* palette, std::FILE* file)
     if (physical) {
         hiba("Fizikai kepernyore save hivasa!");
     }
-    const char* dot = std::strchr(name, '.');
+    const char* dot = std::strchr(file_name_of(name).data(), '.');
     if (!dot) {
         hiba("pic8::save-ben nem talalt pontot nevben!: ", name);
     }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "image_helpers.h"
@@ -13,6 +15,42 @@ using image_test::make_picture;
 using image_test::pixels;
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// A picture written to and read back from a path whose directories hold
+// dots: the extension is the file name's (a build under ~/.cache, say).
+TEST(Pic8Files, TheExtensionIsTheFileNamesNotADirectorys) {
+    fs::create_directories("a.b/c.d");
+    fs::create_directories("a.b/up.per");
+    auto pic =
+        make_picture(5, 3, [](int x, int y) { return static_cast<unsigned char>(x + 7 * y); });
+    struct picture_file {
+        const char* path;
+        bool sprite;
+    } files[] = {
+        {"a.b/c.d/name.pcx", false}, {"a.b/name.spr", true}, {"a.b/up.per/NAME.PCX", false}};
+    for (const picture_file& f : files) {
+        SCOPED_TRACE(f.path);
+        if (f.sprite) {
+            pic->makesprite(0);
+        }
+        pic->save(f.path);
+        std::FILE* in = std::fopen(f.path, "rb");
+        ASSERT_NE(in, nullptr);
+        pic8 back(f.path, in);
+        std::fclose(in);
+        EXPECT_EQ(pixels(back), pixels(*pic));
+        EXPECT_EQ(back.sprite != nullptr, f.sprite);
+    }
+}
+
+TEST(Pic8Files, ADotOnlyInADirectoryIsNoExtension) {
+    fs::create_directories("a.b");
+    auto pic = make_picture(2, 2, [](int, int) { return 1; });
+    EXPECT_FATAL(pic->save("a.b/name"), "pic8::save-ben nem talalt pontot nevben!: ");
+    EXPECT_FATAL(pic8("a.b/name"), "pic8 konstruktor nem talalt pontot nevben!: ");
+}
 
 // Switches the odd-row mode on for one scope.
 struct odd_rows_on {

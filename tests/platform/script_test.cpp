@@ -113,6 +113,7 @@ TEST(Script, BadLinesAreReportedWithTheirLineNumber) {
         {"at 1 mouse 1.5 2\n", "t.txt:1: mouse needs two whole numbers: mouse <x> <y>"},
         {"at 1 click middle\n", "t.txt:1: click needs 'left' or 'right'"},
         {"at 1 shot a.bmp\n", "t.txt:1: shot file must end in .png or .pcx"},
+        {"at 1 shot my.shots/frame\n", "t.txt:1: shot file must end in .png or .pcx"},
         {"at 1 quit now\n", "t.txt:1: quit takes no argument"},
         {"at 1 down up left\n", "t.txt:1: one key name expected after down"},
         {"at 1 type \xc3\xa9\n", "t.txt:1: type accepts printable ASCII characters only"},
@@ -120,6 +121,14 @@ TEST(Script, BadLinesAreReportedWithTheirLineNumber) {
     for (const auto& c : cases) {
         EXPECT_EQ(parse_error(c.text), c.error);
     }
+}
+
+TEST(Script, AShotsExtensionIsItsFileNames) {
+    script s;
+    std::string error;
+    ASSERT_TRUE(parse_script("at 1 shot my.shots/v1.2/frame.PNG\n", "t.txt", s, error)) << error;
+    ASSERT_EQ(s.events.size(), 1u);
+    EXPECT_EQ(s.events[0].file, "my.shots/v1.2/frame.PNG");
 }
 
 TEST(Script, MissingFileIsAnError) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/files.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 
@@ -242,9 +243,9 @@ class line_parser {
         if (file.empty() || !trim(rest).empty()) {
             return "shot needs one file name";
         }
-        std::string ext = lower(file.substr(file.find_last_of('.') == std::string_view::npos
-                                                ? file.size()
-                                                : file.find_last_of('.')));
+        const std::string_view name = file_name_of(file);
+        const std::size_t dot = name.find_last_of('.');
+        const std::string ext = lower(dot == std::string_view::npos ? "" : name.substr(dot));
         if (ext != ".png" && ext != ".pcx") {
             return "shot file must end in .png or .pcx";
         }
