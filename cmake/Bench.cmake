@@ -25,8 +25,4 @@ if(torv_bench_window)
   set_target_properties(bench_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endif()
 
-# A digest of long physics runs on every internal level: the same before and
-# after an optimisation of the physics, or the optimisation changed results.
-torv_add_executable(bench_fingerprint ${CMAKE_SOURCE_DIR}/bench/fingerprint/main.cpp)
-target_link_libraries(bench_fingerprint PRIVATE torv_bench_common torv_core torv_platform_headless)
-set_target_properties(bench_fingerprint PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+include(cmake/Fingerprint.cmake)

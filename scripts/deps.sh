@@ -11,6 +11,7 @@ packages=(
   imagemagick xvfb xauth xdotool
   nlohmann-json3-dev
   clang clang-format libclang-rt-14-dev valgrind time
+  g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user qemu-user-static
 )
 
 missing=()

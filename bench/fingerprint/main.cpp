@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -35,6 +36,14 @@ struct fatal_error : std::runtime_error {
     throw fatal_error(m.text);
 }
 
+// IEEE leaves the sign and payload of a NaN open, processors make different
+// default NaNs, and compilers order the operands of + and * as they like:
+// runs that blow up to NaN must hash and print the same everywhere, so every
+// NaN counts as one value.
+double same_nan(double v) {
+    return v != v ? std::numeric_limits<double>::quiet_NaN() : v;
+}
+
 class digest {
   public:
     void add(const void* data, std::size_t n) {
@@ -43,7 +52,10 @@ class digest {
             hash_ = (hash_ ^ p[i]) * 1099511628211ull;
         }
     }
-    void add(double v) { add(&v, sizeof v); }
+    void add(double v) {
+        v = same_nan(v);
+        add(&v, sizeof v);
+    }
     void add(int v) { add(&v, sizeof v); }
     void add(const vekt2& v) {
         add(v.x);
@@ -78,6 +90,7 @@ class digest {
 std::uint64_t impact_hash = 0;
 void hash_impact(int type, double value, int object) {
     std::uint64_t bits = 0;
+    value = same_nan(value);
     std::memcpy(&bits, &value, sizeof bits);
     impact_hash = impact_hash * 31 + bits + static_cast<std::uint64_t>(type) * 7 +
                   static_cast<std::uint64_t>(object + 1);
@@ -147,8 +160,8 @@ std::string run(int pattern) {
     char line[200];
     std::snprintf(line, sizeof line, "%016llx impacts %016llx %s %d steps, chassis (%a, %a)",
                   static_cast<unsigned long long>(d.value()),
-                  static_cast<unsigned long long>(impact_hash), end.c_str(), step, m.chassis.pos.x,
-                  m.chassis.pos.y);
+                  static_cast<unsigned long long>(impact_hash), end.c_str(), step,
+                  same_nan(m.chassis.pos.x), same_nan(m.chassis.pos.y));
     return line;
 }
 

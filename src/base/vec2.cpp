@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "base/fatal.h"
+#include "base/portable_math.h"
 
 void negative_sqrt_error() {
     hiba("Gyokvonas negativ szammal!");
 }
 
 void rotate(vekt2& a, double angle) {
-    double c = std::cos(angle);
-    double s = std::sin(angle);
+    double c = portable_cos(angle);
+    double s = portable_sin(angle);
     a = vekt2(c * a.x - s * a.y, c * a.y + s * a.x);
 }

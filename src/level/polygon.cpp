@@ -6,6 +6,7 @@
 #include "base/binary_io.h"
 #include "base/fatal.h"
 #include "base/geometry.h"
+#include "base/portable_math.h"
 #include "base/random.h"
 #include "level/level.h"
 
@@ -131,8 +132,8 @@ double balszog(vekt2 a, const vekt2& b, const vekt2& c) {
         if (a == b || c == b) {
             hiba("balszog-ben ket pont egybe esik!");
         }
-        const double alpha1 = std::atan2(a.y - b.y, a.x - b.x);
-        const double alpha2 = std::atan2(c.y - b.y, c.x - b.x);
+        const double alpha1 = portable_atan2(a.y - b.y, a.x - b.x);
+        const double alpha2 = portable_atan2(c.y - b.y, c.x - b.x);
         double d = alpha1 - alpha2;
         if (d < 0) {
             d += 2 * PI;

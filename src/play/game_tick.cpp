@@ -4,6 +4,7 @@
 
 #include "base/fatal.h"
 #include "base/files.h"
+#include "base/portable_math.h"
 #include "level/level.h"
 #include "platform/keyboard.h"
 #include "replay/recorder.h"
@@ -65,7 +66,7 @@ void read_rotation_marker() {
 double engine_value(const motor& m) {
     const double omega = m.direction == 0 ? m.wheel_rear.omega : m.wheel_front.omega;
     const double x = std::fmin(30.0, std::fabs(omega) * 0.025);
-    return 2.0 - std::exp(-x);
+    return 2.0 - portable_exp(-x);
 }
 
 void tick(motor& m, const player_controls& controls, valt& v, recorder& r, double s, double dt,

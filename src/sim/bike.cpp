@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/portable_math.h"
 #include "sim/contact.h"
 
 motor motor_a;
@@ -240,7 +241,7 @@ void motor_step(motor& m, double t, double dt, bool throttle, bool brake, bool r
                 bool rotate_ccw) {
     m.bump = 0.0;
     double theta = m.chassis.angle;
-    vekt2 e1(std::cos(theta), std::sin(theta));
+    vekt2 e1(portable_cos(theta), portable_sin(theta));
     vekt2 e2 = perp(e1);
 
     if (!m.brake_held && brake) {
@@ -272,7 +273,7 @@ void motor_step(motor& m, double t, double dt, bool throttle, bool brake, bool r
 
     // The bump direction, once for both suspensions.
     double down = m.chassis.angle - half_pi;
-    vekt2 k(std::cos(down), std::sin(down));
+    vekt2 k(portable_cos(down), portable_sin(down));
     suspension_result front =
         suspension(m, m.wheel_front, front_rest_offset, torque_front, e1, e2, k);
     suspension_result rear = suspension(m, m.wheel_rear, rear_rest_offset, torque_rear, e1, e2, k);
@@ -295,7 +296,7 @@ void motor_step(motor& m, double t, double dt, bool throttle, bool brake, bool r
 
 void head_update(motor& m) {
     double theta = m.chassis.angle;
-    vekt2 e1(std::cos(theta), std::sin(theta));
+    vekt2 e1(portable_cos(theta), portable_sin(theta));
     vekt2 e2 = perp(e1);
     vekt2 up = m.hip + e2 * head_up;
     if (m.direction == 0) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/portable_math.h"
+
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
@@ -123,7 +125,8 @@ void path_command(outline& o, const line_reader& r) {
                           : steps_for(std::max(std::fabs(b.x - a.x), 2 * std::fabs(b.y - a.y)), 4);
         for (int i = 1; i <= n; i++) {
             const double t = static_cast<double>(i) / n;
-            add_point(o, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * (1 - std::cos(PI * t)) / 2});
+            add_point(o,
+                      {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * (1 - portable_cos(PI * t)) / 2});
         }
     } else if (w == "arc") {
         // Points on a circle from angle A0 to A1 (degrees, counter-clockwise
@@ -139,7 +142,7 @@ void path_command(outline& o, const line_reader& r) {
             r.words.size() > 6 ? r.integer_at(6) : steps_for(std::fabs(a1 - a0) * radius, 2);
         for (int i = 0; i <= n; i++) {
             const double a = a0 + (a1 - a0) * i / n;
-            add_point(o, {c.x + radius * std::cos(a), c.y + radius * std::sin(a)});
+            add_point(o, {c.x + radius * portable_cos(a), c.y + radius * portable_sin(a)});
         }
     } else if (w == "bumps") {
         // N humps of height H from the last point to x = X at the same height.
@@ -154,7 +157,8 @@ void path_command(outline& o, const line_reader& r) {
         const int n = per_bump * count;
         for (int i = 1; i <= n; i++) {
             const double t = static_cast<double>(i) / n;
-            add_point(o, {a.x + (x - a.x) * t, a.y + h * (1 - std::cos(2 * PI * count * t)) / 2});
+            add_point(o,
+                      {a.x + (x - a.x) * t, a.y + h * (1 - portable_cos(2 * PI * count * t)) / 2});
         }
     } else if (w == "circle") {
         r.expect_count(4, 5);
@@ -166,7 +170,7 @@ void path_command(outline& o, const line_reader& r) {
         const int n = r.words.size() > 4 ? r.integer_at(4) : steps_for(2 * PI * radius, 8);
         for (int i = 0; i < n; i++) {
             const double a = 2 * PI * i / n;
-            add_point(o, {c.x + radius * std::cos(a), c.y + radius * std::sin(a)});
+            add_point(o, {c.x + radius * portable_cos(a), c.y + radius * portable_sin(a)});
         }
     } else if (w == "rect") {
         r.expect_count(5, 5);
