@@ -9,8 +9,6 @@
 # per reader, <build>/fuzz/fuzz_<name>. scripts/fuzz configures, builds and
 # runs them.
 
-option(TORV_FUZZ "Build the libFuzzer programs (clang)" OFF)
-
 set(TORV_FUZZ_TARGETS level pcx spr font lgr picture_list archive lgrlist replay state desclist)
 
 file(GLOB torv_fuzz_entry_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)

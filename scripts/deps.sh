@@ -1,18 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing need, when
-# they are missing. Safe to run again: it does nothing when all are present.
+# Installs the Debian packages that a command needs, when they are missing.
+# Safe to run again: it does nothing when all are present.
+#
+#   scripts/deps.sh play    building and playing the game (compiler, CMake,
+#                           SDL2 and the libraries of the content build)
+#   scripts/deps.sh [test]  also everything the tests, benchmarks and
+#                           fuzzers use (the default)
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config git
+play_packages=(
+  build-essential cmake pkg-config
   libsdl2-dev libx11-dev
+  libfreetype-dev fontconfig fonts-dejavu-core fonts-dejavu-extra libcairo2-dev libimagequant-dev
+  libpng-dev nlohmann-json3-dev
+)
+test_packages=(
+  git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libcairo2-dev libimagequant-dev libpng-dev
-  imagemagick xvfb xauth xdotool
-  nlohmann-json3-dev
+  imagemagick xvfb xauth xdotool faketime
   clang clang-format libclang-rt-14-dev valgrind time
   g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user qemu-user-static
 )
+
+case "${1:-test}" in
+  play) packages=("${play_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: scripts/deps.sh [play|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

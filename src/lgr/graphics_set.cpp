@@ -335,9 +335,9 @@ class lgrfile::loader {
             return;
         }
         for (int k = 0; k < MAXLGRFOOD; ++k) {
-            char food[16];
-            std::snprintf(food, sizeof food, "qfood%d.pcx", k + 1);
-            if (same_name(name, food)) {
+            char food_name[16];
+            std::snprintf(food_name, sizeof food_name, "qfood%d.pcx", k + 1);
+            if (same_name(name, food_name)) {
                 replace(set_.food[k], new framelist(image.get(), name));
                 return;
             }
@@ -559,7 +559,7 @@ class lgrfile::loader {
     // ---- Textures and masks ----
 
     void add_texture(std::string_view base, std::unique_ptr<pic8> image, int distance, int clipping,
-                     int grass) {
+                     int is_grass) {
         if (set_.texturaszam >= MAXLGRTEXTURA) {
             hibamem("Too many textures in lgr file!");
         }
@@ -573,7 +573,7 @@ class lgrfile::loader {
         t.kep = image.release();
         t.tavolsag = distance;
         t.clipping = clipping;
-        t.fu = grass;
+        t.fu = is_grass;
         ++set_.texturaszam;
     }
 

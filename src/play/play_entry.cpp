@@ -1,6 +1,7 @@
 #include "play/play_entry.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -91,9 +92,9 @@ int show_replay_on_screen(const char* name) {
         dialog(why1, why2, name, Prec_a->level_name());
         return -2;
     }
-    char level[RECORDER_LEVEL_NAME_LENGTH + 1];
-    std::snprintf(level, sizeof level, "%s", Prec_a->level_name());
+    const std::string level(Prec_a->level_name(),
+                            strnlen(Prec_a->level_name(), RECORDER_LEVEL_NAME_LENGTH));
     Prec_a->rewind();
     Prec_b->rewind();
-    return replay_loop(level, 0);
+    return replay_loop(level.c_str(), 0);
 }

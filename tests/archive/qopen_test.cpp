@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "initqopen-ben nem sikerult olvasni!"},
                       header_case{"shortmagic", good_header.substr(0, 3606),
                                   "initqopen-ben nem sikerult olvasni!"}),
-    [](const ::testing::TestParamInfo<header_case>& info) { return info.param.what; });
+    [](const ::testing::TestParamInfo<header_case>& param_info) { return param_info.param.what; });
 
 TEST(Archive, HostileDirectoryEntriesStayContained) {
     // A name filling all 16 bytes without a terminator, a member far past

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(broken_case{"ShortCount", std::string("\5\0", 2), "Hiba 21"},
                       broken_case{"ShortData", make_readme_member("hello").substr(0, 7),
                                   "Hiba 22"}),
-    [](const ::testing::TestParamInfo<broken_case>& info) { return info.param.what; });
+    [](const ::testing::TestParamInfo<broken_case>& param_info) { return param_info.param.what; });
 
 TEST(Readme, UnwritableOutputIsAUserMessage) {
     archive_with_member(make_readme_member("x"));

@@ -251,8 +251,8 @@ TEST_P(StoredRuns, FinishInTheGameInTheirRecordedTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, StoredRuns, ::testing::ValuesIn(RIDDEN),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
+                         [](const ::testing::TestParamInfo<const char*>& param_info) {
+                             return std::string(param_info.param);
                          });
 
 }  // namespace

@@ -158,6 +158,8 @@ TEST_P(WindowPresent, EveryPresentShowsTheWholeFrame) {
 
 // Scale 1, and scale 2 (a screen with room for it).
 INSTANTIATE_TEST_SUITE_P(Screens, WindowPresent, ::testing::Values("640x480x24", "1400x1000x24"),
-                         [](const auto& info) { return info.index == 0 ? "Scale1" : "Scale2"; });
+                         [](const auto& param_info) {
+                             return param_info.index == 0 ? "Scale1" : "Scale2";
+                         });
 
 }  // namespace

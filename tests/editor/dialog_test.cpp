@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Dialog, OneButtonTest,
                                            answer_case{"FirstLetter", "at 0.2 press o"},
                                            answer_case{"ClickOnButton",
                                                        "at 0.2 mouse 322 250\nat 0.3 click left"}),
-                         [](const auto& info) { return info.param.what; });
+                         [](const auto& param_info) { return param_info.param.what; });
 
 TEST_F(DialogTest, OneButtonIgnoresOtherKeysAndClicksBesideIt) {
     start("at 0.2 press x\nat 0.3 type K\nat 0.4 mouse 100 100\nat 0.5 click left");
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "at 0.2 mouse 320 275\nat 0.3 click left\nat 0.5 press n", 1},
                       choice_case{"ClickBelowButtons",
                                   "at 0.2 mouse 280 286\nat 0.3 click left\nat 0.5 press y", 0}),
-    [](const auto& info) { return info.param.what; });
+    [](const auto& param_info) { return param_info.param.what; });
 
 TEST_F(DialogTest, LabelsAreTriedInOrder) {
     start("at 0.2 press s\n");

@@ -211,7 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "Nem tudja olvasni abc-t!: "},
         bad_font_case{"BrokenGlyph", header(1) + record('a').substr(0, 20),
                       "Nem tudott olvasni SPRITE file-bol!: "}),
-    [](const ::testing::TestParamInfo<bad_font_case>& info) { return info.param.what; });
+    [](const ::testing::TestParamInfo<bad_font_case>& param_info) {
+        return param_info.param.what;
+    });
 
 TEST(Abc8, MissingLooseFontFile) {
     enter_game_directory();

@@ -331,7 +331,7 @@ TEST(Pic8Sprite, RunListsOfTypicalRows) {
     half->makesprite(0);
     std::string expected;
     for (int y = 0; y < 40; ++y) {
-        expected += (y ? " " : "") + std::string("N20 K20");
+        expected += y ? " N20 K20" : "N20 K20";
     }
     EXPECT_EQ(runs(*half), expected);
 

@@ -206,13 +206,11 @@ layer_graph declared_graph() {
     return parse_graph(in);
 }
 
-// A small tree of its own, for the checks on the checker.
+// A small tree of its own, for the checks on the checker (in the test's own
+// scratch directory).
 class fixture_tree {
   public:
-    fixture_tree() : root_(fs::temp_directory_path() / "torv-layering-test") {
-        fs::remove_all(root_);
-    }
-    ~fixture_tree() { fs::remove_all(root_); }
+    fixture_tree() : root_(fs::current_path() / "tree") { fs::remove_all(root_); }
     void write(const std::string& file, const std::string& text) {
         fs::create_directories((root_ / file).parent_path());
         std::ofstream(root_ / file) << text;

@@ -205,8 +205,8 @@ TEST_P(ExternalLevels, AreSoundAndFinishedByTheirSolutions) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ExternalLevels,
                          ::testing::Range(0, static_cast<int>(ExternalLevels::externals().size())),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return ExternalLevels::externals()[info.param];
+                         [](const ::testing::TestParamInfo<int>& param_info) {
+                             return ExternalLevels::externals()[param_info.param];
                          });
 
 // ---------------------------------------------------------------- demos
@@ -275,8 +275,8 @@ TEST_P(Demos, ReplayTheirLevelToTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Demos, ::testing::Range(0, static_cast<int>(demos().size())),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return demos()[info.param].member.substr(0, 6);
+                         [](const ::testing::TestParamInfo<int>& param_info) {
+                             return demos()[param_info.param].member.substr(0, 6);
                          });
 
 }  // namespace

@@ -97,8 +97,8 @@ TEST_P(replay, every_kept_input_ends_normally) {
 INSTANTIATE_TEST_SUITE_P(targets, replay,
                          ::testing::Values("level", "pcx", "spr", "font", "lgr", "picture_list",
                                            "archive", "lgrlist", "replay", "state", "desclist"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
+                         [](const ::testing::TestParamInfo<const char*>& param_info) {
+                             return std::string(param_info.param);
                          });
 
 }  // namespace

@@ -486,7 +486,7 @@ TEST_P(FailedWrite, TheWriteThenSucceedsAndReadsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, FailedWrite, ::testing::ValuesIn(WRITERS),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // --- best times ----------------------------------------------------------
 

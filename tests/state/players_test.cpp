@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "at 0.2 press enter\nat 0.3 press backspace\nat 0.4 type q\n"
                   "at 0.5 press enter",
                   "q"}),
-    [](const auto& info) { return info.param.what; });
+    [](const auto& param_info) { return param_info.param.what; });
 
 TEST_F(Players, EnterNameCancelled) {
     start_with("at 0.2 type ab\nat 0.4 press esc", 0);

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                       scroll_case{"OtherKeysIgnored", 10, 3, 1, "x f1 enter", 1, 0},
                       scroll_case{"SelectionBeyondTheRows", 4, 3, 9, "enter", 3, 1},
                       scroll_case{"EscLeaves", 10, 3, 1, "down esc", -1, 0}),
-    [](const auto& info) { return info.param.what; });
+    [](const auto& param_info) { return param_info.param.what; });
 
 TEST_F(MenuTest, EscIgnoredWhenNotAllowed) {
     start("at 0.2 press esc\nat 0.3 press down\nat 0.4 press enter");
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Menu, HiddenTest,
                                            hidden_case{"NotWatched", 0, "vt", 0},
                                            hidden_case{"OnlyV", 1, "v", 0},
                                            hidden_case{"Neither", 1, "", 0}),
-                         [](const auto& info) { return info.param.what; });
+                         [](const auto& param_info) { return param_info.param.what; });
 
 TEST_F(MenuTest, LayoutOfTitleRowsTabsMarkerAndExtras) {
     start();

@@ -145,11 +145,11 @@ int rectool_render(int argc, char** argv) {
     const int on = a.hud ? 1 : 0;
     Replay_toggles = view_toggles{on, on, on, on};
 
-    char level[RECORDER_LEVEL_NAME_LENGTH + 1];
-    std::snprintf(level, sizeof level, "%s", Prec_a->level_name());
+    const std::string level(Prec_a->level_name(),
+                            strnlen(Prec_a->level_name(), RECORDER_LEVEL_NAME_LENGTH));
     Prec_a->rewind();
     Prec_b->rewind();
-    replay_loop(level, 0);
+    replay_loop(level.c_str(), 0);
     std::printf("frames: %d drawn, %d written to %s\n", frames_seen, frames_written, a.out);
     return write_failed ? 1 : 0;
 }
