@@ -1,5 +1,5 @@
 // The resource archive: its directory read, every member opened (three at a
-// time, the most qopen allows), read to its end, sought in and closed.
+// time, the most archive_open allows), read to its end, sought in and closed.
 //
 // The input holds the directory in the clear; the entry scrambles it as the
 // packer does before the archive is written, so that mutations reach the
@@ -32,32 +32,32 @@ void read_member(std::FILE* h, const archive_entry& e) {
         }
         left -= long(got);
     }
-    if (qseek(h, -4, SEEK_END) == 0) {
+    if (archive_seek(h, -4, SEEK_END) == 0) {
         std::fgetc(h);
     }
-    if (qseek(h, 0, SEEK_SET) == 0) {
+    if (archive_seek(h, 0, SEEK_SET) == 0) {
         std::fgetc(h);
     }
-    qseek(h, 1, SEEK_CUR);
+    archive_seek(h, 1, SEEK_CUR);
 }
 
 // Members opened together; closed in another order than opened, also when a
 // refusal ends the run half way (the harness counts file handles).
 struct open_members {
-    std::FILE* handle[MAXNYITVA] = {};
+    std::FILE* handle[MAX_OPEN_MEMBERS] = {};
     void close_all() {
-        for (int k = MAXNYITVA - 1; k >= 0; --k) {
+        for (int k = MAX_OPEN_MEMBERS - 1; k >= 0; --k) {
             if (handle[k]) {
                 std::FILE* h = handle[k];
                 handle[k] = nullptr;
-                qclose(h);
+                archive_close(h);
             }
         }
     }
     ~open_members() {
         for (std::FILE* h : handle) {
             if (h) {
-                reset_qopen();  // a refusal: qopen's table still holds them
+                archive_reset();  // a refusal: archive_open's table still holds them
                 return;
             }
         }
@@ -67,24 +67,24 @@ struct open_members {
 void run_archive(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> bytes(data, data + size);
     if (bytes.size() >= 4 + ARCHIVE_DIRECTORY_SIZE) {
-        titkosit(bytes.data() + 4);
+        scramble_archive_directory(bytes.data() + 4);
     }
     write_file("fuzz.res", bytes.data(), bytes.size());
-    reset_qopen();
-    initqopen_from("fuzz.res");
+    archive_reset();
+    archive_init_from("fuzz.res");
 
     const int count = archive_member_count();
-    check(count >= 1 && count <= FILESZAM, "archive: member count out of range");
+    check(count >= 1 && count <= MAX_ARCHIVE_MEMBERS, "archive: member count out of range");
     std::vector<std::string> names;
-    for (int first = 0; first < count; first += MAXNYITVA) {
+    for (int first = 0; first < count; first += MAX_OPEN_MEMBERS) {
         open_members open;
-        const int n = count - first < MAXNYITVA ? count - first : MAXNYITVA;
+        const int n = count - first < MAX_OPEN_MEMBERS ? count - first : MAX_OPEN_MEMBERS;
         for (int k = 0; k < n; ++k) {
             const archive_entry& e = archive_member(first + k);
             check(std::memchr(e.name, 0, sizeof e.name) != nullptr,
                   "archive: member name without its zero");
             names.emplace_back(e.name);
-            open.handle[k] = qopen(e.name, "rb");
+            open.handle[k] = archive_open(e.name, "rb");
             check(open.handle[k] != nullptr, "archive: qopen gave no handle");
         }
         for (int k = 0; k < n; ++k) {
@@ -94,11 +94,11 @@ void run_archive(const std::uint8_t* data, std::size_t size) {
     }
 
     // The same names in development mode: only plain names may reach a path.
-    use_development_qopen();
+    use_development_archive();
     for (const std::string& name : names) {
         std::FILE* h = nullptr;
-        if (completes([&] { h = qopen(name.c_str(), "rb"); }) && h) {
-            qclose(h);
+        if (completes([&] { h = archive_open(name.c_str(), "rb"); }) && h) {
+            archive_close(h);
             check(is_plain_83_name(name),
                   "archive: development mode opened a name that is not plain");
         }
@@ -106,7 +106,7 @@ void run_archive(const std::uint8_t* data, std::size_t size) {
 }
 
 void forget_archive() {
-    reset_qopen();
+    archive_reset();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// desclist.txt: the titles of the internal levels, read through qopen.
+// desclist.txt: the titles of the internal levels, read through archive_open.
 
 #include <cstring>
 
@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t LONGEST_TITLE = 30;
 
 void run_desclist(const std::uint8_t* data, std::size_t size) {
-    use_development_qopen();
+    use_development_archive();
     write_file("../files/desclist.txt", data, size);
     forget_level_titles();
     for (int i = 0; i < INTERNAL_LEVEL_COUNT; ++i) {

@@ -1,4 +1,4 @@
-// Fonts: read through qopen, used to draw and measure every character, then
+// Fonts: read through archive_open, used to draw and measure every character, then
 // written by the program's own writer and read back.
 
 #include <cstring>
@@ -13,17 +13,17 @@ namespace torv_fuzz {
 
 namespace {
 
-bool same_glyph(pic8* a, pic8* b) {
+bool same_glyph(picture* a, picture* b) {
     if (!a || !b) {
         return a == b;
     }
-    if (a->getxsize() != b->getxsize() || a->getysize() != b->getysize() ||
-        a->sprite_length != b->sprite_length ||
-        std::memcmp(a->sprite, b->sprite, a->sprite_length) != 0) {
+    if (a->get_xsize() != b->get_xsize() || a->get_ysize() != b->get_ysize() ||
+        a->run_list_length != b->run_list_length ||
+        std::memcmp(a->run_list, b->run_list, a->run_list_length) != 0) {
         return false;
     }
-    for (int y = 0; y < a->getysize(); ++y) {
-        if (std::memcmp(a->getptr(y), b->getptr(y), a->getxsize()) != 0) {
+    for (int y = 0; y < a->get_ysize(); ++y) {
+        if (std::memcmp(a->row_pointer(y), b->row_pointer(y), a->get_xsize()) != 0) {
             return false;
         }
     }
@@ -31,9 +31,9 @@ bool same_glyph(pic8* a, pic8* b) {
 }
 
 void run_font(const std::uint8_t* data, std::size_t size) {
-    use_development_qopen();
+    use_development_archive();
     write_file("../files/fuzz.abc", data, size);
-    abc8 font("fuzz.abc");
+    font font("fuzz.abc");
     check(font.success == 1, "font: loaded without success");
 
     char text[256];
@@ -41,21 +41,21 @@ void run_font(const std::uint8_t* data, std::size_t size) {
         text[c - 1] = static_cast<char>(c);
     }
     text[255] = 0;
-    pic8 canvas(320, 200);
+    picture canvas(320, 200);
     font.set(1);
     font.write(&canvas, 0, 100, text);
-    font.writecentered(&canvas, 160, 20, text);
-    font.len(text);
+    font.write_centered(&canvas, 160, 20, text);
+    font.text_width(text);
 
-    std::vector<abc8_glyph> glyphs;
+    std::vector<font_file_glyph> glyphs;
     for (int c = 0; c < 256; ++c) {
-        if (pic8* g = font.glyph(static_cast<unsigned char>(c))) {
+        if (picture* g = font.glyph(static_cast<unsigned char>(c))) {
             glyphs.push_back(
                 {static_cast<unsigned char>(c), font.offset(static_cast<unsigned char>(c)), g});
         }
     }
-    abc8_save("..\\files\\again.abc", glyphs);
-    abc8 again("again.abc");
+    write_font_file("..\\files\\again.abc", glyphs);
+    ::font again("again.abc");
     for (int c = 0; c < 256; ++c) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (!same_glyph(font.glyph(u), again.glyph(u)) ||

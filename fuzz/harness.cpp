@@ -53,7 +53,7 @@ run_result run_once(const target& t, const std::uint8_t* data, std::size_t size)
     set_internal_messages_shown(true);
     // Handles a previous run left open are closed here, so that each leak
     // is laid at the input that made it.
-    reset_qopen();
+    archive_reset();
     const int descriptor = lowest_free_descriptor();
     const std::size_t before = allocation_count();
     outcome result = outcome::accepted;
@@ -195,9 +195,9 @@ bool is_known_finding(const std::string& what) {
     return false;
 }
 
-void use_development_qopen() {
-    reset_qopen();
-    initqopen();
+void use_development_archive() {
+    archive_reset();
+    archive_init();
 }
 
 }  // namespace torv_fuzz

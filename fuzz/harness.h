@@ -78,7 +78,7 @@ void check(bool condition, const char* what);
 
 // Makes the working directories below `base` (which must exist) and changes
 // into base/work. Layout: work/ with files.inf, lev/, lgr/ and rec/ (the program's
-// current directory), and files/ beside it (what qopen reads in development
+// current directory), and files/ beside it (what archive_open reads in development
 // mode). Later calls with the same base do nothing.
 void prepare(const std::string& base);
 
@@ -102,7 +102,7 @@ void write_file(const std::string& path, const std::uint8_t* data, std::size_t s
 // Reads a whole file; reports a finding when it cannot.
 std::string read_file(const std::string& path);
 
-// Makes qopen read loose files from ../files (development mode).
-void use_development_qopen();
+// Makes archive_open read loose files from ../files (development mode).
+void use_development_archive();
 
 }  // namespace torv_fuzz

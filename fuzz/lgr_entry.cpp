@@ -18,7 +18,7 @@ int read16(const unsigned char* p) {
 }
 
 // Rows of (skip, run, bytes) groups ended by 0xFFFF, within the width.
-void check_decoration(const lgr_picture& p) {
+void check_decoration(const decoration& p) {
     check(p.data && p.xsize > 0 && p.ysize > 0, "lgr: decoration picture without data");
     const unsigned char* d = p.data;
     for (int y = 0; y < p.ysize; ++y) {
@@ -33,7 +33,7 @@ void check_decoration(const lgr_picture& p) {
             d += 2;
             x += skip + run;
             if (run <= 0 || x > p.xsize) {
-                report(std::string("lgr: decoration picture ") + p.nev + " runs past its width");
+                report(std::string("lgr: decoration picture ") + p.name + " runs past its width");
             }
             d += run;
         }
@@ -41,14 +41,14 @@ void check_decoration(const lgr_picture& p) {
 }
 
 // Each row's runs add up to the width and end with a row end.
-void check_mask(const lgr_mask& m) {
+void check_mask(const mask_picture& m) {
     check(m.runs && m.xsize > 0 && m.ysize > 0, "lgr: mask without runs");
     int pair = 0;
     for (int y = 0; y < m.ysize; ++y) {
         int x = 0;
         for (;;) {
             if (pair >= m.run_count) {
-                report(std::string("lgr: mask ") + m.nev + " has fewer runs than rows");
+                report(std::string("lgr: mask ") + m.name + " has fewer runs than rows");
             }
             const int length = m.runs[2 * pair];
             const int kind = m.runs[2 * pair + 1];
@@ -59,24 +59,24 @@ void check_mask(const lgr_mask& m) {
             x += length;
         }
         if (x != m.xsize) {
-            report(std::string("lgr: mask ") + m.nev + " row does not cover its width");
+            report(std::string("lgr: mask ") + m.name + " row does not cover its width");
         }
     }
     check(pair == m.run_count, "lgr: mask has runs beyond its rows");
 }
 
-void check_set(lgrfile& set) {
-    for (int i = 0; i < set.kepszam; ++i) {
-        check_decoration(set.kepek[i]);
+void check_set(graphics_set& set) {
+    for (int i = 0; i < set.decoration_count; ++i) {
+        check_decoration(set.decorations[i]);
     }
-    for (int i = 0; i < set.maszkszam; ++i) {
-        check_mask(set.maszkok[i]);
+    for (int i = 0; i < set.mask_count; ++i) {
+        check_mask(set.masks[i]);
     }
-    check(set.texturaszam >= 2, "lgr: fewer than two textures");
-    for (int i = 0; i < set.texturaszam; ++i) {
-        const lgr_texture& t = set.texturak[i];
-        check(t.kep && t.xsize > 0 && t.kep->getxsize() >= t.xsize &&
-                  t.kep->getxsize() % t.xsize == 0,
+    check(set.texture_count >= 2, "lgr: fewer than two textures");
+    for (int i = 0; i < set.texture_count; ++i) {
+        const texture_picture& t = set.textures[i];
+        check(t.image && t.xsize > 0 && t.image->get_xsize() >= t.xsize &&
+                  t.image->get_xsize() % t.xsize == 0,
               "lgr: texture not widened by whole periods");
     }
     check(set.pal && set.food_kinds >= 1 && set.killer && set.exit && set.flag && set.frame,
@@ -84,20 +84,20 @@ void check_set(lgrfile& set) {
     check(set.killer->count() >= 1 && set.exit->count() >= 1, "lgr: an animation without frames");
     // The first texture as sky and the last as ground, then the other way
     // round, as two levels in turn would ask.
-    const lgr_texture& first = set.texturak[0];
-    const lgr_texture& last = set.texturak[set.texturaszam - 1];
-    set.prepare_level_textures(first.nev, last.nev);
-    set.prepare_level_textures(last.nev, first.nev);
-    check(set.sky_tiled->getxsize() >= set.sky_period + 640 &&
-              set.ground_tiled->getxsize() >= set.ground_period + 640,
+    const texture_picture& first = set.textures[0];
+    const texture_picture& last = set.textures[set.texture_count - 1];
+    set.prepare_level_textures(first.name, last.name);
+    set.prepare_level_textures(last.name, first.name);
+    check(set.sky_tiled->get_xsize() >= set.sky_period + 640 &&
+              set.ground_tiled->get_xsize() >= set.ground_period + 640,
           "lgr: a tiled texture does not hold 640 pixels from every start");
 }
 
 void run_lgr(const std::uint8_t* data, std::size_t size) {
     write_file("lgr/fuzz.lgr", data, size);
-    std::unique_ptr<lgrfile> set(new lgrfile("fuzz"));
+    std::unique_ptr<graphics_set> set(new graphics_set("fuzz"));
     check_set(*set);
-    lgrfile* loaded = set.release();
+    graphics_set* loaded = set.release();
     if (!completes([&] { delete loaded; })) {
         report(std::string("lgr: a loaded set cannot be freed: ") + last_message());
     }

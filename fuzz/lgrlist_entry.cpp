@@ -17,10 +17,10 @@ namespace {
 
 void run_lgrlist(const std::uint8_t* data, std::size_t size) {
     write_file("lgr/lgrlist.txt", data, size);
-    reset_lgrlist();
-    read_lgrlist();
+    reset_graphics_set_list();
+    read_graphics_set_list();
     for (int n = 1; n <= INTERNAL_LEVEL_COUNT; ++n) {
-        const char* name = internal_lgr_name(n);
+        const char* name = internal_graphics_set_name(n);
         const std::size_t length = std::strlen(name);
         bool lower = true;
         for (const char* c = name; *c; ++c) {
@@ -33,7 +33,7 @@ void run_lgrlist(const std::uint8_t* data, std::size_t size) {
 }
 
 void forget_lgrlist() {
-    reset_lgrlist();
+    reset_graphics_set_list();
 }
 
 }  // namespace

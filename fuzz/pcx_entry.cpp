@@ -1,4 +1,4 @@
-// PCX pictures and their palettes, read through qopen as the menus do, then
+// PCX pictures and their palettes, read through archive_open as the menus do, then
 // written by the program's own writer and read back.
 
 #include <cstring>
@@ -18,12 +18,12 @@ constexpr long long ROUND_TRIP_PIXELS = 1 << 17;
 constexpr int ROUND_TRIP_WIDTH = 2048;
 constexpr long long MAX_PIXELS_PER_BYTE = 64;
 
-bool same_pixels(pic8& a, pic8& b) {
-    if (a.getxsize() != b.getxsize() || a.getysize() != b.getysize()) {
+bool same_pixels(picture& a, picture& b) {
+    if (a.get_xsize() != b.get_xsize() || a.get_ysize() != b.get_ysize()) {
         return false;
     }
-    for (int y = 0; y < a.getysize(); ++y) {
-        if (std::memcmp(a.getptr(y), b.getptr(y), a.getxsize()) != 0) {
+    for (int y = 0; y < a.get_ysize(); ++y) {
+        if (std::memcmp(a.row_pointer(y), b.row_pointer(y), a.get_xsize()) != 0) {
             return false;
         }
     }
@@ -50,19 +50,19 @@ void run_pcx(const std::uint8_t* data, std::size_t size) {
         is_known_finding(TOO_LARGE)) {
         report(TOO_LARGE);
     }
-    use_development_qopen();
+    use_development_archive();
     write_file("../files/fuzz.pcx", data, size);
-    pic8 picture("fuzz.pcx");
-    check(picture.success == 1 && picture.getxsize() > 0 && picture.getysize() > 0,
+    picture picture("fuzz.pcx");
+    check(picture.success == 1 && picture.get_xsize() > 0 && picture.get_ysize() > 0,
           "pcx: a picture that loaded has no size");
     // An encoded byte gives at most 63 pixels: a picture far larger than its
     // file was allocated without data to fill it (bytes per line below the
     // width), which a crafted file can use to ask for a gigabyte.
-    check(static_cast<long long>(picture.getxsize()) * picture.getysize() <=
+    check(static_cast<long long>(picture.get_xsize()) * picture.get_ysize() <=
               MAX_PIXELS_PER_BYTE * static_cast<long long>(size),
           TOO_LARGE);
     unsigned char palette[768];
-    const bool has_palette = completes([&] { pcxtopal("fuzz.pcx", palette); });
+    const bool has_palette = completes([&] { read_pcx_palette("fuzz.pcx", palette); });
     if (has_palette) {
         for (unsigned char c : palette) {
             check(c < 64, "pcx: palette component beyond 6 bits");
@@ -71,15 +71,15 @@ void run_pcx(const std::uint8_t* data, std::size_t size) {
 
     // (The writer's run search is quadratic in the width: wide pictures
     // only cost time here.)
-    if (static_cast<long long>(picture.getxsize()) * picture.getysize() > ROUND_TRIP_PIXELS ||
-        picture.getxsize() > ROUND_TRIP_WIDTH) {
+    if (static_cast<long long>(picture.get_xsize()) * picture.get_ysize() > ROUND_TRIP_PIXELS ||
+        picture.get_xsize() > ROUND_TRIP_WIDTH) {
         return;
     }
-    pcxsave("..\\files\\again.pcx", &picture, has_palette ? palette : nullptr);
-    pic8 again("again.pcx");
+    save_pcx_file("..\\files\\again.pcx", &picture, has_palette ? palette : nullptr);
+    ::picture again("again.pcx");
     check(same_pixels(picture, again), "pcx: written and read back, the pixels differ");
     unsigned char palette_again[768];
-    pcxtopal("again.pcx", palette_again);
+    read_pcx_palette("again.pcx", palette_again);
     if (has_palette) {
         check(std::memcmp(palette, palette_again, sizeof palette) == 0,
               "pcx: written and read back, the palette differs");

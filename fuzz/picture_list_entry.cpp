@@ -24,13 +24,14 @@ void check_entry(const picture_list_entry& e) {
     // it empty; harmless, since no stored picture has an empty name.)
     check(std::memchr(e.name, 0, LIST_NAME_SIZE) != nullptr && std::strlen(e.name) <= 8,
           "pictures.lst: entry name long or without its zero");
-    check(e.kind >= LIST_PICT && e.kind <= LIST_OPTI, "pictures.lst: kind out of range");
-    if (e.kind == LIST_PICT || e.kind == LIST_TEXT) {
-        check(e.distance >= 0 && e.distance <= 999 && e.clipping >= CLIP_U && e.clipping <= CLIP_S,
+    check(e.kind >= LIST_PICTURE && e.kind <= LIST_OPTIONAL, "pictures.lst: kind out of range");
+    if (e.kind == LIST_PICTURE || e.kind == LIST_TEXTURE) {
+        check(e.distance >= 0 && e.distance <= 999 && e.clipping >= CLIP_UNCLIPPED &&
+                  e.clipping <= CLIP_SKY,
               "pictures.lst: distance or clipping out of range");
     }
-    if (e.kind != LIST_OPTI) {
-        check(e.transparency >= TRANSP_NO && e.transparency <= TRANSP_BR,
+    if (e.kind != LIST_OPTIONAL) {
+        check(e.transparency >= TRANSPARENCY_NONE && e.transparency <= TRANSPARENCY_BOTTOM_RIGHT,
               "pictures.lst: transparency out of range");
     }
 }

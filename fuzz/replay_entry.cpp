@@ -21,20 +21,20 @@ struct recording {
     int events = 0;
     std::vector<float> xy;
     std::vector<int> pose;
-    std::vector<egyhang> log;
+    std::vector<recorded_event> log;
     std::string level_name;
     int flag_tag_mode = 0;
 
     explicit recording(const recorder& r)
-        : samples(r.betoltve()),
-          events(r.hangbetoltve()),
+        : samples(r.sample_count()),
+          events(r.event_count()),
           level_name(r.level_name()),
           flag_tag_mode(r.flag_tag_mode()) {
         for (int i = 0; i < samples; ++i) {
             xy.push_back(r.sample_x(i));
             xy.push_back(r.sample_y(i));
             pose.push_back(r.sample_angle(i));
-            pose.push_back(r.sample_w1rot(i) | r.sample_w2rot(i) << 8);
+            pose.push_back(r.sample_front_rotation(i) | r.sample_rear_rotation(i) << 8);
             pose.push_back(r.sample_flags(i) | r.sample_pitch(i) << 8 | r.sample_bump(i) << 16);
         }
         for (int i = 0; i < events; ++i) {
@@ -53,13 +53,14 @@ struct recording {
         return samples == o.samples && events == o.events && level_name == o.level_name &&
                (!with_flag_tag_mode || flag_tag_mode == o.flag_tag_mode) &&
                same_bytes(xy.data(), o.xy.data(), xy.size() * sizeof(float)) && pose == o.pose &&
-               same_bytes(log.data(), o.log.data(), log.size() * sizeof(egyhang));
+               same_bytes(log.data(), o.log.data(), log.size() * sizeof(recorded_event));
     }
 };
 
 void check_loaded(const recorder& r) {
-    check(r.betoltve() >= 1 && r.betoltve() <= Darabszam, "replay: sample count out of range");
-    check(r.hangbetoltve() >= 0 && r.hangbetoltve() <= Hangdarabszam,
+    check(r.sample_count() >= 1 && r.sample_count() <= MAX_SAMPLES,
+          "replay: sample count out of range");
+    check(r.event_count() >= 0 && r.event_count() <= MAX_RECORDED_EVENTS,
           "replay: event count out of range");
     check(std::strlen(r.level_name()) <= RECORDER_LEVEL_NAME_LENGTH,
           "replay: level name longer than a file name");
@@ -67,15 +68,15 @@ void check_loaded(const recorder& r) {
 
 // Plays the recording back to its end, as the replay view does frame by frame.
 void play_back(recorder& r) {
-    motor m{};
-    valt v{};
+    bike m{};
+    rider_state v{};
     r.rewind();
     double t = 0.0;
     int type = 0;
     double value = 0.0;
     int subject = 0;
-    for (int frame = 0; frame < Darabszam * 2 + 10; ++frame) {
-        while (r.nextevent(t, &type, &value, &subject)) {
+    for (int frame = 0; frame < MAX_SAMPLES * 2 + 10; ++frame) {
+        while (r.next_due_event(t, &type, &value, &subject)) {
         }
         if (!r.recall(t, m, v)) {
             return;
@@ -88,27 +89,27 @@ void play_back(recorder& r) {
 void run_replay(const std::uint8_t* data, std::size_t size) {
     write_file("rec/fuzz.rec", data, size);
     const int level_id = replay_level("fuzz.rec", false);
-    const int two_bikes = Multiplayer;
-    check_loaded(*Prec_a);
+    const int two_bikes = replay_multiplayer;
+    check_loaded(*recorder_a);
     if (two_bikes) {
-        check_loaded(*Prec_b);
+        check_loaded(*recorder_b);
     }
-    const recording first_a(*Prec_a);
-    const recording first_b(*Prec_b);
-    play_back(*Prec_a);
+    const recording first_a(*recorder_a);
+    const recording first_b(*recorder_b);
+    play_back(*recorder_a);
     if (two_bikes) {
-        play_back(*Prec_b);
+        play_back(*recorder_b);
     }
 
-    replay_save("again.rec", level_id, Prec_a->flag_tag_mode());
+    replay_save("again.rec", level_id, recorder_a->flag_tag_mode());
     int level_id_again = 0;
     if (!completes([&] { level_id_again = replay_level("again.rec", false); })) {
         report(std::string("replay: a saved replay does not load: ") + last_message());
     }
-    check(level_id_again == level_id && Multiplayer == two_bikes,
+    check(level_id_again == level_id && replay_multiplayer == two_bikes,
           "replay: written and read back, the level id or the bike count differs");
-    check(recording(*Prec_a).same_as(first_a, true) &&
-              (!two_bikes || recording(*Prec_b).same_as(first_b, false)),
+    check(recording(*recorder_a).same_as(first_a, true) &&
+              (!two_bikes || recording(*recorder_b).same_as(first_b, false)),
           "replay: written and read back, the recording differs");
 }
 

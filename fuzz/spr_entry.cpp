@@ -33,28 +33,29 @@ file_ptr open_memory(const std::uint8_t* data, std::size_t size) {
 
 void run_spr(const std::uint8_t* data, std::size_t size) {
     file_ptr input = open_memory(data, size);
-    pic8 picture("fuzz.spr", input.get());
-    check(picture.success == 1 && picture.sprite && picture.sprite_length > 0,
+    picture picture("fuzz.spr", input.get());
+    check(picture.success == 1 && picture.run_list && picture.run_list_length > 0,
           "spr: a sprite that loaded has no run list");
 
-    if (static_cast<long long>(picture.getxsize()) * picture.getysize() > ROUND_TRIP_PIXELS) {
+    if (static_cast<long long>(picture.get_xsize()) * picture.get_ysize() > ROUND_TRIP_PIXELS) {
         return;
     }
     // Drawing walks the run list, whatever it says, inside both pictures.
-    pic8 canvas(picture.getxsize(), picture.getysize());
-    blt8(&canvas, &picture, 0, 0);
-    blt8(&canvas, &picture, -3, 2);
-    blt8(&canvas, &picture, 1, -1, 1, 1, picture.getxsize() - 2, picture.getysize() - 2);
+    ::picture canvas(picture.get_xsize(), picture.get_ysize());
+    blit(&canvas, &picture, 0, 0);
+    blit(&canvas, &picture, -3, 2);
+    blit(&canvas, &picture, 1, -1, 1, 1, picture.get_xsize() - 2, picture.get_ysize() - 2);
 
-    picture.spritesave("again.spr");
+    picture.write_spr("again.spr");
     file_ptr written(std::fopen("again.spr", "rb"));
     check(written != nullptr, "spr: the written sprite cannot be opened");
-    pic8 again("again.spr", written.get());
-    bool same = again.getxsize() == picture.getxsize() && again.getysize() == picture.getysize() &&
-                again.sprite_length == picture.sprite_length &&
-                std::memcmp(again.sprite, picture.sprite, picture.sprite_length) == 0;
-    for (int y = 0; same && y < picture.getysize(); ++y) {
-        same = std::memcmp(again.getptr(y), picture.getptr(y), picture.getxsize()) == 0;
+    ::picture again("again.spr", written.get());
+    bool same = again.get_xsize() == picture.get_xsize() &&
+                again.get_ysize() == picture.get_ysize() &&
+                again.run_list_length == picture.run_list_length &&
+                std::memcmp(again.run_list, picture.run_list, picture.run_list_length) == 0;
+    for (int y = 0; same && y < picture.get_ysize(); ++y) {
+        same = std::memcmp(again.row_pointer(y), picture.row_pointer(y), picture.get_xsize()) == 0;
     }
     check(same, "spr: written and read back, the sprite differs");
 }

@@ -35,17 +35,17 @@ bool terminated(const char* text, std::size_t size) {
 }
 
 void check_loaded(const state& s) {
-    check(s.player_count >= 0 && s.player_count < MAXJATEKOS, "state: player count out of range");
+    check(s.player_count >= 0 && s.player_count < MAX_PLAYERS, "state: player count out of range");
     check(terminated(s.player_a, STATE_NAME_SIZE) && terminated(s.player_b, STATE_NAME_SIZE) &&
               terminated(s.editor_file, STATE_FILE_NAME_SIZE) &&
               terminated(s.external_file, STATE_FILE_NAME_SIZE),
           "state: a name without its zero");
-    for (const jatekos& p : s.players) {
+    for (const player_record& p : s.players) {
         check(terminated(p.name, sizeof p.name), "state: a player name without its zero");
     }
-    for (const besttimes& b : s.times) {
-        check(b.single.count >= 0 && b.single.count <= TOPLIST_SIZE && b.multi.count >= 0 &&
-                  b.multi.count <= TOPLIST_SIZE,
+    for (const best_times_tables& b : s.times) {
+        check(b.single.count >= 0 && b.single.count <= TOP_TEN_SIZE && b.multi.count >= 0 &&
+                  b.multi.count <= TOP_TEN_SIZE,
               "state: a best-times count out of range");
     }
 }

@@ -190,20 +190,20 @@ class figure_reporter : public benchmark::BenchmarkReporter {
 
 // The two frames of the floor benchmark.
 struct frame_pair {
-    pic8 source{640, 480};
-    pic8 target{640, 480};
+    picture source{640, 480};
+    picture target{640, 480};
 };
 
 void frame_copy(benchmark::State& state) {
     auto frames = std::make_unique<frame_pair>();
     for (int y = 0; y < 480; y++) {
         for (int x = 0; x < 640; x++) {
-            frames->source.ppixel(x, y, static_cast<unsigned char>(x * 7 + y * 3));
+            frames->source.put_pixel(x, y, static_cast<unsigned char>(x * 7 + y * 3));
         }
     }
     for (auto _ : state) {
         for (int y = 0; y < 480; y++) {
-            std::memcpy(frames->target.getptr(y), frames->source.getptr(y), 640);
+            std::memcpy(frames->target.row_pointer(y), frames->source.row_pointer(y), 640);
         }
         benchmark::ClobberMemory();
     }

@@ -96,7 +96,7 @@ void enter_game() {
     fs::create_directory(scratch / "lev");
     fs::create_directory(scratch / "rec");
     fs::current_path(scratch);
-    initqopen_from("torv.res");
+    archive_init_from("torv.res");
     physics_setup();
 }
 
@@ -116,14 +116,14 @@ std::vector<int> internal_levels_present() {
 void load_internal_level(int n, int high_detail) {
     level_high_detail = high_detail;
     level_force_reload = 1;
-    if (floadlevel_p(internal_level_file_name(n).c_str()) != 1) {
+    if (load_level_for_play(internal_level_file_name(n).c_str()) != 1) {
         bench_sink({"internal level refused", {internal_level_file_name(n).c_str()}});
     }
 }
 
 int picture_count() {
     int count = 0;
-    for (const sprite* s : Ptop->sprites) {
+    for (const level_picture* s : current_level->pictures) {
         count += s ? 1 : 0;
     }
     return count;
@@ -131,7 +131,7 @@ int picture_count() {
 
 double polygon_area() {
     double xmin, ymin, xmax, ymax;
-    Ptop->boundingbox(0, &xmin, &ymin, &xmax, &ymax);
+    current_level->bounding_box(0, &xmin, &ymin, &xmax, &ymax);
     return (xmax - xmin) * (ymax - ymin);
 }
 

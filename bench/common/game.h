@@ -27,6 +27,6 @@ void load_internal_level(int n, int high_detail = 1);
 int internal_level_with_most_pictures();
 int largest_internal_level();
 
-// Picture count and polygon extent (level units) of the level in Ptop.
+// Picture count and polygon extent (level units) of the level in current_level.
 int picture_count();
 double polygon_area();

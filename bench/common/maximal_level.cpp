@@ -34,12 +34,12 @@ constexpr int FLOOR_STEPS = 120;
 constexpr int OBJECTS = 52;
 
 void set_name(char* field, const char* text) {
-    std::snprintf(field, SPRITE_NAME_SIZE, "%s", text);
+    std::snprintf(field, PICTURE_NAME_SIZE, "%s", text);
 }
 
 // The floor in file coordinates (y down): a wave near the bottom.
-std::vector<vekt2> make_floor(rng& r) {
-    std::vector<vekt2> floor;
+std::vector<vec2> make_floor(rng& r) {
+    std::vector<vec2> floor;
     for (int i = 0; i <= FLOOR_STEPS; i++) {
         const double x = MAXIMAL_WIDTH * i / FLOOR_STEPS;
         floor.emplace_back(x, -4.0 + 3.0 * std::sin(x * 0.15) + r.uniform(-0.5, 0.5));
@@ -47,7 +47,7 @@ std::vector<vekt2> make_floor(rng& r) {
     return floor;
 }
 
-double floor_y(const std::vector<vekt2>& floor, double x) {
+double floor_y(const std::vector<vec2>& floor, double x) {
     for (std::size_t i = 0; i + 1 < floor.size(); i++) {
         if (x >= floor[i].x && x <= floor[i + 1].x) {
             const double f = (x - floor[i].x) / (floor[i + 1].x - floor[i].x);
@@ -59,23 +59,23 @@ double floor_y(const std::vector<vekt2>& floor, double x) {
 
 }  // namespace
 
-topol* make_maximal_level() {
+level* make_maximal_level() {
     rng r(2024);
-    topol* level = new topol();
+    level* level = new ::level();
     delete level->polygons[0];
     level->polygons[0] = nullptr;
-    for (kerek*& object : level->kerektomb) {
+    for (level_object*& object : level->objects) {
         delete object;
         object = nullptr;
     }
 
     // The sky: everything above the floor up to the level's top.
-    const std::vector<vekt2> floor = make_floor(r);
-    std::vector<vekt2> outline(floor.rbegin(), floor.rend());
+    const std::vector<vec2> floor = make_floor(r);
+    std::vector<vec2> outline(floor.rbegin(), floor.rend());
     outline.emplace_back(0.0, -MAXIMAL_HEIGHT);
     outline.emplace_back(MAXIMAL_WIDTH, -MAXIMAL_HEIGHT);
     int slot = 0;
-    level->polygons[slot++] = new gyuru(outline.data(), static_cast<int>(outline.size()), 0);
+    level->polygons[slot++] = new polygon(outline.data(), static_cast<int>(outline.size()), 0);
     int segments = static_cast<int>(outline.size());
 
     // Grass along stretches of the floor, just inside the ground.
@@ -83,7 +83,7 @@ topol* make_maximal_level() {
     for (int g = 0; g < MAXIMAL_GRASS; g++) {
         const int first = r.below(FLOOR_STEPS - 6);
         const int span = 2 + r.below(4);
-        std::vector<vekt2> line;
+        std::vector<vec2> line;
         const double x0 = (first + r.uniform(0.1, 0.9)) * step;
         const double x1 = (first + span + r.uniform(0.1, 0.9)) * step;
         line.emplace_back(x0, floor_y(floor, x0) + 0.1);
@@ -91,13 +91,13 @@ topol* make_maximal_level() {
             line.emplace_back(k * step, floor_y(floor, k * step) + 0.1);
         }
         line.emplace_back(x1, floor_y(floor, x1) + 0.1);
-        level->polygons[slot++] = new gyuru(line.data(), static_cast<int>(line.size()), 1);
+        level->polygons[slot++] = new polygon(line.data(), static_cast<int>(line.size()), 1);
     }
 
     // Rocks in the sky, as many segments as the grid holds, on a lattice so
     // that they never overlap.
     const int rocks = MAXIMAL_POLYGONS - slot;
-    const int per_rock = std::min(16, (szakaszok::Szakaszmaxszam - segments) / rocks);
+    const int per_rock = std::min(16, (segment_grid::MAX_SEGMENTS - segments) / rocks);
     const int columns = 20;
     const double cell_w = MAXIMAL_WIDTH / columns;
     const double cell_h = (MAXIMAL_HEIGHT - 20.0) / ((rocks + columns - 1) / columns);
@@ -105,43 +105,48 @@ topol* make_maximal_level() {
         const double cx = (i % columns + 0.5) * cell_w;
         const double cy = -MAXIMAL_HEIGHT + 4.0 + (i / columns + 0.5) * cell_h;
         const double radius = r.uniform(0.8, 0.45 * std::min(cell_w, cell_h));
-        std::vector<vekt2> rock;
+        std::vector<vec2> rock;
         for (int k = 0; k < per_rock; k++) {
             const double a = -2 * 3.141592 * k / per_rock;
             const double rr = radius * r.uniform(0.7, 1.0);
             rock.emplace_back(cx + rr * std::cos(a), cy + rr * std::sin(a));
         }
-        level->polygons[slot++] = new gyuru(rock.data(), per_rock, 0);
+        level->polygons[slot++] = new polygon(rock.data(), per_rock, 0);
     }
 
     // Pictures and masked textures all over the level.
     const int masked_every = MAXIMAL_PICTURES / MAXIMAL_MASKED;
     for (int i = 0; i < MAXIMAL_PICTURES; i++) {
-        sprite* s = new sprite;
-        if (i % masked_every == 0 && Plgr->maszkszam > 0) {
-            set_name(s->texture, Plgr->texturak[r.below(Plgr->texturaszam)].nev);
-            set_name(s->mask, Plgr->maszkok[r.below(Plgr->maszkszam)].nev);
+        level_picture* s = new level_picture;
+        if (i % masked_every == 0 && current_graphics_set->mask_count > 0) {
+            set_name(
+                s->texture,
+                current_graphics_set->textures[r.below(current_graphics_set->texture_count)].name);
+            set_name(s->mask,
+                     current_graphics_set->masks[r.below(current_graphics_set->mask_count)].name);
         } else {
-            set_name(s->picture, Plgr->kepek[r.below(Plgr->kepszam)].nev);
+            set_name(s->picture, current_graphics_set
+                                     ->decorations[r.below(current_graphics_set->decoration_count)]
+                                     .name);
         }
-        s->pos = vekt2(r.uniform(-2.0, MAXIMAL_WIDTH + 2.0), r.uniform(-MAXIMAL_HEIGHT, 2.0));
-        s->tavolsag = 1 + r.below(999);
+        s->pos = vec2(r.uniform(-2.0, MAXIMAL_WIDTH + 2.0), r.uniform(-MAXIMAL_HEIGHT, 2.0));
+        s->depth = 1 + r.below(999);
         s->clipping = r.below(3);
-        level->sprites[i] = s;
+        level->pictures[i] = s;
     }
 
     // The start on the floor at the left, the exit at the right, killers
     // and food in between.
     for (int i = 0; i < OBJECTS; i++) {
-        vekt2 pos(5.0 + (MAXIMAL_WIDTH - 10.0) * i / OBJECTS, 0.0);
+        vec2 pos(5.0 + (MAXIMAL_WIDTH - 10.0) * i / OBJECTS, 0.0);
         pos.y = floor_y(floor, pos.x) - 1.0 - (i % 4) * 0.8;
-        const int type = i == 0             ? KEREK_START
-                         : i == OBJECTS - 1 ? KEREK_EXIT
-                         : i % 3 == 0       ? KEREK_FOOD
-                                            : KEREK_KILLER;
-        level->kerektomb[i] = new kerek(pos, type);
+        const int type = i == 0             ? OBJECT_START
+                         : i == OBJECTS - 1 ? OBJECT_EXIT
+                         : i % 3 == 0       ? OBJECT_FOOD
+                                            : OBJECT_KILLER;
+        level->objects[i] = new level_object(pos, type);
     }
-    std::snprintf(level->lgr_name, sizeof level->lgr_name, "DEFAULT");
+    std::snprintf(level->graphics_set_name, sizeof level->graphics_set_name, "DEFAULT");
     std::snprintf(level->level_name, sizeof level->level_name, "Maximal level");
     return level;
 }

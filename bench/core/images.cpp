@@ -1,4 +1,4 @@
-// Building the three level images (Pecsetalso, Pecsetfelso, Pecsetview) of
+// Building the three level images (back_level_image, front_level_image, navigator_level_image) of
 // the largest internal level and of a generated maximal level, and loading
 // the default graphics set.
 
@@ -21,7 +21,7 @@ namespace {
 void build_images_repeatedly(benchmark::State& state) {
     for (auto _ : state) {
         delete_level_images();
-        betoltecseteket(1);
+        build_level_images(1);
     }
 }
 
@@ -39,12 +39,12 @@ void level_images_maximal(benchmark::State& state) {
     enter_game();
     free_current_level();
     char set[] = "DEFAULT";
-    loadlgrfile(set);
-    Ptop = make_maximal_level();
-    pic_selejtez(Ptop, Plgr);
-    Pszak = new szakaszok(*Ptop);
-    Pszak->rendez(0.4);
-    betoltecseteket(1);
+    load_graphics_set(set);
+    current_level = make_maximal_level();
+    fit_level_to_graphics_set(current_level, current_graphics_set);
+    current_segment_grid = new segment_grid(*current_level);
+    current_segment_grid->build_cells(0.4);
+    build_level_images(1);
     build_images_repeatedly(state);
     state.SetLabel(std::to_string(picture_count()) + " pictures, " +
                    std::to_string(static_cast<int>(MAXIMAL_WIDTH)) + " x " +
@@ -55,7 +55,7 @@ void level_images_maximal(benchmark::State& state) {
 void lgr_load_default(benchmark::State& state) {
     enter_game();
     for (auto _ : state) {
-        auto set = std::make_unique<lgrfile>("DEFAULT");
+        auto set = std::make_unique<graphics_set>("DEFAULT");
         benchmark::DoNotOptimize(set.get());
     }
 }

@@ -26,8 +26,8 @@ constexpr const char* WRITE_LEVEL = "--write-maximal-level=";
 int write_maximal_level(const std::string& path) {
     enter_game();
     char set[] = "DEFAULT";
-    loadlgrfile(set);
-    topol* level = make_maximal_level();
+    load_graphics_set(set);
+    level* level = make_maximal_level();
     level->save_path(path);
     delete level;
     return 0;

@@ -21,11 +21,11 @@ void menu_frame(benchmark::State& state) {
     static bool made = false;
     if (!made) {
         made = true;
-        setmode8_l(4);
-        initmenukep1();
+        set_graphics_mode(4);
+        create_menu_pictures();
         drop_intro_picture();
     }
-    szoveglista list;
+    text_list list;
     const char* rows[] = {"Play", "Replay", "Demo", "Options", "Help", "Best Times", "Editor"};
     int y = 80;
     for (const char* row : rows) {

@@ -43,11 +43,11 @@ void bike_steps(benchmark::State& state) {
         return;
     }
     load_internal_level(best_level());
-    motor bike = start.bike;
+    bike bike = start.bike;
     double t = ROLL_SETTLE_STEPS * ROLL_STEP;
     int step = 0;
     for (auto _ : state) {
-        motor_step(bike, t, ROLL_STEP, start.throttle[step] != 0, false, false, false);
+        step_bike(bike, t, ROLL_STEP, start.throttle[step] != 0, false, false, false);
         t += ROLL_STEP;
         if (++step == start.cycle) {
             // Back to the start: one copy per cycle, a negligible cost.

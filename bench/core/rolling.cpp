@@ -14,16 +14,16 @@ bool touches(const body& wheel) {
 
 rolling_start roll_on_current_level(int longest_cycle) {
     rolling_start s;
-    motor_reset(s.bike);
-    Ptop->flip_objects();  // to the simulation's y up, as a run starts
-    setallaktiv(*Ptop, &s.bike);
-    Ptop->unflip_objects();
+    reset_bike(s.bike);
+    current_level->flip_objects();  // to the simulation's y up, as a run starts
+    prepare_run(*current_level, &s.bike);
+    current_level->unflip_objects();
     new_run_reset(s.bike);
     double t = 0.0;
     for (int i = 0; i < ROLL_SETTLE_STEPS; i++, t += ROLL_STEP) {
-        motor_step(s.bike, t, ROLL_STEP, false, false, false, false);
+        step_bike(s.bike, t, ROLL_STEP, false, false, false, false);
     }
-    motor probe = s.bike;
+    bike probe = s.bike;
     int both = 0;
     while (s.cycle < longest_cycle) {
         const bool front = touches(probe.wheel_front);
@@ -33,7 +33,7 @@ rolling_start roll_on_current_level(int longest_cycle) {
         }
         both += front && rear ? 1 : 0;
         s.throttle.push_back(front);
-        motor_step(probe, t, ROLL_STEP, front, false, false, false);
+        step_bike(probe, t, ROLL_STEP, front, false, false, false);
         t += ROLL_STEP;
         s.cycle++;
     }
@@ -41,14 +41,14 @@ rolling_start roll_on_current_level(int longest_cycle) {
     return s;
 }
 
-std::vector<motor> rolling_frames(const rolling_start& start, int frames, int steps_per_frame) {
-    std::vector<motor> out;
-    motor bike = start.bike;
+std::vector<bike> rolling_frames(const rolling_start& start, int frames, int steps_per_frame) {
+    std::vector<bike> out;
+    bike bike = start.bike;
     double t = ROLL_SETTLE_STEPS * ROLL_STEP;
     int step = 0;
     for (int f = 0; f < frames; f++) {
         for (int k = 0; k < steps_per_frame; k++) {
-            motor_step(bike, t, ROLL_STEP, start.throttle[step] != 0, false, false, false);
+            step_bike(bike, t, ROLL_STEP, start.throttle[step] != 0, false, false, false);
             t += ROLL_STEP;
             if (++step == start.cycle) {
                 bike = start.bike;

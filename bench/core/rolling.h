@@ -12,15 +12,15 @@ constexpr double ROLL_STEP = 0.0055;  // the longest simulation step
 constexpr int ROLL_SETTLE_STEPS = 400;
 
 struct rolling_start {
-    motor bike;                  // at rest on the ground, after the settling steps
+    ::bike bike;                 // at rest on the ground, after the settling steps
     std::vector<char> throttle;  // the throttle of each step of the cycle
     int cycle = 0;               // steps with a wheel on the ground
     double both_fraction = 0.0;  // of those, the share with both wheels down
 };
 
-// The bike of player A's start on the level in Ptop (with Pszak).
+// The bike of player A's start on the level in current_level (with current_segment_grid).
 rolling_start roll_on_current_level(int longest_cycle);
 
 // The bike after each frame of `frames` frames, `steps_per_frame` steps a
 // frame, going back to the start at the end of each cycle.
-std::vector<motor> rolling_frames(const rolling_start& start, int frames, int steps_per_frame);
+std::vector<bike> rolling_frames(const rolling_start& start, int frames, int steps_per_frame);

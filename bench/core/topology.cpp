@@ -17,30 +17,30 @@ namespace {
 
 // Ten nested rings of 500 vertices, slightly wavy, so that the extents of
 // all polygons overlap and no early answer is possible.
-std::unique_ptr<topol> level_of_5000_vertices() {
-    auto level = std::make_unique<topol>();
+std::unique_ptr<level> level_of_5000_vertices() {
+    auto level = std::make_unique<::level>();
     delete level->polygons[0];
     level->polygons[0] = nullptr;
     constexpr int RINGS = 10;
     constexpr int VERTICES = MAX_LEVEL_VERTICES / RINGS;
     for (int ring = 0; ring < RINGS; ring++) {
-        std::vector<vekt2> v;
+        std::vector<vec2> v;
         const double radius = 10.0 + 8.0 * ring;
         for (int i = 0; i < VERTICES; i++) {
             const double a = i * 2 * 3.141592653589793 / VERTICES;
             const double r = radius + 0.5 * std::sin(a * 17);
             v.emplace_back(r * std::cos(a), r * std::sin(a));
         }
-        level->polygons[ring] = new gyuru(v.data(), VERTICES, 0);
+        level->polygons[ring] = new polygon(v.data(), VERTICES, 0);
     }
     // Start and exit in the air between the two outermost rings.
-    for (kerek*& object : level->kerektomb) {
+    for (level_object*& object : level->objects) {
         delete object;
         object = nullptr;
     }
     const double between = 10.0 + 8.0 * (RINGS - 1.5);
-    level->kerektomb[0] = new kerek(vekt2(between, 0.0), KEREK_START);
-    level->kerektomb[1] = new kerek(vekt2(between, 1.0), KEREK_EXIT);
+    level->objects[0] = new level_object(vec2(between, 0.0), OBJECT_START);
+    level->objects[1] = new level_object(vec2(between, 1.0), OBJECT_EXIT);
     return level;
 }
 

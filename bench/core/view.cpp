@@ -39,15 +39,15 @@ constexpr int LONGEST_CYCLE = 4000;
 struct ride {
     int level = 0;
     int high_detail = 1;
-    std::vector<motor> frames;
+    std::vector<bike> frames;
 };
 
 void make_screen() {
     static bool made = false;
     if (!made) {
         made = true;
-        setmode8_l(4);
-        init_d_dd();
+        set_graphics_mode(4);
+        create_back_buffer();
     }
 }
 
@@ -62,26 +62,26 @@ const ride& ride_on(int high_detail) {
     load_internal_level(level, high_detail);
     physics_setup();
     prepare_play_image_positions();
-    Ptop->flip_objects();
-    Ptop->killerekelore();
-    Ptop->unflip_objects();
+    current_level->flip_objects();
+    current_level->sort_objects_for_play();
+    current_level->unflip_objects();
     if (r.frames.empty()) {
         r.level = level;
         r.high_detail = high_detail;
         r.frames =
             rolling_frames(roll_on_current_level(LONGEST_CYCLE), RIDE_FRAMES, STEPS_PER_FRAME);
     }
-    Ptop->flip_objects();
-    for (kerek* object : Ptop->kerektomb) {
+    current_level->flip_objects();
+    for (level_object* object : current_level->objects) {
         if (object) {
             object->active = 1;
         }
     }
-    clear_valt(Valt_a);
-    clear_valt(Valt_b);
+    clear_rider_state(rider_state_a);
+    clear_rider_state(rider_state_b);
     // Not turning, as in play between turns (a cleared state is mid-turn).
-    Valt_a.direction_animation.forgas = 1.0;
-    Valt_b.direction_animation.forgas = 1.0;
+    rider_state_a.direction_animation.turn_progress = 1.0;
+    rider_state_b.direction_animation.turn_progress = 1.0;
     screen_scale = 1.0;
     relayout_frames = 1;
     set_best_time_text("01:23:45");
@@ -90,24 +90,24 @@ const ride& ride_on(int high_detail) {
 
 void play_frames(benchmark::State& state, int views, int high_detail) {
     const ride& r = ride_on(high_detail);
-    Play_mode.single = views == 1 ? 1 : 0;
-    Play_mode.flag_tag = 0;
-    Play_toggles = view_toggles{};
+    current_play_mode.single = views == 1 ? 1 : 0;
+    current_play_mode.flag_tag = 0;
+    play_toggles = view_toggles{};
     frame_view frame;
-    frame.player_a = &Valt_a;
-    frame.player_b = &Valt_b;
-    frame.single = Play_mode.single;
-    frame.toggles = &Play_toggles;
+    frame.player_a = &rider_state_a;
+    frame.player_b = &rider_state_b;
+    frame.single = current_play_mode.single;
+    frame.toggles = &play_toggles;
     const int n = static_cast<int>(r.frames.size());
     int i = 0;
     for (auto _ : state) {
-        motor_a = r.frames[i % n];
-        motor_b = r.frames[(i + n / 2) % n];
+        bike_a = r.frames[i % n];
+        bike_b = r.frames[(i + n / 2) % n];
         frame.time = i * FRAME_TIME;
         draw_play_frame(frame);
         i++;
     }
-    Ptop->unflip_objects();
+    current_level->unflip_objects();
     state.SetLabel("level " + std::to_string(r.level) + " (" + std::to_string(picture_count()) +
                    " pictures), " + (views == 1 ? "one view" : "two views") +
                    (high_detail ? ", high detail" : ", low detail"));

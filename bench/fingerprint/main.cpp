@@ -4,7 +4,7 @@
 //
 //   bench_fingerprint > before.txt; (change, rebuild); bench_fingerprint | diff before.txt -
 //
-// Each run steps one bike with motor_step under a fixed pseudo-random
+// Each run steps one bike with step_bike under a fixed pseudo-random
 // sequence of controls (throttle, brake, both rotations, turning round,
 // changes of gravity), hashing the complete bike state after every step.
 
@@ -28,12 +28,12 @@ constexpr double STEP = 0.0055;
 constexpr int STEPS_PER_RUN = 40000;  // 220 time units, about eight minutes of play
 constexpr int PATTERNS = 4;
 
-struct fatal_error : std::runtime_error {
+struct fatal_exit : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
 [[noreturn]] void throwing_sink(const fatal_message& m) {
-    throw fatal_error(m.text);
+    throw fatal_exit(m.text);
 }
 
 // IEEE leaves the sign and payload of a NaN open, processors make different
@@ -57,7 +57,7 @@ class digest {
         add(&v, sizeof v);
     }
     void add(int v) { add(&v, sizeof v); }
-    void add(const vekt2& v) {
+    void add(const vec2& v) {
         add(v.x);
         add(v.y);
     }
@@ -67,7 +67,7 @@ class digest {
         add(b.pos);
         add(b.vel);
     }
-    void add(const motor& m) {
+    void add(const bike& m) {
         add(m.chassis);
         add(m.wheel_front);
         add(m.wheel_rear);
@@ -100,7 +100,7 @@ void hash_impact(int type, double value, int object) {
 class control_source {
   public:
     explicit control_source(int pattern) : state_(0x9E3779B97F4A7C15ull * (pattern + 1)) {}
-    void next(motor& m) {
+    void next(bike& m) {
         if (left_ > 0) {
             left_--;
             return;
@@ -135,11 +135,11 @@ class control_source {
 };
 
 std::string run(int pattern) {
-    motor m;
-    motor_reset(m);
-    Ptop->flip_objects();
-    setallaktiv(*Ptop, &m);
-    Ptop->unflip_objects();
+    bike m;
+    reset_bike(m);
+    current_level->flip_objects();
+    prepare_run(*current_level, &m);
+    current_level->unflip_objects();
     new_run_reset(m);
     control_source controls(pattern);
     digest d;
@@ -150,11 +150,11 @@ std::string run(int pattern) {
     try {
         for (; step < STEPS_PER_RUN; step++, t += STEP) {
             controls.next(m);
-            motor_step(m, t, STEP, controls.throttle(), controls.brake(), controls.cw(),
-                       controls.ccw());
+            step_bike(m, t, STEP, controls.throttle(), controls.brake(), controls.cw(),
+                      controls.ccw());
             d.add(m);
         }
-    } catch (const fatal_error& e) {
+    } catch (const fatal_exit& e) {
         end = std::string("fatal \"") + e.what() + "\"";
     }
     char line[200];

@@ -100,39 +100,39 @@ fs::path in_scratch(const std::string& name) {
 constexpr std::size_t POLYGON_COUNT_AT = 130;
 constexpr std::size_t FIRST_POLYGON_AT = LEVEL_HEADER_SIZE;
 
-bytes save_level(topol& level, const std::string& name) {
+bytes save_level(level& level, const std::string& name) {
     level.save_path(in_scratch(name).string());
     return read_all(in_scratch(name));
 }
 
 void level_seeds() {
-    topol fresh;
+    level fresh;
     const bytes plain = save_level(fresh, "new.lev");
     put("level", "ok-new.lev", plain);
 
     // More of everything: nested and grass polygons, every object kind,
     // pictures and a texture with a mask.
-    topol rich;
-    const vekt2 inner[4] = {{-5, -4}, {5, -4}, {5, -1}, {-5, -1}};
-    rich.polygons[1] = new gyuru(inner, 4, 0);
-    const vekt2 grass[3] = {{-20, 1}, {-10, 1}, {-15, 1.5}};
-    rich.polygons[2] = new gyuru(grass, 3, 1);
-    rich.kerektomb[2] = new kerek(vekt2(0, -2), KEREK_FOOD, FOOD_GRAVITY_UP, 3);
-    rich.kerektomb[3] = new kerek(vekt2(10, 0), KEREK_KILLER);
-    rich.kerektomb[4] = new kerek(vekt2(-10, 0), KEREK_FOOD, FOOD_GRAVITY_NONE, 8);
-    sprite* plant = new sprite();
+    level rich;
+    const vec2 inner[4] = {{-5, -4}, {5, -4}, {5, -1}, {-5, -1}};
+    rich.polygons[1] = new polygon(inner, 4, 0);
+    const vec2 grass[3] = {{-20, 1}, {-10, 1}, {-15, 1.5}};
+    rich.polygons[2] = new polygon(grass, 3, 1);
+    rich.objects[2] = new level_object(vec2(0, -2), OBJECT_FOOD, FOOD_GRAVITY_UP, 3);
+    rich.objects[3] = new level_object(vec2(10, 0), OBJECT_KILLER);
+    rich.objects[4] = new level_object(vec2(-10, 0), OBJECT_FOOD, FOOD_GRAVITY_NONE, 8);
+    level_picture* plant = new level_picture();
     std::strcpy(plant->picture, "bush");
-    plant->pos = vekt2(3, -1);
-    plant->tavolsag = 500;
+    plant->pos = vec2(3, -1);
+    plant->depth = 500;
     plant->clipping = CLIPPING_SKY;
-    rich.sprites[0] = plant;
-    sprite* patch = new sprite();
+    rich.pictures[0] = plant;
+    level_picture* patch = new level_picture();
     std::strcpy(patch->texture, "stone");
     std::strcpy(patch->mask, "mcircle");
-    patch->pos = vekt2(-3, 1);
-    patch->tavolsag = 999;
+    patch->pos = vec2(-3, 1);
+    patch->depth = 999;
     patch->clipping = CLIPPING_GROUND;
-    rich.sprites[1] = patch;
+    rich.pictures[1] = patch;
     std::strcpy(rich.level_name, "Rich level");
     rich.locked = 1;
     rich.topology_errors = 1;
@@ -140,17 +140,17 @@ void level_seeds() {
     put("level", "ok-rich.lev", rich_bytes);
 
     // With a best-times trailer.
-    std::unique_ptr<topol> loaded(topol::read_path(in_scratch("rich.lev").string()));
-    loaded->besttimes.single.count = 2;
-    loaded->besttimes.single.time[0] = 1234;
-    loaded->besttimes.single.time[1] = 5678;
-    std::strcpy(loaded->besttimes.single.name1[0], "ANNA");
-    std::strcpy(loaded->besttimes.single.name1[1], "BELA");
-    loaded->besttimes.multi.count = 1;
-    loaded->besttimes.multi.time[0] = 999;
-    std::strcpy(loaded->besttimes.multi.name1[0], "ANNA");
-    std::strcpy(loaded->besttimes.multi.name2[0], "BELA");
-    loaded->savebesttimes_path(in_scratch("rich.lev").string());
+    std::unique_ptr<level> loaded(level::read_path(in_scratch("rich.lev").string()));
+    loaded->best_times_tables.single.count = 2;
+    loaded->best_times_tables.single.time[0] = 1234;
+    loaded->best_times_tables.single.time[1] = 5678;
+    std::strcpy(loaded->best_times_tables.single.name1[0], "ANNA");
+    std::strcpy(loaded->best_times_tables.single.name1[1], "BELA");
+    loaded->best_times_tables.multi.count = 1;
+    loaded->best_times_tables.multi.time[0] = 999;
+    std::strcpy(loaded->best_times_tables.multi.name1[0], "ANNA");
+    std::strcpy(loaded->best_times_tables.multi.name2[0], "BELA");
+    loaded->save_best_times_path(in_scratch("rich.lev").string());
     const bytes with_trailer = read_all(in_scratch("rich.lev"));
     put("level", "ok-trailer.lev", with_trailer);
     const std::size_t trailer_at = rich_bytes.size();
@@ -177,17 +177,17 @@ void level_seeds() {
     put("level", "ok-trailer-wrong-end.lev", wrong_end);
     // A trailer whose tables are impossible (count 11, names without zero).
     bytes odd_table = rich_bytes;
-    besttimes block{};
+    best_times_tables block{};
     block.single.count = 11;
     std::memset(block.multi.name1, 'Z', sizeof block.multi.name1);
     block.multi.count = 3;
     scramble(&block, sizeof block, level_file_key);
-    odd_table = append_i32(odd_table, BESTTIMES_START_MARKER);
+    odd_table = append_i32(odd_table, BEST_TIMES_START_MARKER);
     odd_table.append(reinterpret_cast<const char*>(&block), sizeof block);
-    odd_table = append_i32(odd_table, BESTTIMES_END_MARKER);
+    odd_table = append_i32(odd_table, BEST_TIMES_END_MARKER);
     put("level", "ok-trailer-impossible-table.lev", odd_table);
     // Only the start marker, then garbage.
-    put("level", "ok-trailer-marker-only.lev", append_i32(rich_bytes, BESTTIMES_START_MARKER));
+    put("level", "ok-trailer-marker-only.lev", append_i32(rich_bytes, BEST_TIMES_START_MARKER));
 
     // Counts that overrun the file or make no sense.
     const double counts[] = {300.0,
@@ -241,17 +241,18 @@ void level_seeds() {
 // ---------------------------------------------------------------------------
 // PCX and SPR
 
-pic8* pattern_picture(int w, int h, int variety) {
-    pic8* p = new pic8(w, h);
+picture* pattern_picture(int w, int h, int variety) {
+    picture* p = new picture(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            p->ppixel(x, y, static_cast<unsigned char>(variety ? (x * 7 + y * 13) % variety : 0));
+            p->put_pixel(x, y,
+                         static_cast<unsigned char>(variety ? (x * 7 + y * 13) % variety : 0));
         }
     }
     return p;
 }
 
-bytes save_pcx(pic8* p, const std::string& name, bool palette) {
+bytes save_pcx(picture* p, const std::string& name, bool palette) {
     unsigned char pal[768];
     for (int i = 0; i < 768; ++i) {
         pal[i] = static_cast<unsigned char>((i * 5) % 64);
@@ -328,9 +329,9 @@ void pcx_seeds() {
     put("pcx", "bad-huge-rows-missing.pcx", pcx_header(0, 0, 32766, 32766, 32767));
 }
 
-bytes save_spr(pic8* p, const std::string& name) {
-    p->makesprite(0);
-    p->spritesave(in_scratch(name).c_str());
+bytes save_spr(picture* p, const std::string& name) {
+    p->make_sprite(0);
+    p->write_spr(in_scratch(name).c_str());
     delete p;
     return read_all(in_scratch(name));
 }
@@ -377,16 +378,16 @@ void spr_seeds() {
 // Fonts
 
 void font_seeds() {
-    std::vector<abc8_glyph> glyphs;
-    std::vector<std::unique_ptr<pic8>> pictures;
+    std::vector<font_file_glyph> glyphs;
+    std::vector<std::unique_ptr<picture>> pictures;
     const unsigned char codes[] = {'A', 'b', '0', 200};
     short offset = -2;
     for (unsigned char c : codes) {
         pictures.emplace_back(pattern_picture(3 + c % 4, 5, 3));
-        pictures.back()->makesprite(0);
+        pictures.back()->make_sprite(0);
         glyphs.push_back({c, offset++, pictures.back().get()});
     }
-    abc8_save(in_scratch("a.abc").c_str(), glyphs);
+    write_font_file(in_scratch("a.abc").c_str(), glyphs);
     const bytes font = read_all(in_scratch("a.abc"));
     put("font", "ok-four-glyphs.abc", font);
 
@@ -419,7 +420,7 @@ void font_seeds() {
 // Graphics sets
 
 void write_pcx_file(const fs::path& dir, const std::string& name, int w, int h, int variety) {
-    pic8* p = pattern_picture(w, h, variety);
+    picture* p = pattern_picture(w, h, variety);
     unsigned char pal[768];
     for (int i = 0; i < 768; ++i) {
         pal[i] = static_cast<unsigned char>((i * 3) % 64);
@@ -574,7 +575,7 @@ bytes build_small_archive() {
     std::ofstream(dir / "small.pcx") << bytes(50, 'p');
     pack_archive(dir.c_str(), in_scratch("small.res").c_str());
     bytes archive = read_all(in_scratch("small.res"));
-    titkosit(reinterpret_cast<unsigned char*>(&archive[4]));
+    scramble_archive_directory(reinterpret_cast<unsigned char*>(&archive[4]));
     return archive;
 }
 
@@ -644,21 +645,21 @@ void lgrlist_seeds() {
 // Replay files
 
 void record(recorder& r, double speed, int samples) {
-    motor m{};
-    valt v{};
+    bike m{};
+    rider_state v{};
     r.begin("QWQUU001.LEV");
     for (int i = 0; i < samples; ++i) {
         const double t = i * SAMPLE_INTERVAL;
-        m.chassis.pos = vekt2(i * speed, 2.0 + 0.1 * i);
+        m.chassis.pos = vec2(i * speed, 2.0 + 0.1 * i);
         m.chassis.angle = 0.01 * i;
-        m.wheel_front.pos = vekt2(i * speed + 0.8, 1.5);
-        m.wheel_rear.pos = vekt2(i * speed - 0.8, 1.5);
-        m.hip = vekt2(i * speed, 2.6);
+        m.wheel_front.pos = vec2(i * speed + 0.8, 1.5);
+        m.wheel_rear.pos = vec2(i * speed - 0.8, 1.5);
+        m.hip = vec2(i * speed, 2.6);
         v.engine = 1.0 + 0.01 * (i % 50);
         v.throttle = static_cast<unsigned char>(i % 2);
         r.store(t, m, v);
         if (i % 25 == 0) {
-            r.addevent(t, 1 + i % 5, 0.5, i % 3 - 1);
+            r.add_event(t, 1 + i % 5, 0.5, i % 3 - 1);
         }
     }
     r.finish();
@@ -666,9 +667,9 @@ void record(recorder& r, double speed, int samples) {
 
 bytes save_replay(bool two_bikes) {
     create_recorders();
-    record(*Prec_a, 0.05, 90);
-    record(*Prec_b, -0.03, 40);
-    Multiplayer = two_bikes ? 1 : 0;
+    record(*recorder_a, 0.05, 90);
+    record(*recorder_b, -0.03, 40);
+    replay_multiplayer = two_bikes ? 1 : 0;
     replay_save_path(in_scratch("a.rec").string(), 4242, two_bikes ? 1 : 0);
     return read_all(in_scratch("a.rec"));
 }
@@ -743,11 +744,11 @@ void state_seeds() {
     std::unique_ptr<state> used(new state("no-such-file.dat"));
     used->player_count = 2;
     std::strcpy(used->players[0].name, "ANNA");
-    used->players[0].sikerespalyakszama = 12;
+    used->players[0].levels_completed = 12;
     used->players[0].last_level = 11;
     std::strcpy(used->players[1].name, "BELA");
     used->players[1].skipped[3] = 1;
-    used->players[1].sikerespalyakszama = 5;
+    used->players[1].levels_completed = 5;
     std::strcpy(used->player_a, "ANNA");
     std::strcpy(used->player_b, "BELA");
     used->times[0].single.count = 1;
@@ -811,7 +812,7 @@ void real_level(const fs::path& archive) {
     if (!fs::is_regular_file(archive)) {
         return;
     }
-    initqopen_from(archive.c_str());
+    archive_init_from(archive.c_str());
     const archive_entry* entry = nullptr;
     for (int i = 0; i < archive_member_count(); ++i) {
         if (std::strcmp(archive_member(i).name, "level01.leb") == 0) {
@@ -819,16 +820,16 @@ void real_level(const fs::path& archive) {
         }
     }
     if (!entry) {
-        reset_qopen();
+        archive_reset();
         return;
     }
-    std::FILE* member = qopen("level01.leb", "rb");
+    std::FILE* member = archive_open("level01.leb", "rb");
     bytes level(static_cast<std::size_t>(entry->size), '\0');
     if (std::fread(&level[0], 1, level.size(), member) == level.size()) {
         put("level", "ok-real-level01.leb", level);
     }
-    qclose(member);
-    reset_qopen();
+    archive_close(member);
+    archive_reset();
 }
 
 void real_seeds(const fs::path& content) {

@@ -16,24 +16,24 @@ constexpr int screen_height = 480;
 
 error_screen_parts screen_parts;
 
-void tile_bricks(pic8* target, pic8* tile) {
-    const int w = tile->getxsize();
-    const int h = tile->getysize();
+void tile_bricks(picture* target, picture* tile) {
+    const int w = tile->get_xsize();
+    const int h = tile->get_ysize();
     for (int row = 0, y = 0; y < screen_height; ++row, y += h) {
         for (int x = (row % 2 == 0) ? 0 : -(w / 2); x < screen_width; x += w) {
-            blt8(target, tile, x, y);
+            blit(target, tile, x, y);
         }
     }
 }
 
 }  // namespace
 
-void draw_error_screen(pic8* target, pic8* tile, abc8* font,
+void draw_error_screen(picture* target, picture* tile, font* font,
                        const std::vector<std::string>& lines) {
     tile_bricks(target, tile);
     const int n = static_cast<int>(lines.size());
     for (int j = 0; j < n; ++j) {
-        font->writecentered(target, 320, 220 - 20 * n + 40 * j, lines[j].c_str());
+        font->write_centered(target, 320, 220 - 20 * n + 40 * j, lines[j].c_str());
     }
 }
 
@@ -57,9 +57,9 @@ void show_on_graphics_screen(const fatal_message& message) {
     draw_error_screen(screen_parts.buffer, screen_parts.tile, screen_parts.font, lines);
     // The failure may have struck while a frame or the editor held the screen.
     release_screen_locks();
-    blttoscreen(screen_parts.buffer);
+    blit_to_screen(screen_parts.buffer);
     screen_parts.palette->set();
-    mk_getkey();
+    wait_key();
 }
 
 // Closing the window while the error screen waits ends the program with the
@@ -68,7 +68,7 @@ void show_on_graphics_screen(const fatal_message& message) {
 const fatal_message* message_on_screen = nullptr;
 
 void end_from_error_screen() {
-    textmode();
+    set_text_mode();
     text_mode_sink(*message_on_screen);
 }
 
@@ -82,6 +82,6 @@ void game_fatal_sink(const fatal_message& message) {
     if (first_entry && graphics_screen_flag && parts_complete() && screen_resolution() != 0) {
         show_on_graphics_screen(message);
     }
-    textmode();
+    set_text_mode();
     text_mode_sink(message);
 }

@@ -6,21 +6,22 @@
 
 #include "base/fatal.h"
 
-class pic8;
-class abc8;
-class ddpal;
+class picture;
+class font;
+class palette;
 
 // Draws the error screen into a 640x480 picture: the tile laid as bricks
 // (every other row shifted by half a tile) and the lines centred on x = 320
 // in the given font.
-void draw_error_screen(pic8* target, pic8* tile, abc8* font, const std::vector<std::string>& lines);
+void draw_error_screen(picture* target, picture* tile, font* font,
+                       const std::vector<std::string>& lines);
 
 // What the game's fatal sink draws with; all are created by start-up.
 struct error_screen_parts {
-    pic8* buffer = nullptr;    // Buffsima
-    pic8* tile = nullptr;      // "szoveg1.pcx"
-    abc8* font = nullptr;      // the menu font
-    ddpal* palette = nullptr;  // the menu palette
+    picture* buffer = nullptr;     // screen_buffer
+    picture* tile = nullptr;       // "szoveg1.pcx"
+    ::font* font = nullptr;        // the menu font
+    ::palette* palette = nullptr;  // the menu palette
 };
 void set_error_screen_parts(const error_screen_parts& parts);
 

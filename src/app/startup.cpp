@@ -56,21 +56,21 @@ void free_block(void* block) {
 
 struct merge_entry {
     std::int32_t time;
-    char name1[TOPLIST_NAME_SIZE];
-    char name2[TOPLIST_NAME_SIZE];
+    char name1[TOP_TEN_NAME_SIZE];
+    char name2[TOP_TEN_NAME_SIZE];
     int origin;  // 0 the current state, 1 merge.dat
 };
 
-int valid_count(const toplist& t) {
-    return t.count < 0 ? 0 : (t.count > TOPLIST_SIZE ? TOPLIST_SIZE : t.count);
+int valid_count(const top_ten& t) {
+    return t.count < 0 ? 0 : (t.count > TOP_TEN_SIZE ? TOP_TEN_SIZE : t.count);
 }
 
-void copy_name(char (&to)[TOPLIST_NAME_SIZE], const char* from) {
-    std::memcpy(to, from, TOPLIST_NAME_SIZE);
-    to[TOPLIST_NAME_SIZE - 1] = 0;
+void copy_name(char (&to)[TOP_TEN_NAME_SIZE], const char* from) {
+    std::memcpy(to, from, TOP_TEN_NAME_SIZE);
+    to[TOP_TEN_NAME_SIZE - 1] = 0;
 }
 
-int take_entries(merge_entry* list, int n, const toplist& t, int origin, bool single) {
+int take_entries(merge_entry* list, int n, const top_ten& t, int origin, bool single) {
     for (int i = 0; i < valid_count(t); ++i) {
         merge_entry& e = list[n++];
         e.time = t.time[i];
@@ -124,59 +124,59 @@ void flush_mouse() {
     int x = 0;
     int y = 0;
     for (int i = 0; i < MOUSE_FLUSH_READS; ++i) {
-        mouse_get(&x, &y);
+        get_mouse_position(&x, &y);
     }
 }
 
 void load_small_fonts() {
-    font_kisbetu1 = new abc8("kisbetu1.abc");
-    font_kisbetu1->set(1);
-    font_kisbetu2 = new abc8("kisbetu2.abc");
-    font_kisbetu2->set(1);
+    small_font_1 = new font("kisbetu1.abc");
+    small_font_1->set(1);
+    small_font_2 = new font("kisbetu2.abc");
+    small_font_2->set(1);
 }
 
 // The intro sprite is kept for the menu screen's rising transition; the
 // composed intro screen is returned.
-pic8* show_intro_screen() {
-    intro_picture = new pic8("intro.pcx");
-    intro_picture->makesprite();
-    pic8* composed = new pic8(SCREEN_XSIZE, SCREEN_YSIZE);
+picture* show_intro_screen() {
+    intro_picture = new picture("intro.pcx");
+    intro_picture->make_sprite();
+    picture* composed = new picture(SCREEN_XSIZE, SCREEN_YSIZE);
     composed->fill(INTRO_BACKGROUND);
-    blt8(composed, intro_picture, 0, 0);
-    ddpal* palette = pcxpal("intro.pcx");
+    blit(composed, intro_picture, 0, 0);
+    palette* palette = palette_from_pcx("intro.pcx");
     palette->set();
-    blttoscreen(composed);
+    blit_to_screen(composed);
     delete palette;
     return composed;
 }
 
-void wait_on_intro(pic8* composed) {
-    while (!mk_kbhit()) {
-        blttoscreen(composed);
+void wait_on_intro(picture* composed) {
+    while (!key_waiting()) {
+        blit_to_screen(composed);
     }
-    mk_getkey();
+    wait_key();
 }
 
 [[noreturn]] void initialisation(const command_file& file) {
-    Pstate = new (std::nothrow) state();
-    if (!Pstate) {
-        hibamem("memory");
+    persistent_state = new (std::nothrow) state();
+    if (!persistent_state) {
+        fatal_error("memory");
     }
-    merge_merge_dat(*Pstate);
-    set_menus_animated(Pstate->animated_menus != 0);
+    merge_merge_dat(*persistent_state);
+    set_menus_animated(persistent_state->animated_menus != 0);
     physics_setup();
-    pic8* composed = show_intro_screen();
+    picture* composed = show_intro_screen();
     load_small_fonts();
     create_recorders();
     install_play_view();
     make_editor_palette();
-    mouse_setpos(355, 265);
+    set_mouse_position(355, 265);
     timer_reset();
     wait_on_intro(composed);
     delete composed;
-    Pmenupal->set();
-    init_rubrikak();
-    if (Pstate->player_count > 0) {
+    menu_palette->set();
+    init_menu_rows();
+    if (persistent_state->player_count > 0) {
         choose_player(0, 0);
     } else {
         create_player(0, 0);
@@ -190,13 +190,13 @@ const unsigned char* intro_raw_palette() {
     return intro_palette;
 }
 
-void initmenukep2() {
-    if (Pmenupal) {
-        hiba("initmenukep2-ben Pmenupal!");
+void load_menu_palette() {
+    if (menu_palette) {
+        internal_error("initmenukep2-ben Pmenupal!");
     }
-    Pmenupal = pcxpal("intro.pcx");
+    menu_palette = palette_from_pcx("intro.pcx");
     intro_palette = new unsigned char[PALETTE_BYTES];
-    pcxtopal("intro.pcx", intro_palette);
+    read_pcx_palette("intro.pcx", intro_palette);
 }
 
 void memory_check(block_source get, void (*put)(void*)) {
@@ -216,7 +216,7 @@ void memory_check(block_source get, void (*put)(void*)) {
             char text[64];
             std::snprintf(text, sizeof text, "You need about %d00K more free memory!\n",
                           MEMORY_BLOCKS - i);
-            hibamem(text);
+            fatal_error(text);
         }
     }
     for (void* block : blocks) {
@@ -224,8 +224,8 @@ void memory_check(block_source get, void (*put)(void*)) {
     }
 }
 
-void merge_toplist(toplist& a, const toplist& b, bool single) {
-    merge_entry list[2 * TOPLIST_SIZE];
+void merge_top_ten(top_ten& a, const top_ten& b, bool single) {
+    merge_entry list[2 * TOP_TEN_SIZE];
     int n = take_entries(list, 0, a, 0, single);
     n = take_entries(list, n, b, 1, single);
     for (int pass = 0; pass < n + 4; ++pass) {
@@ -239,25 +239,25 @@ void merge_toplist(toplist& a, const toplist& b, bool single) {
     for (int pass = 0; pass < passes; ++pass) {
         n = drop_one_duplicate(list, n, single);
     }
-    if (n > TOPLIST_SIZE) {
-        n = TOPLIST_SIZE;
+    if (n > TOP_TEN_SIZE) {
+        n = TOP_TEN_SIZE;
     }
     std::memset(&a, 0, sizeof a);
-    for (int i = 0; i < TOPLIST_SIZE; ++i) {
+    for (int i = 0; i < TOP_TEN_SIZE; ++i) {
         a.time[i] = -1;
     }
     a.count = n;
     for (int i = 0; i < n; ++i) {
         a.time[i] = list[i].time;
-        std::memcpy(a.name1[i], list[i].name1, TOPLIST_NAME_SIZE);
-        std::memcpy(a.name2[i], list[i].name2, TOPLIST_NAME_SIZE);
+        std::memcpy(a.name1[i], list[i].name1, TOP_TEN_NAME_SIZE);
+        std::memcpy(a.name2[i], list[i].name2, TOP_TEN_NAME_SIZE);
     }
 }
 
 void merge_states(state& s, const state& other) {
-    for (int level = 0; level < MAXPALYA; ++level) {
-        merge_toplist(s.times[level].single, other.times[level].single, true);
-        merge_toplist(s.times[level].multi, other.times[level].multi, false);
+    for (int level = 0; level < BEST_TIME_SLOTS; ++level) {
+        merge_top_ten(s.times[level].single, other.times[level].single, true);
+        merge_top_ten(s.times[level].multi, other.times[level].multi, false);
     }
 }
 
@@ -267,16 +267,16 @@ void merge_merge_dat(state& s) {
     }
     state* other = new (std::nothrow) state("merge.dat");
     if (!other) {
-        hibamem("memory");
+        fatal_error("memory");
     }
     merge_states(s, *other);
     delete other;
 }
 
 void quit_by_window() {
-    if (Pstate) {
-        Pstate->save();
-        write_stats(*Pstate);
+    if (persistent_state) {
+        persistent_state->save();
+        write_stats(*persistent_state);
     }
     quit_by_fatal_path();
 }
@@ -284,21 +284,21 @@ void quit_by_window() {
 void start_game(const command_file& file) {
     // Our clock keeps its unit by itself; start it afresh.
     timer_reset();
-    initqopen();
-    initmenukep1();
-    initmenukep2();
-    set_error_screen_parts({Buffsima, menu_tile1, font_menu, Pmenupal});
-    setmode8_l(4);
-    init_d_dd();
+    archive_init();
+    create_menu_pictures();
+    load_menu_palette();
+    set_error_screen_parts({screen_buffer, menu_tile1, menu_font, menu_palette});
+    set_graphics_mode(4);
+    create_back_buffer();
     graphics_screen_flag = 1;
-    mk_init();
+    keyboard_init();
     mouse_init(SCREEN_XSIZE, SCREEN_YSIZE);
-    mouse_setpos(320, 240);
+    set_mouse_position(320, 240);
     flush_mouse();
     if (!file_exists("nemmem.inf")) {
         memory_check();
     }
     read_rotation_marker();
     initialisation(file);
-    hiba("main vegere nem szabadna jonnie");
+    internal_error("main vegere nem szabadna jonnie");
 }

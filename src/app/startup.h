@@ -8,16 +8,16 @@
 #include "ui/main_menu.h"
 
 class state;
-struct toplist;
+struct top_ten;
 
 // Runs the start-up and the game; never returns. The backend and the fatal
 // sink are installed by the caller.
 [[noreturn]] void start_game(const command_file& file = {});
 
-// Builds Pmenupal from the palette of "intro.pcx" and keeps that raw
+// Builds menu_palette from the palette of "intro.pcx" and keeps that raw
 // palette. Once per program.
-void initmenukep2();
-// The raw 768-byte palette of "intro.pcx" (null before initmenukep2).
+void load_menu_palette();
+// The raw 768-byte palette of "intro.pcx" (null before load_menu_palette).
 const unsigned char* intro_raw_palette();
 
 // The memory check: 100 blocks of 100,000 bytes must be obtainable (unless
@@ -30,7 +30,7 @@ void memory_check(block_source get = nullptr, void (*put)(void*) = nullptr);
 // name, then second name (the file's entry behind an equal one of a), a
 // file entry equal to the one before it dropped, at most 10 kept. Single
 // tables drop the second names.
-void merge_toplist(toplist& a, const toplist& b, bool single);
+void merge_top_ten(top_ten& a, const top_ten& b, bool single);
 
 // Merges every level's tables of other into s.
 void merge_states(state& s, const state& other);

@@ -29,18 +29,18 @@ struct open_member {
 };
 
 // The one archive interface of the program.
-struct qopen_state {
+struct archive_state {
     bool initialised = false;
     bool archive_mode = false;
     std::string archive_name = default_archive_name;
     int member_count = 0;
-    unsigned char* leirotomb = nullptr;  // the directory block, unscrambled
-    archive_entry entries[FILESZAM] = {};
-    int nyitva = 0;
-    open_member open[MAXNYITVA] = {};
+    unsigned char* directory_block = nullptr;  // the directory block, unscrambled
+    archive_entry entries[MAX_ARCHIVE_MEMBERS] = {};
+    int open_count = 0;
+    open_member open[MAX_OPEN_MEMBERS] = {};
 };
 
-qopen_state state;
+archive_state state;
 
 int read_int32(const unsigned char* p) {
     std::uint32_t v = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
@@ -74,8 +74,8 @@ bool write_int32(std::FILE* f, int value) {
 // Fills the entries from the unscrambled directory block. A name always ends
 // within its 16 bytes, whatever the file held.
 void decode_directory() {
-    for (int i = 0; i < FILESZAM; ++i) {
-        const unsigned char* raw = state.leirotomb + i * ARCHIVE_ENTRY_SIZE;
+    for (int i = 0; i < MAX_ARCHIVE_MEMBERS; ++i) {
+        const unsigned char* raw = state.directory_block + i * ARCHIVE_ENTRY_SIZE;
         archive_entry& e = state.entries[i];
         std::memcpy(e.name, raw, sizeof e.name);
         e.name[sizeof e.name - 1] = '\0';
@@ -102,32 +102,33 @@ struct file_closer {
 using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 
 void read_archive_directory() {
-    state.leirotomb = new (std::nothrow) unsigned char[ARCHIVE_DIRECTORY_SIZE];
-    if (!state.leirotomb) {
-        hibamem("initqopen-ben memory!");
+    state.directory_block = new (std::nothrow) unsigned char[ARCHIVE_DIRECTORY_SIZE];
+    if (!state.directory_block) {
+        fatal_error("initqopen-ben memory!");
     }
     file_ptr f(open_file(state.archive_name, "rb"));
     if (!f) {
-        hibamem("Missing file!: ", state.archive_name.c_str());
+        fatal_error("Missing file!: ", state.archive_name.c_str());
     }
     const char* read_failed = "initqopen-ben nem sikerult olvasni!";
     int count = 0;
     if (!read_int32(f.get(), count)) {
-        hiba(read_failed);
+        internal_error(read_failed);
     }
-    if (count <= 0 || count > FILESZAM) {
-        hiba("Fileszam <= 0 || Fileszam > FILESZAM!");
+    if (count <= 0 || count > MAX_ARCHIVE_MEMBERS) {
+        internal_error("Fileszam <= 0 || Fileszam > FILESZAM!");
     }
-    if (std::fread(state.leirotomb, 1, ARCHIVE_DIRECTORY_SIZE, f.get()) != ARCHIVE_DIRECTORY_SIZE) {
-        hiba(read_failed);
+    if (std::fread(state.directory_block, 1, ARCHIVE_DIRECTORY_SIZE, f.get()) !=
+        ARCHIVE_DIRECTORY_SIZE) {
+        internal_error(read_failed);
     }
-    titkosit(state.leirotomb);
+    scramble_archive_directory(state.directory_block);
     int magic = 0;
     if (!read_int32(f.get(), magic)) {
-        hiba(read_failed);
+        internal_error(read_failed);
     }
     if (magic != ARCHIVE_MAGIC) {
-        hiba("initqopen-ben nem stimmel magicnumber!");
+        internal_error("initqopen-ben nem stimmel magicnumber!");
     }
     state.member_count = count;
     decode_directory();
@@ -135,7 +136,7 @@ void read_archive_directory() {
 
 void start(const char* archive_name, bool allow_development) {
     if (state.initialised) {
-        hiba("initqopen tobbszor hivva!");
+        internal_error("initqopen tobbszor hivva!");
     }
     state.initialised = true;
     state.archive_name = archive_name;
@@ -149,7 +150,7 @@ void start(const char* archive_name, bool allow_development) {
 
 // The open-table row of a handle, or -1.
 int find_open(std::FILE* handle) {
-    for (int i = 0; i < state.nyitva; ++i) {
+    for (int i = 0; i < state.open_count; ++i) {
         if (state.open[i].handle == handle) {
             return i;
         }
@@ -158,8 +159,8 @@ int find_open(std::FILE* handle) {
 }
 
 void remember_open(std::FILE* handle, int index) {
-    state.open[state.nyitva] = {handle, index};
-    ++state.nyitva;
+    state.open[state.open_count] = {handle, index};
+    ++state.open_count;
 }
 
 // ftell/fopen accept "r" for text; there is no text translation to ask for.
@@ -171,7 +172,7 @@ std::FILE* open_loose_file(const char* name, const char* mode) {
     // The name reaches a path: it must be a plain 8.3 name, nothing that
     // climbs out of the development directory.
     if (std::strlen(name) > longest_member_name || name[0] == '.' || !is_plain_83_name(name)) {
-        hiba("Hibas nev qopen-ben!: ", name);
+        internal_error("Hibas nev qopen-ben!: ", name);
     }
     std::FILE* h = open_file(std::string(development_directory) + name, stdio_mode(mode));
     if (h) {
@@ -194,15 +195,15 @@ int find_member(const char* name) {
 std::FILE* open_member_of_archive(const char* name, const char* mode) {
     const int index = find_member(name);
     if (index < 0) {
-        hiba("qopen nem talalta meg nagyfileban file-t!: ", name);
+        internal_error("qopen nem talalta meg nagyfileban file-t!: ", name);
     }
     std::FILE* h = open_file(state.archive_name, stdio_mode(mode));
     if (!h) {
-        hiba("Nem sikerult nagy tombot megnyitni!: ", state.archive_name.c_str());
+        internal_error("Nem sikerult nagy tombot megnyitni!: ", state.archive_name.c_str());
     }
     if (std::fseek(h, state.entries[index].offset, SEEK_SET) != 0) {
         std::fclose(h);
-        hiba("Nem mukodik fseek qopen-ben!");
+        internal_error("Nem mukodik fseek qopen-ben!");
     }
     remember_open(h, index);
     return h;
@@ -216,10 +217,10 @@ std::vector<std::string> list_files(const char* directory, const char* output) {
     // "*" rather than "*.*": names without an extension belong in the archive too.
     const std::string pattern = std::string(directory) + "\\*";
     char name[FIND_NAME_SIZE];
-    for (int error = fifirst(pattern.c_str(), name); error == 0; error = finext(name)) {
+    for (int error = listing_first(pattern.c_str(), name); error == 0; error = listing_next(name)) {
         names.emplace_back(name);
     }
-    ficlose();
+    listing_close();
     const std::filesystem::path out_path = resolve_path(output);
     std::erase_if(names, [&](const std::string& n) {
         std::error_code ec;
@@ -233,51 +234,51 @@ std::vector<std::string> list_files(const char* directory, const char* output) {
 int copy_member(std::FILE* out, const std::string& path, const char* name, unsigned char* buffer) {
     file_ptr in(open_file(path, "rb"));
     if (!in) {
-        hiba("becsomagolban nem nyilik file!: ", name);
+        internal_error("becsomagolban nem nyilik file!: ", name);
     }
     const long start = std::ftell(out);
     std::size_t got;
     while ((got = std::fread(buffer, 1, copy_buffer_size, in.get())) > 0) {
         if (std::fwrite(buffer, 1, got, out) != got) {
-            hiba("Nem megy iras becsomagolban!");
+            internal_error("Nem megy iras becsomagolban!");
         }
     }
     const long end = std::ftell(out);
     if (end > INT_MAX) {
         // Offsets are 32-bit in the directory.
-        hiba("Nem megy iras becsomagolban!");
+        internal_error("Nem megy iras becsomagolban!");
     }
     const long size = end - start;
     if (size <= 0) {
-        hiba("Hossz <= 0!");
+        internal_error("Hossz <= 0!");
     }
     return static_cast<int>(size);
 }
 
 }  // namespace
 
-void titkosit(unsigned char* directory) {
+void scramble_archive_directory(unsigned char* directory) {
     if (!directory) {
-        hiba("titkosit-ban !Leirotomb!");
+        internal_error("titkosit-ban !Leirotomb!");
     }
     scramble(directory, ARCHIVE_DIRECTORY_SIZE, archive_directory_key);
 }
 
-void initqopen() {
+void archive_init() {
     start(default_archive_name, true);
 }
 
-void initqopen_from(const char* archive_name) {
+void archive_init_from(const char* archive_name) {
     start(archive_name, false);
 }
 
-void reset_qopen() {
-    for (int i = 0; i < state.nyitva; ++i) {
+void archive_reset() {
+    for (int i = 0; i < state.open_count; ++i) {
         std::fclose(state.open[i].handle);
     }
-    delete[] state.leirotomb;
-    state.~qopen_state();
-    new (&state) qopen_state();
+    delete[] state.directory_block;
+    state.~archive_state();
+    new (&state) archive_state();
 }
 
 int archive_member_count() {
@@ -288,18 +289,18 @@ const archive_entry& archive_member(int i) {
     return state.entries[i];
 }
 
-std::FILE* qopen(const char* name, const char* mode) {
+std::FILE* archive_open(const char* name, const char* mode) {
     if (!name) {
         name = "";
     }
     if (!state.initialised) {
-        hiba("qopen initqopen nelkul!");
+        internal_error("qopen initqopen nelkul!");
     }
-    if (state.nyitva == MAXNYITVA) {
-        hiba("qopen-ben Nyitva == MAXNYITVA!");
+    if (state.open_count == MAX_OPEN_MEMBERS) {
+        internal_error("qopen-ben Nyitva == MAXNYITVA!");
     }
     if (!mode || (std::strcmp(mode, "rb") != 0 && std::strcmp(mode, "rt") != 0)) {
-        hiba("qopen-ben sem rb, sem rt!: ", name);
+        internal_error("qopen-ben sem rb, sem rt!: ", name);
     }
     if (!state.archive_mode) {
         return open_loose_file(name, mode);
@@ -307,34 +308,34 @@ std::FILE* qopen(const char* name, const char* mode) {
     return open_member_of_archive(name, mode);
 }
 
-void qclose(std::FILE* handle) {
+void archive_close(std::FILE* handle) {
     if (!state.initialised) {
-        hiba("qclose initqopen nelkul!");
+        internal_error("qclose initqopen nelkul!");
     }
-    if (state.nyitva == 0) {
-        hiba("qclose-ban !Nyitva!");
+    if (state.open_count == 0) {
+        internal_error("qclose-ban !Nyitva!");
     }
     const int row = find_open(handle);
     if (row < 0) {
-        hiba("qclose nem talalta meg h-t!");
+        internal_error("qclose nem talalta meg h-t!");
     }
     std::fclose(handle);
-    for (int i = row; i + 1 < state.nyitva; ++i) {
+    for (int i = row; i + 1 < state.open_count; ++i) {
         state.open[i] = state.open[i + 1];
     }
-    --state.nyitva;
+    --state.open_count;
 }
 
-int qseek(std::FILE* handle, long offset, int whence) {
+int archive_seek(std::FILE* handle, long offset, int whence) {
     if (whence != SEEK_SET && whence != SEEK_END && whence != SEEK_CUR) {
-        hiba("whence != SEEK_SET && whence != SEEK_END && whence != SEEK_CUR!");
+        internal_error("whence != SEEK_SET && whence != SEEK_END && whence != SEEK_CUR!");
     }
     if (!state.archive_mode) {
         return std::fseek(handle, offset, whence);
     }
     const int row = find_open(handle);
     if (row < 0) {
-        hiba("qclose nem talalta meg h-t!");
+        internal_error("qclose nem talalta meg h-t!");
     }
     const archive_entry& e = state.entries[state.open[row].index];
     switch (whence) {
@@ -351,7 +352,7 @@ void pack_archive(const char* directory, const char* output) {
     std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[copy_buffer_size]);
     std::unique_ptr<unsigned char[]> dir(new (std::nothrow) unsigned char[ARCHIVE_DIRECTORY_SIZE]);
     if (!buffer || !dir) {
-        hibamem("becsomagol-ban memory!");
+        fatal_error("becsomagol-ban memory!");
     }
     std::memset(dir.get(), 0, ARCHIVE_DIRECTORY_SIZE);
 
@@ -360,23 +361,23 @@ void pack_archive(const char* directory, const char* output) {
     // name is not an 8.3 name, so the listing below never packs it.
     safe_file out(resolve_path(output));
     if (!out.file()) {
-        hiba("becsomagol-ban nem sikerult megnyitni!");
+        internal_error("becsomagol-ban nem sikerult megnyitni!");
     }
     const char* write_failed = "becsomagol-ban nem sikerult irni!";
     if (!write_int32(out.file(), 0) ||
         std::fwrite(dir.get(), 1, ARCHIVE_DIRECTORY_SIZE, out.file()) != ARCHIVE_DIRECTORY_SIZE ||
         !write_int32(out.file(), ARCHIVE_MAGIC)) {
-        hiba(write_failed);
+        internal_error(write_failed);
     }
 
     const std::string base = std::string(directory) + "/";
     int count = 0;
     for (const std::string& name : list_files(directory, output)) {
-        if (count >= FILESZAM) {
-            hiba("becsomagolban tul sok file!");
+        if (count >= MAX_ARCHIVE_MEMBERS) {
+            internal_error("becsomagolban tul sok file!");
         }
         if (name.size() > longest_member_name) {
-            hiba("fname ) > 12!");
+            internal_error("fname ) > 12!");
         }
         const long offset = std::ftell(out.file());
         const int size = copy_member(out.file(), base + name, name.c_str(), buffer.get());
@@ -385,23 +386,23 @@ void pack_archive(const char* directory, const char* output) {
     }
 
     if (std::fseek(out.file(), 0, SEEK_SET) != 0) {
-        hiba("fseek 0-t adott vissza!");
+        internal_error("fseek 0-t adott vissza!");
     }
     if (!write_int32(out.file(), count)) {
-        hiba(write_failed);
+        internal_error(write_failed);
     }
-    titkosit(dir.get());
+    scramble_archive_directory(dir.get());
     if (std::fwrite(dir.get(), 1, ARCHIVE_DIRECTORY_SIZE, out.file()) != ARCHIVE_DIRECTORY_SIZE) {
-        hiba(write_failed);
+        internal_error(write_failed);
     }
-    titkosit(dir.get());
+    scramble_archive_directory(dir.get());
     // A failed flush or rename is a failed write too.
     if (!out.commit()) {
-        hiba(write_failed);
+        internal_error(write_failed);
     }
 }
 
-void becsomagol() {
+void pack_archive_and_exit() {
     pack_archive(".", "..\\torv.res");
-    hibamem("Becsomagolta file-okat!");
+    fatal_error("Becsomagolta file-okat!");
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The resource archive torv.res: the program's own read-only files packed
-// into one file with a scrambled directory. qopen hands out an ordinary
+// into one file with a scrambled directory. archive_open hands out an ordinary
 // buffered FILE* positioned at a member's first byte, so loaders read members
 // with fread/fgetc as if they were files of their own.
 //
@@ -13,12 +13,12 @@
 #include <cstdio>
 
 // Directory of the archive.
-inline constexpr int FILESZAM = 150;  // most members an archive holds
-inline constexpr int MAXNYITVA = 3;   // most members open at once
+inline constexpr int MAX_ARCHIVE_MEMBERS = 150;  // most members an archive holds
+inline constexpr int MAX_OPEN_MEMBERS = 3;       // most members open at once
 inline constexpr int ARCHIVE_MAGIC = 1347839;
 inline constexpr int ARCHIVE_ENTRY_SIZE = 24;
-inline constexpr int ARCHIVE_DIRECTORY_SIZE = FILESZAM * ARCHIVE_ENTRY_SIZE;  // 3600
-inline constexpr int ARCHIVE_HEADER_SIZE = 4 + ARCHIVE_DIRECTORY_SIZE + 4;    // 3608
+inline constexpr int ARCHIVE_DIRECTORY_SIZE = MAX_ARCHIVE_MEMBERS * ARCHIVE_ENTRY_SIZE;  // 3600
+inline constexpr int ARCHIVE_HEADER_SIZE = 4 + ARCHIVE_DIRECTORY_SIZE + 4;               // 3608
 
 // One directory entry as it is used in memory.
 struct archive_entry {
@@ -29,27 +29,27 @@ struct archive_entry {
 
 // Reads the directory of torv.res (or selects development mode when
 // files.inf exists). Called once, at start-up.
-void initqopen();
+void archive_init();
 
 // Opens a member by name (any letter case); mode "rb" or "rt". In development
 // mode the result is null when the loose file is missing.
-std::FILE* qopen(const char* name, const char* mode);
+std::FILE* archive_open(const char* name, const char* mode);
 
-// Closes a handle from qopen.
-void qclose(std::FILE* handle);
+// Closes a handle from archive_open.
+void archive_close(std::FILE* handle);
 
 // Seeks inside a member: SEEK_SET and SEEK_END are relative to the member's
 // first byte and its end, SEEK_CUR to the current position. Returns fseek's
 // result (0 on success).
-int qseek(std::FILE* handle, long offset, int whence);
+int archive_seek(std::FILE* handle, long offset, int whence);
 
 // Scrambles or unscrambles the 3600-byte directory block in place (the same
 // operation both ways).
-void titkosit(unsigned char* directory);
+void scramble_archive_directory(unsigned char* directory);
 
 // Packs every file of the current directory into ..\torv.res and ends the
 // program with "Becsomagolta file-okat!". A build step; the menus never call it.
-[[noreturn]] void becsomagol();
+[[noreturn]] void pack_archive_and_exit();
 
 // The packing itself: every regular file of directory (sorted by name, so the
 // same files always give the same bytes) into the archive output. Ends in the
@@ -58,14 +58,14 @@ void pack_archive(const char* directory, const char* output);
 
 // --- For tools and tests ---
 
-// initqopen on an archive of another name (always archive mode).
-void initqopen_from(const char* archive_name);
+// archive_init on an archive of another name (always archive mode).
+void archive_init_from(const char* archive_name);
 
 // Forgets the directory and the open table (closing any handle still open),
-// so that initqopen may run again.
-void reset_qopen();
+// so that archive_init may run again.
+void archive_reset();
 
-// The directory read by initqopen: member count (0 in development mode) and
+// The directory read by archive_init: member count (0 in development mode) and
 // entry i (0 <= i < count).
 int archive_member_count();
 const archive_entry& archive_member(int i);

@@ -53,27 +53,27 @@ std::string make_readme_member(const std::string& text) {
     return out;
 }
 
-void extractreadme() {
+void extract_readme() {
     if (extracted) {
         return;
     }
     extracted = true;
 
-    std::FILE* in = qopen(member_name().c_str(), "rb");
+    std::FILE* in = archive_open(member_name().c_str(), "rb");
     if (!in) {
-        hiba("Hiba 20!");
+        internal_error("Hiba 20!");
     }
     // A failed extraction leaves an older readme as it was.
     safe_file written(resolve_path(output_name()));
     std::FILE* out = written.file();
     if (!out) {
-        qclose(in);
-        hibamem("Maybe writeprotected files 1!");
+        archive_close(in);
+        fatal_error("Maybe writeprotected files 1!");
     }
     unsigned char count_bytes[4];
     if (std::fread(count_bytes, 1, 4, in) != 4) {
-        qclose(in);
-        hiba("Hiba 21");
+        archive_close(in);
+        internal_error("Hiba 21");
     }
     const std::int32_t n = static_cast<std::int32_t>(
         std::uint32_t(count_bytes[0]) | std::uint32_t(count_bytes[1]) << 8 |
@@ -81,17 +81,17 @@ void extractreadme() {
     for (std::int32_t i = 0; i < n; ++i) {
         const int c = std::fgetc(in);
         if (c == EOF) {
-            qclose(in);
-            hiba("Hiba 22");
+            archive_close(in);
+            internal_error("Hiba 22");
         }
         if (std::fputc(keyed(static_cast<unsigned char>(c), i), out) == EOF) {
-            qclose(in);
-            hibamem("Maybe writeprotected files 2!");
+            archive_close(in);
+            fatal_error("Maybe writeprotected files 2!");
         }
     }
-    qclose(in);
+    archive_close(in);
     // A failed flush loses bytes just as a failed write does.
     if (!written.commit()) {
-        hibamem("Maybe writeprotected files 2!");
+        fatal_error("Maybe writeprotected files 2!");
     }
 }

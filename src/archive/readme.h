@@ -6,7 +6,7 @@
 
 // Writes readme.txt into the current directory from the archive member
 // (overwriting it). Only the first call of a run does anything.
-void extractreadme();
+void extract_readme();
 
 // The member kiment.leb for a readme text (used by the content build).
 std::string make_readme_member(const std::string& text);

@@ -67,8 +67,8 @@ void mark_used(std::size_t e, bool in_use) {
     std::size_t w = e / 64;
     std::uint64_t bit = std::uint64_t{1} << (e % 64);
     used[w] = in_use ? (used[w] | bit) : (used[w] & ~bit);
-    std::uint64_t fbit = std::uint64_t{1} << (w % 64);
-    full[w / 64] = (~used[w] == 0) ? (full[w / 64] | fbit) : (full[w / 64] & ~fbit);
+    std::uint64_t full_bit = std::uint64_t{1} << (w % 64);
+    full[w / 64] = (~used[w] == 0) ? (full[w / 64] | full_bit) : (full[w / 64] & ~full_bit);
 }
 
 void index_insert(const void* p, std::size_t e) {
@@ -109,15 +109,15 @@ enum class failure { none, zero_size, table_full, no_memory, null_pointer, not_f
 void report(failure f) {
     switch (f) {
         case failure::zero_size:
-            hiba("void *operator new-ban size <= 0!");
+            internal_error("void *operator new-ban size <= 0!");
         case failure::table_full:
-            hiba("void *operator new-ban nnics tombben hely!");
+            internal_error("void *operator new-ban nnics tombben hely!");
         case failure::no_memory:
-            hibamem("memory operator new-ban!");
+            fatal_error("memory operator new-ban!");
         case failure::null_pointer:
-            hiba("void operator delete-ben ptr == NULL!");
+            internal_error("void operator delete-ben ptr == NULL!");
         case failure::not_found:
-            hiba("void operator delete-ben nem talalja tombben ptr-t!");
+            internal_error("void operator delete-ben nem talalja tombben ptr-t!");
         case failure::none:
             break;
     }

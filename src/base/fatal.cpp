@@ -46,27 +46,28 @@ void text_mode_sink(const fatal_message& message) {
     std::exit(0);
 }
 
-void hibakiir(const char* message, const char* detail1, const char* detail2, const char* detail3) {
+void end_with_message(const char* message, const char* detail1, const char* detail2,
+                      const char* detail3) {
     fatal_message m{message ? message : "", {detail1, detail2, detail3}};
     current_sink(m);
     // A sink never returns; should one do so, still never go back to the caller.
     std::_Exit(0);
 }
 
-void hiba(const char* message, const char* detail1, const char* detail2) {
+void internal_error(const char* message, const char* detail1, const char* detail2) {
     if (message_inf_exists()) {
-        hibakiir("message.inf accessed\n", message, detail1, detail2);
+        end_with_message("message.inf accessed\n", message, detail1, detail2);
     }
-    hibakiir("Sorry, internal error.");
+    end_with_message("Sorry, internal error.");
 }
 
-void hibamem(const char* message, const char* detail1, const char* detail2) {
+void fatal_error(const char* message, const char* detail1, const char* detail2) {
     const char* text = message ? message : "";
     if (!std::strstr(text, "memory") || std::strstr(text, "about")) {
-        hibakiir(text, detail1, detail2);
+        end_with_message(text, detail1, detail2);
     }
     if (message_inf_exists()) {
-        hibakiir("message.inf accessed\n", text, detail1, detail2);
+        end_with_message("message.inf accessed\n", text, detail1, detail2);
     }
-    hibakiir("Sorry, out of memory!");
+    end_with_message("Sorry, out of memory!");
 }

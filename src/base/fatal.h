@@ -1,22 +1,22 @@
 #pragma once
 // The one fatal path of the program. Every unrecoverable failure, and the
-// normal quit, ends in hibakiir; nothing returns to the caller.
+// normal quit, ends in end_with_message; nothing returns to the caller.
 
-// hibakiir: shows the message and the details that are present, waits for a
+// end_with_message: shows the message and the details that are present, waits for a
 // key and ends the program with exit code 0 (through the installed sink).
-[[noreturn]] void hibakiir(const char* message, const char* detail1 = nullptr,
-                           const char* detail2 = nullptr, const char* detail3 = nullptr);
+[[noreturn]] void end_with_message(const char* message, const char* detail1 = nullptr,
+                                   const char* detail2 = nullptr, const char* detail3 = nullptr);
 
 // Internal error: the real text is shown only when message.inf exists,
 // otherwise "Sorry, internal error.".
-[[noreturn]] void hiba(const char* message, const char* detail1 = nullptr,
-                       const char* detail2 = nullptr);
+[[noreturn]] void internal_error(const char* message, const char* detail1 = nullptr,
+                                 const char* detail2 = nullptr);
 
 // Memory error or user-facing error: texts containing "memory" (and not
 // "about") become "Sorry, out of memory!" unless message.inf exists; every
 // other text is shown as it is.
-[[noreturn]] void hibamem(const char* message, const char* detail1 = nullptr,
-                          const char* detail2 = nullptr);
+[[noreturn]] void fatal_error(const char* message, const char* detail1 = nullptr,
+                              const char* detail2 = nullptr);
 
 // Command-line tools show internal messages as if message.inf existed: their
 // users are designers and build scripts, who need the real text.
@@ -26,7 +26,7 @@ void set_internal_messages_shown(bool shown);
 // fatal error is first shown on the graphics screen.
 extern int graphics_screen_flag;
 
-// What hibakiir hands over: the message and up to three details (null when
+// What end_with_message hands over: the message and up to three details (null when
 // absent). The strings live only for the duration of the sink call.
 struct fatal_message {
     const char* text;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-bool segment_circle_contact(const vekt2& c, double r, const vonal& segment, vekt2* point) {
-    vekt2 v = c - segment.start;
+bool segment_circle_contact(const vec2& c, double r, const segment& segment, vec2* point) {
+    vec2 v = c - segment.start;
     double t = dot(v, segment.direction);
     if (t < 0.0) {
         if (length(c - segment.start) < r) {
@@ -13,7 +13,7 @@ bool segment_circle_contact(const vekt2& c, double r, const vonal& segment, vekt
         return false;
     }
     if (t > segment.length) {
-        vekt2 end = segment.start + segment.direction * segment.length;
+        vec2 end = segment.start + segment.direction * segment.length;
         if (length(c - end) < r) {
             *point = end;
             return true;
@@ -28,8 +28,8 @@ bool segment_circle_contact(const vekt2& c, double r, const vonal& segment, vekt
     return true;
 }
 
-double point_segment_distance(const vekt2& p, const vekt2& a, const vekt2& d) {
-    vekt2 v = p - a;
+double point_segment_distance(const vec2& p, const vec2& a, const vec2& d) {
+    vec2 v = p - a;
     double t = dot(d, v);
     if (t <= 0.0) {
         return length(v);
@@ -40,12 +40,12 @@ double point_segment_distance(const vekt2& p, const vekt2& a, const vekt2& d) {
     return length(v - d);
 }
 
-double point_line_distance(const vekt2& p, const vekt2& a, const vekt2& d) {
+double point_line_distance(const vec2& p, const vec2& a, const vec2& d) {
     return std::fabs(dot(perp(unit(d)), p - a));
 }
 
-vekt2 line_intersection(const vekt2& p, vekt2& d, vekt2 q, vekt2& e) {
-    vekt2 n = perp(d);
+vec2 line_intersection(const vec2& p, vec2& d, vec2 q, vec2& e) {
+    vec2 n = perp(d);
     double k = dot(n, e);
     if (std::fabs(k) < 1e-8) {
         if (dot(d, e) < 0.0) {
@@ -64,8 +64,8 @@ vekt2 line_intersection(const vekt2& p, vekt2& d, vekt2 q, vekt2& e) {
     return q - e * (f / k);
 }
 
-vekt2 circle_intersection(const vekt2& a, const vekt2& b, double ra, double rb) {
-    vekt2 v = b - a;
+vec2 circle_intersection(const vec2& a, const vec2& b, double ra, double rb) {
+    vec2 v = b - a;
     double d = length(v);
     if (!(ra + rb > d)) {
         d = ra + rb - 1e-6;
@@ -76,18 +76,18 @@ vekt2 circle_intersection(const vekt2& a, const vekt2& b, double ra, double rb) 
     if (!(rb < d + ra)) {
         rb = d + ra - 1e-5;
     }
-    vekt2 u = v * (1.0 / d);
-    vekt2 n = perp(u);
+    vec2 u = v * (1.0 / d);
+    vec2 n = perp(u);
     double m = (ra * ra - rb * rb + d * d) / (d * 2.0);
     double h = checked_sqrt(ra * ra - m * m);
     return a + u * m + n * h;
 }
 
-bool line_circle_intersection(const vekt2& c, vekt2& d, const vekt2& p, double r, vekt2* point) {
+bool line_circle_intersection(const vec2& c, vec2& d, const vec2& p, double r, vec2* point) {
     normalise(d);
-    vekt2 u = unit(d);
-    vekt2 w = p - c;
-    vekt2 f = u * dot(u, w);
+    vec2 u = unit(d);
+    vec2 w = p - c;
+    vec2 f = u * dot(u, w);
     double q = point_line_distance(p, c, u);
     if (r * r - q * q < 0.0) {
         return false;
@@ -97,21 +97,21 @@ bool line_circle_intersection(const vekt2& c, vekt2& d, const vekt2& p, double r
     return true;
 }
 
-bool crosses_line(const vekt2& d, const vekt2& r, const vekt2& e) {
-    vekt2 n = perp(d);
+bool crosses_line(const vec2& d, const vec2& r, const vec2& e) {
+    vec2 n = perp(d);
     bool first_positive = dot(n, r) > 0.0;
     bool second_positive = dot(n, r + e) > 0.0;
     return first_positive != second_positive;
 }
 
-bool segments_cross(const vekt2& a, const vekt2& b, const vekt2& c, const vekt2& d) {
+bool segments_cross(const vec2& a, const vec2& b, const vec2& c, const vec2& d) {
     return crosses_line(b, c - a, d) && crosses_line(d, a - c, b);
 }
 
 namespace {
 
 // +1 or -1 outside the dead band around the line, 0 inside it.
-int tolerant_side(const vekt2& n, const vekt2& x) {
+int tolerant_side(const vec2& n, const vec2& x) {
     double v = dot(n, x);
     if (v > 1e-8) {
         return 1;
@@ -124,14 +124,14 @@ int tolerant_side(const vekt2& n, const vekt2& x) {
 
 }  // namespace
 
-bool crosses_line_tolerant(const vekt2& d, const vekt2& r, const vekt2& e) {
-    vekt2 n = perp(d);
+bool crosses_line_tolerant(const vec2& d, const vec2& r, const vec2& e) {
+    vec2 n = perp(d);
     int first = tolerant_side(n, r);
     int second = tolerant_side(n, r + e);
     bool same_side = (first == 1 && second == 1) || (first == -1 && second == -1);
     return !same_side;
 }
 
-bool segments_cross_tolerant(const vekt2& a, const vekt2& b, const vekt2& c, const vekt2& d) {
+bool segments_cross_tolerant(const vec2& a, const vec2& b, const vec2& c, const vec2& d) {
     return crosses_line_tolerant(b, c - a, d) && crosses_line_tolerant(d, a - c, b);
 }

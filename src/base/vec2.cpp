@@ -6,11 +6,11 @@
 #include "base/portable_math.h"
 
 void negative_sqrt_error() {
-    hiba("Gyokvonas negativ szammal!");
+    internal_error("Gyokvonas negativ szammal!");
 }
 
-void rotate(vekt2& a, double angle) {
+void rotate(vec2& a, double angle) {
     double c = portable_cos(angle);
     double s = portable_sin(angle);
-    a = vekt2(c * a.x - s * a.y, c * a.y + s * a.x);
+    a = vec2(c * a.x - s * a.y, c * a.y + s * a.x);
 }

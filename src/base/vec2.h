@@ -7,19 +7,19 @@
 
 #include <cmath>
 
-struct vekt2 {
+struct vec2 {
     double x = 0.0;
     double y = 0.0;
 
-    constexpr vekt2() = default;
-    constexpr vekt2(double x_, double y_) : x(x_), y(y_) {}
+    constexpr vec2() = default;
+    constexpr vec2(double x_, double y_) : x(x_), y(y_) {}
 
-    vekt2& operator+=(const vekt2& b) {
+    vec2& operator+=(const vec2& b) {
         x = x + b.x;
         y = y + b.y;
         return *this;
     }
-    vekt2& operator-=(const vekt2& b) {
+    vec2& operator-=(const vec2& b) {
         x = x - b.x;
         y = y - b.y;
         return *this;
@@ -27,36 +27,36 @@ struct vekt2 {
 };
 
 // The three shared constants: unit x, unit y and the zero vector.
-inline constexpr vekt2 unit_x{1.0, 0.0};
-inline constexpr vekt2 unit_y{0.0, 1.0};
-inline constexpr vekt2 zero_vector{0.0, 0.0};
+inline constexpr vec2 unit_x{1.0, 0.0};
+inline constexpr vec2 unit_y{0.0, 1.0};
+inline constexpr vec2 zero_vector{0.0, 0.0};
 
-inline vekt2 operator+(const vekt2& a, const vekt2& b) {
-    return vekt2(a.x + b.x, a.y + b.y);
+inline vec2 operator+(const vec2& a, const vec2& b) {
+    return vec2(a.x + b.x, a.y + b.y);
 }
-inline vekt2 operator-(const vekt2& a, const vekt2& b) {
-    return vekt2(a.x - b.x, a.y - b.y);
+inline vec2 operator-(const vec2& a, const vec2& b) {
+    return vec2(a.x - b.x, a.y - b.y);
 }
-inline vekt2 operator-(const vekt2& a) {
-    return vekt2(-a.x, -a.y);
+inline vec2 operator-(const vec2& a) {
+    return vec2(-a.x, -a.y);
 }
-inline vekt2 operator*(const vekt2& a, double s) {
-    return vekt2(s * a.x, s * a.y);
+inline vec2 operator*(const vec2& a, double s) {
+    return vec2(s * a.x, s * a.y);
 }
-inline vekt2 operator*(double s, const vekt2& a) {
-    return vekt2(s * a.x, s * a.y);
+inline vec2 operator*(double s, const vec2& a) {
+    return vec2(s * a.x, s * a.y);
 }
-inline bool operator==(const vekt2& a, const vekt2& b) {
+inline bool operator==(const vec2& a, const vec2& b) {
     return a.x == b.x && a.y == b.y;
 }
 
-inline double dot(const vekt2& a, const vekt2& b) {
+inline double dot(const vec2& a, const vec2& b) {
     return a.x * b.x + a.y * b.y;
 }
-inline double cross(const vekt2& a, const vekt2& b) {
+inline double cross(const vec2& a, const vec2& b) {
     return a.x * b.y - a.y * b.x;
 }
-inline double length_squared(const vekt2& a) {
+inline double length_squared(const vec2& a) {
     return a.x * a.x + a.y * a.y;
 }
 
@@ -76,25 +76,25 @@ inline double checked_sqrt(double v) {
     return 0.0;
 }
 
-inline double length(const vekt2& a) {
+inline double length(const vec2& a) {
     return checked_sqrt(length_squared(a));
 }
 
 // a must not be the zero vector.
-inline vekt2 unit(const vekt2& a) {
+inline vec2 unit(const vec2& a) {
     return a * (1.0 / length(a));
 }
-inline void normalise(vekt2& a) {
+inline void normalise(vec2& a) {
     a = unit(a);
 }
 
 // a turned by +90 degrees and by -90 degrees.
-inline vekt2 perp(const vekt2& a) {
-    return vekt2(-a.y, a.x);
+inline vec2 perp(const vec2& a) {
+    return vec2(-a.y, a.x);
 }
-inline vekt2 perp_cw(const vekt2& a) {
-    return vekt2(a.y, -a.x);
+inline vec2 perp_cw(const vec2& a) {
+    return vec2(a.y, -a.x);
 }
 
 // Turns a counter-clockwise by angle (radians), in place.
-void rotate(vekt2& a, double angle);
+void rotate(vec2& a, double angle);

@@ -29,11 +29,11 @@
 #include "state/state.h"
 
 int current_tool = TOOL_MOVE;
-gyuru* Pgy = nullptr;
+polygon* grabbed_polygon = nullptr;
 int vertex_index = 0;
 int insert_forward = 0;
-kerek* Pker = nullptr;
-sprite* Psp = nullptr;
+level_object* grabbed_object = nullptr;
+level_picture* grabbed_picture = nullptr;
 double grab_x = 0.0;
 double grab_y = 0.0;
 int first_point_pending = 0;
@@ -44,14 +44,14 @@ int zoom_x1 = 0, zoom_y1 = 0, zoom_x2 = 0, zoom_y2 = 0;
 
 namespace {
 
-constexpr int TOOLHELP_SIZE = 100;
+constexpr int HELP_LINE_SIZE = 100;
 constexpr int INFO_WIDTH = 400;
 constexpr int INFO_HEIGHT = 17;
 constexpr int INFO_X = 226;
 constexpr int INFO_Y = 2;
 constexpr int INFO_RIGHT = 540;
 
-const char* const BUTTON_LABELS[button_count] = {"Exit",
+const char* const BUTTON_LABELS[BUTTON_COUNT] = {"Exit",
                                                  "New",
                                                  "Open",
                                                  "Save As",
@@ -75,7 +75,7 @@ const char* const BUTTON_LABELS[button_count] = {"Exit",
                                                  "Create Picture",
                                                  "Delete Picture"};
 
-const char* const TOOL_HELP[tool_count] = {
+const char* const TOOL_HELP[TOOL_COUNT] = {
     "Move the cursor near a vertex or an object center you want to move, and click left button.",
     "Click the left button to place the first corner of zoom window.",
     "If you click left button near a vertex you will add to a polygon, else create a new "
@@ -93,14 +93,14 @@ const char* const TOOL_HELP[tool_count] = {
 const int SHORTCUT_MARKS[5][3] = {
     {13, 20, 51}, {5, 11, 89}, {4, 11, 127}, {66, 72, 146}, {5, 12, 203}};
 
-char help_buffer[TOOLHELP_SIZE + 1] = {};
+char help_buffer[HELP_LINE_SIZE + 1] = {};
 
-ddpal* the_editor_palette = nullptr;
+palette* the_editor_palette = nullptr;
 
-pic8* info_panel = nullptr;
+picture* info_panel = nullptr;
 // The names the picture form showed last; a mark that matches nothing
 // makes the next picture form redraw.
-char info_shown[3][SPRITE_NAME_SIZE + 2] = {};
+char info_shown[3][PICTURE_NAME_SIZE + 2] = {};
 
 void forget_info_names() {
     for (auto& name : info_shown) {
@@ -108,16 +108,16 @@ void forget_info_names() {
     }
 }
 
-abc8* small1() {
-    return font_kisbetu1;
+font* regular_font() {
+    return small_font_1;
 }
-abc8* small2() {
-    return font_kisbetu2;
+font* bold_font() {
+    return small_font_2;
 }
 
 void info_begin() {
     if (!info_panel) {
-        info_panel = new pic8(INFO_WIDTH, INFO_HEIGHT);
+        info_panel = new picture(INFO_WIDTH, INFO_HEIGHT);
     }
     info_panel->fill(COLOUR_PANEL);
 }
@@ -125,55 +125,56 @@ void info_begin() {
 // Only the part left of the zoom value is copied: the panel image is wider
 // than the room before "Zoom:".
 void info_show() {
-    blt8(Buffsima, info_panel, INFO_X, INFO_Y, 0, 0, INFO_RIGHT - INFO_X, INFO_HEIGHT - 1);
-    bltrecttoscreen(Buffsima, INFO_X, INFO_Y, INFO_RIGHT, 30);
+    blit(screen_buffer, info_panel, INFO_X, INFO_Y, 0, 0, INFO_RIGHT - INFO_X, INFO_HEIGHT - 1);
+    blit_rect_to_screen(screen_buffer, INFO_X, INFO_Y, INFO_RIGHT, 30);
 }
 
 // --- Cursor helpers (the cursor is shown when they are called) ---
 
 void move_cursor_to(int x, int y) {
-    push();
+    hide_cursor();
     cursor_x = x;
     cursor_y = y;
-    pop();
+    show_cursor();
 }
 
 // The mouse position as the loop uses it: never above the working area,
 // never in the button column while an operation is under way.
 void adjusted_mouse(int* x, int* y) {
-    mouse_get(x, y);
-    if (*y < panel_height) {
-        *y = panel_height;
+    get_mouse_position(x, y);
+    if (*y < PANEL_HEIGHT) {
+        *y = PANEL_HEIGHT;
     }
-    if (operation_in_progress() && *x < panel_width) {
-        *x = panel_width;
-        mouse_setpos(*x, *y);
+    if (operation_in_progress() && *x < PANEL_WIDTH) {
+        *x = PANEL_WIDTH;
+        set_mouse_position(*x, *y);
     }
 }
 
 // --- Hover ---
 
 void chosen_picture_info() {
-    if (!Plgr) {
-        hiba("89u5t4");
+    if (!current_graphics_set) {
+        internal_error("89u5t4");
     }
     int distance = 0;
     int clipping = 0;
-    const int picture = Plgr->find_picture(Plgr->chosen_picture);
-    const int texture = Plgr->find_texture(Plgr->chosen_texture);
-    if (Plgr->chosen_picture[0] && picture >= 0) {
-        distance = Plgr->kepek[picture].tavolsag;
-        clipping = Plgr->kepek[picture].clipping;
+    const int picture = current_graphics_set->find_picture(current_graphics_set->chosen_picture);
+    const int texture = current_graphics_set->find_texture(current_graphics_set->chosen_texture);
+    if (current_graphics_set->chosen_picture[0] && picture >= 0) {
+        distance = current_graphics_set->decorations[picture].depth;
+        clipping = current_graphics_set->decorations[picture].clipping;
     } else if (texture >= 0) {
-        distance = Plgr->texturak[texture].tavolsag;
-        clipping = Plgr->texturak[texture].clipping;
+        distance = current_graphics_set->textures[texture].depth;
+        clipping = current_graphics_set->textures[texture].clipping;
     }
-    info_picture(Plgr->chosen_picture, Plgr->chosen_texture, Plgr->chosen_mask, distance, clipping);
+    info_picture(current_graphics_set->chosen_picture, current_graphics_set->chosen_texture,
+                 current_graphics_set->chosen_mask, distance, clipping);
 }
 
 void hover_update(int x, int y) {
     if (current_tool == TOOL_CREATE_FOOD) {
-        info_object(KEREK_FOOD, 0, 0);
+        info_object(OBJECT_FOOD, 0, 0);
         return;
     }
     if (current_tool == TOOL_CREATE_PICTURE) {
@@ -185,21 +186,21 @@ void hover_update(int x, int y) {
         cursor_diagonal = 0;
     }
     double best = 1000000.0;
-    const vekt2 p(toworld_x(x), toworld_y(y));
-    kerek* object = nullptr;
-    sprite* picture = nullptr;
+    const vec2 p(to_level_x(x), to_level_y(y));
+    level_object* object = nullptr;
+    level_picture* picture = nullptr;
     if (t == TOOL_MOVE || t == TOOL_CREATE_VERTEX || t == TOOL_DELETE_VERTEX ||
         t == TOOL_DELETE_POLYGON) {
         int index = 0;
         double distance = 0.0;
-        if (nearest_vertex(*Ptop, p, &index, &distance, nullptr)) {
+        if (nearest_vertex(*current_level, p, &index, &distance, nullptr)) {
             cursor_diagonal = 1;
             best = distance;
         }
     }
     if (t == TOOL_MOVE || t == TOOL_DELETE_OBJECT) {
         double distance = 0.0;
-        kerek* found = nearest_object(*Ptop, p, &distance);
+        level_object* found = nearest_object(*current_level, p, &distance);
         if (found) {
             cursor_diagonal = 1;
             if (distance < best) {
@@ -210,7 +211,7 @@ void hover_update(int x, int y) {
     }
     if (t == TOOL_MOVE || t == TOOL_DELETE_PICTURE) {
         double distance = 0.0;
-        sprite* found = nearest_picture(*Ptop, p, &distance);
+        level_picture* found = nearest_picture(*current_level, p, &distance);
         if (found) {
             cursor_diagonal = 1;
             if (distance < best) {
@@ -220,7 +221,7 @@ void hover_update(int x, int y) {
         }
     }
     if (picture) {
-        info_picture(picture->picture, picture->texture, picture->mask, picture->tavolsag,
+        info_picture(picture->picture, picture->texture, picture->mask, picture->depth,
                      picture->clipping);
     } else if (object) {
         info_object(object->type, object->gravity, object->anim);
@@ -234,13 +235,13 @@ void hover_update(int x, int y) {
 void escape_key() {
     switch (current_tool) {
         case TOOL_MOVE:
-            t_move_esc();
+            move_cancel();
             break;
         case TOOL_ZOOM_IN:
-            t_zoom_esc();
+            zoom_in_cancel();
             break;
         case TOOL_CREATE_VERTEX:
-            t_create_vert_nyomva_esc();
+            create_vertex_cancel();
             break;
         default:
             break;
@@ -254,13 +255,13 @@ int handle_key(int key) {
         return 0;
     }
     if (current_tool == TOOL_CREATE_VERTEX && key == ' ') {
-        if (Pgy && !first_point_pending) {
-            t_create_vert_space();
+        if (grabbed_polygon && !first_point_pending) {
+            create_vertex_space();
         }
         return 0;
     }
     if (current_tool == TOOL_CREATE_VERTEX && key == KEY_ENTER) {
-        t_create_vert_enter();
+        create_vertex_enter();
         return 0;
     }
     if (operation_in_progress()) {
@@ -273,13 +274,13 @@ int handle_key(int key) {
         case 'x':
             return editor_exit();
         case 'o':
-            tolt_open();
+            editor_open();
             break;
         case 's':
             editor_save(1);
             break;
         case 'z':
-            zoomout();
+            zoom_out();
             redraw_view = 1;
             break;
         case 'i':
@@ -300,17 +301,17 @@ int left_button(int slot) {
             editor_new();
             break;
         case 2:
-            tolt_open();
+            editor_open();
             break;
         case 3:
-            editor_saveas(1);
+            editor_save_as(1);
             break;
         case 4:
             editor_save(1);
             break;
         case 5:
             save_and_play();
-            selecttool(TOOL_MOVE);
+            select_tool(TOOL_MOVE);
             break;
         case 6:
             check_topology(1);
@@ -319,11 +320,11 @@ int left_button(int slot) {
             level_properties();
             break;
         case 8:
-            zoomout();
+            zoom_out();
             redraw_view = 1;
             break;
         case 9:
-            zoomfill();
+            zoom_fill();
             redraw_view = 1;
             break;
         case 10:
@@ -335,7 +336,7 @@ int left_button(int slot) {
         case 12:
             break;
         default:
-            selecttool(slot - first_tool_button);
+            select_tool(slot - FIRST_TOOL_BUTTON);
             break;
     }
     return 0;
@@ -351,34 +352,34 @@ void right_button(int slot) {
 void tool_left(int x, int y) {
     switch (current_tool) {
         case TOOL_MOVE:
-            t_move_nyomva(x, y);
+            move_click(x, y);
             break;
         case TOOL_ZOOM_IN:
-            t_zoom_nyomva(x, y);
+            zoom_in_click(x, y);
             break;
         case TOOL_CREATE_VERTEX:
-            t_create_vert_nyomva(x, y);
+            create_vertex_click(x, y);
             break;
         case TOOL_DELETE_VERTEX:
-            t_del_vert_nyomva(x, y);
+            delete_vertex_click(x, y);
             break;
         case TOOL_DELETE_POLYGON:
-            t_del_poly_nyomva(x, y);
+            delete_polygon_click(x, y);
             break;
         case TOOL_CREATE_FOOD:
-            t_create_obj_nyomva(x, y, 1);
+            create_object_click(x, y, 1);
             break;
         case TOOL_CREATE_KILLER:
-            t_create_obj_nyomva(x, y, 0);
+            create_object_click(x, y, 0);
             break;
         case TOOL_DELETE_OBJECT:
-            t_del_obj_nyomva(x, y);
+            delete_object_click(x, y);
             break;
         case TOOL_CREATE_PICTURE:
-            t_create_pic_nyomva(x, y);
+            create_picture_click(x, y);
             break;
         case TOOL_DELETE_PICTURE:
-            t_del_pic_nyomva(x, y);
+            delete_picture_click(x, y);
             break;
         default:
             break;
@@ -388,20 +389,20 @@ void tool_left(int x, int y) {
 void tool_right(int x, int y) {
     switch (current_tool) {
         case TOOL_MOVE:
-            if (Pgy || Pker || Psp) {
-                t_move_esc();
+            if (grabbed_polygon || grabbed_object || grabbed_picture) {
+                move_cancel();
             } else {
-                t_move_right(x, y);
+                move_right_click(x, y);
             }
             break;
         case TOOL_ZOOM_IN:
-            t_zoom_esc();
+            zoom_in_cancel();
             break;
         case TOOL_CREATE_VERTEX:
-            t_create_vert_nyomva_esc();
+            create_vertex_cancel();
             break;
         case TOOL_CREATE_PICTURE:
-            t_create_pic_right();
+            create_picture_right_click();
             break;
         default:
             break;
@@ -411,20 +412,20 @@ void tool_right(int x, int y) {
 // A click of the left (right = 0) or right button. Returns 1 to leave.
 int click(int right) {
     int x, y;
-    mouse_get(&x, &y);
-    if (y < panel_height) {
-        y = panel_height;
+    get_mouse_position(&x, &y);
+    if (y < PANEL_HEIGHT) {
+        y = PANEL_HEIGHT;
     }
-    if (operation_in_progress() && x < panel_width) {
-        x = panel_width;
-        mouse_setpos(x, y);
+    if (operation_in_progress() && x < PANEL_WIDTH) {
+        x = PANEL_WIDTH;
+        set_mouse_position(x, y);
     }
     if (x != cursor_x || y != cursor_y) {
         move_cursor_to(x, y);
     }
-    if (x < panel_width) {
-        const int slot = (y - panel_height) / button_height;
-        if (slot >= button_count) {
+    if (x < PANEL_WIDTH) {
+        const int slot = (y - PANEL_HEIGHT) / BUTTON_HEIGHT;
+        if (slot >= BUTTON_COUNT) {
             return 0;
         }
         return right ? (right_button(slot), 0) : left_button(slot);
@@ -439,61 +440,62 @@ int click(int right) {
 
 void mouse_motion(int x, int y) {
     if (current_tool == TOOL_ZOOM_IN) {
-        t_zoom_mmove(x, y);
+        zoom_in_motion(x, y);
         return;
     }
-    if (current_tool == TOOL_CREATE_VERTEX && (Pgy || first_point_pending)) {
-        t_create_vert_mmove(x, y);
+    if (current_tool == TOOL_CREATE_VERTEX && (grabbed_polygon || first_point_pending)) {
+        create_vertex_motion(x, y);
         return;
     }
-    if (Pgy || Pker || Psp) {
+    if (grabbed_polygon || grabbed_object || grabbed_picture) {
         if (current_tool == TOOL_MOVE) {
-            t_move_mmove(x, y);
+            move_motion(x, y);
         }
         return;
     }
-    push();
+    hide_cursor();
     hover_update(x, y);
     cursor_x = x;
     cursor_y = y;
-    pop();
+    show_cursor();
 }
 
 void editor_start() {
-    if (!Buffsima) {
-        hiba("editor-ban !Buffsima!");
+    if (!screen_buffer) {
+        internal_error("editor-ban !Buffsima!");
     }
     make_editor_palette();
     the_editor_palette->set();
-    drawframe();
-    blttoscreen(Buffsima);
-    Egerkint = 0;
-    pop();
+    draw_editor_frame();
+    blit_to_screen(screen_buffer);
+    cursor_shown = 0;
+    show_cursor();
 
     changed = 0;
     startup_chooser();
     changed = 0;
-    if (!editfile()[0]) {
-        floadlevel_e("_uj_topol_", 0);
-    } else if (!floadlevel_e(editfile(), 0)) {
-        editfile()[0] = 0;
+    if (!editor_file_name()[0]) {
+        load_level_for_editing("_uj_topol_", 0);
+    } else if (!load_level_for_editing(editor_file_name(), 0)) {
+        editor_file_name()[0] = 0;
     }
 
-    Pgy = nullptr;
+    grabbed_polygon = nullptr;
     vertex_index = 0;
     insert_forward = 0;
-    Pker = nullptr;
-    Psp = nullptr;
+    grabbed_object = nullptr;
+    grabbed_picture = nullptr;
     current_tool = TOOL_MOVE;
-    toolhelp(TOOL_HELP[TOOL_MOVE]);
-    zoomfill();
+    show_help_line(TOOL_HELP[TOOL_MOVE]);
+    zoom_fill();
     redraw(1);
 }
 
 }  // namespace
 
 int operation_in_progress() {
-    return Pgy || Pker || Psp || zoom_corner_pending || first_point_pending;
+    return grabbed_polygon || grabbed_object || grabbed_picture || zoom_corner_pending ||
+           first_point_pending;
 }
 
 // --- Palette ---
@@ -543,10 +545,10 @@ void make_editor_palette() {
     for (int i = 0; i < 768; ++i) {
         six_bit[i] = static_cast<unsigned char>(rgb[i] / 4);
     }
-    the_editor_palette = new ddpal(six_bit);
+    the_editor_palette = new palette(six_bit);
 }
 
-ddpal* editor_palette() {
+palette* editor_palette() {
     return the_editor_palette;
 }
 
@@ -556,8 +558,8 @@ void editor_main() {
     editor_active = 1;
     editor();
     editor_active = 0;
-    if (Pmenupal) {
-        Pmenupal->set();
+    if (menu_palette) {
+        menu_palette->set();
     }
 }
 
@@ -566,22 +568,22 @@ void editor() {
     int left_before = 0;
     int right_before = 0;
     for (;;) {
-        if (mk_kbhit()) {
-            if (handle_key(mk_getkey())) {
+        if (key_waiting()) {
+            if (handle_key(wait_key())) {
                 break;
             }
             continue;
         }
-        const int left = mouse_left();
+        const int left = take_left_click();
         const int left_click = left && !left_before;
         left_before = left;
-        const int right = mouse_right();
+        const int right = take_right_click();
         const int right_click = right && !right_before;
         right_before = right;
         if (left_click) {
             int x, y;
-            mouse_get(&x, &y);
-            if (x < panel_width && !operation_in_progress()) {
+            get_mouse_position(&x, &y);
+            if (x < PANEL_WIDTH && !operation_in_progress()) {
                 left_before = 1;  // the same press must not count twice
             }
             if (click(0)) {
@@ -601,116 +603,116 @@ void editor() {
         }
         mouse_motion(x, y);
     }
-    push();
+    hide_cursor();
 }
 
 // --- Drawing ---
 
-void drawframe() {
-    Buffsima->fill(COLOUR_SCREEN);
-    Buffsima->line(0, 0, 639, 0, COLOUR_FRAME);
-    Buffsima->line(0, 479, 639, 479, COLOUR_FRAME);
-    Buffsima->line(0, 0, 0, 479, COLOUR_FRAME);
-    Buffsima->line(639, 0, 639, 479, COLOUR_FRAME);
-    Buffsima->line(0, 35, 639, 35, COLOUR_FRAME);
-    Buffsima->line(106, 36, 106, 479, COLOUR_FRAME);
-    for (int j = 0; j < button_count; ++j) {
-        const int top = panel_height + button_height * j;
-        const int next = panel_height + button_height * (j + 1);
-        if (j == first_tool_button + current_tool) {
-            Buffsima->fillbox(1, top + 1, 105, next - 1, COLOUR_SELECTED_TOOL);
+void draw_editor_frame() {
+    screen_buffer->fill(COLOUR_SCREEN);
+    screen_buffer->line(0, 0, 639, 0, COLOUR_FRAME);
+    screen_buffer->line(0, 479, 639, 479, COLOUR_FRAME);
+    screen_buffer->line(0, 0, 0, 479, COLOUR_FRAME);
+    screen_buffer->line(639, 0, 639, 479, COLOUR_FRAME);
+    screen_buffer->line(0, 35, 639, 35, COLOUR_FRAME);
+    screen_buffer->line(106, 36, 106, 479, COLOUR_FRAME);
+    for (int j = 0; j < BUTTON_COUNT; ++j) {
+        const int top = PANEL_HEIGHT + BUTTON_HEIGHT * j;
+        const int next = PANEL_HEIGHT + BUTTON_HEIGHT * (j + 1);
+        if (j == FIRST_TOOL_BUTTON + current_tool) {
+            screen_buffer->fill_box(1, top + 1, 105, next - 1, COLOUR_SELECTED_TOOL);
         }
-        Buffsima->line(1, next, 105, next, COLOUR_FRAME);
-        small1()->write(Buffsima, 5, top + 14, BUTTON_LABELS[j]);
+        screen_buffer->line(1, next, 105, next, COLOUR_FRAME);
+        regular_font()->write(screen_buffer, 5, top + 14, BUTTON_LABELS[j]);
     }
     for (const auto& mark : SHORTCUT_MARKS) {
-        Buffsima->line(mark[0], mark[2], mark[1], mark[2], COLOUR_SHORTCUT);
+        screen_buffer->line(mark[0], mark[2], mark[1], mark[2], COLOUR_SHORTCUT);
     }
 }
 
 void redraw(int full) {
-    push();
+    hide_cursor();
     forget_info_names();
     if (full) {
-        drawframe();
+        draw_editor_frame();
     }
-    Buffsima->fillbox(107, 36, 638, 478, COLOUR_PANEL);
-    Buffsima->fillbox(1, 1, 638, 34, COLOUR_PANEL);
+    screen_buffer->fill_box(107, 36, 638, 478, COLOUR_PANEL);
+    screen_buffer->fill_box(1, 1, 638, 34, COLOUR_PANEL);
 
     // Status line.
-    small1()->write(Buffsima, 6, 15, "File:");
-    char* file = editfile();
+    regular_font()->write(screen_buffer, 6, 15, "File:");
+    char* file = editor_file_name();
     for (char* c = file; *c; ++c) {
         *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
     }
     const char* shown = file[0] ? file : "UNNAMED";
-    small2()->write(Buffsima, 41, 15, shown);
-    small1()->write(Buffsima, 41 + small2()->len(shown) + 3, 15,
-                    changed ? "(Changed)" : "(Unchanged)");
+    bold_font()->write(screen_buffer, 41, 15, shown);
+    regular_font()->write(screen_buffer, 41 + bold_font()->text_width(shown) + 3, 15,
+                          changed ? "(Changed)" : "(Unchanged)");
 
-    toolhelp(nullptr);
+    show_help_line(nullptr);
 
-    small1()->write(Buffsima, 543, 15, "Zoom:");
+    regular_font()->write(screen_buffer, 543, 15, "Zoom:");
     char zoom[64];
-    std::snprintf(zoom, sizeof zoom, "%lf", getzoomvalue());
+    std::snprintf(zoom, sizeof zoom, "%lf", zoom_value());
     char* point = std::strchr(zoom, '.');
     if (point && std::strlen(point) > 5) {
         point[5] = 0;
     }
-    small2()->write(Buffsima, std::strlen(zoom) < 7 ? 584 : 580, 15, zoom);
+    bold_font()->write(screen_buffer, std::strlen(zoom) < 7 ? 584 : 580, 15, zoom);
 
     buffer_only = 1;
-    draw_all(*Ptop);
-    if (Pgy) {
-        kirajz(*Pgy, vertex_index, insert_forward, 0);
-        kirajz(*Pgy, vertex_index, insert_forward, 1);
+    draw_all(*current_level);
+    if (grabbed_polygon) {
+        toggle_edge(*grabbed_polygon, vertex_index, insert_forward, 0);
+        toggle_edge(*grabbed_polygon, vertex_index, insert_forward, 1);
     }
     buffer_only = 0;
 
-    blttoscreen(Buffsima);
+    blit_to_screen(screen_buffer);
     redraw_view = 0;
     if (full) {
         redraw_all = 0;
     }
-    pop();
+    show_cursor();
     if (current_tool == TOOL_CREATE_PICTURE) {
         chosen_picture_info();
     }
 }
 
-void toolhelp(const char* text) {
+void show_help_line(const char* text) {
     if (text) {
-        if (std::strlen(text) > TOOLHELP_SIZE) {
-            hiba("toolhelp-ben strlen( text ) > 100!", text);
+        if (std::strlen(text) > HELP_LINE_SIZE) {
+            internal_error("toolhelp-ben strlen( text ) > 100!", text);
         }
         std::strcpy(help_buffer, text);
     }
     // The cross may reach into the help line; keep it out of the copy.
-    const int shown = Egerkint;
+    const int shown = cursor_shown;
     if (shown) {
-        push();
+        hide_cursor();
     }
-    Buffsima->fillbox(1, 18, 638, 34, COLOUR_PANEL);
-    small1()->write(Buffsima, 10, 30, help_buffer);
-    bltrecttoscreen(Buffsima, 1, 18, 638, 34);
+    screen_buffer->fill_box(1, 18, 638, 34, COLOUR_PANEL);
+    regular_font()->write(screen_buffer, 10, 30, help_buffer);
+    blit_rect_to_screen(screen_buffer, 1, 18, 638, 34);
     if (shown) {
-        pop();
+        show_cursor();
     }
 }
 
 const char* tool_help_line(int tool) {
-    if (tool < 0 || tool >= tool_count) {
+    if (tool < 0 || tool >= TOOL_COUNT) {
         return "Ehhez a tool-hoz meg nincs alaphelp!";
     }
     return TOOL_HELP[tool];
 }
 
-void selecttool(int t) {
+void select_tool(int t) {
     if (t == current_tool) {
         return;
     }
     current_tool = t;
-    toolhelp(tool_help_line(t));
+    show_help_line(tool_help_line(t));
     redraw_all = 1;
 }
 
@@ -721,7 +723,7 @@ void info_picture(const char* picture, const char* texture, const char* mask, in
         return;
     }
     if (picture[0] && (texture[0] || mask[0])) {
-        hiba("89hukjk");
+        internal_error("89hukjk");
     }
     std::snprintf(info_shown[0], sizeof info_shown[0], "%s", picture);
     std::snprintf(info_shown[1], sizeof info_shown[1], "%s", texture);
@@ -729,16 +731,16 @@ void info_picture(const char* picture, const char* texture, const char* mask, in
     info_begin();
     char text[64];
     if (picture[0]) {
-        small1()->write(info_panel, 0, 14, "PICTURE:");
+        regular_font()->write(info_panel, 0, 14, "PICTURE:");
         std::snprintf(text, sizeof text, "%s (%d)  %s", picture, distance,
                       clipping_letter(clipping));
-        small2()->write(info_panel, 60, 14, text);
+        bold_font()->write(info_panel, 60, 14, text);
     } else if (texture[0] || mask[0]) {
-        small1()->write(info_panel, 0, 14, "TEXTURE:");
-        small2()->write(info_panel, 60, 14, texture);
-        small1()->write(info_panel, 126, 14, "MASK:");
+        regular_font()->write(info_panel, 0, 14, "TEXTURE:");
+        bold_font()->write(info_panel, 60, 14, texture);
+        regular_font()->write(info_panel, 126, 14, "MASK:");
         std::snprintf(text, sizeof text, "%s (%d)  %s", mask, distance, clipping_letter(clipping));
-        small2()->write(info_panel, 164, 14, text);
+        bold_font()->write(info_panel, 164, 14, text);
     }
     info_show();
 }
@@ -746,30 +748,30 @@ void info_picture(const char* picture, const char* texture, const char* mask, in
 void info_object(int type, int gravity, int anim) {
     forget_info_names();
     info_begin();
-    small1()->write(info_panel, 0, 14, "Object:");
+    regular_font()->write(info_panel, 0, 14, "Object:");
     static const char* const food_names[5] = {"Food", "Grav. Up", "Grav. Down", "Grav. Left",
                                               "Grav. Right"};
     const char* name = "";
-    if (type == KEREK_EXIT) {
+    if (type == OBJECT_EXIT) {
         name = "Exit";
-    } else if (type == KEREK_START) {
+    } else if (type == OBJECT_START) {
         name = "Start";
-    } else if (type == KEREK_KILLER) {
+    } else if (type == OBJECT_KILLER) {
         name = "Killer";
-    } else if (type == KEREK_FOOD && gravity >= 0 && gravity <= 4) {
+    } else if (type == OBJECT_FOOD && gravity >= 0 && gravity <= 4) {
         name = food_names[gravity];
     }
-    small2()->write(info_panel, 50, 14, name);
-    if (type == KEREK_FOOD) {
-        small1()->write(info_panel, 130, 14, "Anim num:");
+    bold_font()->write(info_panel, 50, 14, name);
+    if (type == OBJECT_FOOD) {
+        regular_font()->write(info_panel, 130, 14, "Anim num:");
         char number[16];
         std::snprintf(number, sizeof number, "%d", anim + 1);
-        small2()->write(info_panel, 193, 14, number);
+        bold_font()->write(info_panel, 193, 14, number);
     }
     info_show();
 }
 
 void editor_screenshot() {
     make_editor_palette();
-    save_snapshot(Buffsima, the_editor_palette->bytes());
+    save_snapshot(screen_buffer, the_editor_palette->bytes());
 }

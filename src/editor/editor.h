@@ -5,18 +5,18 @@
 // the file commands (editor/files.h), the tools (editor/tools.h) and the
 // property dialogs (editor/properties.h).
 
-class ddpal;
-class gyuru;
-class kerek;
-class sprite;
+class palette;
+class polygon;
+class level_object;
+class level_picture;
 
 // Screen layout of the editor (pixels).
-inline constexpr int panel_width = 107;
-inline constexpr int panel_height = 36;
-inline constexpr int button_height = 19;
-inline constexpr int first_tool_button = 13;
-inline constexpr int tool_count = 10;
-inline constexpr int button_count = first_tool_button + tool_count;
+inline constexpr int PANEL_WIDTH = 107;
+inline constexpr int PANEL_HEIGHT = 36;
+inline constexpr int BUTTON_HEIGHT = 19;
+inline constexpr int FIRST_TOOL_BUTTON = 13;
+inline constexpr int TOOL_COUNT = 10;
+inline constexpr int BUTTON_COUNT = FIRST_TOOL_BUTTON + TOOL_COUNT;
 
 enum editor_tool {
     TOOL_MOVE = 0,
@@ -47,12 +47,12 @@ inline constexpr int COLOUR_SHORTCUT = 247;
 extern int current_tool;
 // The polygon whose vertex is moved or which is being extended, with the
 // vertex concerned and the side on which Create Vertex adds vertices.
-extern gyuru* Pgy;
+extern polygon* grabbed_polygon;
 extern int vertex_index;
 extern int insert_forward;
 // The object or picture being moved.
-extern kerek* Pker;
-extern sprite* Psp;
+extern level_object* grabbed_object;
+extern level_picture* grabbed_picture;
 // Where the grabbed item was when it was grabbed (to cancel a move).
 extern double grab_x;
 extern double grab_y;
@@ -74,7 +74,7 @@ int operation_in_progress();
 // needed).
 void make_editor_palette();
 // The palette object, null before make_editor_palette.
-ddpal* editor_palette();
+palette* editor_palette();
 // The 768 components 0..255.
 void editor_palette_rgb(unsigned char rgb[768]);
 
@@ -88,21 +88,21 @@ void editor();
 
 // --- Drawing ---
 
-// The frame and the button column into Buffsima.
-void drawframe();
+// The frame and the button column into screen_buffer.
+void draw_editor_frame();
 // The top panel and the working area; with full also the frame and the
 // buttons; then all of it to the screen.
 void redraw(int full);
 // Copies a non-null text (at most 100 characters) into the help line
 // buffer and redraws the help line from it.
-void toolhelp(const char* text);
+void show_help_line(const char* text);
 // The help line a tool shows when selected.
 const char* tool_help_line(int tool);
 // Makes t the current tool.
-void selecttool(int t);
+void select_tool(int t);
 // The info panel: a picture (name, or texture with mask), or an object.
 void info_picture(const char* picture, const char* texture, const char* mask, int distance,
                   int clipping);
 void info_object(int type, int gravity, int anim);
-// Saves Buffsima as the first free "snapNN.pcx" with the editor palette.
+// Saves screen_buffer as the first free "snapNN.pcx" with the editor palette.
 void editor_screenshot();

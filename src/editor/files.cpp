@@ -68,7 +68,7 @@ void allocate_names(const char* no_memory) {
     // 1000 names and a little spare room, as one block.
     char* block = new (std::nothrow) char[MAX_LISTED_NAMES * LISTED_NAME_SIZE + 100];
     if (!block) {
-        hiba(no_memory);
+        internal_error(no_memory);
     }
     names = reinterpret_cast<char(*)[LISTED_NAME_SIZE]>(block);
 }
@@ -90,64 +90,64 @@ struct click_detector {
     }
 };
 
-void write_centred(pic8* image, rect r, const char* label, int dy) {
-    font_kisbetu2->writecentered(image, (r.x1 + r.x2) / 2, r.y1 + dy, label);
+void write_centred(picture* image, rect r, const char* label, int dy) {
+    small_font_2->write_centered(image, (r.x1 + r.x2) / 2, r.y1 + dy, label);
 }
 
 void draw_button(rect r, const char* label, int dy) {
-    drawbox(Buffsima, r, BUTTON_BACKGROUND, OUTLINE_COLOUR);
-    write_centred(Buffsima, r, label, dy);
+    draw_box(screen_buffer, r, BUTTON_BACKGROUND, OUTLINE_COLOUR);
+    write_centred(screen_buffer, r, label, dy);
 }
 
 void draw_list(const list_dialog_style& style, int selected, int first) {
     const rect box{200, 100, 401, style.box_y2};
-    drawbox(Buffsima, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
-    drawbox(Buffsima, LIST_BOX, COLOUR_LIST, OUTLINE_COLOUR);
+    draw_box(screen_buffer, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
+    draw_box(screen_buffer, LIST_BOX, COLOUR_LIST, OUTLINE_COLOUR);
     const int r = selected - first;
     if (r >= 0 && r < VISIBLE_ROWS && selected < name_count) {
-        Buffsima->fillbox(211, 137 + ROW_HEIGHT * r + 1, 309, 137 + ROW_HEIGHT * (r + 1) - 1,
-                          COLOUR_LIST_HIGHLIGHT);
+        screen_buffer->fill_box(211, 137 + ROW_HEIGHT * r + 1, 309, 137 + ROW_HEIGHT * (r + 1) - 1,
+                                COLOUR_LIST_HIGHLIGHT);
     }
     for (int row = 0; row < VISIBLE_ROWS && first + row < name_count; ++row) {
         const int y = 137 + ROW_HEIGHT * row + 15;
-        font_kisbetu2->write(Buffsima, 213, y, names[first + row]);
+        small_font_2->write(screen_buffer, 213, y, names[first + row]);
         if (style.draw_row) {
             style.draw_row(first + row, y, style.context);
         }
     }
-    drawbox(Buffsima, UP_BUTTON, BUTTON_BACKGROUND, OUTLINE_COLOUR);
-    drawarrow(Buffsima, UP_BUTTON, OUTLINE_COLOUR, 1);
-    drawbox(Buffsima, DOWN_BUTTON, BUTTON_BACKGROUND, OUTLINE_COLOUR);
-    drawarrow(Buffsima, DOWN_BUTTON, OUTLINE_COLOUR, 0);
+    draw_box(screen_buffer, UP_BUTTON, BUTTON_BACKGROUND, OUTLINE_COLOUR);
+    draw_arrow(screen_buffer, UP_BUTTON, OUTLINE_COLOUR, 1);
+    draw_box(screen_buffer, DOWN_BUTTON, BUTTON_BACKGROUND, OUTLINE_COLOUR);
+    draw_arrow(screen_buffer, DOWN_BUTTON, OUTLINE_COLOUR, 0);
     draw_button(style.cancel, "CANCEL", 15);
     if (style.has_new) {
         draw_button(NEW_BUTTON, "NEW", 15);
     }
     if (style.original_name) {
-        font_kisbetu2->writecentered(Buffsima, 300, 378, "Original LGR file:");
-        font_kisbetu2->writecentered(Buffsima, 300, 396, style.original_name);
+        small_font_2->write_centered(screen_buffer, 300, 378, "Original LGR file:");
+        small_font_2->write_centered(screen_buffer, 300, 396, style.original_name);
     }
     if (style.show_whole_screen) {
-        blttoscreen(Buffsima);
+        blit_to_screen(screen_buffer);
     } else {
-        bltrecttoscreen(Buffsima, box.x1, box.y1, box.x2, box.y2);
+        blit_rect_to_screen(screen_buffer, box.x1, box.y1, box.x2, box.y2);
     }
 }
 
 void move_cursor(int x, int y) {
-    push();
+    hide_cursor();
     cursor_x = x;
     cursor_y = y;
-    pop();
+    show_cursor();
 }
 
-char fallback_editfile[STATE_FILE_NAME_SIZE] = {};
+char fallback_editor_file_name[STATE_FILE_NAME_SIZE] = {};
 
 void play_level(const char* level_file) {
     create_recorders();
-    Prec_a->begin(level_file);
-    Prec_b->begin(level_file);
-    lejatszo(level_file);
+    recorder_a->begin(level_file);
+    recorder_b->begin(level_file);
+    run_level(level_file);
 }
 
 editor_play_function play_function = play_level;
@@ -173,7 +173,7 @@ int save_under(const char* typed) {
     if (!write_level(file_name)) {
         return 0;
     }
-    std::strcpy(editfile(), file_name);
+    std::strcpy(editor_file_name(), file_name);
     changed = 0;
     return 1;
 }
@@ -181,7 +181,7 @@ int save_under(const char* typed) {
 int save_locked(const char* typed) {
     char file_name[16];
     std::snprintf(file_name, sizeof file_name, "%s.lev", typed);
-    if (same_name(file_name, editfile())) {
+    if (same_name(file_name, editor_file_name())) {
         dialog("You must give a name that is different from the name of the edited file!");
         return 0;
     }
@@ -199,20 +199,20 @@ int save_locked(const char* typed) {
     if (overwrite_refused(file_name)) {
         return 0;
     }
-    Ptop->locked = 1;
+    current_level->locked = 1;
     const int written = write_level(file_name);
-    Ptop->locked = 0;
+    current_level->locked = 0;
     return written;
 }
 
 // The Save As field: the name and the text cursor under it.
 void draw_typed_name(const char* name, int position) {
-    Buffsima->fillbox(120, 230, 500, 255, DIALOG_BACKGROUND);
-    font_kisbetu2->write(Buffsima, 290, 250, name);
+    screen_buffer->fill_box(120, 230, 500, 255, DIALOG_BACKGROUND);
+    small_font_2->write(screen_buffer, 290, 250, name);
     char head[16];
     std::snprintf(head, sizeof head, "%.*s", position, name);
-    font_kisbetu2->write(Buffsima, 290 + font_kisbetu1->len(head), 255, "-");
-    bltrecttoscreen(Buffsima, 120, 230, 500, 255);
+    small_font_2->write(screen_buffer, 290 + small_font_1->text_width(head), 255, "-");
+    blit_rect_to_screen(screen_buffer, 120, 230, 500, 255);
 }
 
 }  // namespace
@@ -222,8 +222,8 @@ char (*name_table())[LISTED_NAME_SIZE] {
     return names;
 }
 
-char* editfile() {
-    return Pstate ? Pstate->editor_file : fallback_editfile;
+char* editor_file_name() {
+    return persistent_state ? persistent_state->editor_file : fallback_editor_file_name;
 }
 
 void set_editor_play_function(editor_play_function play) {
@@ -246,7 +246,7 @@ int compare_names(const char* a, const char* b) {
     return std::strcmp(a, b);
 }
 
-void sortnames(int count) {
+void sort_names(int count) {
     char swap[LISTED_NAME_SIZE];
     for (int pass = 0; pass < count + 3; ++pass) {
         for (int i = 0; i + 1 < count; ++i) {
@@ -264,18 +264,18 @@ void fill_name_table(listing_kind kind) {
     allocate_names(texts.no_memory);
     name_count = 0;
     char found[FIND_NAME_SIZE + 8] = {};
-    int error = fifirst(texts.pattern, found);
+    int error = listing_first(texts.pattern, found);
     while (error == 0) {
         if (std::strlen(found) > MAX_FOUND_NAME) {
-            hiba(texts.too_long);
+            internal_error(texts.too_long);
         }
         char* dot = std::strchr(found, '.');
         if (!dot) {
-            hiba(texts.no_dot, found);
+            internal_error(texts.no_dot, found);
         }
         *dot = 0;
         if (std::strlen(found) > 8) {
-            hiba(texts.base_too_long);
+            internal_error(texts.base_too_long);
         }
         if (name_count >= MAX_LISTED_NAMES) {
             dialog(texts.too_many, "Could not load all the files!");
@@ -284,10 +284,10 @@ void fill_name_table(listing_kind kind) {
         std::memset(names[name_count], 0, LISTED_NAME_SIZE);
         std::strcpy(names[name_count], found);
         ++name_count;
-        error = finext(found);
+        error = listing_next(found);
     }
-    ficlose();
-    sortnames(name_count);
+    listing_close();
+    sort_names(name_count);
 }
 
 void set_name_table(const char* const* list, int count) {
@@ -316,16 +316,16 @@ int list_dialog(const list_dialog_style& style, int initial) {
     int first = 0;
     int drawn_selected = -1000;
     int drawn_first = -1000;
-    mk_clear();
+    clear_waiting_keys();
     click_detector left{style.dialog_clicks, style.dialog_clicks};
     for (;;) {
-        if (mk_kbhit()) {
-            const int key = mk_getkey();
+        if (key_waiting()) {
+            const int key = wait_key();
             if (key == KEY_ESC) {
                 return -1;
             }
             if (key == KEY_ENTER) {
-                clampscroll(selected, first, name_count, VISIBLE_ROWS);
+                clamp_scroll(selected, first, name_count, VISIBLE_ROWS);
                 if (selected >= 0 && selected < name_count) {
                     return selected;
                 }
@@ -338,17 +338,17 @@ int list_dialog(const list_dialog_style& style, int initial) {
             } else if (key == KEY_PGDN) {
                 selected += 9;
             }
-        } else if (left.take(mouse_left())) {
+        } else if (left.take(take_left_click())) {
             int x, y;
-            mouse_get(&x, &y);
+            get_mouse_position(&x, &y);
             move_cursor(x, y);
-            if (inrect(x, y, DOWN_BUTTON)) {
+            if (in_rect(x, y, DOWN_BUTTON)) {
                 selected += 9;
-            } else if (inrect(x, y, UP_BUTTON)) {
+            } else if (in_rect(x, y, UP_BUTTON)) {
                 selected -= 9;
-            } else if (inrect(x, y, style.cancel)) {
+            } else if (in_rect(x, y, style.cancel)) {
                 return -1;
-            } else if (style.has_new && inrect(x, y, NEW_BUTTON)) {
+            } else if (style.has_new && in_rect(x, y, NEW_BUTTON)) {
                 return -1;
             } else if (x > 210 && x < 310 && y > 137 && y < 337) {
                 const int row = (y - 137) / ROW_HEIGHT + first;
@@ -357,19 +357,19 @@ int list_dialog(const list_dialog_style& style, int initial) {
                 }
             }
         }
-        clampscroll(selected, first, name_count, VISIBLE_ROWS);
+        clamp_scroll(selected, first, name_count, VISIBLE_ROWS);
         if (selected != drawn_selected || first != drawn_first) {
             drawn_selected = selected;
             drawn_first = first;
-            push();
+            hide_cursor();
             if (style.on_change) {
                 style.on_change(selected, style.context);
             }
             draw_list(style, selected, first);
-            pop();
+            show_cursor();
         } else {
             int x, y;
-            mouse_get(&x, &y);
+            get_mouse_position(&x, &y);
             if (x != cursor_x || y != cursor_y) {
                 move_cursor(x, y);
             }
@@ -382,19 +382,19 @@ int list_dialog(const list_dialog_style& style, int initial) {
 void startup_chooser() {
     fill_name_table(listing_kind::levels);
     if (name_count == 0) {
-        editfile()[0] = 0;
+        editor_file_name()[0] = 0;
         return;
     }
     int initial = 0;
     for (int i = 0; i < name_count; ++i) {
         char file_name[LISTED_NAME_SIZE + 5];
         std::snprintf(file_name, sizeof file_name, "%s.lev", names[i]);
-        if (same_name(file_name, editfile())) {
+        if (same_name(file_name, editor_file_name())) {
             initial = i;
             break;
         }
     }
-    editfile()[0] = 0;
+    editor_file_name()[0] = 0;
     list_dialog_style style;
     style.has_new = 1;
     const int chosen = list_dialog(style, initial);
@@ -402,9 +402,9 @@ void startup_chooser() {
         return;
     }
     if (std::strlen(names[chosen]) > 8) {
-        hiba("iovfgsdgffiufi");
+        internal_error("iovfgsdgffiufi");
     }
-    std::snprintf(editfile(), STATE_FILE_NAME_SIZE, "%s.lev", names[chosen]);
+    std::snprintf(editor_file_name(), STATE_FILE_NAME_SIZE, "%s.lev", names[chosen]);
 }
 
 int editor_exit() {
@@ -417,8 +417,8 @@ int editor_exit() {
             return 0;
         }
     }
-    delete Ptop;
-    Ptop = nullptr;
+    delete current_level;
+    current_level = nullptr;
     return 1;
 }
 
@@ -432,12 +432,12 @@ void editor_new() {
         }
     }
     changed = 0;
-    floadlevel_e("_uj_topol_", 0);
-    editfile()[0] = 0;
-    zoomfill();
+    load_level_for_editing("_uj_topol_", 0);
+    editor_file_name()[0] = 0;
+    zoom_fill();
 }
 
-void tolt_open() {
+void editor_open() {
     redraw_all = 1;
     if (changed) {
         const int answer = dialog("There are unsaved changes in the level file.",
@@ -456,7 +456,7 @@ void tolt_open() {
     for (int i = 0; i < name_count; ++i) {
         char file_name[LISTED_NAME_SIZE + 5];
         std::snprintf(file_name, sizeof file_name, "%s.lev", names[i]);
-        if (same_name(file_name, editfile())) {
+        if (same_name(file_name, editor_file_name())) {
             initial = i;
             break;
         }
@@ -465,35 +465,35 @@ void tolt_open() {
     if (chosen >= 0) {
         char name[LISTED_NAME_SIZE];
         std::strcpy(name, names[chosen]);
-        betolt(name);
+        editor_load(name);
     }
 }
 
-void betolt(const char* name) {
-    if (!Ptop) {
-        hiba("uoiwfiufre");
+void editor_load(const char* name) {
+    if (!current_level) {
+        internal_error("uoiwfiufre");
     }
     if (!name[0]) {
-        hiba("oiufewguyxygxw");
+        internal_error("oiufewguyxygxw");
     }
     if (std::strlen(name) > 8) {
-        hiba("iovffiufi");
+        internal_error("iovffiufi");
     }
     const std::string file_name = std::string(name) + ".lev";
     if (file_name.size() > 12) {
-        hiba("betolt-ben strlen( tmp ) > 12!");
+        internal_error("betolt-ben strlen( tmp ) > 12!");
     }
-    std::strcpy(editfile(), file_name.c_str());
+    std::strcpy(editor_file_name(), file_name.c_str());
     changed = 0;
-    if (!floadlevel_e(editfile(), 1)) {
-        editfile()[0] = 0;
+    if (!load_level_for_editing(editor_file_name(), 1)) {
+        editor_file_name()[0] = 0;
     }
-    zoomfill();
+    zoom_fill();
 }
 
 int write_level(const char* file_name) {
-    Ptop->topology_errors = check_topology(0);
-    if (Ptop->try_save(file_name)) {
+    current_level->topology_errors = check_topology(0);
+    if (current_level->try_save(file_name)) {
         return 1;
     }
     char shown[32];
@@ -508,40 +508,40 @@ int write_level(const char* file_name) {
 
 int editor_save(int lock_option) {
     redraw_all = 1;
-    if (!editfile()[0]) {
-        return editor_saveas(lock_option);
+    if (!editor_file_name()[0]) {
+        return editor_save_as(lock_option);
     }
-    if (!write_level(editfile())) {
+    if (!write_level(editor_file_name())) {
         return 0;
     }
     changed = 0;
     return 1;
 }
 
-int editor_saveas(int lock_option) {
+int editor_save_as(int lock_option) {
     redraw_all = 1;
-    push();
+    hide_cursor();
     const rect box{20, 200, 600, lock_option ? 380 : 300};
     const rect save_button{290, 273, 350, 290};
     const rect locked_button{275, 340, 365, 357};
-    drawbox(Buffsima, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
-    drawbox(Buffsima, save_button, BUTTON_BACKGROUND, OUTLINE_COLOUR);
-    write_centred(Buffsima, save_button, "SAVE", 13);
+    draw_box(screen_buffer, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
+    draw_box(screen_buffer, save_button, BUTTON_BACKGROUND, OUTLINE_COLOUR);
+    write_centred(screen_buffer, save_button, "SAVE", 13);
     if (lock_option) {
-        drawbox(Buffsima, locked_button, BUTTON_BACKGROUND, OUTLINE_COLOUR);
-        write_centred(Buffsima, locked_button, "SAVE LOCKED", 13);
+        draw_box(screen_buffer, locked_button, BUTTON_BACKGROUND, OUTLINE_COLOUR);
+        write_centred(screen_buffer, locked_button, "SAVE LOCKED", 13);
     }
-    font_kisbetu2->writecentered(
-        Buffsima, 310, 220,
+    small_font_2->write_centered(
+        screen_buffer, 310, 220,
         "Type in the file name and press ENTER or click on SAVE, or press ESC to cancel!");
     if (lock_option) {
-        font_kisbetu2->writecentered(Buffsima, 310, 320,
+        small_font_2->write_centered(screen_buffer, 310, 320,
                                      "If you click on the SAVE LOCKED button, the saved file "
                                      "won't be modifiable anymore. ");
     }
-    bltrecttoscreen(Buffsima, box.x1, box.y1, box.x2, box.y2);
-    pop();
-    mk_clear();
+    blit_rect_to_screen(screen_buffer, box.x1, box.y1, box.x2, box.y2);
+    show_cursor();
+    clear_waiting_keys();
 
     char name[MAX_FILE_BASE_NAME + 1] = {};
     int position = 0;
@@ -551,14 +551,14 @@ int editor_saveas(int lock_option) {
     click_detector right;
     for (;;) {
         if (shown != name || shown_position != position) {
-            push();
+            hide_cursor();
             draw_typed_name(name, position);
-            pop();
+            show_cursor();
             shown = name;
             shown_position = position;
         }
-        while (mk_kbhit()) {
-            const int key = mk_getkey();
+        while (key_waiting()) {
+            const int key = wait_key();
             const int length = static_cast<int>(std::strlen(name));
             if (key == KEY_ESC) {
                 return 0;
@@ -593,17 +593,17 @@ int editor_saveas(int lock_option) {
                 shown_position = -1;
             }
         }
-        if (right.take(mouse_right())) {
+        if (right.take(take_right_click())) {
             return 0;
         }
         int x, y;
-        mouse_get(&x, &y);
-        if (left.take(mouse_left())) {
+        get_mouse_position(&x, &y);
+        if (left.take(take_left_click())) {
             move_cursor(x, y);
-            if (inrect(x, y, save_button) && name[0]) {
+            if (in_rect(x, y, save_button) && name[0]) {
                 return save_under(name);
             }
-            if (lock_option && inrect(x, y, locked_button) && name[0]) {
+            if (lock_option && in_rect(x, y, locked_button) && name[0]) {
                 return save_locked(name);
             }
         } else if (x != cursor_x || y != cursor_y) {
@@ -614,22 +614,22 @@ int editor_saveas(int lock_option) {
 
 void save_and_play() {
     redraw_all = 1;
-    if (changed || !editfile()[0] || Ptop->topology_errors) {
+    if (changed || !editor_file_name()[0] || current_level->topology_errors) {
         if (!editor_save(0)) {
             return;
         }
-        if (Ptop->topology_errors) {
+        if (current_level->topology_errors) {
             return;
         }
     }
-    if (!floadlevel_p(editfile())) {
+    if (!load_level_for_play(editor_file_name())) {
         // Cannot happen for a level just checked; keep an editable level.
-        floadlevel_e(editfile(), 1);
-        zoomfill();
+        load_level_for_editing(editor_file_name(), 1);
+        zoom_fill();
         return;
     }
-    play_function(editfile());
-    mk_clear();
+    play_function(editor_file_name());
+    clear_waiting_keys();
     make_editor_palette();
     editor_palette()->set();
 }

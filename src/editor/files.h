@@ -24,8 +24,8 @@ void set_name_table(const char* const* names, int count);
 
 // Sorts the first count names: letters compared with lower case folded to
 // upper case, a prefix first, names differing only in case upper case first.
-void sortnames(int count);
-// The order sortnames uses: negative when a sorts before b.
+void sort_names(int count);
+// The order sort_names uses: negative when a sorts before b.
 int compare_names(const char* a, const char* b);
 
 // One variant of the list dialog.
@@ -40,7 +40,7 @@ struct list_dialog_style {
     void (*on_change)(int selected, void* context) = nullptr;
     void (*draw_row)(int entry, int y_reference, void* context) = nullptr;
     void* context = nullptr;
-    int show_whole_screen = 0;  // blttoscreen instead of the box
+    int show_whole_screen = 0;  // blit_to_screen instead of the box
 };
 
 // Runs the list dialog over the name table: the chosen entry, or -1 when
@@ -54,24 +54,24 @@ int find_name(const char* name);
 
 // At start: leaves the chosen NAME.lev in the editor file name, or empty.
 void startup_chooser();
-// 1 to leave the editor (Ptop is deleted), 0 to stay.
+// 1 to leave the editor (current_level is deleted), 0 to stay.
 int editor_exit();
 void editor_new();
-void tolt_open();
-void betolt(const char* name);
+void editor_open();
+void editor_load(const char* name);
 // 1 when saved, 0 when cancelled or when the file could not be written.
 int editor_save(int lock_option);
-int editor_saveas(int lock_option);
+int editor_save_as(int lock_option);
 void save_and_play();
 
 // The editor file name (NAME.lev or empty), kept in the state.
-char* editfile();
+char* editor_file_name();
 
 // How Save and Play runs the saved level: begins the recorders and plays it
-// with lejatszo. Tests replace it with a scripted run; null restores it.
+// with run_level. Tests replace it with a scripted run; null restores it.
 using editor_play_function = void (*)(const char* level_file);
 void set_editor_play_function(editor_play_function play);
 
-// Writes Ptop under the file name (topology flag from the check without
+// Writes current_level under the file name (topology flag from the check without
 // reporting). On failure the old file stays and the user is told; 0 then.
 int write_level(const char* file_name);

@@ -15,7 +15,7 @@ constexpr double PI = 3.141592;
 // another at their end leave out the end, so no pixel is toggled twice.
 struct stroke_chain {
     int count;
-    vekt2 points[12];
+    vec2 points[12];
 };
 
 const stroke_chain LETTER_E[] = {
@@ -48,101 +48,101 @@ const stroke_chain LETTER_S[] = {
 };
 
 template <int N>
-void draw_letter(const vekt2& centre, const stroke_chain (&letter)[N]) {
+void draw_letter(const vec2& centre, const stroke_chain (&letter)[N]) {
     for (const stroke_chain& chain : letter) {
         for (int i = 0; i + 1 < chain.count; i++) {
-            vonal(centre + chain.points[i], centre + chain.points[i + 1], 0);
+            toggle_line(centre + chain.points[i], centre + chain.points[i + 1], 0);
         }
     }
 }
 
-topol::pick_filter view_pick_filter() {
-    topol::pick_filter filter;
+level::pick_filter view_pick_filter() {
+    level::pick_filter filter;
     filter.polygons = view_polygons != 0;
     filter.grass = view_grass != 0;
     filter.pictures = view_pictures != 0;
-    filter.radius = neardist();
+    filter.radius = near_distance();
     return filter;
 }
 
 }  // namespace
 
-void kirajz(const gyuru& polygon, int k, int forward, int dotted) {
-    const int n = polygon.pontszam;
+void toggle_edge(const polygon& polygon, int k, int forward, int dotted) {
+    const int n = polygon.vertex_count;
     if (k < 0 || k >= n) {
-        hiba("gyuru::kirajz-ban k < 0 || k >= pontszam!");
+        internal_error("gyuru::kirajz-ban k < 0 || k >= pontszam!");
     }
     if (forward) {
-        vonal(polygon.points[k], polygon.points[k + 1 < n ? k + 1 : 0], dotted);
+        toggle_line(polygon.points[k], polygon.points[k + 1 < n ? k + 1 : 0], dotted);
     } else {
-        vonal(polygon.points[k > 0 ? k - 1 : n - 1], polygon.points[k], dotted);
+        toggle_line(polygon.points[k > 0 ? k - 1 : n - 1], polygon.points[k], dotted);
     }
 }
 
-void osszrajz(const gyuru& polygon) {
-    if (polygon.pontszam < 3 || polygon.pontszam > MAXPONT) {
-        hiba("gyuru::osszrajz-ban pontszam < 3 || pontszam > MAXPONT!");
+void toggle_polygon(const polygon& polygon) {
+    if (polygon.vertex_count < 3 || polygon.vertex_count > MAX_VERTICES) {
+        internal_error("gyuru::osszrajz-ban pontszam < 3 || pontszam > MAXPONT!");
     }
-    for (int k = 0; k < polygon.pontszam; k++) {
-        kirajz(polygon, k, 1, 0);
+    for (int k = 0; k < polygon.vertex_count; k++) {
+        toggle_edge(polygon, k, 1, 0);
     }
 }
 
-void draw_object(const kerek& object) {
+void draw_object(const level_object& object) {
     constexpr int SIDES = 16;
     constexpr double RADIUS = 0.4;
-    const vekt2& pos = object.pos;
+    const vec2& pos = object.pos;
     for (int j = 0; j < SIDES; j++) {
         const double a1 = j * 2 * PI / SIDES;
         const double a2 = (j + 1) * 2 * PI / SIDES;
-        vonal(pos + vekt2(RADIUS * std::sin(a1), RADIUS * std::cos(a1)),
-              pos + vekt2(RADIUS * std::sin(a2), RADIUS * std::cos(a2)), 0);
+        toggle_line(pos + vec2(RADIUS * std::sin(a1), RADIUS * std::cos(a1)),
+                    pos + vec2(RADIUS * std::sin(a2), RADIUS * std::cos(a2)), 0);
     }
     constexpr double CROSS = 0.02;
-    vonal(pos + vekt2(-CROSS, -CROSS), pos + vekt2(CROSS, CROSS), 0);
-    vonal(pos + vekt2(CROSS, -CROSS), pos + vekt2(-CROSS, CROSS), 0);
+    toggle_line(pos + vec2(-CROSS, -CROSS), pos + vec2(CROSS, CROSS), 0);
+    toggle_line(pos + vec2(CROSS, -CROSS), pos + vec2(-CROSS, CROSS), 0);
     switch (object.type) {
-        case KEREK_EXIT:
+        case OBJECT_EXIT:
             draw_letter(pos, LETTER_E);
             break;
-        case KEREK_FOOD:
+        case OBJECT_FOOD:
             draw_letter(pos, LETTER_F);
             break;
-        case KEREK_KILLER:
+        case OBJECT_KILLER:
             draw_letter(pos, LETTER_K);
             break;
-        case KEREK_START:
+        case OBJECT_START:
             draw_letter(pos, LETTER_S);
             break;
         default:
-            hiba("iugiffiif");
+            internal_error("iugiffiif");
     }
 }
 
-void draw_picture_outline(const sprite& picture) {
-    const vekt2 corner = picture.pos;
-    const vekt2 right = corner + vekt2(picture.size.x, 0.0);
-    const vekt2 far = corner + picture.size;
-    const vekt2 down = corner + vekt2(0.0, picture.size.y);
-    vonal(corner, right, 0);
-    vonal(right, far, 0);
-    vonal(far, down, 0);
-    vonal(down, corner, 0);
+void draw_picture_outline(const level_picture& picture) {
+    const vec2 corner = picture.pos;
+    const vec2 right = corner + vec2(picture.size.x, 0.0);
+    const vec2 far = corner + picture.size;
+    const vec2 down = corner + vec2(0.0, picture.size.y);
+    toggle_line(corner, right, 0);
+    toggle_line(right, far, 0);
+    toggle_line(far, down, 0);
+    toggle_line(down, corner, 0);
 }
 
-void draw_all(const topol& level) {
-    for (const gyuru* polygon : level.polygons) {
+void draw_all(const level& level) {
+    for (const polygon* polygon : level.polygons) {
         if (polygon && (polygon->grass ? view_grass : view_polygons)) {
-            osszrajz(*polygon);
+            toggle_polygon(*polygon);
         }
     }
-    for (const kerek* object : level.kerektomb) {
+    for (const level_object* object : level.objects) {
         if (object) {
             draw_object(*object);
         }
     }
     if (view_pictures) {
-        for (const sprite* picture : level.sprites) {
+        for (const level_picture* picture : level.pictures) {
             if (picture) {
                 draw_picture_outline(*picture);
             }
@@ -150,23 +150,23 @@ void draw_all(const topol& level) {
     }
 }
 
-gyuru* nearest_vertex(topol& level, vekt2 point, int* index, double* distance,
-                      const gyuru* excluded) {
+polygon* nearest_vertex(level& level, vec2 point, int* index, double* distance,
+                        const polygon* excluded) {
     return level.nearest_vertex(point, index, distance, excluded, view_pick_filter());
 }
 
-kerek* nearest_object(topol& level, vekt2 point, double* distance) {
+level_object* nearest_object(level& level, vec2 point, double* distance) {
     return level.nearest_object(point, distance, view_pick_filter());
 }
 
-sprite* nearest_picture(topol& level, vekt2 point, double* distance) {
+level_picture* nearest_picture(level& level, vec2 point, double* distance) {
     return level.nearest_picture(point, distance, view_pick_filter());
 }
 
-int insert_vertex(gyuru& polygon, int k) {
-    if (polygon.pontszam + 1 > MAXPONT) {
+int insert_vertex(polygon& polygon, int k) {
+    if (polygon.vertex_count + 1 > MAX_VERTICES) {
         dialog("You cannot add more points to this GYURU!");
         return 0;
     }
-    return polygon.beszur(k);
+    return polygon.duplicate_vertex(k);
 }

@@ -8,44 +8,44 @@
 
 namespace {
 
-constexpr int SPRITE_NAME_LENGTH = SPRITE_NAME_SIZE - 2;  // 8 characters
+constexpr int PICTURE_NAME_LENGTH = PICTURE_NAME_SIZE - 2;  // 8 characters
 constexpr int DEFAULT_DISTANCE = 100;
 constexpr int DEFAULT_SIZE_PIXELS = 20;
 
-void copy_sprite_name(char* field, const char* name) {
+void copy_picture_name(char* field, const char* name) {
     if (!name) {
         name = "";
     }
-    if (std::strlen(name) > SPRITE_NAME_LENGTH) {
-        hiba("87vgrg");
+    if (std::strlen(name) > PICTURE_NAME_LENGTH) {
+        internal_error("87vgrg");
     }
-    std::memset(field, 0, SPRITE_NAME_SIZE);
+    std::memset(field, 0, PICTURE_NAME_SIZE);
     std::strcpy(field, name);
 }
 
-vekt2 size_of(int xsize, int ysize) {
-    return vekt2(xsize * units_per_pixel, ysize * units_per_pixel);
+vec2 size_of(int xsize, int ysize) {
+    return vec2(xsize * units_per_pixel, ysize * units_per_pixel);
 }
 
-void take_picture(sprite& s, const lgrfile& lgr) {
+void take_picture(level_picture& s, const graphics_set& lgr) {
     const int index = lgr.find_picture(s.picture);
     if (index < 0) {
         s.picture[0] = 0;
         return;
     }
-    const lgr_picture& found = lgr.kepek[index];
+    const decoration& found = lgr.decorations[index];
     s.size = size_of(found.xsize, found.ysize);
-    s.tavolsag = found.tavolsag;
+    s.depth = found.depth;
     s.clipping = found.clipping;
 }
 
-void take_texture_and_mask(sprite& s, const lgrfile& lgr) {
+void take_texture_and_mask(level_picture& s, const graphics_set& lgr) {
     if (s.mask[0]) {
         const int index = lgr.find_mask(s.mask);
         if (index < 0) {
             s.mask[0] = 0;
         } else {
-            const lgr_mask& found = lgr.maszkok[index];
+            const mask_picture& found = lgr.masks[index];
             s.size = size_of(found.xsize, found.ysize);
         }
     }
@@ -54,8 +54,8 @@ void take_texture_and_mask(sprite& s, const lgrfile& lgr) {
         if (index < 0) {
             s.texture[0] = 0;
         } else {
-            const lgr_texture& found = lgr.texturak[index];
-            s.tavolsag = found.tavolsag;
+            const texture_picture& found = lgr.textures[index];
+            s.depth = found.depth;
             s.clipping = found.clipping;
         }
     }
@@ -63,21 +63,21 @@ void take_texture_and_mask(sprite& s, const lgrfile& lgr) {
 
 }  // namespace
 
-sprite make_placed_picture(const lgrfile* lgr, const char* picture_name, const char* texture_name,
-                           const char* mask_name, vekt2 position) {
+level_picture make_placed_picture(const graphics_set* lgr, const char* picture_name,
+                                  const char* texture_name, const char* mask_name, vec2 position) {
     if (!lgr) {
-        hiba("7uyhfg");
+        internal_error("7uyhfg");
     }
-    sprite s;
-    copy_sprite_name(s.picture, picture_name);
-    copy_sprite_name(s.texture, texture_name);
-    copy_sprite_name(s.mask, mask_name);
+    level_picture s;
+    copy_picture_name(s.picture, picture_name);
+    copy_picture_name(s.texture, texture_name);
+    copy_picture_name(s.mask, mask_name);
     s.pos = position;
-    s.tavolsag = DEFAULT_DISTANCE;
+    s.depth = DEFAULT_DISTANCE;
     s.clipping = CLIPPING_UNCLIPPED;
     s.size = size_of(DEFAULT_SIZE_PIXELS, DEFAULT_SIZE_PIXELS);
     if (s.picture[0] && (s.texture[0] || s.mask[0])) {
-        hiba("sp::sp-ban sok nev egy poligonban!");
+        internal_error("sp::sp-ban sok nev egy poligonban!");
     }
     if (s.picture[0]) {
         take_picture(s, *lgr);

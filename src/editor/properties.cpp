@@ -26,8 +26,8 @@ namespace {
 constexpr int MAX_LEVEL_NAME = 50;
 constexpr int WIDEST_LEVEL_NAME = 625;
 
-abc8* font() {
-    return font_kisbetu2;
+font* dialog_font() {
+    return small_font_2;
 }
 
 // A click as dialog takes it (first_can_click 0: the first poll never is
@@ -53,17 +53,17 @@ clicks list_clicks() {
 }
 
 void move_cursor(int x, int y) {
-    push();
+    hide_cursor();
     cursor_x = x;
     cursor_y = y;
-    pop();
+    show_cursor();
 }
 
 // Polls the left button; on a click returns 1 with its position. The
 // cursor follows the mouse either way.
 int poll_left_click(clicks& c, int* x, int* y) {
-    const int click = c.take(mouse_left());
-    mouse_get(x, y);
+    const int click = c.take(take_left_click());
+    get_mouse_position(x, y);
     if (*x != cursor_x || *y != cursor_y) {
         move_cursor(*x, *y);
     }
@@ -77,8 +77,8 @@ enum class box_answer { cancel, ok, click };
 // position in x, y). Other keys are dropped.
 box_answer next_box_answer(clicks& c, rect ok, rect cancel, int* x, int* y) {
     for (;;) {
-        if (mk_kbhit()) {
-            const int key = mk_getkey();
+        if (key_waiting()) {
+            const int key = wait_key();
             if (key == KEY_ESC) {
                 return box_answer::cancel;
             }
@@ -90,10 +90,10 @@ box_answer next_box_answer(clicks& c, rect ok, rect cancel, int* x, int* y) {
         if (!poll_left_click(c, x, y)) {
             continue;
         }
-        if (inrect(*x, *y, cancel)) {
+        if (in_rect(*x, *y, cancel)) {
             return box_answer::cancel;
         }
-        if (inrect(*x, *y, ok)) {
+        if (in_rect(*x, *y, ok)) {
             return box_answer::ok;
         }
         return box_answer::click;
@@ -101,26 +101,26 @@ box_answer next_box_answer(clicks& c, rect ok, rect cancel, int* x, int* y) {
 }
 
 void button(rect r, const char* label) {
-    drawbox(Buffsima, r, BUTTON_BACKGROUND, OUTLINE_COLOUR);
-    font()->writecentered(Buffsima, (r.x1 + r.x2) / 2, r.y1 + 15, label);
+    draw_box(screen_buffer, r, BUTTON_BACKGROUND, OUTLINE_COLOUR);
+    dialog_font()->write_centered(screen_buffer, (r.x1 + r.x2) / 2, r.y1 + 15, label);
 }
 
 void field_left(rect r, const char* text) {
-    drawbox(Buffsima, r, COLOUR_FIELD, OUTLINE_COLOUR);
-    drawfield_left(Buffsima, r, COLOUR_FIELD, text);
+    draw_box(screen_buffer, r, COLOUR_FIELD, OUTLINE_COLOUR);
+    draw_field_left(screen_buffer, r, COLOUR_FIELD, text);
 }
 
 void show_box(rect box) {
-    bltrecttoscreen(Buffsima, box.x1, box.y1, box.x2, box.y2);
+    blit_rect_to_screen(screen_buffer, box.x1, box.y1, box.x2, box.y2);
 }
 
 void copy_name(char* to, const char* from) {
-    std::snprintf(to, SPRITE_NAME_SIZE, "%s", from);
+    std::snprintf(to, PICTURE_NAME_SIZE, "%s", from);
 }
 
 // --- The name chooser's lists and previews ---
 
-struct pickname_context {
+struct pick_name_context {
     int kind;
     char* edited;
     const char* picture;
@@ -134,11 +134,11 @@ void restore_rect(rect r) {
     if (r.x2 < r.x1 || !menu_working_copy) {
         return;
     }
-    blt8(Buffsima, menu_working_copy, r.x1, r.y1, r.x1, r.y1, r.x2, r.y2);
+    blit(screen_buffer, menu_working_copy, r.x1, r.y1, r.x1, r.y1, r.x2, r.y2);
 }
 
-void pickname_change(int selected, void* data) {
-    auto* c = static_cast<pickname_context*>(data);
+void pick_name_changed(int selected, void* data) {
+    auto* c = static_cast<pick_name_context*>(data);
     if (selected >= 0 && selected < name_count) {
         copy_name(c->edited, name_table()[selected]);
     }
@@ -148,48 +148,48 @@ void pickname_change(int selected, void* data) {
     const char* texture = c->kind == 2 ? c->edited : (c->texture ? c->texture : "");
     const char* mask = c->kind == 3 ? c->edited : (c->mask ? c->mask : "");
     if (picture[0] && (texture[0] || mask[0])) {
-        hiba("iugriurg");
+        internal_error("iugriurg");
     }
     if (picture[0]) {
-        const int index = Plgr->find_picture(picture);
+        const int index = current_graphics_set->find_picture(picture);
         if (index < 0) {
-            hiba("hjguyt");
+            internal_error("hjguyt");
         }
-        draw_picture_preview(Plgr, index, 10, 10, c->map);
-        const lgr_picture& p = Plgr->kepek[index];
+        draw_picture_preview(current_graphics_set, index, 10, 10, c->map);
+        const decoration& p = current_graphics_set->decorations[index];
         c->previous = rect{10, 10, p.xsize + 9, p.ysize + 9};
     } else if (texture[0] && mask[0]) {
-        const int t = Plgr->find_texture(texture);
+        const int t = current_graphics_set->find_texture(texture);
         if (t < 0) {
-            hiba(";lgrtijo");
+            internal_error(";lgrtijo");
         }
-        const int m = Plgr->find_mask(mask);
+        const int m = current_graphics_set->find_mask(mask);
         if (m < 0) {
-            hiba("lkjefrg");
+            internal_error("lkjefrg");
         }
-        draw_texture_preview(Plgr, t, m, 10, 10, c->map);
-        const lgr_mask& k = Plgr->maszkok[m];
+        draw_texture_preview(current_graphics_set, t, m, 10, 10, c->map);
+        const mask_picture& k = current_graphics_set->masks[m];
         c->previous = rect{10, 10, k.xsize + 9, k.ysize + 9};
     }
 }
 
-void pickname_row(int entry, int y, void* data) {
-    auto* c = static_cast<pickname_context*>(data);
+void pick_name_row(int entry, int y, void* data) {
+    auto* c = static_cast<pick_name_context*>(data);
     int distance = 0;
     int clipping = 0;
     if (c->kind == 1) {
-        distance = Plgr->kepek[entry].tavolsag;
-        clipping = Plgr->kepek[entry].clipping;
+        distance = current_graphics_set->decorations[entry].depth;
+        clipping = current_graphics_set->decorations[entry].clipping;
     } else if (c->kind == 2) {
-        distance = Plgr->texturak[entry].tavolsag;
-        clipping = Plgr->texturak[entry].clipping;
+        distance = current_graphics_set->textures[entry].depth;
+        clipping = current_graphics_set->textures[entry].clipping;
     } else {
         return;
     }
     char text[16];
     std::snprintf(text, sizeof text, "%d", distance);
-    font()->write(Buffsima, 277, y, text);
-    font()->write(Buffsima, 302, y, clipping_letter(clipping));
+    dialog_font()->write(screen_buffer, 277, y, text);
+    dialog_font()->write(screen_buffer, 302, y, clipping_letter(clipping));
 }
 
 // --- The fields of Save As and the level name ---
@@ -209,23 +209,23 @@ void delete_at(char* text, int position) {
 
 // The default distance and clipping letter of a placed picture's picture
 // or texture in the graphics set.
-void picture_defaults(const sprite* picture, char* distance, char* clipping) {
+void picture_defaults(const level_picture* picture, char* distance, char* clipping) {
     std::strcpy(distance, "-");
     std::strcpy(clipping, "-");
     if (picture->picture[0]) {
-        const int index = Plgr->find_picture(picture->picture);
+        const int index = current_graphics_set->find_picture(picture->picture);
         if (index < 0) {
-            hiba("iohdiuyde");
+            internal_error("iohdiuyde");
         }
-        std::snprintf(distance, 16, "%d", Plgr->kepek[index].tavolsag);
-        std::strcpy(clipping, clipping_letter(Plgr->kepek[index].clipping));
+        std::snprintf(distance, 16, "%d", current_graphics_set->decorations[index].depth);
+        std::strcpy(clipping, clipping_letter(current_graphics_set->decorations[index].clipping));
     } else if (picture->texture[0]) {
-        const int index = Plgr->find_texture(picture->texture);
+        const int index = current_graphics_set->find_texture(picture->texture);
         if (index < 0) {
-            hiba("u6ythggf");
+            internal_error("u6ythggf");
         }
-        std::snprintf(distance, 16, "%d", Plgr->texturak[index].tavolsag);
-        std::strcpy(clipping, clipping_letter(Plgr->texturak[index].clipping));
+        std::snprintf(distance, 16, "%d", current_graphics_set->textures[index].depth);
+        std::strcpy(clipping, clipping_letter(current_graphics_set->textures[index].clipping));
     }
 }
 
@@ -243,45 +243,46 @@ const char* clipping_letter(int clipping) {
 
 void save_working_copy() {
     if (!menu_working_copy) {
-        menu_working_copy = new pic8(640, 480);
+        menu_working_copy = new picture(640, 480);
     }
-    const int shown = Egerkint;
+    const int shown = cursor_shown;
     if (shown) {
-        push();
+        hide_cursor();
     }
-    blt8(menu_working_copy, Buffsima, 0, 0);
+    blit(menu_working_copy, screen_buffer, 0, 0);
     if (shown) {
-        pop();
+        show_cursor();
     }
 }
 
 void restore_working_copy() {
-    const int shown = Egerkint;
+    const int shown = cursor_shown;
     if (shown) {
-        push();
+        hide_cursor();
     }
-    blt8(Buffsima, menu_working_copy, 0, 0);
-    blttoscreen(Buffsima);
+    blit(screen_buffer, menu_working_copy, 0, 0);
+    blit_to_screen(screen_buffer);
     if (shown) {
-        pop();
+        show_cursor();
     }
 }
 
 // --- Previews ---
 
-void make_preview_map(const lgrfile* lgr, unsigned char map[256]) {
+void make_preview_map(const graphics_set* lgr, unsigned char map[256]) {
     for (int i = 0; i < 256; ++i) {
-        const unsigned char* c = lgr->paltomb + 3 * i;
+        const unsigned char* c = lgr->palette_components + 3 * i;
         const int value = 16 * (c[0] / 16) + 4 * (c[1] / 16) + c[2] / 16;
         if (value >= 64) {
-            hiba("897 648u9");
+            internal_error("897 648u9");
         }
         map[i] = static_cast<unsigned char>(64 + value);
     }
 }
 
-void draw_picture_preview(const lgrfile* lgr, int picture, int x, int y, const unsigned char* map) {
-    const lgr_picture& p = lgr->kepek[picture];
+void draw_picture_preview(const graphics_set* lgr, int picture, int x, int y,
+                          const unsigned char* map) {
+    const decoration& p = lgr->decorations[picture];
     const unsigned char* data = p.data;
     for (int row = 0; row < p.ysize; ++row) {
         int column = 0;
@@ -298,7 +299,7 @@ void draw_picture_preview(const lgrfile* lgr, int picture, int x, int y, const u
             for (int i = 0; i < run; ++i) {
                 const int sx = x + column + i;
                 if (sx < 640 && sy < 480) {
-                    Buffsima->ppixel(sx, sy, map[data[i]]);
+                    screen_buffer->put_pixel(sx, sy, map[data[i]]);
                 }
             }
             data += run;
@@ -307,12 +308,12 @@ void draw_picture_preview(const lgrfile* lgr, int picture, int x, int y, const u
     }
 }
 
-void draw_texture_preview(const lgrfile* lgr, int texture, int mask, int x, int y,
+void draw_texture_preview(const graphics_set* lgr, int texture, int mask, int x, int y,
                           const unsigned char* map) {
-    const lgr_texture& t = lgr->texturak[texture];
-    const lgr_mask& m = lgr->maszkok[mask];
-    const int height = t.kep->getysize();
-    const int period = t.xsize > 0 ? t.xsize : t.kep->getxsize();
+    const texture_picture& t = lgr->textures[texture];
+    const mask_picture& m = lgr->masks[mask];
+    const int height = t.image->get_ysize();
+    const int period = t.xsize > 0 ? t.xsize : t.image->get_xsize();
     const int* run = m.runs;
     const int* end = m.runs + 2 * m.run_count;
     for (int row = 0; row < m.ysize && run < end; ++row) {
@@ -330,7 +331,7 @@ void draw_texture_preview(const lgrfile* lgr, int texture, int mask, int x, int 
             }
             for (int i = 0; i < length; ++i) {
                 if (kind == MASK_RUN_OPAQUE && sx < 640 && sy < 480) {
-                    Buffsima->ppixel(sx, sy, map[gpixel(t.kep, column, texture_row)]);
+                    screen_buffer->put_pixel(sx, sy, map[get_pixel(t.image, column, texture_row)]);
                 }
                 ++sx;
                 if (++column >= period) {
@@ -343,46 +344,47 @@ void draw_texture_preview(const lgrfile* lgr, int texture, int mask, int x, int 
 
 // --- Choosers ---
 
-void tolt_pickname(char* picture, char* texture, char* mask, int kind) {
+void pick_name(char* picture, char* texture, char* mask, int kind) {
     char* edited = kind == 1 ? picture : kind == 2 ? texture : mask;
     if (!edited) {
-        hiba("liytg");
+        internal_error("liytg");
     }
-    const char* list[MAXLGRKEP];
+    const char* list[MAX_DECORATIONS];
     int count = 0;
     if (kind == 1) {
-        for (int i = 0; i < Plgr->kepszam; ++i) {
-            list[count++] = Plgr->kepek[i].nev;
+        for (int i = 0; i < current_graphics_set->decoration_count; ++i) {
+            list[count++] = current_graphics_set->decorations[i].name;
         }
     } else if (kind == 2) {
-        const int textures = Plgr->texturaszam - (Plgr->has_grass_texture ? 1 : 0);
+        const int textures =
+            current_graphics_set->texture_count - (current_graphics_set->has_grass_texture ? 1 : 0);
         for (int i = 0; i < textures; ++i) {
-            list[count++] = Plgr->texturak[i].nev;
+            list[count++] = current_graphics_set->textures[i].name;
         }
     } else {
-        for (int i = 0; i < Plgr->maszkszam; ++i) {
-            list[count++] = Plgr->maszkok[i].nev;
+        for (int i = 0; i < current_graphics_set->mask_count; ++i) {
+            list[count++] = current_graphics_set->masks[i].name;
         }
     }
     if (count == 0) {
         return;
     }
     if (std::strlen(edited) > 8) {
-        hiba("8guiojg");
+        internal_error("8guiojg");
     }
-    char kept[SPRITE_NAME_SIZE];
+    char kept[PICTURE_NAME_SIZE];
     copy_name(kept, edited);
     set_name_table(list, count);
     int initial = find_name(edited);
     save_working_copy();
-    mk_clear();
+    clear_waiting_keys();
 
-    pickname_context context{kind, edited, picture, texture, mask, {}, rect{0, 0, -1, -1}};
-    make_preview_map(Plgr, context.map);
+    pick_name_context context{kind, edited, picture, texture, mask, {}, rect{0, 0, -1, -1}};
+    make_preview_map(current_graphics_set, context.map);
     list_dialog_style style;
     style.dialog_clicks = 1;
-    style.on_change = pickname_change;
-    style.draw_row = kind == 3 ? nullptr : pickname_row;
+    style.on_change = pick_name_changed;
+    style.draw_row = kind == 3 ? nullptr : pick_name_row;
     style.context = &context;
     style.show_whole_screen = 1;
     const int chosen = list_dialog(style, initial < 0 ? 0 : initial);
@@ -393,16 +395,16 @@ void tolt_pickname(char* picture, char* texture, char* mask, int kind) {
     }
 }
 
-void tolt_pickasprite() {
-    if (!Plgr) {
-        hiba("tolt_pickasprite-ban !Plgr!");
+void pick_picture() {
+    if (!current_graphics_set) {
+        internal_error("tolt_pickasprite-ban !Plgr!");
     }
     unsigned char map[256];
-    make_preview_map(Plgr, map);
-    char picture[SPRITE_NAME_SIZE], texture[SPRITE_NAME_SIZE], mask[SPRITE_NAME_SIZE];
-    copy_name(picture, Plgr->chosen_picture);
-    copy_name(texture, Plgr->chosen_texture);
-    copy_name(mask, Plgr->chosen_mask);
+    make_preview_map(current_graphics_set, map);
+    char picture[PICTURE_NAME_SIZE], texture[PICTURE_NAME_SIZE], mask[PICTURE_NAME_SIZE];
+    copy_name(picture, current_graphics_set->chosen_picture);
+    copy_name(texture, current_graphics_set->chosen_texture);
+    copy_name(mask, current_graphics_set->chosen_mask);
 
     const rect box{160, 100, 390, 285};
     const rect ok{210, 255, 260, 275};
@@ -411,19 +413,19 @@ void tolt_pickasprite() {
     const rect texture_field{280, 170, 380, 190};
     const rect mask_field{280, 200, 380, 220};
     auto draw = [&]() {
-        push();
-        drawbox(Buffsima, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
-        font()->writecentered(Buffsima, 275, 120, "Choose picture");
+        hide_cursor();
+        draw_box(screen_buffer, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
+        dialog_font()->write_centered(screen_buffer, 275, 120, "Choose picture");
         button(ok, "OK");
         button(cancel, "CANCEL");
-        font()->write(Buffsima, 168, 155, "Normal Picture:");
-        font()->write(Buffsima, 168, 185, "Texture:");
-        font()->write(Buffsima, 168, 215, "Mask:");
+        dialog_font()->write(screen_buffer, 168, 155, "Normal Picture:");
+        dialog_font()->write(screen_buffer, 168, 185, "Texture:");
+        dialog_font()->write(screen_buffer, 168, 215, "Mask:");
         field_left(picture_field, picture);
         field_left(texture_field, texture);
         field_left(mask_field, mask);
         show_box(box);
-        pop();
+        show_cursor();
     };
     redraw_all = 1;
     draw();
@@ -437,19 +439,19 @@ void tolt_pickasprite() {
         if (answer == box_answer::ok) {
             break;
         }
-        if (inrect(x, y, picture_field)) {
-            tolt_pickname(picture, nullptr, nullptr, 1);
+        if (in_rect(x, y, picture_field)) {
+            pick_name(picture, nullptr, nullptr, 1);
             if (picture[0]) {
                 texture[0] = 0;
                 mask[0] = 0;
             }
-        } else if (inrect(x, y, texture_field)) {
-            tolt_pickname(nullptr, texture, mask, 2);
+        } else if (in_rect(x, y, texture_field)) {
+            pick_name(nullptr, texture, mask, 2);
             if (texture[0]) {
                 picture[0] = 0;
             }
-        } else if (inrect(x, y, mask_field)) {
-            tolt_pickname(nullptr, texture, mask, 3);
+        } else if (in_rect(x, y, mask_field)) {
+            pick_name(nullptr, texture, mask, 3);
             if (mask[0]) {
                 picture[0] = 0;
             }
@@ -460,17 +462,17 @@ void tolt_pickasprite() {
         draw();
         c = dialog_clicks();
     }
-    copy_name(Plgr->chosen_picture, picture);
-    copy_name(Plgr->chosen_texture, texture);
-    copy_name(Plgr->chosen_mask, mask);
+    copy_name(current_graphics_set->chosen_picture, picture);
+    copy_name(current_graphics_set->chosen_texture, texture);
+    copy_name(current_graphics_set->chosen_mask, mask);
 }
 
-int tolt_picklgrfile(char* name) {
+int pick_graphics_set(char* name) {
     save_working_copy();
     redraw_all = 1;
     fill_name_table(listing_kind::graphics_sets);
     if (name_count == 0) {
-        hibamem("There is not any LGR files (*.lgr) in LGR directory!");
+        fatal_error("There is not any LGR files (*.lgr) in LGR directory!");
     }
     list_dialog_style style;
     style.box_y2 = 414;
@@ -488,15 +490,15 @@ int tolt_picklgrfile(char* name) {
 // --- Picture, polygon and food properties ---
 
 int edit_number(rect field, int value) {
-    push();
-    mk_clear();
+    hide_cursor();
+    clear_waiting_keys();
     const int original = value;
     for (;;) {
         char text[16];
         std::snprintf(text, sizeof text, "%d", value);
-        drawfield(Buffsima, field, COLOUR_FIELD, text, 1);
-        bltrecttoscreen(Buffsima, field.x1, field.y1, field.x2, field.y2);
-        const int key = mk_getkey();
+        draw_field(screen_buffer, field, COLOUR_FIELD, text, 1);
+        blit_rect_to_screen(screen_buffer, field.x1, field.y1, field.x2, field.y2);
+        const int key = wait_key();
         if (key == KEY_ESC) {
             value = original;
             break;
@@ -512,17 +514,17 @@ int edit_number(rect field, int value) {
             value /= 10;
         }
     }
-    pop();
+    show_cursor();
     return value;
 }
 
 int edit_clipping(rect field, int value) {
-    push();
-    drawfield(Buffsima, field, COLOUR_FIELD, "", 1);
-    bltrecttoscreen(Buffsima, field.x1, field.y1, field.x2, field.y2);
-    mk_clear();
+    hide_cursor();
+    draw_field(screen_buffer, field, COLOUR_FIELD, "", 1);
+    blit_rect_to_screen(screen_buffer, field.x1, field.y1, field.x2, field.y2);
+    clear_waiting_keys();
     for (;;) {
-        const int key = mk_getkey();
+        const int key = wait_key();
         if (key == 'u' || key == 'U') {
             value = CLIPPING_UNCLIPPED;
             break;
@@ -539,12 +541,12 @@ int edit_clipping(rect field, int value) {
             break;
         }
     }
-    pop();
+    show_cursor();
     return value;
 }
 
-void picture_properties(sprite* picture) {
-    int distance = picture->tavolsag;
+void picture_properties(level_picture* picture) {
+    int distance = picture->depth;
     int clipping = picture->clipping;
     const rect box{200, 100, 442, 300};
     const rect ok{232, 270, 302, 290};
@@ -555,33 +557,33 @@ void picture_properties(sprite* picture) {
     picture_defaults(picture, default_distance, default_clipping);
     redraw_all = 1;
     auto draw = [&]() {
-        push();
-        drawbox(Buffsima, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
+        hide_cursor();
+        draw_box(screen_buffer, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
         button(ok, "OK");
         button(cancel, "CANCEL");
-        font()->writecentered(Buffsima, 321, 115, "Set Picture Properties");
+        dialog_font()->write_centered(screen_buffer, 321, 115, "Set Picture Properties");
         if (picture->picture[0]) {
-            font()->writecentered(Buffsima, 321, 145, picture->picture);
+            dialog_font()->write_centered(screen_buffer, 321, 145, picture->picture);
         } else {
-            font()->writecentered(Buffsima, 321, 134, picture->texture);
-            font()->writecentered(Buffsima, 321, 156, picture->mask);
+            dialog_font()->write_centered(screen_buffer, 321, 134, picture->texture);
+            dialog_font()->write_centered(screen_buffer, 321, 156, picture->mask);
         }
-        font()->write(Buffsima, 292, 176, "Distance");
-        font()->write(Buffsima, 372, 176, "Clipping");
-        font()->write(Buffsima, 212, 200, "Default:");
-        font()->writecentered(Buffsima, 319, 200, default_distance);
-        font()->writecentered(Buffsima, 398, 200, default_clipping);
-        font()->write(Buffsima, 212, 230, "Current:");
+        dialog_font()->write(screen_buffer, 292, 176, "Distance");
+        dialog_font()->write(screen_buffer, 372, 176, "Clipping");
+        dialog_font()->write(screen_buffer, 212, 200, "Default:");
+        dialog_font()->write_centered(screen_buffer, 319, 200, default_distance);
+        dialog_font()->write_centered(screen_buffer, 398, 200, default_clipping);
+        dialog_font()->write(screen_buffer, 212, 230, "Current:");
         char text[16];
         std::snprintf(text, sizeof text, "%d", distance);
-        drawbox(Buffsima, distance_field, COLOUR_FIELD, OUTLINE_COLOUR);
-        drawfield(Buffsima, distance_field, COLOUR_FIELD, text, 0);
-        font()->writecentered(Buffsima, 319, 248, "(1-999)");
-        drawbox(Buffsima, clipping_field, COLOUR_FIELD, OUTLINE_COLOUR);
-        drawfield(Buffsima, clipping_field, COLOUR_FIELD, clipping_letter(clipping), 0);
-        font()->writecentered(Buffsima, 398, 248, "(U, S, G)");
+        draw_box(screen_buffer, distance_field, COLOUR_FIELD, OUTLINE_COLOUR);
+        draw_field(screen_buffer, distance_field, COLOUR_FIELD, text, 0);
+        dialog_font()->write_centered(screen_buffer, 319, 248, "(1-999)");
+        draw_box(screen_buffer, clipping_field, COLOUR_FIELD, OUTLINE_COLOUR);
+        draw_field(screen_buffer, clipping_field, COLOUR_FIELD, clipping_letter(clipping), 0);
+        dialog_font()->write_centered(screen_buffer, 398, 248, "(U, S, G)");
         show_box(box);
-        pop();
+        show_cursor();
     };
     draw();
     clicks c = list_clicks();
@@ -594,22 +596,22 @@ void picture_properties(sprite* picture) {
         if (answer == box_answer::ok) {
             break;
         }
-        if (inrect(x, y, distance_field)) {
+        if (in_rect(x, y, distance_field)) {
             distance = edit_number(distance_field, distance);
             draw();
-        } else if (inrect(x, y, clipping_field)) {
+        } else if (in_rect(x, y, clipping_field)) {
             clipping = edit_clipping(clipping_field, clipping);
             draw();
         }
     }
-    if (distance != picture->tavolsag || clipping != picture->clipping) {
+    if (distance != picture->depth || clipping != picture->clipping) {
         changed = 1;
     }
-    picture->tavolsag = distance;
+    picture->depth = distance;
     picture->clipping = clipping;
 }
 
-void polygon_properties(gyuru* polygon) {
+void polygon_properties(polygon* polygon) {
     int grass = polygon->grass;
     const rect box{200, 100, 384, 200};
     const rect toggle{332, 135, 362, 155};
@@ -617,16 +619,16 @@ void polygon_properties(gyuru* polygon) {
     const rect cancel{303, 170, 373, 190};
     redraw_all = 1;
     auto draw = [&]() {
-        push();
-        drawbox(Buffsima, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
-        font()->writecentered(Buffsima, 292, 115, "Set Polygon Properties");
-        font()->write(Buffsima, 218, 150, "Grass polygon:");
-        drawbox(Buffsima, toggle, COLOUR_FIELD, OUTLINE_COLOUR);
-        font()->writecentered(Buffsima, 347, 150, grass ? "YES" : "NO");
+        hide_cursor();
+        draw_box(screen_buffer, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
+        dialog_font()->write_centered(screen_buffer, 292, 115, "Set Polygon Properties");
+        dialog_font()->write(screen_buffer, 218, 150, "Grass polygon:");
+        draw_box(screen_buffer, toggle, COLOUR_FIELD, OUTLINE_COLOUR);
+        dialog_font()->write_centered(screen_buffer, 347, 150, grass ? "YES" : "NO");
         button(ok, "OK");
         button(cancel, "CANCEL");
         show_box(box);
-        pop();
+        show_cursor();
     };
     draw();
     clicks c = dialog_clicks_first_counts();
@@ -639,7 +641,7 @@ void polygon_properties(gyuru* polygon) {
         if (answer == box_answer::ok) {
             break;
         }
-        if (inrect(x, y, toggle)) {
+        if (in_rect(x, y, toggle)) {
             grass = !grass;
             draw();
         }
@@ -657,27 +659,27 @@ void food_properties(const char* title, int* gravity, int* anim) {
     const rect cancel{271, 290, 371, 310};
     const rect anim_field{392, 264, 412, 284};
     redraw_all = 1;
-    push();
-    drawbox(Buffsima, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
-    font()->writecentered(Buffsima, 321, 120, title);
+    hide_cursor();
+    draw_box(screen_buffer, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
+    dialog_font()->write_centered(screen_buffer, 321, 120, title);
     button(cancel, "Cancel");
     for (int i = 0; i < 5; ++i) {
         const rect r{251, 138 + 20 * i, 391, 158 + 20 * i};
-        drawbox(Buffsima, r, COLOUR_LIST, OUTLINE_COLOUR);
-        font()->writecentered(Buffsima, 321, r.y1 + 15, labels[i]);
+        draw_box(screen_buffer, r, COLOUR_LIST, OUTLINE_COLOUR);
+        dialog_font()->write_centered(screen_buffer, 321, r.y1 + 15, labels[i]);
     }
-    font()->write(Buffsima, 230, 279, "Food anim number (1-9):");
-    drawbox(Buffsima, anim_field, COLOUR_FIELD, OUTLINE_COLOUR);
+    dialog_font()->write(screen_buffer, 230, 279, "Food anim number (1-9):");
+    draw_box(screen_buffer, anim_field, COLOUR_FIELD, OUTLINE_COLOUR);
     char number[16];
     std::snprintf(number, sizeof number, "%d", *anim + 1);
-    font()->writecentered(Buffsima, 402, 279, number);
+    dialog_font()->write_centered(screen_buffer, 402, 279, number);
     show_box(box);
-    pop();
+    show_cursor();
 
     clicks c = list_clicks();
     for (;;) {
-        if (mk_kbhit()) {
-            if (mk_getkey() == KEY_ESC) {
+        if (key_waiting()) {
+            if (wait_key() == KEY_ESC) {
                 return;
             }
             continue;
@@ -686,7 +688,7 @@ void food_properties(const char* title, int* gravity, int* anim) {
         if (!poll_left_click(c, &x, &y)) {
             continue;
         }
-        if (inrect(x, y, cancel)) {
+        if (in_rect(x, y, cancel)) {
             return;
         }
         if (x >= 251 && x <= 391 && y >= 138 && y <= 237) {
@@ -695,15 +697,16 @@ void food_properties(const char* title, int* gravity, int* anim) {
             changed = 1;
             return;
         }
-        if (inrect(x, y, anim_field)) {
-            push();
-            drawbox(Buffsima, anim_field, COLOUR_FIELD, OUTLINE_COLOUR);
-            font()->writecentered(Buffsima, 402, 282, "-");
-            bltrecttoscreen(Buffsima, anim_field.x1, anim_field.y1, anim_field.x2, anim_field.y2);
-            pop();
-            mk_clear();
+        if (in_rect(x, y, anim_field)) {
+            hide_cursor();
+            draw_box(screen_buffer, anim_field, COLOUR_FIELD, OUTLINE_COLOUR);
+            dialog_font()->write_centered(screen_buffer, 402, 282, "-");
+            blit_rect_to_screen(screen_buffer, anim_field.x1, anim_field.y1, anim_field.x2,
+                                anim_field.y2);
+            show_cursor();
+            clear_waiting_keys();
             for (;;) {
-                const int key = mk_getkey();
+                const int key = wait_key();
                 if (key == KEY_ESC) {
                     return;
                 }
@@ -719,28 +722,28 @@ void food_properties(const char* title, int* gravity, int* anim) {
 
 // --- Level properties ---
 
-void edit_levelname(char* name) {
+void edit_level_name(char* name) {
     char kept[LEVEL_NAME_SIZE];
     std::snprintf(kept, sizeof kept, "%s", name);
     save_working_copy();
     redraw_all = 1;
-    mk_clear();
+    clear_waiting_keys();
     int position = 0;
     const rect box{50, 200, 600, 280};
     for (;;) {
-        push();
-        drawbox(Buffsima, box, DIALOG_BACKGROUND, 5);
-        font()->writecentered(
-            Buffsima, 325, 220,
+        hide_cursor();
+        draw_box(screen_buffer, box, DIALOG_BACKGROUND, 5);
+        dialog_font()->write_centered(
+            screen_buffer, 325, 220,
             "Type in the name of the level and the designer and press ENTER (ESC to cancel)!");
-        const int x = 300 - font_kisbetu1->len(name) / 2;
-        font_kisbetu2->write(Buffsima, x, 250, name);
+        const int x = 300 - small_font_1->text_width(name) / 2;
+        small_font_2->write(screen_buffer, x, 250, name);
         const std::string head(name, static_cast<std::size_t>(position));
-        font_kisbetu2->write(Buffsima, x + font_kisbetu1->len(head.c_str()), 255, "-");
+        small_font_2->write(screen_buffer, x + small_font_1->text_width(head.c_str()), 255, "-");
         show_box(box);
-        pop();
+        show_cursor();
 
-        const int key = mk_getkey();
+        const int key = wait_key();
         const int length = static_cast<int>(std::strlen(name));
         if (key == KEY_ESC) {
             std::strcpy(name, kept);
@@ -753,7 +756,8 @@ void edit_levelname(char* name) {
         } else if ((key >= 'a' && key <= 'z') || (key >= 'A' && key <= 'Z') ||
                    (key >= '0' && key <= '9') || key == ' ') {
             const std::string shown = std::string("Ext: ") + name;
-            if (length < MAX_LEVEL_NAME && font_menu->len(shown.c_str()) <= WIDEST_LEVEL_NAME) {
+            if (length < MAX_LEVEL_NAME &&
+                menu_font->text_width(shown.c_str()) <= WIDEST_LEVEL_NAME) {
                 insert_at(name, position, static_cast<char>(key));
             }
         } else if (key == KEY_BACKSPACE) {
@@ -776,11 +780,11 @@ void edit_levelname(char* name) {
 
 void level_properties() {
     char ground[TEXTURE_NAME_SIZE], sky[TEXTURE_NAME_SIZE];
-    char name[LEVEL_NAME_SIZE], lgr[LEVEL_LGR_NAME_SIZE];
-    std::snprintf(ground, sizeof ground, "%s", Ptop->ground_name);
-    std::snprintf(sky, sizeof sky, "%s", Ptop->sky_name);
-    std::snprintf(name, sizeof name, "%s", Ptop->level_name);
-    std::snprintf(lgr, sizeof lgr, "%s", Ptop->lgr_name);
+    char name[LEVEL_NAME_SIZE], lgr[LEVEL_GRAPHICS_SET_NAME_SIZE];
+    std::snprintf(ground, sizeof ground, "%s", current_level->ground_name);
+    std::snprintf(sky, sizeof sky, "%s", current_level->sky_name);
+    std::snprintf(name, sizeof name, "%s", current_level->level_name);
+    std::snprintf(lgr, sizeof lgr, "%s", current_level->graphics_set_name);
 
     const rect box{130, 100, 570, 280};
     const rect ok{270, 250, 340, 270};
@@ -790,21 +794,21 @@ void level_properties() {
     const rect name_field{230, 185, 550, 205};
     const rect lgr_field{230, 210, 310, 230};
     auto draw = [&]() {
-        push();
-        drawbox(Buffsima, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
-        font()->writecentered(Buffsima, 350, 122, "Level properties");
+        hide_cursor();
+        draw_box(screen_buffer, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
+        dialog_font()->write_centered(screen_buffer, 350, 122, "Level properties");
         button(ok, "OK");
         button(cancel, "CANCEL");
-        font()->write(Buffsima, 140, 153, "Foreground:");
-        font()->write(Buffsima, 140, 175, "Background:");
-        font()->write(Buffsima, 140, 200, "Level name:");
-        font()->write(Buffsima, 140, 225, "LGR file:");
+        dialog_font()->write(screen_buffer, 140, 153, "Foreground:");
+        dialog_font()->write(screen_buffer, 140, 175, "Background:");
+        dialog_font()->write(screen_buffer, 140, 200, "Level name:");
+        dialog_font()->write(screen_buffer, 140, 225, "LGR file:");
         field_left(ground_field, ground);
         field_left(sky_field, sky);
         field_left(name_field, name);
         field_left(lgr_field, lgr);
         show_box(box);
-        pop();
+        show_cursor();
     };
     redraw_all = 1;
     draw();
@@ -818,16 +822,16 @@ void level_properties() {
         if (answer == box_answer::ok) {
             break;
         }
-        if (inrect(x, y, ground_field)) {
-            tolt_pickname(nullptr, ground, nullptr, 2);
-        } else if (inrect(x, y, sky_field)) {
-            tolt_pickname(nullptr, sky, nullptr, 2);
-        } else if (inrect(x, y, name_field)) {
-            edit_levelname(name);
-        } else if (inrect(x, y, lgr_field)) {
-            char chosen[LEVEL_LGR_NAME_SIZE];
+        if (in_rect(x, y, ground_field)) {
+            pick_name(nullptr, ground, nullptr, 2);
+        } else if (in_rect(x, y, sky_field)) {
+            pick_name(nullptr, sky, nullptr, 2);
+        } else if (in_rect(x, y, name_field)) {
+            edit_level_name(name);
+        } else if (in_rect(x, y, lgr_field)) {
+            char chosen[LEVEL_GRAPHICS_SET_NAME_SIZE];
             std::snprintf(chosen, sizeof chosen, "%s", lgr);
-            if (tolt_picklgrfile(chosen)) {
+            if (pick_graphics_set(chosen)) {
                 std::snprintf(lgr, sizeof lgr, "%s", chosen);
             }
         } else {
@@ -837,18 +841,19 @@ void level_properties() {
         draw();
         c = dialog_clicks();
     }
-    if (!same_name(ground, Ptop->ground_name) || !same_name(sky, Ptop->sky_name) ||
-        !same_name(name, Ptop->level_name)) {
+    if (!same_name(ground, current_level->ground_name) ||
+        !same_name(sky, current_level->sky_name) || !same_name(name, current_level->level_name)) {
         changed = 1;
     }
-    std::snprintf(Ptop->ground_name, sizeof Ptop->ground_name, "%s", ground);
-    std::snprintf(Ptop->sky_name, sizeof Ptop->sky_name, "%s", sky);
-    std::snprintf(Ptop->level_name, sizeof Ptop->level_name, "%s", name);
-    if (!same_name(lgr, Ptop->lgr_name)) {
+    std::snprintf(current_level->ground_name, sizeof current_level->ground_name, "%s", ground);
+    std::snprintf(current_level->sky_name, sizeof current_level->sky_name, "%s", sky);
+    std::snprintf(current_level->level_name, sizeof current_level->level_name, "%s", name);
+    if (!same_name(lgr, current_level->graphics_set_name)) {
         changed = 1;
-        std::snprintf(Ptop->lgr_name, sizeof Ptop->lgr_name, "%s", lgr);
-        loadlgrfile(Ptop->lgr_name);
-        if (pic_selejtez(Ptop, Plgr)) {
+        std::snprintf(current_level->graphics_set_name, sizeof current_level->graphics_set_name,
+                      "%s", lgr);
+        load_graphics_set(current_level->graphics_set_name);
+        if (fit_level_to_graphics_set(current_level, current_graphics_set)) {
             dialog("The LGR file has changed since the last edition of this level and",
                    "some parts (pictures, textures or border polygons) of the level",
                    "must have been deleted!", "", "!!!!IMPORTANT!!!!",
@@ -869,23 +874,23 @@ void view_options() {
     static const int label_y[3] = {133, 155, 180};
     redraw_all = 1;
     auto draw = [&]() {
-        push();
-        drawbox(Buffsima, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
+        hide_cursor();
+        draw_box(screen_buffer, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
         button(ok, "OK");
         for (int i = 0; i < 3; ++i) {
-            font()->write(Buffsima, 214, label_y[i], labels[i]);
-            drawbox(Buffsima, switches[i], COLOUR_FIELD, OUTLINE_COLOUR);
-            font()->writecentered(Buffsima, (switches[i].x1 + switches[i].x2) / 2,
-                                  switches[i].y1 + 15, *options[i] ? "Yes" : "No");
+            dialog_font()->write(screen_buffer, 214, label_y[i], labels[i]);
+            draw_box(screen_buffer, switches[i], COLOUR_FIELD, OUTLINE_COLOUR);
+            dialog_font()->write_centered(screen_buffer, (switches[i].x1 + switches[i].x2) / 2,
+                                   switches[i].y1 + 15, *options[i] ? "Yes" : "No");
         }
         show_box(box);
-        pop();
+        show_cursor();
     };
     draw();
     clicks c = dialog_clicks_first_counts();
     for (;;) {
-        if (mk_kbhit()) {
-            const int key = mk_getkey();
+        if (key_waiting()) {
+            const int key = wait_key();
             if (key == KEY_ESC || key == KEY_ENTER) {
                 return;
             }
@@ -895,11 +900,11 @@ void view_options() {
         if (!poll_left_click(c, &x, &y)) {
             continue;
         }
-        if (inrect(x, y, ok)) {
+        if (in_rect(x, y, ok)) {
             return;
         }
         for (int i = 0; i < 3; ++i) {
-            if (inrect(x, y, switches[i])) {
+            if (in_rect(x, y, switches[i])) {
                 *options[i] = !*options[i];
                 draw();
             }

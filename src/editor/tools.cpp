@@ -18,13 +18,13 @@
 
 namespace {
 
-vekt2 world(int x, int y) {
-    return vekt2(toworld_x(x), toworld_y(y));
+vec2 world(int x, int y) {
+    return vec2(to_level_x(x), to_level_y(y));
 }
 
 int polygon_count() {
     int n = 0;
-    for (const gyuru* g : Ptop->polygons) {
+    for (const polygon* g : current_level->polygons) {
         n += g ? 1 : 0;
     }
     return n;
@@ -32,7 +32,7 @@ int polygon_count() {
 
 int object_count() {
     int n = 0;
-    for (const kerek* k : Ptop->kerektomb) {
+    for (const level_object* k : current_level->objects) {
         n += k ? 1 : 0;
     }
     return n;
@@ -40,61 +40,62 @@ int object_count() {
 
 int picture_count() {
     int n = 0;
-    for (const sprite* s : Ptop->sprites) {
+    for (const level_picture* s : current_level->pictures) {
         n += s ? 1 : 0;
     }
     return n;
 }
 
 // Deletes a polygon and empties its slot.
-void remove_polygon(gyuru* polygon, const char* not_found) {
-    for (gyuru*& slot : Ptop->polygons) {
+void remove_polygon(polygon* polygon, const char* not_found) {
+    for (auto*& slot : current_level->polygons) {
         if (slot == polygon) {
             delete slot;
             slot = nullptr;
             return;
         }
     }
-    hiba(not_found);
+    internal_error(not_found);
 }
 
 bool several_grabbed() {
-    return (Pgy && Pker) || (Pgy && Psp) || (Pker && Psp);
+    return (grabbed_polygon && grabbed_object) || (grabbed_polygon && grabbed_picture) ||
+           (grabbed_object && grabbed_picture);
 }
 
 void set_cursor(int x, int y) {
-    push();
+    hide_cursor();
     cursor_x = x;
     cursor_y = y;
-    pop();
+    show_cursor();
 }
 
 // The grabbed item's drawing, toggled.
 void toggle_grabbed() {
-    if (Pgy) {
-        kirajz(*Pgy, vertex_index, 1, 0);
-        kirajz(*Pgy, vertex_index, 0, 0);
-    } else if (Pker) {
-        draw_object(*Pker);
-    } else if (Psp) {
-        draw_picture_outline(*Psp);
+    if (grabbed_polygon) {
+        toggle_edge(*grabbed_polygon, vertex_index, 1, 0);
+        toggle_edge(*grabbed_polygon, vertex_index, 0, 0);
+    } else if (grabbed_object) {
+        draw_object(*grabbed_object);
+    } else if (grabbed_picture) {
+        draw_picture_outline(*grabbed_picture);
     }
 }
 
-void place_grabbed(vekt2 p) {
-    if (Pgy) {
-        Pgy->ujkoord(vertex_index, p);
-    } else if (Pker) {
-        Pker->pos = p;
-    } else if (Psp) {
-        Psp->pos = p;
+void place_grabbed(vec2 p) {
+    if (grabbed_polygon) {
+        grabbed_polygon->set_vertex(vertex_index, p);
+    } else if (grabbed_object) {
+        grabbed_object->pos = p;
+    } else if (grabbed_picture) {
+        grabbed_picture->pos = p;
     }
 }
 
 // The two edges of the floating vertex: the insertion side dotted.
 void toggle_floating_edges() {
-    kirajz(*Pgy, vertex_index, insert_forward, 1);
-    kirajz(*Pgy, vertex_index, !insert_forward, 0);
+    toggle_edge(*grabbed_polygon, vertex_index, insert_forward, 1);
+    toggle_edge(*grabbed_polygon, vertex_index, !insert_forward, 0);
 }
 
 const char* const EXTEND_HELP =
@@ -104,14 +105,14 @@ void no_pictures_dialog() {
     dialog("There are not any pictures in the LGR file!");
 }
 
-// Toggles a pixel in Buffsima and on the screen (the screen is locked).
+// Toggles a pixel in screen_buffer and on the screen (the screen is locked).
 void toggle_pixel(int x, int y) {
     if (x < 0 || x >= 640 || y < 0 || y >= 480) {
         return;
     }
-    const int c = (gpixel(Buffsima, x, y) + 128) % 256;
-    Buffsima->ppixel(x, y, static_cast<unsigned char>(c));
-    lfbpixel(x, y, c);
+    const int c = (get_pixel(screen_buffer, x, y) + 128) % 256;
+    screen_buffer->put_pixel(x, y, static_cast<unsigned char>(c));
+    locked_screen_pixel(x, y, c);
 }
 
 // Every pixel of the top and bottom rows and of the left and right columns;
@@ -135,168 +136,169 @@ void toggle_rectangle(int x1, int y1, int x2, int y2) {
 
 // --- Move ---
 
-void t_move_nyomva(int x, int y) {
+void move_click(int x, int y) {
     if (several_grabbed()) {
-        hiba("t_move_nyomva-ban (Pgy && Pker) || (Pgy && Psp) || (Pker && Psp)!");
+        internal_error("t_move_nyomva-ban (Pgy && Pker) || (Pgy && Psp) || (Pker && Psp)!");
     }
-    const vekt2 p = world(x, y);
-    if (Pgy || Pker || Psp) {
+    const vec2 p = world(x, y);
+    if (grabbed_polygon || grabbed_object || grabbed_picture) {
         place_grabbed(p);
-        Pgy = nullptr;
-        Pker = nullptr;
-        Psp = nullptr;
+        grabbed_polygon = nullptr;
+        grabbed_object = nullptr;
+        grabbed_picture = nullptr;
         changed = 1;
-        toolhelp(tool_help_line(TOOL_MOVE));
+        show_help_line(tool_help_line(TOOL_MOVE));
         redraw_view = 1;
         return;
     }
-    double dv = 0.0, dk = 0.0, ds = 0.0;
-    Pgy = nearest_vertex(*Ptop, p, &vertex_index, &dv, nullptr);
-    Pker = nearest_object(*Ptop, p, &dk);
-    Psp = nearest_picture(*Ptop, p, &ds);
-    if (!Pgy && !Pker && !Psp) {
+    double vertex_distance = 0.0, object_distance = 0.0, ds = 0.0;
+    grabbed_polygon = nearest_vertex(*current_level, p, &vertex_index, &vertex_distance, nullptr);
+    grabbed_object = nearest_object(*current_level, p, &object_distance);
+    grabbed_picture = nearest_picture(*current_level, p, &ds);
+    if (!grabbed_polygon && !grabbed_object && !grabbed_picture) {
         return;
     }
-    if (Pgy && Pker) {
-        if (dv >= dk) {
-            Pgy = nullptr;
+    if (grabbed_polygon && grabbed_object) {
+        if (vertex_distance >= object_distance) {
+            grabbed_polygon = nullptr;
         } else {
-            Pker = nullptr;
+            grabbed_object = nullptr;
         }
     }
-    if (Pgy && Psp) {
-        if (dv >= ds) {
-            Pgy = nullptr;
+    if (grabbed_polygon && grabbed_picture) {
+        if (vertex_distance >= ds) {
+            grabbed_polygon = nullptr;
         } else {
-            Psp = nullptr;
+            grabbed_picture = nullptr;
         }
     }
-    if (Pker && Psp) {
-        if (dk >= ds) {
-            Pker = nullptr;
+    if (grabbed_object && grabbed_picture) {
+        if (object_distance >= ds) {
+            grabbed_object = nullptr;
         } else {
-            Psp = nullptr;
+            grabbed_picture = nullptr;
         }
     }
     if (several_grabbed()) {
-        hiba("t_move_nyomva-ban legtav utan:", "(Pgy && Pker) || (Pgy && Psp) || (Pker && Psp)!");
+        internal_error("t_move_nyomva-ban legtav utan:",
+                       "(Pgy && Pker) || (Pgy && Psp) || (Pker && Psp)!");
     }
-    vekt2 at;
-    if (Pgy) {
-        toolhelp(
+    vec2 at;
+    if (grabbed_polygon) {
+        show_help_line(
             "Move the vertex and press the left button to place it. Press ESC or right button "
             "to cancel.");
-        at = Pgy->points[vertex_index];
-    } else if (Pker) {
-        toolhelp(
+        at = grabbed_polygon->points[vertex_index];
+    } else if (grabbed_object) {
+        show_help_line(
             "Move the object and press the left button to place it. Press ESC or right button "
             "to cancel.");
-        at = Pker->pos;
+        at = grabbed_object->pos;
     } else {
-        toolhelp(
+        show_help_line(
             "Move the picture and press the left button to place it. Press ESC or right button "
             "to cancel.");
-        at = Psp->pos;
+        at = grabbed_picture->pos;
     }
     grab_x = at.x;
     grab_y = at.y;
-    const int sx = toscreen_x(at.x);
-    const int sy = toscreen_y(at.y);
-    mouse_setpos(sx, sy);
+    const int sx = to_screen_x(at.x);
+    const int sy = to_screen_y(at.y);
+    set_mouse_position(sx, sy);
     set_cursor(sx, sy);
 }
 
-void t_move_mmove(int x, int y) {
-    if (!Pgy && !Pker && !Psp) {
-        hiba("t_move_mmove-ban !Pgy && !Pker!");
+void move_motion(int x, int y) {
+    if (!grabbed_polygon && !grabbed_object && !grabbed_picture) {
+        internal_error("t_move_mmove-ban !Pgy && !Pker!");
     }
     if (several_grabbed()) {
-        hiba("t_move_mmove-ban:", "(Pgy && Pker) || (Pgy && Psp) || (Pker && Psp)!");
+        internal_error("t_move_mmove-ban:", "(Pgy && Pker) || (Pgy && Psp) || (Pker && Psp)!");
     }
-    push();
-    lfb_p();
+    hide_cursor();
+    lock_screen();
     toggle_grabbed();
     place_grabbed(world(x, y));
     toggle_grabbed();
-    ulfb_p();
+    unlock_screen();
     cursor_x = x;
     cursor_y = y;
-    pop();
+    show_cursor();
 }
 
-void t_move_esc() {
-    if (!Pgy && !Pker && !Psp) {
+void move_cancel() {
+    if (!grabbed_polygon && !grabbed_object && !grabbed_picture) {
         return;
     }
-    place_grabbed(vekt2(grab_x, grab_y));
-    Pgy = nullptr;
-    Pker = nullptr;
-    Psp = nullptr;
-    toolhelp(tool_help_line(TOOL_MOVE));
+    place_grabbed(vec2(grab_x, grab_y));
+    grabbed_polygon = nullptr;
+    grabbed_object = nullptr;
+    grabbed_picture = nullptr;
+    show_help_line(tool_help_line(TOOL_MOVE));
     redraw_view = 1;
 }
 
-void t_move_right(int x, int y) {
-    if (Pgy || Pker || Psp) {
+void move_right_click(int x, int y) {
+    if (grabbed_polygon || grabbed_object || grabbed_picture) {
         return;
     }
-    const vekt2 p = world(x, y);
-    double dp = 0.0, dg = 0.0, dobj = 0.0;
+    const vec2 p = world(x, y);
+    double dp = 0.0, polygon_distance = 0.0, nearest_object_distance = 0.0;
     int index = 0;
-    sprite* picture = nearest_picture(*Ptop, p, &dp);
-    gyuru* polygon = nearest_vertex(*Ptop, p, &index, &dg, nullptr);
-    kerek* object = nearest_object(*Ptop, p, &dobj);
+    level_picture* picture = nearest_picture(*current_level, p, &dp);
+    polygon* polygon = nearest_vertex(*current_level, p, &index, &polygon_distance, nullptr);
+    level_object* object = nearest_object(*current_level, p, &nearest_object_distance);
     if (!picture && !polygon && !object) {
         return;
     }
     if (picture && polygon) {
-        if (dp > dg) {
+        if (dp > polygon_distance) {
             picture = nullptr;
         } else {
             polygon = nullptr;
         }
     }
     if (picture && object) {
-        if (dp > dobj) {
+        if (dp > nearest_object_distance) {
             picture = nullptr;
         } else {
             object = nullptr;
         }
     }
     if (polygon && object) {
-        if (dg > dobj) {
+        if (polygon_distance > nearest_object_distance) {
             polygon = nullptr;
         } else {
             object = nullptr;
         }
     }
     if ((picture && polygon) || (picture && object) || (polygon && object)) {
-        hiba("ycggyuegcfuye54354");
+        internal_error("ycggyuegcfuye54354");
     }
     if (picture) {
         picture_properties(picture);
     } else if (polygon) {
         polygon_properties(polygon);
-    } else if (object->type == KEREK_FOOD) {
+    } else if (object->type == OBJECT_FOOD) {
         food_properties("Select food subtype!", &object->gravity, &object->anim);
     }
 }
 
 // --- Create Vertex ---
 
-void t_create_vert_nyomva(int x, int y) {
+void create_vertex_click(int x, int y) {
     changed = 1;
-    if (!Pgy && !first_point_pending) {
+    if (!grabbed_polygon && !first_point_pending) {
         int index = 0;
         double distance = 0.0;
-        gyuru* near = nearest_vertex(*Ptop, world(x, y), &index, &distance, nullptr);
+        polygon* near = nearest_vertex(*current_level, world(x, y), &index, &distance, nullptr);
         if (!near) {
-            if (polygon_count() >= MAXGYURU) {
+            if (polygon_count() >= MAX_POLYGONS) {
                 dialog("You cannot create a new polygon",
                        "because you have already reached the maximum number of polygons (300)!");
                 return;
             }
-            toolhelp(
+            show_help_line(
                 "Click the left button to place the second point. ESC or right button cancels.");
             first_point_pending = 1;
             first_x = rubber_x = x;
@@ -306,27 +308,27 @@ void t_create_vert_nyomva(int x, int y) {
         // A full polygon cannot take the copy that would float; grabbing its
         // vertex anyway would let the mouse drag (and Escape delete) one of
         // its real vertices.
-        if (near->pontszam >= MAXPONT) {
+        if (near->vertex_count >= MAX_VERTICES) {
             dialog("You cannot create a new vertex, because you have",
                    "already reached the maximum number of vertices in this polygon (1000)!");
             return;
         }
-        Pgy = near;
+        grabbed_polygon = near;
         vertex_index = index;
-        push();
-        toolhelp(EXTEND_HELP);
-        cursor_x = toscreen_x(Pgy->points[vertex_index].x);
-        cursor_y = toscreen_y(Pgy->points[vertex_index].y);
-        pop();
+        hide_cursor();
+        show_help_line(EXTEND_HELP);
+        cursor_x = to_screen_x(grabbed_polygon->points[vertex_index].x);
+        cursor_y = to_screen_y(grabbed_polygon->points[vertex_index].y);
+        show_cursor();
     }
-    if (Pgy) {
-        if (Pgy->pontszam >= MAXPONT) {
+    if (grabbed_polygon) {
+        if (grabbed_polygon->vertex_count >= MAX_VERTICES) {
             dialog("You cannot create a new vertex, because you have",
                    "already reached the maximum number of vertices in this polygon (1000)!");
             return;
         }
-        toolhelp(EXTEND_HELP);
-        insert_vertex(*Pgy, vertex_index);
+        show_help_line(EXTEND_HELP);
+        insert_vertex(*grabbed_polygon, vertex_index);
         redraw_view = 1;
         if (insert_forward) {
             vertex_index++;
@@ -334,104 +336,104 @@ void t_create_vert_nyomva(int x, int y) {
         return;
     }
     if (!first_point_pending) {
-        hiba("!Egypont, pedig annak kene lennie (ffdsgiu)!");
+        internal_error("!Egypont, pedig annak kene lennie (ffdsgiu)!");
     }
-    toolhelp(EXTEND_HELP);
+    show_help_line(EXTEND_HELP);
     int slot = 0;
-    while (slot < MAXGYURU && Ptop->polygons[slot]) {
+    while (slot < MAX_POLYGONS && current_level->polygons[slot]) {
         ++slot;
     }
-    if (slot >= MAXGYURU) {
-        hiba("Tul sok gyuru (iycriyfd)!");
+    if (slot >= MAX_POLYGONS) {
+        internal_error("Tul sok gyuru (iycriyfd)!");
     }
-    gyuru* polygon = new gyuru();
-    polygon->pontszam = 3;
-    polygon->ujkoord(0, world(first_x, first_y));
-    polygon->ujkoord(1, world(x, y));
-    polygon->ujkoord(2, world(x, y));
-    Ptop->polygons[slot] = polygon;
-    Pgy = polygon;
+    polygon* created = new polygon();
+    created->vertex_count = 3;
+    created->set_vertex(0, world(first_x, first_y));
+    created->set_vertex(1, world(x, y));
+    created->set_vertex(2, world(x, y));
+    current_level->polygons[slot] = created;
+    grabbed_polygon = created;
     vertex_index = 2;
     insert_forward = 1;
     first_point_pending = 0;
     redraw_view = 1;
 }
 
-void t_create_vert_mmove(int x, int y) {
-    if (!Pgy && !first_point_pending) {
-        hiba("Ezt most edituj-nek kellene csinalnia!");
+void create_vertex_motion(int x, int y) {
+    if (!grabbed_polygon && !first_point_pending) {
+        internal_error("Ezt most edituj-nek kellene csinalnia!");
     }
-    push();
-    lfb_p();
-    if (Pgy) {
+    hide_cursor();
+    lock_screen();
+    if (grabbed_polygon) {
         toggle_floating_edges();
-        Pgy->ujkoord(vertex_index, world(x, y));
+        grabbed_polygon->set_vertex(vertex_index, world(x, y));
         toggle_floating_edges();
     } else {
         if (!first_point_pending) {
-            hiba("!Egypont (yifeye)");
+            internal_error("!Egypont (yifeye)");
         }
-        vonal(world(first_x, first_y), world(rubber_x, rubber_y), 0);
+        toggle_line(world(first_x, first_y), world(rubber_x, rubber_y), 0);
         rubber_x = x;
         rubber_y = y;
-        vonal(world(first_x, first_y), world(rubber_x, rubber_y), 0);
+        toggle_line(world(first_x, first_y), world(rubber_x, rubber_y), 0);
     }
-    ulfb_p();
+    unlock_screen();
     cursor_x = x;
     cursor_y = y;
-    pop();
+    show_cursor();
 }
 
-void t_create_vert_space() {
-    if (!Pgy || first_point_pending) {
+void create_vertex_space() {
+    if (!grabbed_polygon || first_point_pending) {
         return;
     }
-    const int n = Pgy->pontszam;
+    const int n = grabbed_polygon->vertex_count;
     int t;
     if (insert_forward) {
         t = vertex_index - 1 < 0 ? n - 1 : vertex_index - 1;
     } else {
         t = vertex_index + 1 >= n ? 0 : vertex_index + 1;
     }
-    Pgy->ujkoord(vertex_index, Pgy->points[t]);
+    grabbed_polygon->set_vertex(vertex_index, grabbed_polygon->points[t]);
     vertex_index = t;
-    push();
-    const int sx = toscreen_x(Pgy->points[t].x);
-    const int sy = toscreen_y(Pgy->points[t].y);
-    mouse_setpos(sx, sy);
+    hide_cursor();
+    const int sx = to_screen_x(grabbed_polygon->points[t].x);
+    const int sy = to_screen_y(grabbed_polygon->points[t].y);
+    set_mouse_position(sx, sy);
     cursor_x = sx;
     cursor_y = sy;
-    pop();
+    show_cursor();
     insert_forward = !insert_forward;
     redraw_view = 1;
 }
 
-void t_create_vert_enter() {
+void create_vertex_enter() {
     insert_forward = !insert_forward;
-    if (Pgy && !first_point_pending) {
+    if (grabbed_polygon && !first_point_pending) {
         redraw_view = 1;
     }
 }
 
-void t_create_vert_nyomva_esc() {
-    if (!Pgy && !first_point_pending) {
+void create_vertex_cancel() {
+    if (!grabbed_polygon && !first_point_pending) {
         return;
     }
-    toolhelp(tool_help_line(TOOL_CREATE_VERTEX));
-    if (Pgy) {
-        if (Pgy->pontszam <= 3) {
+    show_help_line(tool_help_line(TOOL_CREATE_VERTEX));
+    if (grabbed_polygon) {
+        if (grabbed_polygon->vertex_count <= 3) {
             if (polygon_count() <= 1) {
-                hiba("t_create_vert_nyomva_esc-ban gyuruszam <= 1 (7pq4)!");
+                internal_error("t_create_vert_nyomva_esc-ban gyuruszam <= 1 (7pq4)!");
             }
-            remove_polygon(Pgy, "Gyuru torlesekor !talalt!");
+            remove_polygon(grabbed_polygon, "Gyuru torlesekor !talalt!");
         } else {
-            Pgy->torol(vertex_index);
+            grabbed_polygon->delete_vertex(vertex_index);
         }
-        Pgy = nullptr;
+        grabbed_polygon = nullptr;
         vertex_index = 0;
     } else {
         if (!first_point_pending) {
-            hiba("!Egypont (jygfeuye)!");
+            internal_error("!Egypont (jygfeuye)!");
         }
         first_point_pending = 0;
     }
@@ -440,43 +442,43 @@ void t_create_vert_nyomva_esc() {
 
 // --- Deleting vertices and polygons ---
 
-void t_del_vert_nyomva(int x, int y) {
-    if (Pgy) {
-        hiba("yffwiye");
+void delete_vertex_click(int x, int y) {
+    if (grabbed_polygon) {
+        internal_error("yffwiye");
     }
     int index = 0;
     double distance = 0.0;
-    gyuru* polygon = nearest_vertex(*Ptop, world(x, y), &index, &distance, nullptr);
+    polygon* polygon = nearest_vertex(*current_level, world(x, y), &index, &distance, nullptr);
     if (!polygon) {
         return;
     }
-    if (polygon->pontszam < 3) {
-        hiba("yigfdsyhifeiu");
+    if (polygon->vertex_count < 3) {
+        internal_error("yigfdsyhifeiu");
     }
-    if (polygon->pontszam == 3) {
+    if (polygon->vertex_count == 3) {
         dialog("You cannot delete this vertex, because every polygon must",
                "have at least three vertices! If you want to delete the",
                "whole polygon, please select the DEL POLYGON tool!");
         return;
     }
-    polygon->torol(index);
+    polygon->delete_vertex(index);
     changed = 1;
     redraw_view = 1;
 }
 
-void t_del_poly_nyomva(int x, int y) {
-    if (Pgy) {
-        hiba("oiutrgiuot");
+void delete_polygon_click(int x, int y) {
+    if (grabbed_polygon) {
+        internal_error("oiutrgiuot");
     }
     int index = 0;
     double distance = 0.0;
-    gyuru* polygon = nearest_vertex(*Ptop, world(x, y), &index, &distance, nullptr);
+    polygon* polygon = nearest_vertex(*current_level, world(x, y), &index, &distance, nullptr);
     if (!polygon) {
         return;
     }
     const int count = polygon_count();
     if (count <= 0) {
-        hiba("oufeifwe");
+        internal_error("oufeifwe");
     }
     if (count == 1) {
         dialog("This is the only polygon, so you cannot delete it.");
@@ -489,38 +491,39 @@ void t_del_poly_nyomva(int x, int y) {
 
 // --- Objects ---
 
-void t_create_obj_nyomva(int x, int y, int food) {
-    if (object_count() >= MAXKEREK) {
+void create_object_click(int x, int y, int food) {
+    if (object_count() >= MAX_OBJECTS) {
         dialog("You have already reached the maximum number of objects (50)!");
         return;
     }
     int slot = 0;
-    while (slot < MAXKEREK && Ptop->kerektomb[slot]) {
+    while (slot < MAX_OBJECTS && current_level->objects[slot]) {
         ++slot;
     }
-    if (slot >= MAXKEREK) {
-        hiba("yer8yryfryfr!");
+    if (slot >= MAX_OBJECTS) {
+        internal_error("yer8yryfryfr!");
     }
-    Ptop->kerektomb[slot] = new kerek(world(x, y), food ? KEREK_FOOD : KEREK_KILLER, 0, 0);
+    current_level->objects[slot] =
+        new level_object(world(x, y), food ? OBJECT_FOOD : OBJECT_KILLER, 0, 0);
     redraw_view = 1;
     changed = 1;
 }
 
-void t_del_obj_nyomva(int x, int y) {
+void delete_object_click(int x, int y) {
     double distance = 0.0;
-    kerek* object = nearest_object(*Ptop, world(x, y), &distance);
+    level_object* object = nearest_object(*current_level, world(x, y), &distance);
     if (!object) {
         return;
     }
-    if (object->type == KEREK_EXIT) {
+    if (object->type == OBJECT_EXIT) {
         dialog("You cannot delete the Exit object!");
         return;
     }
-    if (object->type == KEREK_START) {
+    if (object->type == OBJECT_START) {
         dialog("You cannot delete the Start object!");
         return;
     }
-    for (kerek*& slot : Ptop->kerektomb) {
+    for (level_object*& slot : current_level->objects) {
         if (slot == object) {
             delete slot;
             slot = nullptr;
@@ -529,59 +532,61 @@ void t_del_obj_nyomva(int x, int y) {
             return;
         }
     }
-    hiba("iufewifewiyfweiyhfewiyh");
+    internal_error("iufewifewiyfweiyhfewiyh");
 }
 
 // --- Pictures ---
 
-void t_create_pic_right() {
-    if (!Plgr) {
-        hiba("grtyy");
+void create_picture_right_click() {
+    if (!current_graphics_set) {
+        internal_error("grtyy");
     }
-    if (Plgr->kepszam < 1) {
+    if (current_graphics_set->decoration_count < 1) {
         no_pictures_dialog();
         return;
     }
-    tolt_pickasprite();
+    pick_picture();
 }
 
-void t_create_pic_nyomva(int x, int y) {
-    if (!Plgr) {
-        hiba("987g45");
+void create_picture_click(int x, int y) {
+    if (!current_graphics_set) {
+        internal_error("987g45");
     }
-    if (Plgr->kepszam < 1) {
+    if (current_graphics_set->decoration_count < 1) {
         no_pictures_dialog();
         return;
     }
-    if (picture_count() >= MAXSPRITE) {
+    if (picture_count() >= MAX_PICTURES) {
         dialog("You have already reached the maximum number of pictures (5000)!");
         return;
     }
     const bool usable =
-        Plgr->chosen_picture[0] || (Plgr->chosen_texture[0] && Plgr->chosen_mask[0]);
+        current_graphics_set->chosen_picture[0] ||
+        (current_graphics_set->chosen_texture[0] && current_graphics_set->chosen_mask[0]);
     if (!usable) {
         return;
     }
     int slot = 0;
-    while (slot < MAXSPRITE && Ptop->sprites[slot]) {
+    while (slot < MAX_PICTURES && current_level->pictures[slot]) {
         ++slot;
     }
-    if (slot >= MAXSPRITE) {
-        hiba("oihhgffc!");
+    if (slot >= MAX_PICTURES) {
+        internal_error("oihhgffc!");
     }
-    Ptop->sprites[slot] = new sprite(make_placed_picture(
-        Plgr, Plgr->chosen_picture, Plgr->chosen_texture, Plgr->chosen_mask, world(x, y)));
+    current_level->pictures[slot] = new level_picture(make_placed_picture(
+        current_graphics_set, current_graphics_set->chosen_picture,
+        current_graphics_set->chosen_texture, current_graphics_set->chosen_mask, world(x, y)));
     redraw_view = 1;
     changed = 1;
 }
 
-void t_del_pic_nyomva(int x, int y) {
+void delete_picture_click(int x, int y) {
     double distance = 0.0;
-    sprite* picture = nearest_picture(*Ptop, world(x, y), &distance);
+    level_picture* picture = nearest_picture(*current_level, world(x, y), &distance);
     if (!picture) {
         return;
     }
-    for (sprite*& slot : Ptop->sprites) {
+    for (level_picture*& slot : current_level->pictures) {
         if (slot == picture) {
             delete slot;
             slot = nullptr;
@@ -590,14 +595,14 @@ void t_del_pic_nyomva(int x, int y) {
             return;
         }
     }
-    hiba("uytyttyrtrtdf");
+    internal_error("uytyttyrtrtdf");
 }
 
 // --- Zoom In ---
 
-void t_zoom_nyomva(int x, int y) {
+void zoom_in_click(int x, int y) {
     if (!zoom_corner_pending) {
-        toolhelp(
+        show_help_line(
             "Click left button to place the second corner of zoom window. ESC or right button "
             "cancels.");
         zoom_corner_pending = 1;
@@ -605,32 +610,32 @@ void t_zoom_nyomva(int x, int y) {
         zoom_y1 = zoom_y2 = y;
         return;
     }
-    toolhelp(tool_help_line(TOOL_ZOOM_IN));
-    zoomrect(toworld_x(zoom_x1), toworld_y(zoom_y1), toworld_x(x), toworld_y(y));
+    show_help_line(tool_help_line(TOOL_ZOOM_IN));
+    zoom_to_rect(to_level_x(zoom_x1), to_level_y(zoom_y1), to_level_x(x), to_level_y(y));
     zoom_corner_pending = 0;
     redraw_view = 1;
 }
 
-void t_zoom_mmove(int x, int y) {
-    push();
+void zoom_in_motion(int x, int y) {
+    hide_cursor();
     if (zoom_corner_pending) {
-        lfb_p();
+        lock_screen();
         toggle_rectangle(zoom_x1, zoom_y1, zoom_x2, zoom_y2);
         zoom_x2 = x;
         zoom_y2 = y;
         toggle_rectangle(zoom_x1, zoom_y1, zoom_x2, zoom_y2);
-        ulfb_p();
+        unlock_screen();
     }
     cursor_x = x;
     cursor_y = y;
-    pop();
+    show_cursor();
 }
 
-void t_zoom_esc() {
+void zoom_in_cancel() {
     if (!zoom_corner_pending) {
         return;
     }
-    toolhelp(tool_help_line(TOOL_ZOOM_IN));
+    show_help_line(tool_help_line(TOOL_ZOOM_IN));
     zoom_corner_pending = 0;
     redraw_view = 1;
 }

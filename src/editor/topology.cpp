@@ -8,7 +8,7 @@
 
 namespace {
 
-// View widths that show an error: a crossing at the closest zoom (setview
+// View widths that show an error: a crossing at the closest zoom (set_view
 // raises the width to its minimum), an object with its surroundings.
 constexpr double CROSSING_VIEW_WIDTH = 1e-7;
 constexpr double OBJECT_VIEW_WIDTH = 1.5;
@@ -17,34 +17,34 @@ struct box {
     double xmin, ymin, xmax, ymax;
 };
 
-box polygon_box(const gyuru& polygon) {
+box polygon_box(const polygon& polygon) {
     box b{1e11, 1e11, -1e11, -1e11};
     polygon.extend_box(&b.xmin, &b.ymin, &b.xmax, &b.ymax);
     return b;
 }
 
-bool ground(const gyuru* polygon) {
+bool ground(const polygon* polygon) {
     return polygon && !polygon->grass;
 }
 
-void prepare_polygons(topol* level) {
-    for (gyuru* polygon : level->polygons) {
+void prepare_polygons(level* level) {
+    for (polygon* polygon : level->polygons) {
         if (polygon) {
             polygon->separate_close_points();
         }
     }
-    for (gyuru* polygon : level->polygons) {
+    for (polygon* polygon : level->polygons) {
         if (ground(polygon)) {
             polygon->orientation();  // only for its nudging of folded vertices
         }
     }
 }
 
-int count_vertices(const topol* level) {
+int count_vertices(const level* level) {
     int count = 0;
-    for (const gyuru* polygon : level->polygons) {
+    for (const polygon* polygon : level->polygons) {
         if (polygon) {
-            count += polygon->pontszam;
+            count += polygon->vertex_count;
         }
     }
     return count;
@@ -52,29 +52,29 @@ int count_vertices(const topol* level) {
 
 // Every edge of every ground polygon against every ground polygon. The
 // polygon boxes only spare calls that could not find anything.
-bool find_crossing(const topol* level, topology_result* result) {
-    box boxes[MAXGYURU];
-    for (int q = 0; q < MAXGYURU; q++) {
+bool find_crossing(const level* level, topology_result* result) {
+    box boxes[MAX_POLYGONS];
+    for (int q = 0; q < MAX_POLYGONS; q++) {
         if (ground(level->polygons[q])) {
             boxes[q] = polygon_box(*level->polygons[q]);
         }
     }
-    for (int p = 0; p < MAXGYURU; p++) {
-        const gyuru* polygon = level->polygons[p];
+    for (int p = 0; p < MAX_POLYGONS; p++) {
+        const polygon* polygon = level->polygons[p];
         if (!ground(polygon)) {
             continue;
         }
-        const int n = polygon->pontszam;
+        const int n = polygon->vertex_count;
         for (int s = 0; s < n; s++) {
-            const vekt2 from = polygon->points[s];
-            const vekt2 to = polygon->points[s + 1 < n ? s + 1 : 0];
-            const vekt2 along = to - from;
+            const vec2 from = polygon->points[s];
+            const vec2 to = polygon->points[s + 1 < n ? s + 1 : 0];
+            const vec2 along = to - from;
             const double xmin = from.x < to.x ? from.x : to.x;
             const double xmax = from.x < to.x ? to.x : from.x;
             const double ymin = from.y < to.y ? from.y : to.y;
             const double ymax = from.y < to.y ? to.y : from.y;
-            for (int q = 0; q < MAXGYURU; q++) {
-                const gyuru* other = level->polygons[q];
+            for (int q = 0; q < MAX_POLYGONS; q++) {
+                const auto* other = level->polygons[q];
                 if (!ground(other)) {
                     continue;
                 }
@@ -82,7 +82,7 @@ bool find_crossing(const topol* level, topology_result* result) {
                 if (xmax < b.xmin || xmin > b.xmax || ymax < b.ymin || ymin > b.ymax) {
                     continue;
                 }
-                vekt2 hit;
+                vec2 hit;
                 if (other->first_crossing(from, along, q == p ? s : -1, &hit)) {
                     result->error = topology_error::crossing;
                     result->where = hit;
@@ -97,19 +97,19 @@ bool find_crossing(const topol* level, topology_result* result) {
     return false;
 }
 
-bool find_object_outside(const topol* level, topology_result* result) {
+bool find_object_outside(const level* level, topology_result* result) {
     double xmin, ymin, xmax, ymax;
-    level->boundingbox(0, &xmin, &ymin, &xmax, &ymax);
+    level->bounding_box(0, &xmin, &ymin, &xmax, &ymax);
     xmin -= BORDER_MARGIN;
     ymin -= BORDER_MARGIN;
     xmax += BORDER_MARGIN;
     ymax += BORDER_MARGIN;
-    for (int i = 0; i < MAXKEREK; i++) {
-        const kerek* object = level->kerektomb[i];
+    for (int i = 0; i < MAX_OBJECTS; i++) {
+        const level_object* object = level->objects[i];
         if (!object) {
             continue;
         }
-        const vekt2& p = object->pos;
+        const vec2& p = object->pos;
         if (p.x < xmin || p.x > xmax || p.y < ymin || p.y > ymax) {
             result->error = topology_error::object_outside;
             result->where = p;
@@ -120,13 +120,13 @@ bool find_object_outside(const topol* level, topology_result* result) {
     return false;
 }
 
-bool find_start_in_ground(const topol* level, topology_result* result) {
-    for (int i = 0; i < MAXKEREK; i++) {
-        const kerek* object = level->kerektomb[i];
-        if (!object || object->type != KEREK_START) {
+bool find_start_in_ground(const level* level, topology_result* result) {
+    for (int i = 0; i < MAX_OBJECTS; i++) {
+        const level_object* object = level->objects[i];
+        if (!object || object->type != OBJECT_START) {
             continue;
         }
-        if (!level->levegoben(nullptr, &object->pos)) {
+        if (!level->is_in_air(nullptr, &object->pos)) {
             result->error = topology_error::start_in_ground;
             result->where = object->pos;
             result->object = i;
@@ -147,7 +147,7 @@ void show_lines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-topology_result find_topology_error(topol* level) {
+topology_result find_topology_error(level* level) {
     topology_result result;
     prepare_polygons(level);
     result.vertex_count = count_vertices(level);
@@ -198,7 +198,7 @@ std::vector<std::string> topology_error_lines(const topology_result& result) {
 
 int check_topology(int report) {
     dialog("Checking Topology, please wait!", "GOMBOK", "VISSZATER");
-    const topology_result result = find_topology_error(Ptop);
+    const topology_result result = find_topology_error(current_level);
     if (result.error == topology_error::none) {
         if (report) {
             dialog("Everything seems to be all right.");
@@ -210,16 +210,16 @@ int check_topology(int report) {
     }
     switch (result.error) {
         case topology_error::crossing:
-            setview(result.where, CROSSING_VIEW_WIDTH);
+            set_view(result.where, CROSSING_VIEW_WIDTH);
             show_lines(topology_error_lines(result));
             break;
         case topology_error::object_outside:
-            setview(result.where, OBJECT_VIEW_WIDTH);
+            set_view(result.where, OBJECT_VIEW_WIDTH);
             show_lines(topology_error_lines(result));
             break;
         case topology_error::start_in_ground:
             show_lines(topology_error_lines(result));
-            setview(result.where, OBJECT_VIEW_WIDTH);
+            set_view(result.where, OBJECT_VIEW_WIDTH);
             break;
         default:
             show_lines(topology_error_lines(result));

@@ -8,7 +8,7 @@
 
 #include "base/vec2.h"
 
-class topol;
+class level;
 
 // Total vertices a level may have.
 inline constexpr int MAX_LEVEL_VERTICES = 5000;
@@ -27,7 +27,7 @@ enum class topology_error {
 struct topology_result {
     topology_error error = topology_error::none;
     int vertex_count = 0;    // all polygons, grass included
-    vekt2 where;             // the crossing point, or the object's centre
+    vec2 where;              // the crossing point, or the object's centre
     int polygon = -1;        // crossing: the slot of the polygon whose edge crosses,
     int edge = -1;           //   that edge (from vertex edge to the next),
     int other_polygon = -1;  //   and the slot of the polygon it crosses
@@ -37,9 +37,9 @@ struct topology_result {
 // The check without a screen. It first moves vertices that lie on their
 // successor apart and nudges folded-back vertices of the non-grass
 // polygons sideways; these small moves stay in the level.
-topology_result find_topology_error(topol* level);
+topology_result find_topology_error(level* level);
 
-// The check of the editor on Ptop: shows the "please wait" box and, with
+// The check of the editor on current_level: shows the "please wait" box and, with
 // report set, the first error in a dialog with the view moved onto it (or
 // that everything is all right). Returns 1 if an error was found.
 int check_topology(int report);

@@ -13,11 +13,11 @@
 // The view of program start; the editor replaces it with a Zoom Fill.
 double view_x1 = -10.0;
 double view_y1 = -10.0;
-double view_x2 = 20.0 * view_aspect - 10.0;
+double view_x2 = 20.0 * VIEW_ASPECT - 10.0;
 double view_y2 = 10.0;
 double view_pixels_per_unit = 1.0;
 double view_units_per_pixel = 1.0;
-vekt2 view_centre(0.0, 0.0);
+vec2 view_centre(0.0, 0.0);
 double view_radius = 1.0;
 int buffer_only = 0;
 
@@ -63,45 +63,45 @@ double clamp_shift(double low_edge, double high_edge, double level_min, double l
 void reset_view() {
     view_x1 = -10.0;
     view_y1 = -10.0;
-    view_x2 = 20.0 * view_aspect - 10.0;
+    view_x2 = 20.0 * VIEW_ASPECT - 10.0;
     view_y2 = 10.0;
-    view_centre = vekt2(0.0, 0.0);
+    view_centre = vec2(0.0, 0.0);
     view_pixels_per_unit = 1.0;
     view_units_per_pixel = 1.0;
     view_radius = 1.0;
 }
 
-double toworld_x(int sx) {
+double to_level_x(int sx) {
     return (sx - VIEW_LEFT) * view_units_per_pixel + view_x1;
 }
 
-double toworld_y(int sy) {
+double to_level_y(int sy) {
     return (sy - VIEW_TOP) * view_units_per_pixel + view_y1;
 }
 
-int toscreen_x(double x) {
+int to_screen_x(double x) {
     const double scaled = (x - view_x1) * view_pixels_per_unit;
     return truncate(scaled + 0.5 + VIEW_LEFT);
 }
 
-int toscreen_y(double y) {
+int to_screen_y(double y) {
     const double scaled = (y - view_y1) * view_pixels_per_unit;
     return truncate(scaled + 0.5 + VIEW_TOP);
 }
 
-double neardist() {
-    return std::fabs(toworld_x(110) - toworld_x(100));
+double near_distance() {
+    return std::fabs(to_level_x(110) - to_level_x(100));
 }
 
-double getzoomvalue() {
+double zoom_value() {
     const double width = std::fabs(view_x2 - view_x1);
     if (width == 0.0) {
-        hiba("getzoomvalue-ban 0-val osztas!");
+        internal_error("getzoomvalue-ban 0-val osztas!");
     }
     return MAX_VIEW_WIDTH / width;
 }
 
-void setview(vekt2 centre, double width) {
+void set_view(vec2 centre, double width) {
     if (width < MIN_VIEW_WIDTH) {
         width = MIN_VIEW_WIDTH;
     }
@@ -110,31 +110,31 @@ void setview(vekt2 centre, double width) {
     }
     view_x1 = centre.x - width * 0.5;
     view_x2 = centre.x + width * 0.5;
-    const double height = width / view_aspect;
+    const double height = width / VIEW_ASPECT;
     view_y1 = centre.y - height * 0.5;
     view_y2 = centre.y + height * 0.5;
     view_pixels_per_unit = VIEW_WIDTH_PIXELS / (view_x2 - view_x1);
     view_units_per_pixel = 1.0 / view_pixels_per_unit;
 
-    if (Ptop) {
+    if (current_level) {
         double minx, miny, maxx, maxy;
-        Ptop->boundingbox(1, &minx, &miny, &maxx, &maxy);
+        current_level->bounding_box(1, &minx, &miny, &maxx, &maxy);
         const double dx = clamp_shift(view_x1, view_x2, minx, maxx, MAX_VIEW_WIDTH);
-        const double dy = clamp_shift(view_y1, view_y2, miny, maxy, max_view_height);
+        const double dy = clamp_shift(view_y1, view_y2, miny, maxy, MAX_VIEW_HEIGHT);
         view_x1 += dx;
         view_x2 += dx;
         view_y1 += dy;
         view_y2 += dy;
     }
-    view_centre = vekt2((view_x1 + view_x2) * 0.5, (view_y1 + view_y2) * 0.5);
+    view_centre = vec2((view_x1 + view_x2) * 0.5, (view_y1 + view_y2) * 0.5);
     view_radius = radius_for_width(view_x2 - view_x1);
 }
 
-void zoomout() {
-    setview(view_centre, std::fabs(view_x2 - view_x1) * 1.5);
+void zoom_out() {
+    set_view(view_centre, std::fabs(view_x2 - view_x1) * 1.5);
 }
 
-void zoomrect(double x1, double y1, double x2, double y2) {
+void zoom_to_rect(double x1, double y1, double x2, double y2) {
     if (x1 > x2) {
         std::swap(x1, x2);
     }
@@ -144,40 +144,40 @@ void zoomrect(double x1, double y1, double x2, double y2) {
     if (x2 - x1 < 1e-7 || y2 - y1 < 1e-7) {
         return;
     }
-    const vekt2 centre((x1 + x2) * 0.5, (y1 + y2) * 0.5);
-    if ((x2 - x1) / (y2 - y1) > view_aspect) {
-        setview(centre, x2 - x1);
+    const vec2 centre((x1 + x2) * 0.5, (y1 + y2) * 0.5);
+    if ((x2 - x1) / (y2 - y1) > VIEW_ASPECT) {
+        set_view(centre, x2 - x1);
     } else {
-        setview(centre, (y2 - y1) * view_aspect);
+        set_view(centre, (y2 - y1) * VIEW_ASPECT);
     }
 }
 
-void zoomfill() {
+void zoom_fill() {
     double minx = 0.0, miny = 0.0, maxx = 0.0, maxy = 0.0;
-    if (Ptop) {
-        Ptop->boundingbox(1, &minx, &miny, &maxx, &maxy);
+    if (current_level) {
+        current_level->bounding_box(1, &minx, &miny, &maxx, &maxy);
     }
     const double cx = (minx + maxx) * 0.5;
     const double cy = (miny + maxy) * 0.5;
     const double half_width = (maxx - minx) * 0.5 * 1.05;
     const double half_height = (maxy - miny) * 0.5 * 1.05;
-    zoomrect(cx - half_width, cy - half_height, cx + half_width, cy + half_height);
+    zoom_to_rect(cx - half_width, cy - half_height, cx + half_width, cy + half_height);
 }
 
-// --- vonal ---
+// --- toggle_line ---
 
 namespace {
 
-bool outside_view_circle(const vekt2& p) {
+bool outside_view_circle(const vec2& p) {
     return length(p - view_centre) > 0.999 * view_radius;
 }
 
 // Where the line from p towards other enters the view circle.
-vekt2 enter_view_circle(const vekt2& p, const vekt2& other) {
-    vekt2 direction = other - p;
-    vekt2 entry;
+vec2 enter_view_circle(const vec2& p, const vec2& other) {
+    vec2 direction = other - p;
+    vec2 entry;
     if (!line_circle_intersection(p, direction, view_centre, view_radius, &entry)) {
-        hiba("vonal-ban !egyeneskormetszes!");
+        internal_error("vonal-ban !egyeneskormetszes!");
     }
     return entry;
 }
@@ -186,10 +186,10 @@ void toggle_pixel(int x, int y) {
     if (x < VIEW_LEFT || x >= 640 || y < VIEW_TOP || y >= 480) {
         return;
     }
-    const int colour = (gpixel(Buffsima, x, y) + 128) % 256;
-    Buffsima->ppixel(x, y, static_cast<unsigned char>(colour));
+    const int colour = (get_pixel(screen_buffer, x, y) + 128) % 256;
+    screen_buffer->put_pixel(x, y, static_cast<unsigned char>(colour));
     if (!buffer_only) {
-        lfbpixel(x, y, colour);
+        locked_screen_pixel(x, y, colour);
     }
 }
 
@@ -199,7 +199,7 @@ template <typename Plot>
 void step_line(double u1, double v1, double u2, double v2, int dotted, const char* same_message,
                Plot plot) {
     if (u2 == u1) {
-        hiba(same_message);
+        internal_error(same_message);
     }
     bool swapped = false;
     if (u2 < u1) {
@@ -227,7 +227,7 @@ void step_line(double u1, double v1, double u2, double v2, int dotted, const cha
 
 }  // namespace
 
-void vonal(vekt2 a, vekt2 b, int dotted) {
+void toggle_line(vec2 a, vec2 b, int dotted) {
     if (length(b - a) < 1e-8) {
         return;
     }

@@ -1,12 +1,12 @@
 #pragma once
 // The editor's view of the level: which level rectangle the working area
 // (x 107..639, y 36..479) shows, the conversions between level coordinates
-// and screen pixels, zooming, and vonal, the toggled line drawing through
+// and screen pixels, zooming, and toggle_line, the toggled line drawing through
 // which everything the editor shows of the level is drawn.
 //
 // Level y grows downwards on the screen, as screen y does.
 
-#include "base/geometry.h"  // before the function vonal, which hides its segment record
+#include "base/geometry.h"
 #include "base/vec2.h"
 
 // The working area's top-left corner on the screen.
@@ -17,13 +17,13 @@ inline constexpr int VIEW_WIDTH_PIXELS = 640 - VIEW_LEFT - 1;  // 532
 inline constexpr int VIEW_HEIGHT_PIXELS = 480 - VIEW_TOP - 1;  // 443
 
 // The working area's width-to-height ratio.
-inline constexpr double view_aspect =
+inline constexpr double VIEW_ASPECT =
     static_cast<double>(VIEW_WIDTH_PIXELS) / static_cast<double>(VIEW_HEIGHT_PIXELS);
 
 // The view width is kept between these (level units).
 inline constexpr double MIN_VIEW_WIDTH = 0.017;
 inline constexpr double MAX_VIEW_WIDTH = 170.0;
-inline constexpr double max_view_height = MAX_VIEW_WIDTH / view_aspect;
+inline constexpr double MAX_VIEW_HEIGHT = MAX_VIEW_WIDTH / VIEW_ASPECT;
 
 // Level coordinates at the working area's top-left corner (x1, y1) and at
 // its right and bottom edges (x2, y2).
@@ -35,10 +35,10 @@ extern double view_pixels_per_unit;
 extern double view_units_per_pixel;
 // A circle around the view that covers the working area with a margin;
 // lines are cut to it before any pixel work.
-extern vekt2 view_centre;
+extern vec2 view_centre;
 extern double view_radius;
 
-// While set, vonal toggles pixels in Buffsima only, not on the screen too.
+// While set, toggle_line toggles pixels in screen_buffer only, not on the screen too.
 extern int buffer_only;
 
 // What the working area shows and lets the user pick (all 1 at start).
@@ -48,39 +48,37 @@ extern int view_grass;
 extern int view_pictures;
 
 // Screen pixel -> level coordinate.
-double toworld_x(int sx);
-double toworld_y(int sy);
+double to_level_x(int sx);
+double to_level_y(int sy);
 // Level coordinate -> screen pixel (rounded to the nearest).
-int toscreen_x(double x);
-int toscreen_y(double y);
+int to_screen_x(double x);
+int to_screen_y(double y);
 
 // The level length of 10 screen pixels: every "near" test of the editor
 // accepts distances up to it.
-double neardist();
+double near_distance();
 
 // 170 / view width: 1 at the widest view.
-double getzoomvalue();
+double zoom_value();
 
 // Centres the view on centre with the given width (clamped to 0.017..170),
-// then keeps it near the level (the bounding box of Ptop, objects and
+// then keeps it near the level (the bounding box of current_level, objects and
 // pictures included).
-void setview(vekt2 centre, double width);
+void set_view(vec2 centre, double width);
 // 1.5 times wider around the same centre.
-void zoomout();
+void zoom_out();
 // The smallest view that holds the rectangle (corners in any order); a
 // rectangle thinner than 1e-7 in either direction changes nothing.
-void zoomrect(double x1, double y1, double x2, double y2);
+void zoom_to_rect(double x1, double y1, double x2, double y2);
 // The view that fits the whole level with a 5% margin.
-void zoomfill();
+void zoom_fill();
 
 // Toggles (colour index + 128) the pixels of the line from a to b inside
-// the working area, in Buffsima and, unless buffer_only, on the screen
-// (which the caller has locked with lfb_p). b's own pixel is left out, so
+// the working area, in screen_buffer and, unless buffer_only, on the screen
+// (which the caller has locked with lock_screen). b's own pixel is left out, so
 // a closed chain of lines toggles each vertex once and a line drawn twice
 // disappears. Dotted: every fourth pixel along the major axis.
-// (The collision segment record of sim/geometry.h has the same name; after
-// this declaration it is reached as "struct vonal".)
-void vonal(vekt2 a, vekt2 b, int dotted);
+void toggle_line(vec2 a, vec2 b, int dotted);
 
 // Back to the view of program start (tests).
 void reset_view();

@@ -11,11 +11,11 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 
-pic8* Buffsima = nullptr;
+picture* screen_buffer = nullptr;
 
 int cursor_x = 0;
 int cursor_y = 0;
-int Egerkint = 0;
+int cursor_shown = 0;
 int cursor_diagonal = 0;
 int editor_active = 0;
 int redraw_all = 0;
@@ -26,47 +26,47 @@ namespace {
 constexpr int DIALOG_LINES = 24;
 constexpr int CURSOR_ARM = 4;
 
-abc8* font() {
-    return font_kisbetu2;
+font* dialog_font() {
+    return small_font_2;
 }
 
 int text_width(const char* text) {
-    return font()->len(text);
+    return dialog_font()->text_width(text);
 }
 
-// The screen pixel and its copy in Buffsima, inverted in the top bit.
-void invpixel(int x, int y) {
+// The screen pixel and its copy in screen_buffer, inverted in the top bit.
+void invert_pixel(int x, int y) {
     if (x < 0 || x >= 640 || y < 0 || y >= 480) {
         return;
     }
-    const int c = (gpixel(Buffsima, x, y) + 128) % 256;
-    Buffsima->ppixel(x, y, static_cast<unsigned char>(c));
-    lfbpixel(x, y, c);
+    const int c = (get_pixel(screen_buffer, x, y) + 128) % 256;
+    screen_buffer->put_pixel(x, y, static_cast<unsigned char>(c));
+    locked_screen_pixel(x, y, c);
 }
 
-void drawcursor() {
-    lfb_p();
+void draw_cursor() {
+    lock_screen();
     for (int i = -CURSOR_ARM; i <= CURSOR_ARM; ++i) {
         if (cursor_diagonal) {
-            invpixel(cursor_x + i, cursor_y + i);
+            invert_pixel(cursor_x + i, cursor_y + i);
             if (i != 0) {
-                invpixel(cursor_x + i, cursor_y - i);
+                invert_pixel(cursor_x + i, cursor_y - i);
             }
         } else {
-            invpixel(cursor_x + i, cursor_y);
+            invert_pixel(cursor_x + i, cursor_y);
             if (i != 0) {
-                invpixel(cursor_x, cursor_y + i);
+                invert_pixel(cursor_x, cursor_y + i);
             }
         }
     }
-    ulfb_p();
+    unlock_screen();
 }
 
 void move_cursor(int x, int y) {
-    push();
+    hide_cursor();
     cursor_x = x;
     cursor_y = y;
-    pop();
+    show_cursor();
 }
 
 struct button_box {
@@ -79,8 +79,8 @@ int wait_for_choice(const button_box* buttons, int count) {
     int left_before = 1;  // as if held, so that the first poll is no click
     int right_before = 1;
     for (;;) {
-        if (mk_kbhit()) {
-            const int key = mk_getkey();
+        if (key_waiting()) {
+            const int key = wait_key();
             if (count == 1 && (key == KEY_ESC || key == KEY_ENTER)) {
                 return 0;
             }
@@ -92,21 +92,21 @@ int wait_for_choice(const button_box* buttons, int count) {
             }
             continue;
         }
-        const int left = mouse_left();
+        const int left = take_left_click();
         const bool left_click = left && !left_before;
         left_before = left;
-        const int right = mouse_right();
+        const int right = take_right_click();
         const bool right_click = right && !right_before;
         right_before = right;
         if (right_click && count == 1) {
             return 0;
         }
         int x, y;
-        mouse_get(&x, &y);
+        get_mouse_position(&x, &y);
         if (left_click) {
             move_cursor(x, y);
             for (int i = 0; i < count; ++i) {
-                if (inrect(x, y, buttons[i].box)) {
+                if (in_rect(x, y, buttons[i].box)) {
                     return i;
                 }
             }
@@ -118,20 +118,20 @@ int wait_for_choice(const button_box* buttons, int count) {
 
 }  // namespace
 
-void push() {
-    if (!Egerkint) {
-        hiba("push-ban !Egerkint!");
+void hide_cursor() {
+    if (!cursor_shown) {
+        internal_error("push-ban !Egerkint!");
     }
-    drawcursor();
-    Egerkint = 0;
+    draw_cursor();
+    cursor_shown = 0;
 }
 
-void pop() {
-    if (Egerkint) {
-        hiba("pop-ban Egerkint!");
+void show_cursor() {
+    if (cursor_shown) {
+        internal_error("pop-ban Egerkint!");
     }
-    drawcursor();
-    Egerkint = 1;
+    draw_cursor();
+    cursor_shown = 1;
 }
 
 int dialog(const char* s1, const char* s2, const char* s3, const char* s4, const char* s5,
@@ -153,7 +153,7 @@ int dialog(const char* s1, const char* s2, const char* s3, const char* s4, const
         if (std::strcmp(lines[p], "GOMBOK") == 0) {
             buttons = count - p - 1;
             if (buttons <= 0) {
-                hiba("dialog-ban gombszam <= 0!");
+                internal_error("dialog-ban gombszam <= 0!");
             }
             labels = lines + p + 1;
             count = p;
@@ -165,11 +165,11 @@ int dialog(const char* s1, const char* s2, const char* s3, const char* s4, const
         buttons = 0;
     }
     if (count < 1) {
-        hiba("iuofrf");
+        internal_error("iuofrf");
     }
 
     if (editor_active) {
-        push();
+        hide_cursor();
     } else {
         cursor_x = 320;
         cursor_y = 240;
@@ -185,14 +185,14 @@ int dialog(const char* s1, const char* s2, const char* s3, const char* s4, const
     }
     const int height = 20 * count + 50;
     const rect box{320 - width / 2, 240 - height / 2, 320 + width / 2, 240 + height / 2};
-    drawbox(Buffsima, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
+    draw_box(screen_buffer, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
     for (int i = 0; i < count; ++i) {
-        font()->writecentered(Buffsima, 320, box.y1 + 22 + 20 * i, lines[i]);
+        dialog_font()->write_centered(screen_buffer, 320, box.y1 + 22 + 20 * i, lines[i]);
     }
 
     static const int centres[4][3] = {{0, 0, 0}, {320, 0, 0}, {280, 360, 0}, {240, 320, 400}};
     if (buttons > 3) {
-        hiba("uofiufriufr");
+        internal_error("uofiufriufr");
     }
     button_box placed[3];
     const int top = box.y2 - 30;
@@ -201,24 +201,24 @@ int dialog(const char* s1, const char* s2, const char* s3, const char* s4, const
         const int half = (text_width(labels[i]) + 10) / 2;
         const int centre = centres[buttons][i];
         placed[i] = {labels[i], {centre - half, top, centre + half, bottom}};
-        drawbox(Buffsima, placed[i].box, BUTTON_BACKGROUND, OUTLINE_COLOUR);
-        font()->writecentered(Buffsima, (placed[i].box.x1 + placed[i].box.x2) / 2, top + 14,
-                              labels[i]);
+        draw_box(screen_buffer, placed[i].box, BUTTON_BACKGROUND, OUTLINE_COLOUR);
+        dialog_font()->write_centered(screen_buffer, (placed[i].box.x1 + placed[i].box.x2) / 2, top + 14,
+                               labels[i]);
     }
 
-    blttoscreen(Buffsima);
-    pop();
+    blit_to_screen(screen_buffer);
+    show_cursor();
 
     const int choice = waits ? wait_for_choice(placed, buttons) : 0;
     // Outside the editor no cursor stays on the screen.
     if (!editor_active) {
-        push();
+        hide_cursor();
     }
     return choice;
 }
 
-void drawbox(pic8* image, int x1, int y1, int x2, int y2, int fill, int frame) {
-    image->fillbox(x1, y1, x2, y2, static_cast<unsigned char>(fill));
+void draw_box(picture* image, int x1, int y1, int x2, int y2, int fill, int frame) {
+    image->fill_box(x1, y1, x2, y2, static_cast<unsigned char>(fill));
     const unsigned char f = static_cast<unsigned char>(frame);
     image->line(x1, y1, x2, y1, f);
     image->line(x1, y2, x2, y2, f);
@@ -226,36 +226,36 @@ void drawbox(pic8* image, int x1, int y1, int x2, int y2, int fill, int frame) {
     image->line(x2, y1, x2, y2, f);
 }
 
-void drawbox(pic8* image, rect r, int fill, int frame) {
-    drawbox(image, r.x1, r.y1, r.x2, r.y2, fill, frame);
+void draw_box(picture* image, rect r, int fill, int frame) {
+    draw_box(image, r.x1, r.y1, r.x2, r.y2, fill, frame);
 }
 
-int inrect(int x, int y, rect r) {
+int in_rect(int x, int y, rect r) {
     return r.x1 <= x && x <= r.x2 && r.y1 <= y && y <= r.y2 ? 1 : 0;
 }
 
-void drawfield(pic8* image, rect r, int fill, const char* text, int with_cursor) {
-    image->fillbox(r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1, static_cast<unsigned char>(fill));
+void draw_field(picture* image, rect r, int fill, const char* text, int with_cursor) {
+    image->fill_box(r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1, static_cast<unsigned char>(fill));
     const int xm = (r.x1 + r.x2) / 2;
     const int ym = (r.y1 + r.y2) / 2;
     if (!with_cursor) {
-        font()->writecentered(image, xm, ym + 5, text);
+        dialog_font()->write_centered(image, xm, ym + 5, text);
         return;
     }
     const int t = text_width(text);
     const int tx = xm - t / 2 - 3;
-    font()->write(image, tx, ym + 5, text);
+    dialog_font()->write(image, tx, ym + 5, text);
     for (int k = 0; k < 6; ++k) {
-        image->ppixel(tx + t + 1 + k, ym + 4, OUTLINE_COLOUR);
+        image->put_pixel(tx + t + 1 + k, ym + 4, OUTLINE_COLOUR);
     }
 }
 
-void drawfield_left(pic8* image, rect r, int fill, const char* text) {
-    image->fillbox(r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1, static_cast<unsigned char>(fill));
-    font()->write(image, r.x1 + 2, (r.y1 + r.y2) / 2 + 5, text);
+void draw_field_left(picture* image, rect r, int fill, const char* text) {
+    image->fill_box(r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1, static_cast<unsigned char>(fill));
+    dialog_font()->write(image, r.x1 + 2, (r.y1 + r.y2) / 2 + 5, text);
 }
 
-void drawarrow(pic8* image, rect r, int colour, int up) {
+void draw_arrow(picture* image, rect r, int colour, int up) {
     const int xl = r.x1 + 16;
     const int xr = r.x2 - 16;
     const int yt = r.y1 + 5;
@@ -271,14 +271,14 @@ void drawarrow(pic8* image, rect r, int colour, int up) {
             y = r.y2 - (y - r.y1);
             step = -3;
         }
-        image->ppixel(x, y, c);
-        image->ppixel(x, y + step, c);
-        image->ppixel(2 * xm - x, y, c);
-        image->ppixel(2 * xm - x, y + step, c);
+        image->put_pixel(x, y, c);
+        image->put_pixel(x, y + step, c);
+        image->put_pixel(2 * xm - x, y, c);
+        image->put_pixel(2 * xm - x, y + step, c);
     }
 }
 
-void clampscroll(int& selected, int& first, int count, int visible) {
+void clamp_scroll(int& selected, int& first, int count, int visible) {
     if (selected < 0) {
         selected = 0;
     }

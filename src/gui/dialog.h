@@ -2,9 +2,9 @@
 // The modal message box and the small kit every editor dialog is built from:
 // framed boxes, buttons, text fields, scroll arrows, a rectangle test, a list
 // scroll clamp, and the software mouse cursor (a cross drawn by inverting
-// pixels, in Buffsima and on the screen alike).
+// pixels, in screen_buffer and on the screen alike).
 
-class pic8;
+class picture;
 
 // A screen rectangle, inclusive corners.
 struct rect {
@@ -13,7 +13,7 @@ struct rect {
 
 // The drawing buffer of menus, dialogs, the error screen and the editor
 // (640x480, row 0 at the top); created at start-up.
-extern pic8* Buffsima;
+extern picture* screen_buffer;
 
 // Fixed colour indices of the dialogs.
 inline constexpr int DIALOG_BACKGROUND = 4;
@@ -23,7 +23,7 @@ inline constexpr int OUTLINE_COLOUR = 0;
 // Software cursor.
 extern int cursor_x;
 extern int cursor_y;
-extern int Egerkint;         // 1 while the cross is drawn
+extern int cursor_shown;     // 1 while the cross is drawn
 extern int cursor_diagonal;  // 0: upright cross, 1: diagonal cross
 
 // 1 while the level editor's main loop runs.
@@ -45,18 +45,18 @@ int dialog(const char* s1, const char* s2 = nullptr, const char* s3 = nullptr,
            const char* s19 = nullptr, const char* s20 = nullptr, const char* s21 = nullptr,
            const char* s22 = nullptr, const char* s23 = nullptr, const char* s24 = nullptr);
 
-// Hide (push) and show (pop) the cursor cross; they must alternate.
-void push();
-void pop();
+// Hide and show the cursor cross; they must alternate.
+void hide_cursor();
+void show_cursor();
 
-void drawbox(pic8* image, int x1, int y1, int x2, int y2, int fill, int frame);
-void drawbox(pic8* image, rect r, int fill, int frame);
-int inrect(int x, int y, rect r);
+void draw_box(picture* image, int x1, int y1, int x2, int y2, int fill, int frame);
+void draw_box(picture* image, rect r, int fill, int frame);
+int in_rect(int x, int y, rect r);
 // A text field's inside with centred text, optionally with an underline
 // cursor after it.
-void drawfield(pic8* image, rect r, int fill, const char* text, int with_cursor);
-void drawfield_left(pic8* image, rect r, int fill, const char* text);
+void draw_field(picture* image, rect r, int fill, const char* text, int with_cursor);
+void draw_field_left(picture* image, rect r, int fill, const char* text);
 // The chevron of a long scroll button (up != 0: pointing up).
-void drawarrow(pic8* image, rect r, int colour, int up);
+void draw_arrow(picture* image, rect r, int colour, int up);
 // Keeps a list's selection inside 0..count-1 and visible from first.
-void clampscroll(int& selected, int& first, int count, int visible);
+void clamp_scroll(int& selected, int& first, int count, int visible);

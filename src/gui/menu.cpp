@@ -10,9 +10,9 @@
 #include "platform/keyboard.h"
 #include "platform/listing.h"
 
-char (*Rubrikak)[RUBRIKA_SIZE] = nullptr;
-int Maxrubrikaszam = 0;
-char tab_rubrikak[MAX_TAB_ROWS][RUBRIKA_SIZE] = {};
+char (*menu_rows)[MENU_ROW_SIZE] = nullptr;
+int menu_row_capacity = 0;
+char menu_tab_rows[MAX_TAB_ROWS][MENU_ROW_SIZE] = {};
 
 namespace {
 
@@ -23,12 +23,12 @@ constexpr int SPARE_ROWS = 10;
 int count_files(const char* pattern) {
     char name[FIND_NAME_SIZE];
     int n = 0;
-    if (fifirst(pattern, name) == 0) {
+    if (listing_first(pattern, name) == 0) {
         do {
             ++n;
-        } while (finext(name) == 0);
+        } while (listing_next(name) == 0);
     }
-    ficlose();
+    listing_close();
     return n;
 }
 
@@ -38,27 +38,27 @@ int fold(unsigned char c) {
 
 }  // namespace
 
-void init_rubrikak() {
-    if (Rubrikak) {
-        hiba("98y5t4");
+void init_menu_rows() {
+    if (menu_rows) {
+        internal_error("98y5t4");
     }
     const int files = std::max(count_files("lev\\*.lev"), count_files("rec\\*.rec"));
-    const int capacity = std::min(files + 220, MAX_RUBRIKAK);
-    if (capacity < MIN_RUBRIKAK) {
-        hiba("87iuo");
+    const int capacity = std::min(files + 220, MAX_MENU_ROWS);
+    if (capacity < MIN_MENU_ROWS) {
+        internal_error("87iuo");
     }
-    Rubrikak = new (std::nothrow) char[capacity + SPARE_ROWS][RUBRIKA_SIZE];
-    if (!Rubrikak) {
-        hiba("Nincs eleg memoria Rubrikak-at lefoglalni!");
+    menu_rows = new (std::nothrow) char[capacity + SPARE_ROWS][MENU_ROW_SIZE];
+    if (!menu_rows) {
+        internal_error("Nincs eleg memoria Rubrikak-at lefoglalni!");
     }
-    std::memset(Rubrikak, 0, static_cast<std::size_t>(capacity + SPARE_ROWS) * RUBRIKA_SIZE);
-    Maxrubrikaszam = capacity;
+    std::memset(menu_rows, 0, static_cast<std::size_t>(capacity + SPARE_ROWS) * MENU_ROW_SIZE);
+    menu_row_capacity = capacity;
 }
 
-void free_rubrikak() {
-    delete[] Rubrikak;
-    Rubrikak = nullptr;
-    Maxrubrikaszam = 0;
+void free_menu_rows() {
+    delete[] menu_rows;
+    menu_rows = nullptr;
+    menu_row_capacity = 0;
 }
 
 int compare_rows(const char* a, const char* b) {
@@ -84,112 +84,112 @@ int compare_rows(const char* a, const char* b) {
 }
 
 void sort_rows(int n) {
-    char swap[RUBRIKA_SIZE];
+    char swap[MENU_ROW_SIZE];
     for (int pass = 0; pass < n + 3; ++pass) {
         for (int j = 0; j < n - 1; ++j) {
-            if (compare_rows(Rubrikak[j + 1], Rubrikak[j])) {
-                std::memcpy(swap, Rubrikak[j], RUBRIKA_SIZE);
-                std::memcpy(Rubrikak[j], Rubrikak[j + 1], RUBRIKA_SIZE);
-                std::memcpy(Rubrikak[j + 1], swap, RUBRIKA_SIZE);
+            if (compare_rows(menu_rows[j + 1], menu_rows[j])) {
+                std::memcpy(swap, menu_rows[j], MENU_ROW_SIZE);
+                std::memcpy(menu_rows[j], menu_rows[j + 1], MENU_ROW_SIZE);
+                std::memcpy(menu_rows[j + 1], swap, MENU_ROW_SIZE);
             }
         }
     }
 }
 
-// --- szoveglista ---
+// --- text_list ---
 
-szoveglista::szoveglista() {
-    sorok = new (std::nothrow) szoveglista_sor[SZOVEGLISTA_ENTRIES];
-    if (!sorok) {
-        hiba("Memoria!");
+text_list::text_list() {
+    entries = new (std::nothrow) text_list_entry[TEXT_LIST_ENTRIES];
+    if (!entries) {
+        internal_error("Memoria!");
     }
 }
 
-szoveglista::~szoveglista() {
-    if (!sorok) {
-        hiba("szoveglista::~szoveglista !sorok!");
+text_list::~text_list() {
+    if (!entries) {
+        internal_error("szoveglista::~szoveglista !sorok!");
     }
-    delete[] sorok;
+    delete[] entries;
 }
 
-void szoveglista::add(const char* text, int x, int y) {
-    if (std::strlen(text) > SZOVEGLISTA_TEXT) {
-        hiba("89ygui");
+void text_list::add(const char* text, int x, int y) {
+    if (std::strlen(text) > TEXT_LIST_TEXT_SIZE) {
+        internal_error("89ygui");
     }
-    if (count >= SZOVEGLISTA_ENTRIES - 1) {
-        hiba("849yptgp8");
+    if (count >= TEXT_LIST_ENTRIES - 1) {
+        internal_error("849yptgp8");
     }
-    szoveglista_sor& s = sorok[count++];
+    text_list_entry& s = entries[count++];
     std::strcpy(s.text, text);
     s.x = x;
     s.y = y;
     drawn = 0;
 }
 
-void szoveglista::add_centered(const char* text, int x, int y) {
-    const int width = font_menu ? font_menu->len(text) : 0;
+void text_list::add_centered(const char* text, int x, int y) {
+    const int width = menu_font ? menu_font->text_width(text) : 0;
     add(text, x - width / 2, y);
 }
 
-void szoveglista::set_marker(int x, int y) {
+void text_list::set_marker(int x, int y) {
     marker_x = x;
     marker_y = y;
 }
 
-void szoveglista::clear() {
+void text_list::clear() {
     count = 0;
     drawn = 0;
 }
 
-// --- valaszt2 ---
+// --- menu ---
 
-valaszt2::valaszt2() = default;
+menu::menu() = default;
 
-valaszt2::~valaszt2() {
-    delete[] rubrikak;
+menu::~menu() {
+    delete[] rows;
     delete[] tabs;
     delete list;
 }
 
-void valaszt2::set_title(const char* text) {
+void menu::set_title(const char* text) {
     if (std::strlen(text) > MENU_TITLE_SIZE) {
-        hiba("89ygui");
+        internal_error("89ygui");
     }
     std::strcpy(title, text);
 }
 
-void valaszt2::bead(int n, int with_tabs) {
-    if (rubrikak) {
-        hiba("valaszt2::bead rubrikak!");
+void menu::set_rows(int n, int with_tabs) {
+    if (rows) {
+        internal_error("valaszt2::bead rubrikak!");
     }
-    if (n <= 0 || n > Maxrubrikaszam) {
-        hiba("valaszt2::bead nem jo szam!");
+    if (n <= 0 || n > menu_row_capacity) {
+        internal_error("valaszt2::bead nem jo szam!");
     }
     if (with_tabs && n > MAX_TAB_ROWS) {
-        hiba("valaszt2::bead nem jo szam (tabos)!");
+        internal_error("valaszt2::bead nem jo szam (tabos)!");
     }
-    rubrikak = new (std::nothrow) char[n][RUBRIKA_SIZE];
-    tabs = new (std::nothrow) char[n][RUBRIKA_SIZE];
-    if (!rubrikak || !tabs) {
-        hiba("memoria");
+    rows = new (std::nothrow) char[n][MENU_ROW_SIZE];
+    tabs = new (std::nothrow) char[n][MENU_ROW_SIZE];
+    if (!rows || !tabs) {
+        internal_error("memoria");
     }
     count = n;
     tabbed = with_tabs;
     for (int i = 0; i < n; ++i) {
-        if (std::strlen(Rubrikak[i]) > MAXRUBRIKAHOSSZ) {
-            hiba("valaszt2::bead tul hosszu string!:", Rubrikak[i]);
+        if (std::strlen(menu_rows[i]) > MAX_MENU_ROW_LENGTH) {
+            internal_error("valaszt2::bead tul hosszu string!:", menu_rows[i]);
         }
-        std::strcpy(rubrikak[i], Rubrikak[i]);
+        std::strcpy(rows[i], menu_rows[i]);
         // The tab store has MAX_TAB_ROWS rows; rows beyond it have no tab text.
-        const char* tab = i < MAX_TAB_ROWS ? tab_rubrikak[i] : "";
-        if (std::strlen(tab) > MAXRUBRIKAHOSSZ) {
-            hiba("valaszt2::bead tul hosszu string (tab)!:", tab);
+        const char* tab = i < MAX_TAB_ROWS ? menu_tab_rows[i] : "";
+        if (std::strlen(tab) > MAX_MENU_ROW_LENGTH) {
+            internal_error("valaszt2::bead tul hosszu string (tab)!:", tab);
         }
         std::strcpy(tabs[i], tab);
     }
 }
 
-void valaszt2::rebuild(const menu_text* extras, int extra_count) {
+void menu::rebuild(const menu_text* extras, int extra_count) {
     list->clear();
     const std::size_t prefix_length = std::strlen(CENTRED_PREFIX);
     for (int i = 0; i < extra_count; ++i) {
@@ -202,16 +202,16 @@ void valaszt2::rebuild(const menu_text* extras, int extra_count) {
     }
     list->add_centered(title, 320, title_y);
     for (int i = 0; i < visible && top_ + i < count; ++i) {
-        list->add(rubrikak[top_ + i], x, y + i * spacing);
+        list->add(rows[top_ + i], x, y + i * spacing);
         if (tabbed) {
             list->add(tabs[top_ + i], tab_x, y + i * spacing);
         }
     }
 }
 
-int valaszt2::valassz(const menu_text* extras, int extra_count, int draw_only) {
+int menu::choose(const menu_text* extras, int extra_count, int draw_only) {
     if (count < 1 || visible < 2) {
-        hiba("valaszt2::valassz nem jo elejen!");
+        internal_error("valaszt2::valassz nem jo elejen!");
     }
     if (selected > count - 1) {
         selected = count - 1;
@@ -224,11 +224,11 @@ int valaszt2::valassz(const menu_text* extras, int extra_count, int draw_only) {
     top_ = std::max(0, std::min(selected - visible / 2, count - visible));
 
     delete list;
-    list = new szoveglista;
-    mk_clear();
+    list = new text_list;
+    clear_waiting_keys();
     bool needs_rebuild = true;
     while (true) {
-        if (draw_only || !mk_kbhit()) {
+        if (draw_only || !key_waiting()) {
             if (needs_rebuild) {
                 rebuild(extras, extra_count);
                 needs_rebuild = false;
@@ -240,14 +240,14 @@ int valaszt2::valassz(const menu_text* extras, int extra_count, int draw_only) {
             }
             continue;
         }
-        switch (mk_getkey()) {
+        switch (wait_key()) {
             case KEY_ESC:
                 if (esc_allowed) {
                     return -1;
                 }
                 break;
             case KEY_ENTER:
-                hidden_combination = watch_hidden && mk_keydown('v') && mk_keydown('t');
+                hidden_combination = watch_hidden && key_held('v') && key_held('t');
                 return selected;
             case KEY_UP:
                 if (selected > 0) {
@@ -291,9 +291,9 @@ int valaszt2::valassz(const menu_text* extras, int extra_count, int draw_only) {
     }
 }
 
-void valaszt2::redraw() {
+void menu::redraw() {
     if (!list) {
-        hiba("tegcdy");
+        internal_error("tegcdy");
     }
     menu_screen(list, 0);
 }
@@ -312,14 +312,14 @@ int message_screen(const char* t1, const char* t2, const char* t3, const char* t
         ++lines;
         --n;
     }
-    szoveglista list;
+    text_list list;
     for (int i = 0; i < n; ++i) {
         list.add_centered(lines[i], 320, 240 - ((n - 1) / 2) * 40 + i * 40);
     }
-    mk_clear();
+    clear_waiting_keys();
     while (true) {
-        if (mk_kbhit()) {
-            const int key = mk_getkey();
+        if (key_waiting()) {
+            const int key = wait_key();
             if (!esc_only || key == KEY_ESC) {
                 return key;
             }

@@ -3,29 +3,29 @@
 // a scrolling column of rows (optionally with a tabulated second column),
 // the helmet marker in front of the selected row, arrows and page keys to
 // move, Enter to choose and Esc to leave. Rows are written into the shared
-// row store first and handed over with bead. Drawing goes through the menu
+// row store first and handed over with set_rows. Drawing goes through the menu
 // screen, which also animates the background while the menu waits.
 
 // Bytes of one row (a text of at most 40 characters).
-inline constexpr int RUBRIKA_SIZE = 42;
-inline constexpr int MAXRUBRIKAHOSSZ = 40;
+inline constexpr int MENU_ROW_SIZE = 42;
+inline constexpr int MAX_MENU_ROW_LENGTH = 40;
 // Rows of the tabulated column's store.
 inline constexpr int MAX_TAB_ROWS = 110;
 // Bounds of the row store's capacity.
-inline constexpr int MAX_RUBRIKAK = 40000;
-inline constexpr int MIN_RUBRIKAK = 200;
+inline constexpr int MAX_MENU_ROWS = 40000;
+inline constexpr int MIN_MENU_ROWS = 200;
 
-// The row store: Maxrubrikaszam rows (null before the set-up), and the store
+// The row store: menu_row_capacity rows (null before the set-up), and the store
 // of the tabulated column's texts.
-extern char (*Rubrikak)[RUBRIKA_SIZE];
-extern int Maxrubrikaszam;
-extern char tab_rubrikak[MAX_TAB_ROWS][RUBRIKA_SIZE];
+extern char (*menu_rows)[MENU_ROW_SIZE];
+extern int menu_row_capacity;
+extern char menu_tab_rows[MAX_TAB_ROWS][MENU_ROW_SIZE];
 
 // Sizes the row store from the number of level and replay files and
 // allocates it. Once per program.
-void init_rubrikak();
+void init_menu_rows();
 // Frees the row store, so that a test may set it up again.
-void free_rubrikak();
+void free_menu_rows();
 
 // 1 when a sorts before b or equals it: letters compare without regard to
 // case, a shorter text before a longer one it starts, and only between texts
@@ -36,21 +36,21 @@ void sort_rows(int n);
 
 // A short list of positioned texts with a marker position: what one frame of
 // the menu screen shows.
-inline constexpr int SZOVEGLISTA_TEXT = 100;
-inline constexpr int SZOVEGLISTA_ENTRIES = 30;
+inline constexpr int TEXT_LIST_TEXT_SIZE = 100;
+inline constexpr int TEXT_LIST_ENTRIES = 30;
 
-struct szoveglista_sor {
-    char text[SZOVEGLISTA_TEXT + 1];
+struct text_list_entry {
+    char text[TEXT_LIST_TEXT_SIZE + 1];
     int x;
     int y;  // baseline
 };
 
-class szoveglista {
+class text_list {
   public:
-    szoveglista();
-    ~szoveglista();
-    szoveglista(const szoveglista&) = delete;
-    szoveglista& operator=(const szoveglista&) = delete;
+    text_list();
+    ~text_list();
+    text_list(const text_list&) = delete;
+    text_list& operator=(const text_list&) = delete;
 
     void add(const char* text, int x, int y);
     // x is the text's centre (measured in the menu font).
@@ -61,7 +61,7 @@ class szoveglista {
     // --- The data, in order ---
     int marker_x = -100;
     int marker_y = -100;
-    szoveglista_sor* sorok = nullptr;
+    text_list_entry* entries = nullptr;
     int count = 0;
     int drawn = 0;  // cleared whenever the texts change
 };
@@ -75,31 +75,31 @@ struct menu_text {
 };
 inline constexpr const char* CENTRED_PREFIX = "*$$^&|@";
 
-inline constexpr int MENU_TITLE_SIZE = SZOVEGLISTA_TEXT;
+inline constexpr int MENU_TITLE_SIZE = TEXT_LIST_TEXT_SIZE;
 
-class valaszt2 {
+class menu {
   public:
-    valaszt2();
-    ~valaszt2();
-    valaszt2(const valaszt2&) = delete;
-    valaszt2& operator=(const valaszt2&) = delete;
+    menu();
+    ~menu();
+    menu(const menu&) = delete;
+    menu& operator=(const menu&) = delete;
 
     // Copies count rows (and as many tab texts) from the stores.
-    void bead(int count, int tabbed);
+    void set_rows(int count, int tabbed);
     // Shows the menu until a row is chosen (its index) or Esc leaves (-1);
     // with draw_only it draws once and returns 0.
-    int valassz(const menu_text* extras = nullptr, int extra_count = 0, int draw_only = 0);
+    int choose(const menu_text* extras = nullptr, int extra_count = 0, int draw_only = 0);
     // Draws the menu screen once with the current list.
     void redraw();
 
     void set_title(const char* text);
 
     // --- The data, in order ---
-    char (*rubrikak)[RUBRIKA_SIZE] = nullptr;
-    char (*tabs)[RUBRIKA_SIZE] = nullptr;
+    char (*rows)[MENU_ROW_SIZE] = nullptr;
+    char (*tabs)[MENU_ROW_SIZE] = nullptr;
     int count = 0;
     int tabbed = 0;
-    szoveglista* list = nullptr;
+    text_list* list = nullptr;
     int selected = 0;
     int x = 0;
     int y = 0;

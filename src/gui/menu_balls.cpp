@@ -8,7 +8,7 @@
 #include "base/fatal.h"
 #include "base/random.h"
 
-golyok menu_balls;
+ball_simulation menu_balls;
 
 namespace {
 
@@ -26,16 +26,16 @@ constexpr double ENERGY_TOLERANCE = 0.001;
 
 }  // namespace
 
-golyok::~golyok() {
+ball_simulation::~ball_simulation() {
     delete[] table;
 }
 
-void golyok::reset() {
+void ball_simulation::reset() {
     delete[] table;
     table = nullptr;
     n = 0;
-    for (golyo& g : ball) {
-        g = golyo{};
+    for (menu_ball& g : ball) {
+        g = menu_ball{};
     }
     next_event = NOT_COMPUTED;
     elapsed = 0.0;
@@ -45,13 +45,13 @@ void golyok::reset() {
     events_ = 0;
 }
 
-void golyok::build() {
-    golyo start[BALL_COUNT] = {};
+void ball_simulation::build() {
+    menu_ball start[BALL_COUNT] = {};
     const double radius[3] = {24.0, 30.0, 50.0};
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
-            golyo& g = start[i + 3 * j];
-            g.p0 = vekt2(200.0 + 120.0 * i, 120.0 + 120.0 * j);
+            menu_ball& g = start[i + 3 * j];
+            g.p0 = vec2(200.0 + 120.0 * i, 120.0 + 120.0 * j);
             g.p = g.p0;
             g.r = radius[i];
         }
@@ -60,16 +60,16 @@ void golyok::build() {
     // direction itself is fixed, so every session's balls move the same way.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     random_int(1000);
-    start[0].v = vekt2(-std::sin(START_ANGLE), -std::cos(START_ANGLE));
+    start[0].v = vec2(-std::sin(START_ANGLE), -std::cos(START_ANGLE));
     build(start, BALL_COUNT);
 }
 
-void golyok::build(const golyo* balls, int count) {
+void ball_simulation::build(const menu_ball* balls, int count) {
     if (built) {
-        hiba("Nem destrualtad golyokat!");
+        internal_error("Nem destrualtad golyokat!");
     }
     if (count < 2 || count > BALL_COUNT) {
-        hiba("golyok::build-ben rossz szam!");
+        internal_error("golyok::build-ben rossz szam!");
     }
     n = count;
     for (int i = 0; i < n; ++i) {
@@ -80,7 +80,7 @@ void golyok::build(const golyo* balls, int count) {
     const int size = (n + BALL_WALLS) * (n + BALL_WALLS);
     table = new (std::nothrow) double[size];
     if (!table) {
-        hiba("Out of memory!");
+        internal_error("Out of memory!");
     }
     for (int i = 0; i < size; ++i) {
         table[i] = NOT_COMPUTED;
@@ -88,28 +88,28 @@ void golyok::build(const golyo* balls, int count) {
     built = 1;
 }
 
-void golyok::advance_ball(int i, double t) {
-    golyo& g = ball[i];
+void ball_simulation::advance_ball(int i, double t) {
+    menu_ball& g = ball[i];
     g.p0 = g.p0 + (t - g.t0) * g.v;
     g.a0 = (t - g.t0) * g.omega + g.a0;
     g.t0 = t;
 }
 
-double golyok::pair_time(int ia, int ib) {
+double ball_simulation::pair_time(int ia, int ib) {
     if (ball[ia].t0 < ball[ib].t0) {
         advance_ball(ia, ball[ib].t0);
     } else {
         advance_ball(ib, ball[ia].t0);
     }
-    const golyo& a = ball[ia];
-    const golyo& b = ball[ib];
-    const vekt2 dv = a.v - b.v;
-    const vekt2 dp = b.p0 - a.p0;
-    const double alpha = length_squared(dv);
+    const menu_ball& a = ball[ia];
+    const menu_ball& b = ball[ib];
+    const vec2 vertex_distance = a.v - b.v;
+    const vec2 dp = b.p0 - a.p0;
+    const double alpha = length_squared(vertex_distance);
     if (alpha == 0.0) {
         return NEVER;
     }
-    const double beta = -2.0 * dot(dv, dp);
+    const double beta = -2.0 * dot(vertex_distance, dp);
     if (beta >= 0.0) {
         return NEVER;
     }
@@ -121,11 +121,11 @@ double golyok::pair_time(int ia, int ib) {
     return (-beta - std::sqrt(d)) / (2.0 * alpha) + a.t0;
 }
 
-double golyok::wall_time(int i, int w) const {
+double ball_simulation::wall_time(int i, int w) const {
     if (leaving) {
         return NEVER;
     }
-    const golyo& g = ball[i];
+    const menu_ball& g = ball[i];
     const double x = g.p0.x;
     const double y = g.p0.y;
     switch (w) {
@@ -159,16 +159,16 @@ namespace {
 
 struct collision_parts {
     double ma, mb, ia, ib;
-    vekt2 va, vb;             // velocities before
-    vekt2 tangent;            // tau
-    vekt2 delta_a, delta_b;   // the mirror changes of the normal parts
+    vec2 va, vb;              // velocities before
+    vec2 tangent;             // tau
+    vec2 delta_a, delta_b;    // the mirror changes of the normal parts
     double j;                 // friction impulse
     double omega_a, omega_b;  // spin rates after the friction
 };
 
 // Twice the kinetic energy after the collision for a scale k of the normal
 // change; the velocities are returned through a2 and b2.
-double energy_for(const collision_parts& c, double k, vekt2& a2, vekt2& b2) {
+double energy_for(const collision_parts& c, double k, vec2& a2, vec2& b2) {
     a2 = c.va + (c.j / c.ma) * c.tangent - k * c.delta_a;
     b2 = c.vb - (c.j / c.mb) * c.tangent - k * c.delta_b;
     return c.ia * c.omega_a * c.omega_a + c.ma * length_squared(a2) + c.mb * length_squared(b2) +
@@ -177,11 +177,11 @@ double energy_for(const collision_parts& c, double k, vekt2& a2, vekt2& b2) {
 
 }  // namespace
 
-void golyok::collide(int ia, int ib, double t) {
+void ball_simulation::collide(int ia, int ib, double t) {
     advance_ball(ia, t);
     advance_ball(ib, t);
-    golyo& a = ball[ia];
-    golyo& b = ball[ib];
+    menu_ball& a = ball[ia];
+    menu_ball& b = ball[ib];
 
     collision_parts c;
     c.ma = a.r * a.r;
@@ -191,16 +191,16 @@ void golyok::collide(int ia, int ib, double t) {
     c.va = a.v;
     c.vb = b.v;
     const double m = c.ma + c.mb;
-    const vekt2 vc = (c.ma / m) * a.v + (c.mb / m) * b.v;
+    const vec2 vc = (c.ma / m) * a.v + (c.mb / m) * b.v;
     const double e0 = c.ia * a.omega * a.omega + c.ma * length_squared(a.v) +
                       c.mb * length_squared(b.v) + c.ib * b.omega * b.omega;
 
-    const vekt2 normal = (1.0 / (a.r + b.r)) * (a.p0 - b.p0);
+    const vec2 normal = (1.0 / (a.r + b.r)) * (a.p0 - b.p0);
     c.delta_a = (2.0 * dot(normal, a.v - vc)) * normal;
     c.delta_b = (2.0 * dot(normal, b.v - vc)) * normal;
 
-    const vekt2 e = unit(b.p0 - a.p0);
-    c.tangent = vekt2(-e.y, e.x);
+    const vec2 e = unit(b.p0 - a.p0);
+    c.tangent = vec2(-e.y, e.x);
     const double ua = dot(c.tangent, a.v);
     const double ub = dot(c.tangent, b.v);
     c.j = 0.5 * (ub - ua - a.omega * a.r - b.omega * b.r) /
@@ -213,7 +213,7 @@ void golyok::collide(int ia, int ib, double t) {
     double k = 1.0;
     double step = 0.5;
     bool growing = true;
-    vekt2 a2, b2;
+    vec2 a2, b2;
     double energy = 0.0;
     for (int evaluation = 1;; ++evaluation) {
         energy = energy_for(c, k, a2, b2);
@@ -234,7 +234,7 @@ void golyok::collide(int ia, int ib, double t) {
     if (std::fabs(energy - e0) > ENERGY_TOLERANCE) {
         // A nearly grazing contact needs a scale the search cannot reach in
         // its evaluations: the energy is a parabola in k, so solve it.
-        vekt2 a_rest, b_rest;
+        vec2 a_rest, b_rest;
         const double at_zero = energy_for(c, 0.0, a_rest, b_rest);
         const double curve = c.ma * length_squared(c.delta_a) + c.mb * length_squared(c.delta_b);
         const double lost = e0 - at_zero;
@@ -256,21 +256,21 @@ void golyok::collide(int ia, int ib, double t) {
     a.v = a2;
     b.v = b2;
     if (std::fabs(energy - e0) > ENERGY_TOLERANCE) {
-        hiba("fabs( ujenergia - oldenergia ) > 0.001!");
+        internal_error("fabs( ujenergia - oldenergia ) > 0.001!");
     }
 }
 
-double golyok::energy() const {
+double ball_simulation::energy() const {
     double sum = 0.0;
     for (int i = 0; i < n; ++i) {
-        const golyo& g = ball[i];
+        const menu_ball& g = ball[i];
         const double mass = g.r * g.r;
         sum += 0.5 * mass * g.r * g.r * g.omega * g.omega + mass * length_squared(g.v);
     }
     return sum;
 }
 
-double golyok::earliest(int& best_i, int& best_k) {
+double ball_simulation::earliest(int& best_i, int& best_k) {
     double best = NEVER;
     best_i = 0;
     best_k = 1;
@@ -301,7 +301,7 @@ double golyok::earliest(int& best_i, int& best_k) {
     return best;
 }
 
-void golyok::forget_ball(int i) {
+void ball_simulation::forget_ball(int i) {
     for (int k = 0; k < n + BALL_WALLS; ++k) {
         entry(i, k) = NOT_COMPUTED;
     }
@@ -310,7 +310,7 @@ void golyok::forget_ball(int i) {
     }
 }
 
-void golyok::carry_out(int i, int k, double t) {
+void ball_simulation::carry_out(int i, int k, double t) {
     ++events_;
     if (k < n) {
         collide(i, k, t);
@@ -320,7 +320,7 @@ void golyok::carry_out(int i, int k, double t) {
     }
     if (!leaving) {
         advance_ball(i, t);
-        golyo& g = ball[i];
+        menu_ball& g = ball[i];
         const int w = k - n;
         if (w == WALL_TOP || w == WALL_BOTTOM) {
             g.v.y = -g.v.y;
@@ -331,9 +331,9 @@ void golyok::carry_out(int i, int k, double t) {
     forget_ball(i);
 }
 
-void golyok::rebase(double m) {
+void ball_simulation::rebase(double m) {
     for (int i = 0; i < n; ++i) {
-        golyo& g = ball[i];
+        menu_ball& g = ball[i];
         g.p0 = g.p0 + (m - g.t0) * g.v;
         g.p = g.p0;
         g.a0 = (m - g.t0) * g.omega + g.a0;
@@ -349,18 +349,18 @@ void golyok::rebase(double m) {
     next_event -= m;
 }
 
-void golyok::advance(double dt) {
+void ball_simulation::advance(double dt) {
     if (warmup < WARMUP_LENGTH) {
         warmup += dt;
         dt = WARMUP_STEP;
     }
     if (!built) {
-        hiba("Nem konstrualtad golyokat!");
+        internal_error("Nem konstrualtad golyokat!");
     }
     if (next_event > COMPUTED_LIMIT && elapsed + dt < next_event) {
         elapsed += dt;
         for (int i = 0; i < n; ++i) {
-            golyo& g = ball[i];
+            menu_ball& g = ball[i];
             g.p = g.p0 + elapsed * g.v;
             g.a = elapsed * g.omega + g.a0;
         }

@@ -10,10 +10,10 @@
 
 #include "base/vec2.h"
 
-struct golyo {
-    vekt2 p0;      // position at the reference time t0
-    vekt2 p;       // position shown in the current frame
-    vekt2 v;       // pixels per simulation time unit
+struct menu_ball {
+    vec2 p0;       // position at the reference time t0
+    vec2 p;        // position shown in the current frame
+    vec2 v;        // pixels per simulation time unit
     double a0;     // spin angle at t0
     double a;      // spin angle shown
     double omega;  // spin rate
@@ -32,17 +32,17 @@ inline constexpr double NEVER = 500000000.0;
 // x = 640, 3 the left edge x = 0.
 enum ball_wall { WALL_TOP = 0, WALL_BOTTOM = 1, WALL_RIGHT = 2, WALL_LEFT = 3 };
 
-class golyok {
+class ball_simulation {
   public:
-    golyok() = default;
-    ~golyok();
-    golyok(const golyok&) = delete;
-    golyok& operator=(const golyok&) = delete;
+    ball_simulation() = default;
+    ~ball_simulation();
+    ball_simulation(const ball_simulation&) = delete;
+    ball_simulation& operator=(const ball_simulation&) = delete;
 
     // The nine balls of the menu screen, ball 0 moving almost straight up.
     void build();
     // Any set of balls (tests); the same as build otherwise.
-    void build(const golyo* balls, int count);
+    void build(const menu_ball* balls, int count);
 
     // Moves the simulation forward by dt simulation time units.
     void advance(double dt);
@@ -71,7 +71,7 @@ class golyok {
 
     // --- The data ---
     int n = 0;
-    golyo ball[BALL_COUNT] = {};
+    menu_ball ball[BALL_COUNT] = {};
     double* table = nullptr;  // (n + 4) x (n + 4)
     double next_event = NOT_COMPUTED;
     double elapsed = 0.0;
@@ -91,4 +91,4 @@ class golyok {
 };
 
 // The program-wide balls of the menu screen.
-extern golyok menu_balls;
+extern ball_simulation menu_balls;

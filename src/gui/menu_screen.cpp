@@ -15,11 +15,11 @@
 #include "platform/palette.h"
 #include "platform/timer.h"
 
-pic8* menu_working_copy = nullptr;
-pic8* menu_tile1 = nullptr;
-pic8* menu_tile2 = nullptr;
-framelist* helmet_frames = nullptr;
-pic8* intro_picture = nullptr;
+picture* menu_working_copy = nullptr;
+picture* menu_tile1 = nullptr;
+picture* menu_tile2 = nullptr;
+frame_list* helmet_frames = nullptr;
+picture* intro_picture = nullptr;
 
 namespace {
 
@@ -42,7 +42,7 @@ constexpr int STILL_HELMET_FRAME = 25;
 constexpr double LEAVING_LOW = -500.0;
 constexpr double LEAVING_HIGH = 1500.0;
 
-pic8* composition = nullptr;
+picture* composition = nullptr;
 int transition_pending = 1;
 int transition_not_started = 1;
 double transition_start = 0.0;
@@ -52,8 +52,8 @@ double transition_end_time = 0.0;
 int rising_edge = 0;
 
 void tile_backgrounds() {
-    const int w = menu_tile1->getxsize();
-    const int h = menu_tile1->getysize();
+    const int w = menu_tile1->get_xsize();
+    const int h = menu_tile1->get_ysize();
     int k = 0;
     for (int y = TILE_TOP; y < HEIGHT; y += h, ++k) {
         int x = TILE_ROW_SHIFT * k;
@@ -61,28 +61,28 @@ void tile_backgrounds() {
             x -= w;
         }
         for (; x < WIDTH; x += w) {
-            blt8(Buffsima, menu_tile1, x, y);
-            blt8(menu_working_copy, menu_tile2, x, y);
+            blit(screen_buffer, menu_tile1, x, y);
+            blit(menu_working_copy, menu_tile2, x, y);
         }
     }
 }
 
-void write_texts(pic8* target, const szoveglista* list, int dy) {
+void write_texts(picture* target, const text_list* list, int dy) {
     for (int i = 0; i < list->count; ++i) {
-        const szoveglista_sor& s = list->sorok[i];
-        font_menu->write(target, s.x, s.y + dy, s.text);
+        const text_list_entry& s = list->entries[i];
+        menu_font->write(target, s.x, s.y + dy, s.text);
     }
 }
 
-void prepare_backgrounds(szoveglista* list) {
+void prepare_backgrounds(text_list* list) {
     list->drawn = 1;
     tile_backgrounds();
-    write_texts(Buffsima, list, 0);
+    write_texts(screen_buffer, list, 0);
     write_texts(menu_working_copy, list, 0);
 }
 
 // Copies a disc of source into the composition, one run of bytes per row.
-void disc_copy(vekt2 c, double r, pic8* source) {
+void disc_copy(vec2 c, double r, picture* source) {
     if (menu_balls.leaving &&
         (c.x < LEAVING_LOW || c.y < LEAVING_LOW || c.x > LEAVING_HIGH || c.y > LEAVING_HIGH)) {
         return;
@@ -109,35 +109,35 @@ void disc_copy(vekt2 c, double r, pic8* source) {
         if (x1 >= x2) {
             continue;
         }
-        unsigned char* to = composition->getptr(i) + x1;
+        unsigned char* to = composition->row_pointer(i) + x1;
         if (i < rising_edge) {
             std::memset(to, flat, x2 - x1 + 1);
         } else {
-            std::memcpy(to, source->getptr(i) + x1, x2 - x1 + 1);
+            std::memcpy(to, source->row_pointer(i) + x1, x2 - x1 + 1);
         }
     }
 }
 
 void draw_balls(double dy) {
     for (int i = 0; i < menu_balls.n; ++i) {
-        const golyo& g = menu_balls.ball[i];
-        const vekt2 p(g.p.x, g.p.y + dy);
+        const menu_ball& g = menu_balls.ball[i];
+        const vec2 p(g.p.x, g.p.y + dy);
         disc_copy(p, g.r, menu_working_copy);
-        const vekt2 d(0.5 * g.r * std::cos(g.a), 0.5 * g.r * std::sin(g.a));
-        disc_copy(p + d, 0.25 * g.r, Buffsima);
-        disc_copy(p - d, 0.25 * g.r, Buffsima);
+        const vec2 d(0.5 * g.r * std::cos(g.a), 0.5 * g.r * std::sin(g.a));
+        disc_copy(p + d, 0.25 * g.r, screen_buffer);
+        disc_copy(p - d, 0.25 * g.r, screen_buffer);
     }
 }
 
-pic8* helmet_frame(double game_time) {
+picture* helmet_frame(double game_time) {
     if (menus_animated()) {
-        return helmet_frames->attime(game_time);
+        return helmet_frames->frame_at_time(game_time);
     }
     return helmet_frames->get(STILL_HELMET_FRAME);
 }
 
 // One frame of the rising transition; false once it is over.
-bool transition_frame(szoveglista* list, double t) {
+bool transition_frame(text_list* list, double t) {
     if (transition_not_started) {
         menu_balls.advance(1e-9);
         transition_not_started = 0;
@@ -149,26 +149,26 @@ bool transition_frame(szoveglista* list, double t) {
         return false;
     }
     composition->fill(RISING_FILL_COLOUR);
-    blt8(composition, Buffsima, 0, HEIGHT - q);
+    blit(composition, screen_buffer, 0, HEIGHT - q);
     rising_edge = HEIGHT - q;
     if (menus_animated()) {
         draw_balls(q - HEIGHT);
     }
     write_texts(composition, list, q - HEIGHT);
-    blt8(composition, helmet_frame((t - transition_start) * CLOCK_TO_GAME_TIME),
+    blit(composition, helmet_frame((t - transition_start) * CLOCK_TO_GAME_TIME),
          list->marker_x - 20, list->marker_y + q - 486);
-    blt8(composition, intro_picture, 0, q);
-    blttoscreen(composition);
+    blit(composition, intro_picture, 0, q);
+    blit_to_screen(composition);
     return true;
 }
 
 // Runs the transition inside one call; keys are dropped, Esc cuts it short.
-void run_transition(szoveglista* list, double t) {
-    if (Pmenupal) {
-        Pmenupal->set();
+void run_transition(text_list* list, double t) {
+    if (menu_palette) {
+        menu_palette->set();
     }
     while (true) {
-        if (mk_kbhit() && mk_getkey() == KEY_ESC) {
+        if (key_waiting() && wait_key() == KEY_ESC) {
             return;
         }
         if (!transition_frame(list, t)) {
@@ -213,63 +213,63 @@ bool menus_animated() {
     return animated_menus;
 }
 
-void initmenukep1() {
-    if (Buffsima) {
-        hiba("initmenukep1-ben Buffsima!");
+void create_menu_pictures() {
+    if (screen_buffer) {
+        internal_error("initmenukep1-ben Buffsima!");
     }
-    Buffsima = new pic8(WIDTH, HEIGHT);
-    menu_working_copy = new pic8(WIDTH, HEIGHT);
-    menu_tile1 = new pic8("szoveg1.pcx");
-    menu_tile2 = new pic8("szoveg2.pcx");
-    font_menu = new abc8("menu.abc");
-    font_menu->set(2);
-    pic8 strip("sisak.pcx");
+    screen_buffer = new picture(WIDTH, HEIGHT);
+    menu_working_copy = new picture(WIDTH, HEIGHT);
+    menu_tile1 = new picture("szoveg1.pcx");
+    menu_tile2 = new picture("szoveg2.pcx");
+    menu_font = new font("menu.abc");
+    menu_font->set(2);
+    picture strip("sisak.pcx");
     helmet_frames = make_helmet_frames(&strip);
     menu_balls.build();
 }
 
-framelist* make_helmet_frames(pic8* strip) {
-    strip->flipvertical();
-    framelist* frames = new framelist(strip, "sisak.pcx");
+frame_list* make_helmet_frames(picture* strip) {
+    strip->flip_vertical();
+    frame_list* frames = new frame_list(strip, "sisak.pcx");
     for (int i = 0; i < frames->count(); ++i) {
         rebuild_helmet_frame(frames->get(i));
     }
     return frames;
 }
 
-void rebuild_helmet_frame(pic8* frame) {
-    const unsigned char c0 = gpixel(frame, 0, 0);
-    pic8 work(FRAME_SIZE, FRAME_SIZE + 1);
+void rebuild_helmet_frame(picture* frame) {
+    const unsigned char c0 = get_pixel(frame, 0, 0);
+    picture work(FRAME_SIZE, FRAME_SIZE + 1);
     work.fill(c0);
-    blt8(&work, frame, 0, 1);
+    blit(&work, frame, 0, 1);
     int first = 0;
-    while (first < FRAME_SIZE && gpixel(&work, first, 1) == c0) {
+    while (first < FRAME_SIZE && get_pixel(&work, first, 1) == c0) {
         ++first;
     }
     int last = FRAME_SIZE - 1;
-    while (last >= 1 && gpixel(&work, last, 1) == c0) {
+    while (last >= 1 && get_pixel(&work, last, 1) == c0) {
         --last;
     }
     // A frame whose top row is empty gets no line.
     if (first < FRAME_SIZE && last >= 1) {
-        const unsigned char colour = gpixel(&work, first + 3, 1);
+        const unsigned char colour = get_pixel(&work, first + 3, 1);
         for (int x = first + 4; x < FRAME_SIZE; ++x) {
-            work.ppixel(x, 0, colour);
+            work.put_pixel(x, 0, colour);
         }
         for (int x = last - 3; x < FRAME_SIZE; ++x) {
-            work.ppixel(x, 0, c0);
+            work.put_pixel(x, 0, c0);
         }
     }
     // The frame list keeps its pointer: the picture is replaced in place.
-    frame->~pic8();
-    new (frame) pic8(FRAME_SIZE, FRAME_SIZE + 1);
-    blt8(frame, &work, 0, 0);
-    frame->makesprite();
+    frame->~picture();
+    new (frame) picture(FRAME_SIZE, FRAME_SIZE + 1);
+    blit(frame, &work, 0, 0);
+    frame->make_sprite();
 }
 
-void menu_screen(szoveglista* list, int still) {
+void menu_screen(text_list* list, int still) {
     if (!composition) {
-        composition = new pic8(WIDTH, HEIGHT);
+        composition = new picture(WIDTH, HEIGHT);
     }
     if (transition_pending && !intro_picture) {
         transition_pending = 0;
@@ -283,16 +283,16 @@ void menu_screen(szoveglista* list, int still) {
         return;
     }
     menu_balls.advance(ball_step(t));
-    blt8(composition, Buffsima, 0, 0);
+    blit(composition, screen_buffer, 0, 0);
     const bool animated = menus_animated();
     if (!still && animated) {
         draw_balls(0.0);
     }
     if (!still) {
-        blt8(composition, helmet_frame(t * CLOCK_TO_GAME_TIME), list->marker_x - 20,
+        blit(composition, helmet_frame(t * CLOCK_TO_GAME_TIME), list->marker_x - 20,
              list->marker_y - 7);
     }
-    blttoscreen(composition);
+    blit_to_screen(composition);
 }
 
 void drop_intro_picture() {
@@ -300,7 +300,7 @@ void drop_intro_picture() {
     intro_picture = nullptr;
 }
 
-pic8* menu_composition() {
+picture* menu_composition() {
     return composition;
 }
 

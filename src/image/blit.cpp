@@ -1,4 +1,4 @@
-// blt8 and mintavetel8: copying and resampling between pictures.
+// blit and resample: copying and resampling between pictures.
 
 #include <cstring>
 #include <utility>
@@ -31,14 +31,14 @@ bool clip_axis(long long& to, long long& a1, long long& a2, int source_size, int
 
 // Copies the opaque runs of a sprite, run by run, for source rows y1..y2 and
 // columns x1..x2 to dest at (x, y). A list that ends early draws what it has.
-void blt_sprite(pic8* dest, pic8* source, int x, int y, int x1, int y1, int x2, int y2) {
-    const unsigned char* list = source->sprite;
-    const int length = source->sprite_length;
+void blit_sprite(picture* dest, picture* source, int x, int y, int x1, int y1, int x2, int y2) {
+    const unsigned char* list = source->run_list;
+    const int length = source->run_list_length;
     int pos = 0;
     for (int row = 0; row < source->ysize; ++row) {
         const bool inside = row >= y1 && row <= y2;
-        const unsigned char* from = inside ? source->getptr(row) : nullptr;
-        unsigned char* to = (inside && !dest->physical) ? dest->getptr(y + row - y1) : nullptr;
+        const unsigned char* from = inside ? source->row_pointer(row) : nullptr;
+        unsigned char* to = (inside && !dest->physical) ? dest->row_pointer(y + row - y1) : nullptr;
         int s = 0;
         while (s < source->xsize) {
             if (pos + 2 > length) {
@@ -53,7 +53,7 @@ void blt_sprite(pic8* dest, pic8* source, int x, int y, int x1, int y1, int x2, 
                     const int hi = (s + count - 1) < x2 ? (s + count - 1) : x2;
                     if (lo <= hi) {
                         if (dest->physical) {
-                            hiba((lo == s && hi == s + count - 1) ? "68464" : "t4ruh5t");
+                            internal_error((lo == s && hi == s + count - 1) ? "68464" : "t4ruh5t");
                         }
                         std::memcpy(to + x + (lo - x1), from + lo, hi - lo + 1);
                     }
@@ -62,43 +62,43 @@ void blt_sprite(pic8* dest, pic8* source, int x, int y, int x1, int y1, int x2, 
             } else if (kind == SPRITE_TRANSPARENT) {
                 s += count;
             } else {
-                hiba("Sprite blt-ban default parancsertelmezoben!");
+                internal_error("Sprite blt-ban default parancsertelmezoben!");
             }
         }
     }
 }
 
-void blt_rows(pic8* dest, pic8* source, int x, int y, int x1, int y1, int x2, int y2) {
+void blit_rows(picture* dest, picture* source, int x, int y, int x1, int y1, int x2, int y2) {
     const int n = x2 - x1 + 1;
     for (int i = 0; i <= y2 - y1; ++i) {
         if (dest->physical) {
-            screenrowwrite(x, y + i, source->getptr(y1 + i) + x1, n);
+            write_screen_row(x, y + i, source->row_pointer(y1 + i) + x1, n);
         } else if (source->physical) {
-            screenrowread(x1, y1 + i, dest->getptr(y + i) + x, n);
+            read_screen_row(x1, y1 + i, dest->row_pointer(y + i) + x, n);
         } else {
             // The same picture may be both ends.
-            std::memmove(dest->getptr(y + i) + x, source->getptr(y1 + i) + x1, n);
+            std::memmove(dest->row_pointer(y + i) + x, source->row_pointer(y1 + i) + x1, n);
         }
     }
 }
 
 }  // namespace
 
-void blt8(pic8* dest, pic8* source, int x, int y, int x1, int y1, int x2, int y2) {
-    if (y2 == BLT_DEFAULT && (x1 != BLT_DEFAULT || y1 != BLT_DEFAULT || x2 != BLT_DEFAULT)) {
-        hiba("blt8 hivasa y2 == -10000 (default), de elotte nem mind!");
+void blit(picture* dest, picture* source, int x, int y, int x1, int y1, int x2, int y2) {
+    if (y2 == BLIT_WHOLE && (x1 != BLIT_WHOLE || y1 != BLIT_WHOLE || x2 != BLIT_WHOLE)) {
+        internal_error("blt8 hivasa y2 == -10000 (default), de elotte nem mind!");
     }
     // Null first: the other checks look inside both pictures.
     if (!dest || !source) {
-        hiba("blt8 hivasa, dest vagy source NULL!");
+        internal_error("blt8 hivasa, dest vagy source NULL!");
     }
     if (dest->physical && source->physical) {
-        hiba("blt8 hivasa, dest es source is fizikai kepernyo!");
+        internal_error("blt8 hivasa, dest es source is fizikai kepernyo!");
     }
-    if (dest->sprite) {
-        hiba("blt8 hivasa, de dest sprite!");
+    if (dest->run_list) {
+        internal_error("blt8 hivasa, de dest sprite!");
     }
-    if (x1 == BLT_DEFAULT) {
+    if (x1 == BLIT_WHOLE) {
         x1 = 0;
         y1 = 0;
         x2 = source->xsize - 1;
@@ -122,16 +122,16 @@ void blt8(pic8* dest, pic8* source, int x, int y, int x1, int y1, int x2, int y2
     x2 = static_cast<int>(a2);
     y1 = static_cast<int>(b1);
     y2 = static_cast<int>(b2);
-    if (source->sprite) {
-        blt_sprite(dest, source, x, y, x1, y1, x2, y2);
+    if (source->run_list) {
+        blit_sprite(dest, source, x, y, x1, y1, x2, y2);
     } else {
-        blt_rows(dest, source, x, y, x1, y1, x2, y2);
+        blit_rows(dest, source, x, y, x1, y1, x2, y2);
     }
 }
 
-void mintavetel8(pic8* dest, pic8* source, int x1, int y1, int x2, int y2) {
+void resample(picture* dest, picture* source, int x1, int y1, int x2, int y2) {
     if (!dest || !source) {
-        hiba("mintavetel8-ban !pdest || !psour!");
+        internal_error("mintavetel8-ban !pdest || !psour!");
     }
     if (x1 > x2) {
         std::swap(x1, x2);
@@ -140,7 +140,7 @@ void mintavetel8(pic8* dest, pic8* source, int x1, int y1, int x2, int y2) {
         std::swap(y1, y2);
     }
     if (x1 < 0 || y1 < 0 || x2 >= dest->xsize || y2 >= dest->ysize) {
-        hiba("pic8::mintavetel8-ban x1 < 0 || y1 < 0 || x2 >= xsize || y2 >= ysize!");
+        internal_error("pic8::mintavetel8-ban x1 < 0 || y1 < 0 || x2 >= xsize || y2 >= ysize!");
     }
     const int w = x2 - x1 + 1;
     const int h = y2 - y1 + 1;
@@ -148,14 +148,14 @@ void mintavetel8(pic8* dest, pic8* source, int x1, int y1, int x2, int y2) {
         const int sy = static_cast<int>((i + 0.5) * source->ysize / h);
         for (int j = 0; j < w; ++j) {
             const int sx = static_cast<int>((j + 0.5) * source->xsize / w);
-            dest->ppixel(x1 + j, y1 + i, gpixel(source, sx, sy));
+            dest->put_pixel(x1 + j, y1 + i, get_pixel(source, sx, sy));
         }
     }
 }
 
-void mintavetel8(pic8* dest, pic8* source) {
+void resample(picture* dest, picture* source) {
     if (!dest || !source) {
-        hiba("mintavetel8-ban !pdest || !psour!");
+        internal_error("mintavetel8-ban !pdest || !psour!");
     }
-    mintavetel8(dest, source, 0, 0, dest->xsize - 1, dest->ysize - 1);
+    resample(dest, source, 0, 0, dest->xsize - 1, dest->ysize - 1);
 }

@@ -10,9 +10,9 @@
 #include "image/picture.h"
 #include "image/spr.h"
 
-abc8* font_kisbetu1 = nullptr;
-abc8* font_kisbetu2 = nullptr;
-abc8* font_menu = nullptr;
+font* small_font_1 = nullptr;
+font* small_font_2 = nullptr;
+font* menu_font = nullptr;
 
 namespace {
 
@@ -20,13 +20,13 @@ constexpr char FONT_MAGIC[4] = {'R', 'A', '1', 0};
 constexpr char GLYPH_KEYWORD[7] = {'E', 'G', 'Y', 'M', 'I', 'X', 0};
 constexpr int GLYPH_SLOTS = 256;
 
-// Closes a member opened by qopen when it goes out of scope, on every path.
+// Closes a member opened by archive_open when it goes out of scope, on every path.
 class member_file {
   public:
     explicit member_file(std::FILE* f) : f_(f) {}
     ~member_file() {
         if (f_) {
-            qclose(f_);
+            archive_close(f_);
         }
     }
     member_file(const member_file&) = delete;
@@ -48,10 +48,10 @@ bool write_short(std::FILE* f, int v) {
 
 }  // namespace
 
-abc8::abc8(const char* name) {
+font::font(const char* name) {
     // Should loading stop half way, what was read is freed again.
     struct guard {
-        abc8* font;
+        ::font* font;
         ~guard() {
             if (font) {
                 font->free_all();
@@ -62,11 +62,11 @@ abc8::abc8(const char* name) {
     cleanup.font = nullptr;
 }
 
-abc8::~abc8() {
+font::~font() {
     free_all();
 }
 
-void abc8::free_all() {
+void font::free_all() {
     if (glyphs) {
         for (int i = 0; i < GLYPH_SLOTS; ++i) {
             delete glyphs[i];
@@ -79,11 +79,11 @@ void abc8::free_all() {
     success = 0;
 }
 
-void abc8::load(const char* name) {
-    glyphs = new (std::nothrow) pic8*[GLYPH_SLOTS];
+void font::load(const char* name) {
+    glyphs = new (std::nothrow) picture*[GLYPH_SLOTS];
     offsets = new (std::nothrow) short[GLYPH_SLOTS];
     if (!glyphs || !offsets) {
-        hibamem("memory");
+        fatal_error("memory");
     }
     for (int i = 0; i < GLYPH_SLOTS; ++i) {
         glyphs[i] = nullptr;
@@ -91,60 +91,60 @@ void abc8::load(const char* name) {
     }
     menu_font_ = same_name(name, "menu.abc");
 
-    member_file f(qopen(name, "rb"));
+    member_file f(archive_open(name, "rb"));
     if (!f.get()) {
-        hiba("Nem tudta megnyitni abc konstruktor file-t!: ", name);
+        internal_error("Nem tudta megnyitni abc konstruktor file-t!: ", name);
     }
     const char* read_failed = "Nem tudja olvasni abc-t!: ";
     char magic[4];
     if (std::fread(magic, 1, 4, f.get()) != 4) {
-        hiba(read_failed, name);
+        internal_error(read_failed, name);
     }
     if (std::memcmp(magic, FONT_MAGIC, 4) != 0) {
-        hiba("Nem ervenyes abc file elso negy byte alapjan!: ", name);
+        internal_error("Nem ervenyes abc file elso negy byte alapjan!: ", name);
     }
     unsigned char two[2];
     if (std::fread(two, 1, 2, f.get()) != 2) {
-        hiba(read_failed, name);
+        internal_error(read_failed, name);
     }
     const int count = read_short(two);
     if (count <= 0 || count > GLYPH_SLOTS) {
-        hiba("abc file darabszama nem stimmel!", name);
+        internal_error("abc file darabszama nem stimmel!", name);
     }
     for (int i = 0; i < count; ++i) {
         char keyword[7];
         if (std::fread(keyword, 1, 7, f.get()) != 7) {
-            hiba(read_failed, name);
+            internal_error(read_failed, name);
         }
         if (std::memcmp(keyword, GLYPH_KEYWORD, 7) != 0) {
-            hiba("Nem talalta meg EGYMIX-et!: ", name);
+            internal_error("Nem talalta meg EGYMIX-et!: ", name);
         }
         const int c = std::fgetc(f.get());
         if (c == EOF || std::fread(two, 1, 2, f.get()) != 2) {
-            hiba(read_failed, name);
+            internal_error(read_failed, name);
         }
         if (glyphs[c]) {
-            hiba("Egy karakter ketszer van meg abc file-ban!: ", name);
+            internal_error("Egy karakter ketszer van meg abc file-ban!: ", name);
         }
         offsets[c] = static_cast<short>(read_short(two));
-        glyphs[c] = new pic8();
-        spritebeolvaso(glyphs[c], name, f.get());
+        glyphs[c] = new picture();
+        load_spr(glyphs[c], name, f.get());
         if (!glyphs[c]->success) {
-            hiba("Nem tudta beolvasni SPRITE-ot abc file-bol!: ", name);
+            internal_error("Nem tudta beolvasni SPRITE-ot abc file-bol!: ", name);
         }
     }
     success = 1;
 }
 
-void abc8::set(int spacing) {
+void font::set(int spacing) {
     spacing_ = spacing;
 }
 
-const char* abc8::write(pic8* dest, int x, int y, const char* text, int spacing) {
+const char* font::write(picture* dest, int x, int y, const char* text, int spacing) {
     if (!success) {
-        hiba("abc8::write, pedig nem success!");
+        internal_error("abc8::write, pedig nem success!");
     }
-    if (spacing == ABC8_FONT_SPACING) {
+    if (spacing == FONT_OWN_SPACING) {
         spacing = spacing_;
     }
     if (!text) {
@@ -154,26 +154,26 @@ const char* abc8::write(pic8* dest, int x, int y, const char* text, int spacing)
         const unsigned char c = static_cast<unsigned char>(*text);
         if (c == ' ') {
             x += space_width();
-        } else if (pic8* g = glyphs[c]) {
-            blt8(dest, g, x, y + offsets[c]);
-            x += spacing + g->getxsize();
+        } else if (picture* g = glyphs[c]) {
+            blit(dest, g, x, y + offsets[c]);
+            x += spacing + g->get_xsize();
         }
     }
     return text;
 }
 
-int abc8::len(const char* text, int spacing) {
+int font::text_width(const char* text, int spacing) {
     if (!success) {
-        hiba("abc8::len, pedig nem success!");
+        internal_error("abc8::len, pedig nem success!");
     }
-    if (spacing == ABC8_FONT_SPACING) {
+    if (spacing == FONT_OWN_SPACING) {
         spacing = spacing_;
     }
     int width = 0;
     for (; text && *text; ++text) {
         const unsigned char c = static_cast<unsigned char>(*text);
-        if (pic8* g = glyphs[c]) {
-            width += spacing + g->getxsize();
+        if (picture* g = glyphs[c]) {
+            width += spacing + g->get_xsize();
         } else if (c == ' ') {
             width += space_width();
         }
@@ -181,24 +181,24 @@ int abc8::len(const char* text, int spacing) {
     return width;
 }
 
-void abc8::writecentered(pic8* dest, int x, int y, const char* text, int spacing) {
-    write(dest, x - len(text, spacing_) / 2, y, text, spacing);
+void font::write_centered(picture* dest, int x, int y, const char* text, int spacing) {
+    write(dest, x - text_width(text, spacing_) / 2, y, text, spacing);
 }
 
-void abc8_save(const char* name, const std::vector<abc8_glyph>& glyphs) {
+void write_font_file(const char* name, const std::vector<font_file_glyph>& glyphs) {
     if (glyphs.empty() || glyphs.size() > GLYPH_SLOTS) {
-        hiba("abc8_save-ben rossz darabszam!: ", name);
+        internal_error("abc8_save-ben rossz darabszam!: ", name);
     }
     bool seen[GLYPH_SLOTS] = {};
-    for (const abc8_glyph& g : glyphs) {
+    for (const font_file_glyph& g : glyphs) {
         if (seen[g.code] || !g.picture) {
-            hiba("abc8_save-ben rossz karakter!: ", name);
+            internal_error("abc8_save-ben rossz karakter!: ", name);
         }
         seen[g.code] = true;
     }
     std::FILE* f = open_file(name, "wb");
     if (!f) {
-        hiba("abc8_save-ben nem nyilik file!: ", name);
+        internal_error("abc8_save-ben nem nyilik file!: ", name);
     }
     struct closer {
         std::FILE* f;
@@ -210,17 +210,17 @@ void abc8_save(const char* name, const std::vector<abc8_glyph>& glyphs) {
     } close_on_exit{f};
     const char* write_failed = "abc8_save-ben nem ir!: ";
     if (std::fwrite(FONT_MAGIC, 1, 4, f) != 4 || !write_short(f, static_cast<int>(glyphs.size()))) {
-        hiba(write_failed, name);
+        internal_error(write_failed, name);
     }
-    for (const abc8_glyph& g : glyphs) {
+    for (const font_file_glyph& g : glyphs) {
         if (std::fwrite(GLYPH_KEYWORD, 1, 7, f) != 7 || std::fputc(g.code, f) == EOF ||
             !write_short(f, g.offset)) {
-            hiba(write_failed, name);
+            internal_error(write_failed, name);
         }
-        g.picture->spritesave(name, f);
+        g.picture->write_spr(name, f);
     }
     close_on_exit.f = nullptr;
     if (std::fclose(f) != 0) {
-        hiba(write_failed, name);
+        internal_error(write_failed, name);
     }
 }

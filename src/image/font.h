@@ -1,5 +1,5 @@
 #pragma once
-// abc8: a bitmap font of up to 256 sprite glyphs, each with its own vertical
+// font: a bitmap font of up to 256 sprite glyphs, each with its own vertical
 // offset, drawn with a spacing added after every glyph.
 //
 // ".abc" file: "RA1" and a zero byte, a 16-bit glyph count (1..256), then per
@@ -8,37 +8,39 @@
 
 #include <vector>
 
-class pic8;
+class picture;
 
 // The spacing argument that stands for the font's own spacing.
-inline constexpr int ABC8_FONT_SPACING = -1000;
+inline constexpr int FONT_OWN_SPACING = -1000;
 
-class abc8 {
+class font {
   public:
-    // Loads a font through qopen. Spacing starts at 0.
-    explicit abc8(const char* name);
-    ~abc8();
+    // Loads a font through archive_open. Spacing starts at 0.
+    explicit font(const char* name);
+    ~font();
 
-    abc8(const abc8&) = delete;
-    abc8& operator=(const abc8&) = delete;
+    font(const font&) = delete;
+    font& operator=(const font&) = delete;
 
     void set(int spacing);
     // Draws text with its left end at x, each glyph's top at y + its offset.
     // Returns the end of the text.
-    const char* write(pic8* dest, int x, int y, const char* text, int spacing = ABC8_FONT_SPACING);
+    const char* write(picture* dest, int x, int y, const char* text,
+                      int spacing = FONT_OWN_SPACING);
     // Width of the text in pixels, the spacing after the last glyph included.
-    int len(const char* text, int spacing = ABC8_FONT_SPACING);
+    int text_width(const char* text, int spacing = FONT_OWN_SPACING);
     // Draws the text centred on x (measured with the font's own spacing).
-    void writecentered(pic8* dest, int x, int y, const char* text, int spacing = ABC8_FONT_SPACING);
+    void write_centered(picture* dest, int x, int y, const char* text,
+                        int spacing = FONT_OWN_SPACING);
 
     // The glyph of a character, or null.
-    pic8* glyph(unsigned char c) const { return glyphs[c]; }
+    picture* glyph(unsigned char c) const { return glyphs[c]; }
     short offset(unsigned char c) const { return offsets[c]; }
     int spacing() const { return spacing_; }
 
     // --- The data ---
-    pic8** glyphs = nullptr;   // 256 entries
-    short* offsets = nullptr;  // 256 entries
+    picture** glyphs = nullptr;  // 256 entries
+    short* offsets = nullptr;    // 256 entries
     int success = 0;
 
   private:
@@ -53,16 +55,16 @@ class abc8 {
 // The program's fonts, loaded at start-up (null before): the two small fonts
 // "kisbetu1.abc" and "kisbetu2.abc" (spacing 1) and the menu font "menu.abc"
 // (spacing 2).
-extern abc8* font_kisbetu1;
-extern abc8* font_kisbetu2;
-extern abc8* font_menu;
+extern font* small_font_1;
+extern font* small_font_2;
+extern font* menu_font;
 
 // One glyph for the font writer. The picture must be a sprite (run list made).
-struct abc8_glyph {
+struct font_file_glyph {
     unsigned char code;
     short offset;
-    pic8* picture;
+    ::picture* picture;
 };
 
 // Writes a ".abc" file of the given glyphs (1..256 of them, each code once).
-void abc8_save(const char* name, const std::vector<abc8_glyph>& glyphs);
+void write_font_file(const char* name, const std::vector<font_file_glyph>& glyphs);

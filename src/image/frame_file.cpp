@@ -32,10 +32,10 @@ bool save_frame(const std::string& file, const unsigned char* frame, const unsig
     if (ends_with_ignoring_case(file, ".png")) {
         return write_indexed_png(file, frame, SCREEN_XSIZE, SCREEN_YSIZE, palette);
     }
-    pic8 picture(SCREEN_XSIZE, SCREEN_YSIZE);
+    picture picture(SCREEN_XSIZE, SCREEN_YSIZE);
     for (int y = 0; y < SCREEN_YSIZE; ++y) {
-        std::memcpy(picture.getptr(y), frame + y * SCREEN_XSIZE, SCREEN_XSIZE);
+        std::memcpy(picture.row_pointer(y), frame + y * SCREEN_XSIZE, SCREEN_XSIZE);
     }
-    pcxsave(file.c_str(), &picture, palette);
+    save_pcx_file(file.c_str(), &picture, palette);
     return true;
 }

@@ -50,11 +50,11 @@ class pcx_input {
   public:
     pcx_input(const char* name, std::FILE* file) : name_(name), file_(file) {
         if (!file_) {
-            file_ = qopen(name, "rb");
+            file_ = archive_open(name, "rb");
             opened_here_ = true;
             if (!file_) {
                 opened_here_ = false;
-                hiba("Nem nyilik PCX file!: ", name);
+                internal_error("Nem nyilik PCX file!: ", name);
             }
         }
     }
@@ -64,7 +64,7 @@ class pcx_input {
 
     [[noreturn]] void fail(const char* message) {
         close();
-        hiba(message, name_);
+        internal_error(message, name_);
     }
     int byte() {
         const int b = std::fgetc(file_);
@@ -76,7 +76,7 @@ class pcx_input {
     void close() {
         if (opened_here_) {
             opened_here_ = false;
-            qclose(file_);
+            archive_close(file_);
         }
     }
     std::FILE* file() { return file_; }
@@ -110,7 +110,7 @@ void decode_row(pcx_input& in, unsigned char* row, int width, int bytes_per_line
 
 }  // namespace
 
-void pcxbeolvaso(pic8* pic, const char* name, std::FILE* file) {
+void load_pcx(picture* pic, const char* name, std::FILE* file) {
     pic->success = 1;
     pcx_input in(name, file);
     unsigned char header[HEADER_SIZE];
@@ -143,25 +143,25 @@ void pcxbeolvaso(pic8* pic, const char* name, std::FILE* file) {
             in.fail("\nNem tud olvasni PCX-ben");
         }
     }
-    if (!pic->lefoglal(width, height)) {
+    if (!pic->allocate(width, height)) {
         in.fail("pcx !lefoglal!");
     }
     for (int r = 0; r < height; ++r) {
-        decode_row(in, pic->getptr(r), width, bytes_per_line);
+        decode_row(in, pic->row_pointer(r), width, bytes_per_line);
     }
     in.close();
 }
 
-int pcxtopal(const char* name, unsigned char* palette) {
-    std::FILE* f = qopen(name, "rb");
+int read_pcx_palette(const char* name, unsigned char* palette) {
+    std::FILE* f = archive_open(name, "rb");
     if (!f) {
-        hiba("pcxtopal-ban nem tudta megnyitni file-t!: ", name);
+        internal_error("pcxtopal-ban nem tudta megnyitni file-t!: ", name);
     }
     auto fail = [&](const char* message) {
-        qclose(f);
-        hiba(message, name);
+        archive_close(f);
+        internal_error(message, name);
     };
-    if (qseek(f, -(PALETTE_BYTES + 1), SEEK_END) != 0) {
+    if (archive_seek(f, -(PALETTE_BYTES + 1), SEEK_END) != 0) {
         fail("Nem tud visszalepni palettahoz 768-at PCX-ben!: ");
     }
     const int marker = std::fgetc(f);
@@ -178,18 +178,18 @@ int pcxtopal(const char* name, unsigned char* palette) {
     for (int i = 0; i < PALETTE_BYTES; ++i) {
         palette[i] = static_cast<unsigned char>(raw[i] >> 2);
     }
-    qclose(f);
+    archive_close(f);
     return 1;
 }
 
 namespace {
 
-void encode_row(pic8* pic, int row, std::vector<unsigned char>& out) {
-    const int width = pic->getxsize();
-    const unsigned char* pixels = pic->getptr(row);
+void encode_row(picture* pic, int row, std::vector<unsigned char>& out) {
+    const int width = pic->get_xsize();
+    const unsigned char* pixels = pic->row_pointer(row);
     int x = 0;
     while (x < width) {
-        int n = pic->runlength(x, row, width);
+        int n = pic->run_length(x, row, width);
         const unsigned char value = pixels[x];
         if (n >= 2) {
             if (n > MAX_RUN) {
@@ -212,28 +212,28 @@ void encode_row(pic8* pic, int row, std::vector<unsigned char>& out) {
 
 }  // namespace
 
-void pcxsave(const char* name, pic8* pic, const unsigned char* palette) {
+void save_pcx_file(const char* name, picture* pic, const unsigned char* palette) {
     std::FILE* f = open_file(name, "wb");
     if (!f) {
-        hiba("pcxsave-ben nem nyilik file!: ", name);
+        internal_error("pcxsave-ben nem nyilik file!: ", name);
     }
-    pcxwrite(f, name, pic, palette, true);
+    write_pcx_bytes(f, name, pic, palette, true);
     // A failed flush at closing is a failed write too.
     if (std::fclose(f) != 0) {
-        hiba("pcxsave-ben nem ir!: ", name);
+        internal_error("pcxsave-ben nem ir!: ", name);
     }
 }
 
-void pcxwrite(std::FILE* f, const char* name, pic8* pic, const unsigned char* palette,
-              bool close_on_failure) {
+void write_pcx_bytes(std::FILE* f, const char* name, picture* pic, const unsigned char* palette,
+                     bool close_on_failure) {
     auto fail = [&](const char* message) {
         if (close_on_failure) {
             std::fclose(f);
         }
-        hiba(message, name);
+        internal_error(message, name);
     };
-    const int width = pic->getxsize();
-    const int height = pic->getysize();
+    const int width = pic->get_xsize();
+    const int height = pic->get_ysize();
     unsigned char header[HEADER_SIZE];
     std::memset(header, 0, sizeof header);
     header[0] = 10;
@@ -272,11 +272,11 @@ void pcxwrite(std::FILE* f, const char* name, pic8* pic, const unsigned char* pa
     }
 }
 
-ddpal* pcxpal(const char* name) {
+palette* palette_from_pcx(const char* name) {
     unsigned char bytes[768];
-    pcxtopal(name, bytes);
+    read_pcx_palette(name, bytes);
     if (std::strcmp(name, "intro.pcx") == 0) {
         bytes[0] = bytes[1] = bytes[2] = 0;
     }
-    return new ddpal(bytes);
+    return new palette(bytes);
 }

@@ -35,7 +35,7 @@ template <class T>
 T* allocate_or_fail(std::size_t count, const char* message) {
     T* block = new (std::nothrow) T[count];
     if (!block) {
-        hibamem(message);
+        fatal_error(message);
     }
     return block;
 }
@@ -52,33 +52,33 @@ bool odd_row_mode() {
 
 // --- Construction and storage ---
 
-pic8::pic8() = default;
+picture::picture() = default;
 
 // The other constructors delegate to the empty one: should a failure be
 // caught (tests, tools), the destructor then frees whatever was allocated.
-pic8::pic8(int xs, int ys) : pic8() {
-    lefoglal(xs, ys);
+picture::picture(int xs, int ys) : picture() {
+    allocate(xs, ys);
 }
 
-pic8::pic8(const char* name, std::FILE* file) : pic8() {
+picture::picture(const char* name, std::FILE* file) : picture() {
     const char* dot = std::strrchr(file_name_of(name).data(), '.');
     if (!dot) {
-        hiba("pic8 konstruktor nem talalt pontot nevben!: ", name);
+        internal_error("pic8 konstruktor nem talalt pontot nevben!: ", name);
     }
     if (same_extension(dot, ".spr")) {
-        spritebeolvaso(this, name, file);
+        load_spr(this, name, file);
     } else if (same_extension(dot, ".pcx")) {
-        pcxbeolvaso(this, name, file);
+        load_pcx(this, name, file);
     } else {
-        hiba("pic8 konstruktor nem ismeri kiterjesztest nevben!: ", name);
+        internal_error("pic8 konstruktor nem ismeri kiterjesztest nevben!: ", name);
     }
 }
 
-pic8::~pic8() {
+picture::~picture() {
     free_all();
 }
 
-void pic8::free_all() {
+void picture::free_all() {
     if (!rows_shared) {
         delete[] rows;
     }
@@ -90,14 +90,14 @@ void pic8::free_all() {
     delete[] blocks;
     blocks = nullptr;
     block_count = 0;
-    delete[] sprite;
-    sprite = nullptr;
-    sprite_length = 0;
+    delete[] run_list;
+    run_list = nullptr;
+    run_list_length = 0;
     row_capacity = 0;
 }
 
-pic8* pic8::new_physical(int xs, int ys) {
-    pic8* screen = new pic8();
+picture* picture::new_physical(int xs, int ys) {
+    picture* screen = new picture();
     screen->physical = 1;
     screen->xsize = xs;
     screen->ysize = ys;
@@ -105,19 +105,19 @@ pic8* pic8::new_physical(int xs, int ys) {
     return screen;
 }
 
-int pic8::lefoglal(int xs, int ys) {
+int picture::allocate(int xs, int ys) {
     if (rows || blocks) {
-        hiba("Bhiba pic8::lefoglalban!");
+        internal_error("Bhiba pic8::lefoglalban!");
     }
     // Sizes are 16-bit signed values.
     if (xs > 32767 || ys > 32767) {
-        hiba("sizep tul pici pic8::lefoglalban!");
+        internal_error("sizep tul pici pic8::lefoglalban!");
     }
     xsize = xs;
     ysize = ys;
     stride = ((xs + (odd_rows ? 1 : 0)) + 3) / 4 * 4;
     if (stride <= 0 || xsize <= 0 || ysize <= 0) {
-        hiba("sizep tul pici pic8::lefoglalban!");
+        internal_error("sizep tul pici pic8::lefoglalban!");
     }
     const int rows_per_block = BLOCK_BYTES / stride;
     const int full_blocks = ysize / rows_per_block;
@@ -147,7 +147,7 @@ int pic8::lefoglal(int xs, int ys) {
     return 1;
 }
 
-void pic8::share_rows(pic8* owner) {
+void picture::share_rows(picture* owner) {
     if (rows && !rows_shared) {
         free_all();
     }
@@ -160,7 +160,7 @@ void pic8::share_rows(pic8* owner) {
     success = owner->success;
 }
 
-void pic8::drop_shared_rows() {
+void picture::drop_shared_rows() {
     if (rows_shared) {
         rows = nullptr;
         rows_shared = false;
@@ -171,70 +171,70 @@ void pic8::drop_shared_rows() {
 
 // --- Pixels ---
 
-void pic8::ppixel(int x, int y, unsigned char colour) {
+void picture::put_pixel(int x, int y, unsigned char colour) {
     if (!success) {
-        hiba("pic8::ppixelben success = 0!");
+        internal_error("pic8::ppixelben success = 0!");
     }
     if (x < 0 || y < 0 || x >= xsize || y >= ysize) {
         return;
     }
     if (physical) {
-        screenpixel(x, y, colour);
+        set_screen_pixel(x, y, colour);
         return;
     }
     rows[y][x] = colour;
 }
 
-unsigned char gpixel(const pic8* pic, int x, int y) {
+unsigned char get_pixel(const picture* pic, int x, int y) {
     if (!pic->success) {
-        hiba("pic8::ppixelben success = 0!");
+        internal_error("pic8::ppixelben success = 0!");
     }
     if (x < 0 || y < 0 || x >= pic->xsize || y >= pic->ysize) {
         return 0;
     }
     if (pic->physical) {
-        hiba("gpixel fizikaira!");
+        internal_error("gpixel fizikaira!");
     }
     return pic->rows[y][x];
 }
 
-unsigned char pic8::gpixel(int x, int y) const {
-    return ::gpixel(this, x, y);
+unsigned char picture::get_pixel(int x, int y) const {
+    return ::get_pixel(this, x, y);
 }
 
-unsigned char* pic8::getptr(int y) {
+unsigned char* picture::row_pointer(int y) {
     if (!success) {
-        hiba("pic8::getptr success = 0!");
+        internal_error("pic8::getptr success = 0!");
     }
     if (y < 0 || y >= ysize) {
-        hiba("pic8::getptr y kint van!");
+        internal_error("pic8::getptr y kint van!");
     }
     if (physical) {
-        hiba("pic8::getptr meghivasa fizikai kepernyore!");
+        internal_error("pic8::getptr meghivasa fizikai kepernyore!");
     }
     return rows[y];
 }
 
-void pic8::fill(unsigned char colour) {
+void picture::fill(unsigned char colour) {
     if (physical) {
         unsigned char span[256];
         std::memset(span, colour, sizeof span);
         for (int y = 0; y < ysize; ++y) {
             for (int x = 0; x < xsize; x += 256) {
                 const int n = (xsize - x < 256) ? xsize - x : 256;
-                screenrowwrite(x, y, span, n);
+                write_screen_row(x, y, span, n);
             }
         }
         return;
     }
     for (int y = 0; y < ysize; ++y) {
-        std::memset(getptr(y), colour, xsize);
+        std::memset(row_pointer(y), colour, xsize);
     }
 }
 
-void pic8::fillbox(int x1, int y1, int x2, int y2, unsigned char colour) {
+void picture::fill_box(int x1, int y1, int x2, int y2, unsigned char colour) {
     if (physical) {
-        hiba("pic8::fillbox meghivasa fizikai kepernyore!");
+        internal_error("pic8::fillbox meghivasa fizikai kepernyore!");
     }
     if (x1 > x2) {
         std::swap(x1, x2);
@@ -258,34 +258,34 @@ void pic8::fillbox(int x1, int y1, int x2, int y2, unsigned char colour) {
         return;
     }
     for (int y = y1; y <= y2; ++y) {
-        std::memset(getptr(y) + x1, colour, x2 - x1 + 1);
+        std::memset(row_pointer(y) + x1, colour, x2 - x1 + 1);
     }
 }
 
-void pic8::vizszegmens(int x, int y, int n, const unsigned char* table) {
+void picture::recolour_horizontal_run(int x, int y, int n, const unsigned char* table) {
     if (x < 0 || y < 0 || static_cast<long long>(x) + n - 1 >= xsize || y >= ysize) {
-        hiba("pic8::vizszegmens-ben x, y kilog!");
+        internal_error("pic8::vizszegmens-ben x, y kilog!");
     }
     if (n <= 0) {
         return;
     }
-    unsigned char* p = getptr(y) + x;
+    unsigned char* p = row_pointer(y) + x;
     for (int i = 0; i < n; ++i) {
         p[i] = table[p[i]];
     }
 }
 
-void pic8::fuggszegmens(int x, int y, int n, const unsigned char* table) {
+void picture::recolour_vertical_run(int x, int y, int n, const unsigned char* table) {
     if (x < 0 || y < 0 || x >= xsize || static_cast<long long>(y) + n - 1 >= ysize) {
-        hiba("pic8::vizszegmens-ben x, y kilog!");
+        internal_error("pic8::vizszegmens-ben x, y kilog!");
     }
     for (int i = 0; i < n; ++i) {
-        unsigned char* p = getptr(y + i) + x;
+        unsigned char* p = row_pointer(y + i) + x;
         *p = table[*p];
     }
 }
 
-void pic8::line(int x1, int y1, int x2, int y2, unsigned char colour) {
+void picture::line(int x1, int y1, int x2, int y2, unsigned char colour) {
     if (x1 > x2) {
         std::swap(x1, x2);
     }
@@ -293,27 +293,27 @@ void pic8::line(int x1, int y1, int x2, int y2, unsigned char colour) {
         std::swap(y1, y2);
     }
     if (x1 != x2 && y1 != y2) {
-        hiba("pic8::line egyenlore csak vizszintes es fuggoleges vonalakat tud!");
+        internal_error("pic8::line egyenlore csak vizszintes es fuggoleges vonalakat tud!");
     }
-    // Every pixel goes through ppixel (so it is clipped); the loops skip the
+    // Every pixel goes through put_pixel (so it is clipped); the loops skip the
     // part that lies outside anyway.
     if (y1 == y2) {
         const int from = x1 < -1 ? -1 : x1;
         const int to = x2 > xsize ? xsize : x2;
         for (int x = from; x <= to; ++x) {
-            ppixel(x, y1, colour);
+            put_pixel(x, y1, colour);
         }
     } else {
         const int from = y1 < -1 ? -1 : y1;
         const int to = y2 > ysize ? ysize : y2;
         for (int y = from; y <= to; ++y) {
-            ppixel(x1, y, colour);
+            put_pixel(x1, y, colour);
         }
     }
 }
 
-int pic8::runlength(int x, int y, int end) {
-    const unsigned char* row = getptr(y);
+int picture::run_length(int x, int y, int end) {
+    const unsigned char* row = row_pointer(y);
     if (x < 0 || x >= xsize) {
         return 1;
     }
@@ -328,52 +328,52 @@ int pic8::runlength(int x, int y, int end) {
     return n;
 }
 
-void pic8::flipvertical() {
+void picture::flip_vertical() {
     for (int y = 0; y < ysize / 2; ++y) {
-        unsigned char* a = getptr(y);
-        unsigned char* b = getptr(ysize - 1 - y);
+        unsigned char* a = row_pointer(y);
+        unsigned char* b = row_pointer(ysize - 1 - y);
         for (int x = 0; x < xsize; ++x) {
             std::swap(a[x], b[x]);
         }
     }
 }
 
-void pic8::keszitbelsot(int x1, int y1, int x2, int y2, pic8* outer) {
+void picture::make_window_onto(int x1, int y1, int x2, int y2, picture* outer) {
     const int xs = x2 - x1 + 1;
     const int ys = y2 - y1 + 1;
     if (x1 < 0 || y1 < 0 || x2 > 639 || y2 > 479 || xs <= 0 || ys <= 0) {
-        hiba("pic8::keszitbelsot!");
+        internal_error("pic8::keszitbelsot!");
     }
     // The window's rows live in this picture's own row table, and must lie
     // inside the outer picture.
     if (!outer || physical || rows_shared || ys > row_capacity || outer->physical ||
         x2 >= outer->xsize || y2 >= outer->ysize) {
-        hiba("pic8::keszitbelsot!");
+        internal_error("pic8::keszitbelsot!");
     }
     for (int i = 0; i < ys; ++i) {
-        rows[i] = outer->getptr(y1 + i) + x1;
+        rows[i] = outer->row_pointer(y1 + i) + x1;
     }
     xsize = xs;
     ysize = ys;
     success = 1;
 }
 
-void pic8::makesprite() {
-    spriteadat8(this, ::gpixel(this, 0, 0));
+void picture::make_sprite() {
+    build_run_list(this, ::get_pixel(this, 0, 0));
 }
 
-void pic8::makesprite(unsigned char transparent) {
-    spriteadat8(this, transparent);
+void picture::make_sprite(unsigned char transparent) {
+    build_run_list(this, transparent);
 }
 
-void spriteadat8(pic8* pic, unsigned char transparent) {
+void build_run_list(picture* pic, unsigned char transparent) {
     std::unique_ptr<unsigned char[]> scratch(new (std::nothrow) unsigned char[SPRITE_SCRATCH_SIZE]);
     if (!scratch) {
-        hibamem("spriteadat8-ban memory!");
+        fatal_error("spriteadat8-ban memory!");
     }
     int length = 0;
     for (int y = 0; y < pic->ysize; ++y) {
-        const unsigned char* row = pic->getptr(y);
+        const unsigned char* row = pic->row_pointer(y);
         int x = 0;
         while (x < pic->xsize) {
             int n = 0;
@@ -388,7 +388,7 @@ void spriteadat8(pic8* pic, unsigned char transparent) {
                 }
             }
             if (length + 2 >= SPRITE_SCRATCH_SIZE) {
-                hiba("Nem fer be egy szegmensbe spriteadat!");
+                internal_error("Nem fer be egy szegmensbe spriteadat!");
             }
             scratch[length] = kind;
             scratch[length + 1] = static_cast<unsigned char>(n);
@@ -398,32 +398,32 @@ void spriteadat8(pic8* pic, unsigned char transparent) {
     }
     unsigned char* list = new (std::nothrow) unsigned char[length > 0 ? length : 1];
     if (!list) {
-        hibamem("spriteadat8-ban memory!");
+        fatal_error("spriteadat8-ban memory!");
     }
     std::memcpy(list, scratch.get(), length);
-    delete[] pic->sprite;
-    pic->sprite = list;
-    pic->sprite_length = static_cast<unsigned short>(length);
+    delete[] pic->run_list;
+    pic->run_list = list;
+    pic->run_list_length = static_cast<unsigned short>(length);
 }
 
 // --- Files ---
 
-void pic8::save(const char* name, const unsigned char* palette, std::FILE* file) {
+void picture::save(const char* name, const unsigned char* palette, std::FILE* file) {
     if (!success) {
-        hiba("pic8::save-ben nem success!");
+        internal_error("pic8::save-ben nem success!");
     }
     if (physical) {
-        hiba("Fizikai kepernyore save hivasa!");
+        internal_error("Fizikai kepernyore save hivasa!");
     }
     const char* dot = std::strchr(file_name_of(name).data(), '.');
     if (!dot) {
-        hiba("pic8::save-ben nem talalt pontot nevben!: ", name);
+        internal_error("pic8::save-ben nem talalt pontot nevben!: ", name);
     }
     if (same_extension(dot, ".spr")) {
-        spritesave(name, file);
+        write_spr(name, file);
     } else if (same_extension(dot, ".pcx")) {
-        pcxsave(name, this, palette);
+        save_pcx_file(name, this, palette);
     } else {
-        hiba("pic8::save-ben nem ismeri kiterjesztest nevben!: ", name);
+        internal_error("pic8::save-ben nem ismeri kiterjesztest nevben!: ", name);
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
-// pic8: the one picture type. A rectangle of 8-bit palette indices reached
+// picture: the one picture type. A rectangle of 8-bit palette indices reached
 // row by row through a row table, so that a picture can also be a window onto
-// another one (keszitbelsot) without copying. With the physical flag set it
-// stands for the screen itself (fizkep): its pixel traffic goes to the
-// screen rows of platform/screen.h. With a run list it is a sprite, and blt8
+// another one (make_window_onto) without copying. With the physical flag set it
+// stands for the screen itself (physical_screen): its pixel traffic goes to the
+// screen rows of platform/screen.h. With a run list it is a sprite, and blit
 // copies only its opaque pixels.
 
 #include <cstdio>
@@ -11,10 +11,10 @@
 // Run list bytes: "K" count = opaque pixels, "N" count = transparent pixels.
 inline constexpr unsigned char SPRITE_OPAQUE = 'K';
 inline constexpr unsigned char SPRITE_TRANSPARENT = 'N';
-// The scratch area of spriteadat8: a list must stay below this many bytes.
+// The scratch area of build_run_list: a list must stay below this many bytes.
 inline constexpr int SPRITE_SCRATCH_SIZE = 20000;
-// The blt8 argument value that stands for the whole source.
-inline constexpr int BLT_DEFAULT = -10000;
+// The blit argument value that stands for the whole source.
+inline constexpr int BLIT_WHOLE = -10000;
 // Frame strips: frames are FRAME_SIZE x FRAME_SIZE, at most MAX_FRAMES.
 inline constexpr int FRAME_SIZE = 40;
 inline constexpr int MAX_FRAMES = 1000;
@@ -25,65 +25,65 @@ inline constexpr int MAX_FRAMES = 1000;
 void set_odd_row_mode(bool on);
 bool odd_row_mode();
 
-class pic8 {
+class picture {
   public:
     // A picture with no rows (success 0), e.g. a header that later shares
     // another picture's rows.
-    pic8();
+    picture();
     // A blank picture of colour 0.
-    pic8(int xsize, int ysize);
+    picture(int xsize, int ysize);
     // Loads a ".pcx" or ".spr" file (by the name's last dot, any case). With
     // an open file, reads from its current position and leaves it open;
-    // otherwise opens the name through qopen.
-    explicit pic8(const char* name, std::FILE* file = nullptr);
-    ~pic8();
+    // otherwise opens the name through archive_open.
+    explicit picture(const char* name, std::FILE* file = nullptr);
+    ~picture();
 
-    pic8(const pic8&) = delete;
-    pic8& operator=(const pic8&) = delete;
+    picture(const picture&) = delete;
+    picture& operator=(const picture&) = delete;
 
     // The screen picture: physical flag set, the given size, no rows.
-    static pic8* new_physical(int xsize, int ysize);
+    static picture* new_physical(int xsize, int ysize);
 
     // Allocates the rows (cleared to 0). Returns 1.
-    int lefoglal(int xsize, int ysize);
+    int allocate(int xsize, int ysize);
 
     // Writes a ".pcx" (with the 6-bit palette, or a grey ramp without one)
     // or a ".spr" (into the open file when given), by the name's first dot.
     void save(const char* name, const unsigned char* palette = nullptr, std::FILE* file = nullptr);
 
-    int getxsize() const { return xsize; }
-    int getysize() const { return ysize; }
+    int get_xsize() const { return xsize; }
+    int get_ysize() const { return ysize; }
 
     // Outside the picture nothing happens.
-    void ppixel(int x, int y, unsigned char colour);
-    // Same as the free gpixel.
-    unsigned char gpixel(int x, int y) const;
-    unsigned char* getptr(int y);
+    void put_pixel(int x, int y, unsigned char colour);
+    // Same as the free get_pixel.
+    unsigned char get_pixel(int x, int y) const;
+    unsigned char* row_pointer(int y);
 
     void fill(unsigned char colour);
     // Corners in any order; clipped.
-    void fillbox(int x1, int y1, int x2, int y2, unsigned char colour);
+    void fill_box(int x1, int y1, int x2, int y2, unsigned char colour);
     // Recolours a horizontal (vertical) run of n pixels through a 256-byte table.
-    void vizszegmens(int x, int y, int n, const unsigned char* table);
-    void fuggszegmens(int x, int y, int n, const unsigned char* table);
+    void recolour_horizontal_run(int x, int y, int n, const unsigned char* table);
+    void recolour_vertical_run(int x, int y, int n, const unsigned char* table);
     // Horizontal or vertical lines only; clipped.
     void line(int x1, int y1, int x2, int y2, unsigned char colour);
     // How many pixels from (x, y) rightwards, before column end, equal the
     // pixel at (x, y) (at least 1).
-    int runlength(int x, int y, int end);
-    void flipvertical();
+    int run_length(int x, int y, int end);
+    void flip_vertical();
     // Turns this picture into a window onto outer's rectangle (x1, y1)-(x2, y2).
     // This picture must have been allocated with at least as many rows.
-    void keszitbelsot(int x1, int y1, int x2, int y2, pic8* outer);
+    void make_window_onto(int x1, int y1, int x2, int y2, picture* outer);
     // Builds the run list; transparent colour default: the pixel at (0, 0).
-    void makesprite();
-    void makesprite(unsigned char transparent);
+    void make_sprite();
+    void make_sprite(unsigned char transparent);
     // Writes the picture as SPR (into the open file when given).
-    void spritesave(const char* name, std::FILE* file = nullptr);
+    void write_spr(const char* name, std::FILE* file = nullptr);
 
     // The frame header of the back buffer: use owner's row table while
     // locked, and drop it again. The rows stay owner's.
-    void share_rows(pic8* owner);
+    void share_rows(picture* owner);
     void drop_shared_rows();
 
     // --- The data, in order ---
@@ -93,8 +93,8 @@ class pic8 {
     unsigned char** rows = nullptr;  // ysize entries (row_capacity allocated)
     unsigned char** blocks = nullptr;
     int block_count = 0;
-    unsigned char* sprite = nullptr;  // run list, null unless a sprite
-    unsigned short sprite_length = 0;
+    unsigned char* run_list = nullptr;  // run list, null unless a sprite
+    unsigned short run_list_length = 0;
     int success = 0;
 
     // Bookkeeping of the row table itself.
@@ -107,41 +107,41 @@ class pic8 {
 };
 
 // The pixel at (x, y); 0 outside the picture.
-unsigned char gpixel(const pic8* pic, int x, int y);
+unsigned char get_pixel(const picture* pic, int x, int y);
 
 // Copies the rectangle (x1, y1)-(x2, y2) of source to dest at (x, y),
-// clipped to both; x1 == BLT_DEFAULT stands for the whole source. A sprite
+// clipped to both; x1 == BLIT_WHOLE stands for the whole source. A sprite
 // source copies only its opaque pixels.
-void blt8(pic8* dest, pic8* source, int x, int y, int x1 = BLT_DEFAULT, int y1 = BLT_DEFAULT,
-          int x2 = BLT_DEFAULT, int y2 = BLT_DEFAULT);
+void blit(picture* dest, picture* source, int x, int y, int x1 = BLIT_WHOLE, int y1 = BLIT_WHOLE,
+          int x2 = BLIT_WHOLE, int y2 = BLIT_WHOLE);
 
 // Resamples the whole source into the rectangle of dest (nearest pixel at
 // pixel centres); without a rectangle, into the whole of dest.
-void mintavetel8(pic8* dest, pic8* source, int x1, int y1, int x2, int y2);
-void mintavetel8(pic8* dest, pic8* source);
+void resample(picture* dest, picture* source, int x1, int y1, int x2, int y2);
+void resample(picture* dest, picture* source);
 
 // Builds the run list of pic with the given transparent colour.
-void spriteadat8(pic8* pic, unsigned char transparent);
+void build_run_list(picture* pic, unsigned char transparent);
 
 // Sprite frames cut from a strip of 40-pixel-wide frames. Each frame is
 // flipped top to bottom and made a sprite with the strip's pixel (0, 0) as
 // transparent colour. The name is shown in the messages.
-class framelist {
+class frame_list {
   public:
-    framelist(pic8* strip, const char* name);
-    ~framelist();
+    frame_list(picture* strip, const char* name);
+    ~frame_list();
 
-    framelist(const framelist&) = delete;
-    framelist& operator=(const framelist&) = delete;
+    frame_list(const frame_list&) = delete;
+    frame_list& operator=(const frame_list&) = delete;
 
     int count() const { return frame_count; }
     // Frame index (0-based).
-    pic8* get(int index);
+    picture* get(int index);
     // The frame shown at game time t: trunc(t / 0.014) mod count.
-    pic8* attime(double t);
+    picture* frame_at_time(double t);
 
   private:
-    framelist();
+    frame_list();
     int frame_count = 0;
-    pic8* frames[MAX_FRAMES] = {};
+    picture* frames[MAX_FRAMES] = {};
 };

@@ -11,36 +11,36 @@ namespace {
 constexpr int ROW_STRIDE = 256;
 }
 
-kiskep::kiskep(const char* name) {
-    convert(new pic8(name));
+sampled_picture::sampled_picture(const char* name) {
+    convert(new picture(name));
 }
 
-kiskep::kiskep(pic8* picture) {
+sampled_picture::sampled_picture(picture* picture) {
     convert(picture);
 }
 
-kiskep::~kiskep() {
+sampled_picture::~sampled_picture() {
     delete[] pixels;
 }
 
-void kiskep::convert(pic8* picture) {
+void sampled_picture::convert(picture* loaded) {
     // The source goes away in every case, the fatal ones included.
-    std::unique_ptr<pic8> source(picture);
-    atlatszo = gpixel(source.get(), 0, 0);
-    xsize = source->getxsize();
-    ysize = source->getysize();
+    std::unique_ptr<picture> source(loaded);
+    transparent_colour = get_pixel(source.get(), 0, 0);
+    xsize = source->get_xsize();
+    ysize = source->get_ysize();
     if (xsize >= ROW_STRIDE || ysize >= ROW_STRIDE) {
-        hiba("kiskepben size > 255!");
+        internal_error("kiskepben size > 255!");
     }
     size = ysize * ROW_STRIDE;
     pixels = new (std::nothrow) unsigned char[size > 0 ? size : 1];
     if (!pixels) {
-        hibamem("memory!");
+        fatal_error("memory!");
     }
-    std::memset(pixels, atlatszo, size);
+    std::memset(pixels, transparent_colour, size);
     for (int y = 0; y < ysize; ++y) {
         for (int x = 0; x < xsize; ++x) {
-            pixels[x + ROW_STRIDE * y] = gpixel(source.get(), x, y);
+            pixels[x + ROW_STRIDE * y] = get_pixel(source.get(), x, y);
         }
     }
 }

@@ -7,104 +7,104 @@
 
 namespace {
 
-pic8* back_buffer = nullptr;
-pic8* frame_header = nullptr;
+picture* back_buffer = nullptr;
+picture* frame_header = nullptr;
 bool back_locked = false;
 bool front_locked = false;
 
 }  // namespace
 
-pic8* fizkep = nullptr;
+picture* physical_screen = nullptr;
 
-void setmode8_l(int res) {
+void set_graphics_mode(int res) {
     set_screen_resolution(res);
-    if (!fizkep) {
-        fizkep = pic8::new_physical(SCREEN_XSIZE, SCREEN_YSIZE);
+    if (!physical_screen) {
+        physical_screen = picture::new_physical(SCREEN_XSIZE, SCREEN_YSIZE);
     }
 }
 
-pic8* init_d_dd() {
+picture* create_back_buffer() {
     if (back_buffer) {
-        hiba("init_d_dd ketszer hivva!");
+        internal_error("init_d_dd ketszer hivva!");
     }
-    back_buffer = new pic8(SCREEN_XSIZE, SCREEN_YSIZE);
+    back_buffer = new picture(SCREEN_XSIZE, SCREEN_YSIZE);
     return back_buffer;
 }
 
-unsigned char** lockbackbuffer() {
+unsigned char** lock_back_buffer() {
     if (!back_buffer) {
-        hiba("lockbackbuffer init_d_dd hivasa nelkul!");
+        internal_error("lockbackbuffer init_d_dd hivasa nelkul!");
     }
     return back_buffer->rows;
 }
 
-void unlockbackbuffer() {
+void present_back_buffer() {
     if (!back_buffer) {
-        hiba("unlockbackbuffer init_d_dd hivasa nelkul!");
+        internal_error("unlockbackbuffer init_d_dd hivasa nelkul!");
     }
     for (int i = 0; i < SCREEN_YSIZE; ++i) {
-        screenrowwrite(0, i, back_buffer->getptr(SCREEN_YSIZE - 1 - i), SCREEN_XSIZE);
+        write_screen_row(0, i, back_buffer->row_pointer(SCREEN_YSIZE - 1 - i), SCREEN_XSIZE);
     }
     present_screen();
 }
 
-pic8* lbb_p() {
+picture* lock_frame() {
     if (back_locked || front_locked) {
-        hiba("lbb_p lock!");
+        internal_error("lbb_p lock!");
     }
     back_locked = true;
     if (!frame_header) {
-        frame_header = new pic8();
+        frame_header = new picture();
         frame_header->xsize = SCREEN_XSIZE;
         frame_header->ysize = SCREEN_YSIZE;
     }
-    lockbackbuffer();
+    lock_back_buffer();
     frame_header->share_rows(back_buffer);
     return frame_header;
 }
 
-void ulbb_p() {
+void unlock_frame() {
     if (!back_locked || front_locked) {
-        hiba("ulbb_p lock!");
+        internal_error("ulbb_p lock!");
     }
     back_locked = false;
-    unlockbackbuffer();
+    present_back_buffer();
     frame_header->drop_shared_rows();
 }
 
-void lfb_p() {
+void lock_screen() {
     if (back_locked || front_locked) {
-        hiba("lfb_p lock!");
+        internal_error("lfb_p lock!");
     }
     front_locked = true;
 }
 
-void ulfb_p() {
+void unlock_screen() {
     if (!front_locked || back_locked) {
-        hiba("ulfb_p lock!");
+        internal_error("ulfb_p lock!");
     }
     front_locked = false;
 }
 
-void lfbpixel(int x, int y, int colour) {
+void locked_screen_pixel(int x, int y, int colour) {
     if (!front_locked) {
-        hiba("53e983");
+        internal_error("53e983");
     }
-    screenpixel(x, y, colour);
+    set_screen_pixel(x, y, colour);
 }
 
-void blttoscreen(pic8* picture) {
+void blit_to_screen(picture* picture) {
     if (front_locked) {
-        hiba("5398765");
+        internal_error("5398765");
     }
-    blt8(fizkep, picture, 0, 0);
+    blit(physical_screen, picture, 0, 0);
 }
 
-void bltrecttoscreen(pic8* picture, int x1, int y1, int x2, int y2) {
+void blit_rect_to_screen(picture* picture, int x1, int y1, int x2, int y2) {
     if (front_locked) {
-        hiba("879666");
+        internal_error("879666");
     }
-    blt8(fizkep, picture, x1, y1, x1, y1, x2, y2);
+    blit(physical_screen, picture, x1, y1, x1, y1, x2, y2);
 }
 
 void release_screen_locks() {

@@ -4,39 +4,39 @@
 // buffer and drawing straight onto the screen apart.
 //
 // The back buffer's row 0 is the bottom screen line: presenting flips it.
-// Pictures copied with blttoscreen / bltrecttoscreen are not flipped: their
+// Pictures copied with blit_to_screen / blit_rect_to_screen are not flipped: their
 // row 0 is the top line.
 
-class pic8;
+class picture;
 
 // Sets the graphics mode (platform/screen.h); the first call also creates
-// fizkep.
-void setmode8_l(int res);
+// physical_screen.
+void set_graphics_mode(int res);
 
-// The physical-screen picture, created by the first setmode8_l; null before.
-extern pic8* fizkep;
+// The physical-screen picture, created by the first set_graphics_mode; null before.
+extern picture* physical_screen;
 
 // Creates the back buffer (once) and returns it.
-pic8* init_d_dd();
+picture* create_back_buffer();
 // The back buffer's row table.
-unsigned char** lockbackbuffer();
+unsigned char** lock_back_buffer();
 // Copies the back buffer to the screen, flipped, and presents it.
-void unlockbackbuffer();
+void present_back_buffer();
 
 // Locks the back buffer for one frame: a header picture with its rows.
-pic8* lbb_p();
+picture* lock_frame();
 // Unlocks and presents.
-void ulbb_p();
+void unlock_frame();
 
-// Lock and unlock the screen for direct drawing (lfbpixel).
-void lfb_p();
-void ulfb_p();
-void lfbpixel(int x, int y, int colour);
+// Lock and unlock the screen for direct drawing (locked_screen_pixel).
+void lock_screen();
+void unlock_screen();
+void locked_screen_pixel(int x, int y, int colour);
 
 // The whole picture to the screen at (0, 0), clipped.
-void blttoscreen(pic8* picture);
+void blit_to_screen(picture* picture);
 // The rectangle (x1, y1)-(x2, y2) of the picture to the same place on the screen.
-void bltrecttoscreen(pic8* picture, int x1, int y1, int x2, int y2);
+void blit_rect_to_screen(picture* picture, int x1, int y1, int x2, int y2);
 
 // Clears both locks (the fatal path draws its screen whatever was locked).
 void release_screen_locks();

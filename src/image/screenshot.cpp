@@ -19,7 +19,7 @@ const char* snapshot_name(int n, char (&buffer)[16]) {
     return buffer;
 }
 
-int save_snapshot(pic8* pic, const unsigned char* palette) {
+int save_snapshot(picture* pic, const unsigned char* palette) {
     for (int n = 0; n < SNAPSHOT_NAMES; n++) {
         char buffer[16];
         const char* name = snapshot_name(n, buffer);
@@ -30,14 +30,14 @@ int save_snapshot(pic8* pic, const unsigned char* palette) {
         if (!out.file()) {
             return -1;
         }
-        pcxwrite(out.file(), name, pic, palette, false);
+        write_pcx_bytes(out.file(), name, pic, palette, false);
         switch (out.commit_new()) {
             case safe_file::new_file::done:
                 return n;
             case safe_file::new_file::name_taken:
                 continue;
             case safe_file::new_file::failed:
-                hiba("pcxsave-ben nem ir!: ", name);
+                internal_error("pcxsave-ben nem ir!: ", name);
         }
     }
     return -1;

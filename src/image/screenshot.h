@@ -2,7 +2,7 @@
 // Screenshots: the picture saved as the first free snapNN.pcx of the
 // current directory.
 
-class pic8;
+class picture;
 
 // The name of screenshot number n ("snap00.pcx", ... "snap9999.pcx").
 const char* snapshot_name(int n, char (&buffer)[16]);
@@ -12,4 +12,4 @@ const char* snapshot_name(int n, char (&buffer)[16]);
 // number used, or -1 when the directory cannot be written or every name is
 // taken. A write that fails half way ends the program with the PCX writer's
 // message.
-int save_snapshot(pic8* pic, const unsigned char* palette);
+int save_snapshot(picture* pic, const unsigned char* palette);

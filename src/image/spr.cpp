@@ -31,16 +31,16 @@ class spr_input {
   public:
     spr_input(const char* name, std::FILE* file) : name_(name), file_(file) {
         if (!file_) {
-            file_ = qopen(name, "rb");
+            file_ = archive_open(name, "rb");
             if (!file_) {
-                hiba("pic8 spritebeolvaso nem tudta megnyitni file-t!: ", name);
+                internal_error("pic8 spritebeolvaso nem tudta megnyitni file-t!: ", name);
             }
             opened_here_ = true;
         }
     }
     [[noreturn]] void fail(const char* message) {
         close();
-        hiba(message, name_);
+        internal_error(message, name_);
     }
     void read(void* to, std::size_t n, const char* message) {
         if (std::fread(to, 1, n, file_) != n) {
@@ -50,7 +50,7 @@ class spr_input {
     void close() {
         if (opened_here_) {
             opened_here_ = false;
-            qclose(file_);
+            archive_close(file_);
         }
     }
     std::FILE* file() { return file_; }
@@ -67,7 +67,7 @@ int read_short(const unsigned char* p) {
 
 }  // namespace
 
-void spritebeolvaso(pic8* pic, const char* name, std::FILE* file) {
+void load_spr(picture* pic, const char* name, std::FILE* file) {
     spr_input in(name, file);
     const int magic = std::fgetc(in.file());
     if (magic == EOF) {
@@ -88,9 +88,9 @@ void spritebeolvaso(pic8* pic, const char* name, std::FILE* file) {
     if (left >= 0 && left < static_cast<long>(width) * height) {
         in.fail("Nem tudott olvasni SPRITE file-bol!: ");
     }
-    pic->lefoglal(width, height);
+    pic->allocate(width, height);
     for (int y = 0; y < height; ++y) {
-        in.read(pic->getptr(y), width, "Nem tudott olvasni SPRITE file-bol!: ");
+        in.read(pic->row_pointer(y), width, "Nem tudott olvasni SPRITE file-bol!: ");
     }
     char keyword[7];
     in.read(keyword, 7, "Nem tudott olvasni SPRITE file-bol!: ");
@@ -112,30 +112,30 @@ void spritebeolvaso(pic8* pic, const char* name, std::FILE* file) {
         delete[] list;
         in.fail("Nem tudott olvasni SPRITE file-bol sprite-ot!: ");
     }
-    delete[] pic->sprite;
-    pic->sprite = list;
-    pic->sprite_length = length;
+    delete[] pic->run_list;
+    pic->run_list = list;
+    pic->run_list_length = length;
     pic->success = 1;
     in.close();
 }
 
-void pic8::spritesave(const char* name, std::FILE* file) {
+void picture::write_spr(const char* name, std::FILE* file) {
     // Checked before anything is created, so that no broken file is left.
-    if (!sprite || sprite_length == 0) {
-        hiba("Nem tudott irni SPRITE file-ba!: ", name);
+    if (!run_list || run_list_length == 0) {
+        internal_error("Nem tudott irni SPRITE file-ba!: ", name);
     }
     std::FILE* f = file;
     if (!f) {
         f = open_file(name, "wb");
         if (!f) {
-            hiba("pic8::spritesave-ben nem tudta megnyitni file-t!: ", name);
+            internal_error("pic8::spritesave-ben nem tudta megnyitni file-t!: ", name);
         }
     }
     auto fail = [&](const char* message) {
         if (!file) {
             std::fclose(f);
         }
-        hiba(message, name);
+        internal_error(message, name);
     };
     const unsigned char head[5] = {
         SPR_MAGIC,
@@ -148,17 +148,17 @@ void pic8::spritesave(const char* name, std::FILE* file) {
         fail("pic8::spritesave-ben nem tud irni file-ba!: ");
     }
     for (int y = 0; y < ysize; ++y) {
-        if (std::fwrite(getptr(y), 1, xsize, f) != static_cast<std::size_t>(xsize)) {
+        if (std::fwrite(row_pointer(y), 1, xsize, f) != static_cast<std::size_t>(xsize)) {
             fail("Nem tudott irni SPRITE file-ba!: ");
         }
     }
-    const unsigned char length_bytes[2] = {static_cast<unsigned char>(sprite_length & 0xFF),
-                                           static_cast<unsigned char>(sprite_length >> 8)};
+    const unsigned char length_bytes[2] = {static_cast<unsigned char>(run_list_length & 0xFF),
+                                           static_cast<unsigned char>(run_list_length >> 8)};
     if (std::fwrite(SPR_KEYWORD, 1, 7, f) != 7 || std::fwrite(length_bytes, 1, 2, f) != 2 ||
-        std::fwrite(sprite, 1, sprite_length, f) != sprite_length) {
+        std::fwrite(run_list, 1, run_list_length, f) != run_list_length) {
         fail("Nem tudott irni SPRITE file-ba!: ");
     }
     if (!file && std::fclose(f) != 0) {
-        hiba("Nem tudott irni SPRITE file-ba!: ", name);
+        internal_error("Nem tudott irni SPRITE file-ba!: ", name);
     }
 }

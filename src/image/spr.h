@@ -5,13 +5,13 @@
 //   "-", width (16-bit), height (16-bit), width x height pixels row 0 first,
 //   "SPRITE" and a zero byte, list length L (16-bit), L bytes of "K"/"N" runs.
 //
-// pic8::spritesave writes this form.
+// picture::write_spr writes this form.
 
 #include <cstdio>
 
-class pic8;
+class picture;
 
 // Reads an SPR picture. Without an open file the name is opened through
-// qopen; with one, reading starts at its current position and the file stays
+// archive_open; with one, reading starts at its current position and the file stays
 // open.
-void spritebeolvaso(pic8* pic, const char* name, std::FILE* file);
+void load_spr(picture* pic, const char* name, std::FILE* file);

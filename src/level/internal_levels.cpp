@@ -28,12 +28,12 @@ const char* const member_names[INTERNAL_LEVEL_COUNT + 1] = {
     "level54.leb", "level55.leb",
 };
 
-constexpr int LGR_TABLE_NAME_SIZE = 9;  // 8 characters and the NUL
+constexpr int GRAPHICS_SET_NAME_FIELD_SIZE = 9;  // 8 characters and the NUL
 
-char (*lgr_table)[LGR_TABLE_NAME_SIZE] = nullptr;
+char (*graphics_set_names)[GRAPHICS_SET_NAME_FIELD_SIZE] = nullptr;
 
 // Stores the graphics set named by one line of lgrlist.txt, if the line is one.
-void take_lgrlist_line(const char* line) {
+void take_graphics_set_list_line(const char* line) {
     int n;
     char word[48];
     if (std::sscanf(line, "%d %47s", &n, word) != 2 || n < 1 || n > INTERNAL_LEVEL_COUNT) {
@@ -56,7 +56,7 @@ void take_lgrlist_line(const char* line) {
     if (length < 1 || length > 8 || !is_plain_83_name(name)) {
         return;
     }
-    std::strcpy(lgr_table[n], name);
+    std::strcpy(graphics_set_names[n], name);
 }
 
 // Closes a member even when the fatal path unwinds (tests).
@@ -64,7 +64,7 @@ struct member_closer {
     std::FILE* file;
     ~member_closer() {
         if (file) {
-            qclose(file);
+            archive_close(file);
         }
     }
 };
@@ -73,21 +73,22 @@ struct member_closer {
 
 const char* internal_member_name(int n) {
     if (n < 0 || n > INTERNAL_LEVEL_COUNT) {
-        hiba("internal_member_name-ben rossz sorszam!");
+        internal_error("internal_member_name-ben rossz sorszam!");
     }
     return member_names[n];
 }
 
-void read_lgrlist() {
-    if (lgr_table) {
+void read_graphics_set_list() {
+    if (graphics_set_names) {
         return;
     }
-    lgr_table = new (std::nothrow) char[INTERNAL_LEVEL_COUNT + 1][LGR_TABLE_NAME_SIZE];
-    if (!lgr_table) {
-        hibamem("memory");
+    graphics_set_names =
+        new (std::nothrow) char[INTERNAL_LEVEL_COUNT + 1][GRAPHICS_SET_NAME_FIELD_SIZE];
+    if (!graphics_set_names) {
+        fatal_error("memory");
     }
     for (int n = 0; n <= INTERNAL_LEVEL_COUNT; n++) {
-        std::strcpy(lgr_table[n], "default");
+        std::strcpy(graphics_set_names[n], "default");
     }
     std::FILE* file = open_file("lgr\\lgrlist.txt", "rt");
     if (!file) {
@@ -95,34 +96,34 @@ void read_lgrlist() {
     }
     char line[41];
     while (std::fgets(line, sizeof line, file)) {
-        take_lgrlist_line(line);
+        take_graphics_set_list_line(line);
     }
     std::fclose(file);
 }
 
-const char* internal_lgr_name(int n) {
-    read_lgrlist();
+const char* internal_graphics_set_name(int n) {
+    read_graphics_set_list();
     if (n < 1 || n > INTERNAL_LEVEL_COUNT) {
-        hiba("internal_lgr_name-ben rossz sorszam!");
+        internal_error("internal_lgr_name-ben rossz sorszam!");
     }
-    return lgr_table[n];
+    return graphics_set_names[n];
 }
 
-void reset_lgrlist() {
-    delete[] lgr_table;
-    lgr_table = nullptr;
+void reset_graphics_set_list() {
+    delete[] graphics_set_names;
+    graphics_set_names = nullptr;
 }
 
-void topol::read_internal(int number, const char* name) {
-    read_lgrlist();
-    member_closer member{qopen(internal_member_name(number), "rb")};
+void level::read_internal(int number, const char* name) {
+    read_graphics_set_list();
+    member_closer member{archive_open(internal_member_name(number), "rb")};
     if (!member.file) {
-        hiba("topol::topol-ban nem tudta nyitni file-t!: ", name);
+        internal_error("topol::topol-ban nem tudta nyitni file-t!: ", name);
     }
     read(member.file, name, false);
-    const char* lgr = internal_lgr_name(number);
+    const char* lgr = internal_graphics_set_name(number);
     if (file_exists(std::string("lgr\\") + lgr + ".lgr")) {
-        std::strncpy(lgr_name, lgr, LEVEL_LGR_NAME_SIZE - 1);
-        lgr_name[LEVEL_LGR_NAME_SIZE - 1] = 0;
+        std::strncpy(graphics_set_name, lgr, LEVEL_GRAPHICS_SET_NAME_SIZE - 1);
+        graphics_set_name[LEVEL_GRAPHICS_SET_NAME_SIZE - 1] = 0;
     }
 }

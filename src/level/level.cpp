@@ -11,7 +11,7 @@
 #include "level/internal_levels.h"
 #include "level/level_file_format.h"
 
-topol* Ptop = nullptr;
+level* current_level = nullptr;
 
 namespace {
 
@@ -30,16 +30,16 @@ std::string external_name(const char* name) {
 }
 
 // Reads one range-coded header value and returns its w.
-double read_range_value(std::FILE* file, double belyeg, const range_code& range,
+double read_range_value(std::FILE* file, double scaled_checksum, const range_code& range,
                         const char* outside_message) {
     double stored;
     if (!read_f64(file, &stored)) {
-        hiba("Nem tudott olvasni lev file-bol!");
+        internal_error("Nem tudott olvasni lev file-bol!");
     }
-    const double w = stored + belyeg;
+    const double w = stored + scaled_checksum;
     // Written so that NaN is outside too.
     if (!(w >= range.lower && w <= range.upper)) {
-        hiba(outside_message);
+        internal_error(outside_message);
     }
     return w;
 }
@@ -47,31 +47,31 @@ double read_range_value(std::FILE* file, double belyeg, const range_code& range,
 int read_count(std::FILE* file, const char* short_message) {
     double stored;
     if (!read_f64(file, &stored)) {
-        hiba(short_message);
+        internal_error(short_message);
     }
     return count_from_double(stored);
 }
 
 }  // namespace
 
-topol::topol(empty_tag) {
+level::level(empty_tag) {
     copy_name(level_name, LEVEL_NAME_SIZE, "Unnamed");
-    copy_name(lgr_name, LEVEL_LGR_NAME_SIZE, "DEFAULT");
+    copy_name(graphics_set_name, LEVEL_GRAPHICS_SET_NAME_SIZE, "DEFAULT");
     copy_name(ground_name, TEXTURE_NAME_SIZE, "ground");
     copy_name(sky_name, TEXTURE_NAME_SIZE, "sky");
 }
 
-topol::topol() : topol(empty_tag{}) {
-    const vekt2 box[4] = {{-24, -8}, {24, -8}, {24, 2}, {-24, 2}};
-    polygons[0] = new gyuru(box, 4, 0);
-    kerektomb[0] = new kerek(vekt2(-2, 0.5), KEREK_EXIT);
-    kerektomb[1] = new kerek(vekt2(2, 0.5), KEREK_START);
+level::level() : level(empty_tag{}) {
+    const vec2 box[4] = {{-24, -8}, {24, -8}, {24, 2}, {-24, 2}};
+    polygons[0] = new polygon(box, 4, 0);
+    objects[0] = new level_object(vec2(-2, 0.5), OBJECT_EXIT);
+    objects[1] = new level_object(vec2(2, 0.5), OBJECT_START);
 }
 
 // Delegating to the empty constructor makes the object complete before
 // reading starts, so a fatal path that unwinds still runs the destructor.
-topol::topol(const char* name) : topol(empty_tag{}) {
-    read_lgrlist();
+level::level(const char* name) : level(empty_tag{}) {
+    read_graphics_set_list();
     const int internal = internal_level_number(name);
     if (internal > 0) {
         read_internal(internal, name);
@@ -79,160 +79,162 @@ topol::topol(const char* name) : topol(empty_tag{}) {
     }
     file_handle file(open_file(external_name(name), "rb"));
     if (!file) {
-        hiba("topol::topol-ban nem tudta nyitni file-t!: ", name);
+        internal_error("topol::topol-ban nem tudta nyitni file-t!: ", name);
     }
     read(file.get(), name, true);
 }
 
-topol* topol::read_path(const std::string& path) {
-    std::unique_ptr<topol> level(new topol(empty_tag{}));
+level* level::read_path(const std::string& path) {
+    std::unique_ptr<level> loaded(new level(empty_tag{}));
     file_handle file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        hiba("topol::topol-ban nem tudta nyitni file-t!: ", path.c_str());
+        internal_error("topol::topol-ban nem tudta nyitni file-t!: ", path.c_str());
     }
-    level->read(file.get(), path.c_str(), true);
-    return level.release();
+    loaded->read(file.get(), path.c_str(), true);
+    return loaded.release();
 }
 
-topol::~topol() {
-    for (gyuru* polygon : polygons) {
+level::~level() {
+    for (polygon* polygon : polygons) {
         delete polygon;
     }
-    for (kerek* object : kerektomb) {
+    for (level_object* object : objects) {
         delete object;
     }
-    for (sprite* picture : sprites) {
+    for (level_picture* picture : pictures) {
         delete picture;
     }
 }
 
-void topol::read(std::FILE* file, const char* name, bool external) {
+void level::read(std::FILE* file, const char* name, bool external) {
     char magic[5];
     if (!read_bytes(file, magic, 5)) {
-        hiba("Nem tudott olvasni txt file-bol!");
+        internal_error("Nem tudott olvasni txt file-bol!");
     }
     if (std::memcmp(magic, LEVEL_MAGIC, 3) != 0) {
-        hiba("topol::topol( char* filenev )-ben nem stimmel eleje!");
+        internal_error("topol::topol( char* filenev )-ben nem stimmel eleje!");
     }
     unsigned char reserved[2];
     std::int32_t id;
     if (!read_bytes(file, reserved, 2) || !read_i32(file, &id)) {
-        hiba("Nem tudott olvasni lev file-bol!");
+        internal_error("Nem tudott olvasni lev file-bol!");
     }
     level_id = id;
-    double belyeg;
-    if (!read_f64(file, &belyeg)) {
-        hiba("Nem tudott olvasni lev file-bol double belyeget!");
+    double scaled_checksum;
+    if (!read_f64(file, &scaled_checksum)) {
+        internal_error("Nem tudott olvasni lev file-bol double belyeget!");
     }
-    read_range_value(file, belyeg, SARVAR_RANGE,
+    read_range_value(file, scaled_checksum, SPARE_RANGE,
                      "topol::topol-ban sarvarertek kivul esik tartomanyon!");
-    const double hiba_w = read_range_value(file, belyeg, HIBA_RANGE,
-                                           "topol::topol-ban hibaertek kivul esik tartomanyon!");
-    topology_errors = hiba_w > HIBA_RANGE.threshold ? 1 : 0;
-    const double lezart_w = read_range_value(
-        file, belyeg, LEZART_RANGE, "topol::topol-ban lezartertek kivul esik tartomanyon!");
-    locked = lezart_w > LEZART_RANGE.threshold ? 1 : 0;
+    const double topology_errors_w =
+        read_range_value(file, scaled_checksum, TOPOLOGY_ERRORS_RANGE,
+                         "topol::topol-ban hibaertek kivul esik tartomanyon!");
+    topology_errors = topology_errors_w > TOPOLOGY_ERRORS_RANGE.threshold ? 1 : 0;
+    const double locked_w =
+        read_range_value(file, scaled_checksum, LOCKED_RANGE,
+                         "topol::topol-ban lezartertek kivul esik tartomanyon!");
+    locked = locked_w > LOCKED_RANGE.threshold ? 1 : 0;
 
     if (!read_bytes(file, level_name, LEVEL_NAME_SIZE) ||
-        !read_bytes(file, lgr_name, LEVEL_LGR_NAME_SIZE) ||
+        !read_bytes(file, graphics_set_name, LEVEL_GRAPHICS_SET_NAME_SIZE) ||
         !read_bytes(file, ground_name, TEXTURE_NAME_SIZE) ||
         !read_bytes(file, sky_name, TEXTURE_NAME_SIZE)) {
-        hiba("Nem tudott olvasni lev file-bol!");
+        internal_error("Nem tudott olvasni lev file-bol!");
     }
     level_name[LEVEL_NAME_SIZE - 1] = 0;
-    lgr_name[LEVEL_LGR_NAME_SIZE - 1] = 0;
+    graphics_set_name[LEVEL_GRAPHICS_SET_NAME_SIZE - 1] = 0;
     ground_name[TEXTURE_NAME_SIZE - 1] = 0;
     sky_name[TEXTURE_NAME_SIZE - 1] = 0;
 
     const int polygon_count =
         read_count(file, "topol::topol-ban nem tudta olvasni lebego gyuruszamot!");
-    if (polygon_count > MAXGYURU) {
-        hiba("topol::topol-ban gyuruszam > MAXGYURU!: ", name);
+    if (polygon_count > MAX_POLYGONS) {
+        internal_error("topol::topol-ban gyuruszam > MAXGYURU!: ", name);
     }
     if (polygon_count <= 0) {
-        hiba("topol::topol-ban gyuruszam <= 0!");
+        internal_error("topol::topol-ban gyuruszam <= 0!");
     }
     const int object_count =
         read_count(file, "topol::topol-ban nem tudta olvasni lebego kerekszamot!");
-    if (object_count > MAXKEREK) {
-        hiba("topol::topol-ban kerekszam > MAXKEREK!: ", name);
+    if (object_count > MAX_OBJECTS) {
+        internal_error("topol::topol-ban kerekszam > MAXKEREK!: ", name);
     }
     if (object_count <= 0) {
-        hiba("topol::topol-ban kerekszam <= 0!");
+        internal_error("topol::topol-ban kerekszam <= 0!");
     }
     for (int i = 0; i < polygon_count; i++) {
-        polygons[i] = new gyuru(file);
+        polygons[i] = new polygon(file);
     }
     for (int i = 0; i < object_count; i++) {
-        kerektomb[i] = new kerek(file);
+        objects[i] = new level_object(file);
     }
     const int picture_count =
         read_count(file, "topol::topol-ban nem tudta olvasni lebego spriteszamot!");
-    if (picture_count > MAXSPRITE) {
-        hiba("topol::topol-ban kerekszam > MAXSPRITE!: ", name);
+    if (picture_count > MAX_PICTURES) {
+        internal_error("topol::topol-ban kerekszam > MAXSPRITE!: ", name);
     }
     if (picture_count < 0) {
-        hiba("topol::topol-ban spriteszam < 0!");
+        internal_error("topol::topol-ban spriteszam < 0!");
     }
     for (int i = 0; i < picture_count; i++) {
-        sprites[i] = new sprite(file);
+        pictures[i] = new level_picture(file);
     }
 
     if (external) {
-        besttimes_offset = static_cast<int>(std::ftell(file));
-        read_besttimes_trailer(file);
+        best_times_offset = static_cast<int>(std::ftell(file));
+        read_best_times_trailer(file);
     }
 
-    const double difference = std::fabs(checksum() * BELYEG_SCALE - belyeg);
-    if (!(difference <= BELYEG_TOLERANCE)) {
-        hibamem("Corrupt .LEV file!: ", name);
+    const double difference = std::fabs(checksum() * CHECKSUM_SCALE - scaled_checksum);
+    if (!(difference <= CHECKSUM_TOLERANCE)) {
+        fatal_error("Corrupt .LEV file!: ", name);
     }
 }
 
 // A trailer that is cut short, has a wrong end marker or an impossible table
 // is ignored as a whole: the level loads with empty best times, and the next
-// savebesttimes writes a sound trailer at besttimes_offset.
-void topol::read_besttimes_trailer(std::FILE* file) {
-    std::memset(&besttimes, 0, sizeof besttimes);
+// save_best_times writes a sound trailer at best_times_offset.
+void level::read_best_times_trailer(std::FILE* file) {
+    std::memset(&best_times_tables, 0, sizeof best_times_tables);
     std::int32_t marker;
-    if (!read_i32(file, &marker) || marker != BESTTIMES_START_MARKER) {
+    if (!read_i32(file, &marker) || marker != BEST_TIMES_START_MARKER) {
         return;
     }
-    ::besttimes block;
+    ::best_times_tables block;
     if (!read_bytes(file, &block, sizeof block)) {
         return;
     }
     scramble(&block, sizeof block, level_file_key);
     std::int32_t end_marker;
-    if (!read_i32(file, &end_marker) || end_marker != BESTTIMES_END_MARKER) {
+    if (!read_i32(file, &end_marker) || end_marker != BEST_TIMES_END_MARKER) {
         return;
     }
-    const bool single_sound = sanitize_toplist(block.single);
-    const bool multi_sound = sanitize_toplist(block.multi);
+    const bool single_sound = sanitize_top_ten(block.single);
+    const bool multi_sound = sanitize_top_ten(block.multi);
     if (!single_sound || !multi_sound) {
         return;
     }
-    besttimes = block;
+    best_times_tables = block;
 }
 
-double topol::checksum() const {
+double level::checksum() const {
     double sum = 0.0;
-    for (const gyuru* polygon : polygons) {
+    for (const polygon* polygon : polygons) {
         if (!polygon) {
             continue;
         }
-        for (int i = 0; i < polygon->pontszam; i++) {
+        for (int i = 0; i < polygon->vertex_count; i++) {
             sum += polygon->points[i].x + polygon->points[i].y;
         }
     }
-    for (const kerek* object : kerektomb) {
+    for (const level_object* object : objects) {
         if (!object) {
             continue;
         }
-        const double stored_y = kerekekfejjellefel ? -object->pos.y : object->pos.y;
+        const double stored_y = objects_flipped ? -object->pos.y : object->pos.y;
         sum += object->pos.x + stored_y + object->type;
     }
-    for (const sprite* picture : sprites) {
+    for (const level_picture* picture : pictures) {
         if (picture) {
             sum += picture->pos.x + picture->pos.y;
         }
@@ -240,14 +242,14 @@ double topol::checksum() const {
     return sum;
 }
 
-int topol::levegoben(const gyuru* polygon, const vekt2* point) const {
+int level::is_in_air(const polygon* polygon, const vec2* point) const {
     if ((polygon == nullptr) == (point == nullptr)) {
-        hiba("topol::levegoben-ben paramok nem stimmelnek!");
+        internal_error("topol::levegoben-ben paramok nem stimmelnek!");
     }
-    const vekt2 test_point = polygon ? polygon->points[0] : *point;
-    const vekt2 far(27654.47537456558, 37850.5364775);
+    const vec2 test_point = polygon ? polygon->points[0] : *point;
+    const vec2 far(27654.47537456558, 37850.5364775);
     int sum = 0;
-    for (const gyuru* other : polygons) {
+    for (const auto* other : polygons) {
         if (other && !other->grass && other != polygon) {
             sum += other->crossings(test_point, far);
         }
@@ -257,13 +259,13 @@ int topol::levegoben(const gyuru* polygon, const vekt2* point) const {
 
 namespace {
 
-int play_order_key(const kerek* object) {
+int play_order_key(const level_object* object) {
     switch (object->type) {
-        case KEREK_KILLER:
+        case OBJECT_KILLER:
             return 1;
-        case KEREK_FOOD:
+        case OBJECT_FOOD:
             return 2;
-        case KEREK_EXIT:
+        case OBJECT_EXIT:
             return 3;
         default:
             return 10;
@@ -272,65 +274,65 @@ int play_order_key(const kerek* object) {
 
 }  // namespace
 
-int topol::killerekelore() {
+int level::sort_objects_for_play() {
     int n = 0;
-    for (const kerek* object : kerektomb) {
+    for (const level_object* object : objects) {
         if (object) {
             n++;
         }
     }
     for (int i = 0; i < n; i++) {
-        if (!kerektomb[i]) {
-            hiba("topol::killerekelore-ben hezagos kerek tomb!");
+        if (!objects[i]) {
+            internal_error("topol::killerekelore-ben hezagos kerek tomb!");
         }
     }
     if (n < 2) {
-        hiba("topol::killerekelore-ben szam < 2!");
+        internal_error("topol::killerekelore-ben szam < 2!");
     }
     for (int pass = 0; pass < n + 4; pass++) {
         for (int l = 0; l < n - 1; l++) {
-            if (play_order_key(kerektomb[l + 1]) < play_order_key(kerektomb[l])) {
-                kerek* kept = kerektomb[l];
-                kerektomb[l] = kerektomb[l + 1];
-                kerektomb[l + 1] = kept;
+            if (play_order_key(objects[l + 1]) < play_order_key(objects[l])) {
+                level_object* kept = objects[l];
+                objects[l] = objects[l + 1];
+                objects[l + 1] = kept;
             }
         }
     }
     return n + 4;
 }
 
-kerek* topol::getptrkerek(int index) {
-    if (index < 0 || index >= MAXKEREK) {
-        hiba("topol::getptrkerek-ben index < 0 || index >= MAXKEREK!");
+level_object* level::object_at(int index) {
+    if (index < 0 || index >= MAX_OBJECTS) {
+        internal_error("topol::getptrkerek-ben index < 0 || index >= MAXKEREK!");
     }
-    if (!kerektomb[index]) {
-        hiba("topol::getptrkerek-ben !pker!");
+    if (!objects[index]) {
+        internal_error("topol::getptrkerek-ben !pker!");
     }
-    return kerektomb[index];
+    return objects[index];
 }
 
-void topol::flip_objects() {
-    if (kerekekfejjellefel) {
+void level::flip_objects() {
+    if (objects_flipped) {
         return;
     }
-    for (kerek* object : kerektomb) {
+    for (level_object* object : objects) {
         if (object) {
             object->pos.y = -object->pos.y;
         }
     }
-    kerekekfejjellefel = 1;
+    objects_flipped = 1;
 }
 
-void topol::unflip_objects() {
-    if (!kerekekfejjellefel) {
+void level::unflip_objects() {
+    if (!objects_flipped) {
         return;
     }
-    for (kerek* object : kerektomb) {
+    for (level_object* object : objects) {
         if (object) {
             object->pos.y = -object->pos.y;
         }
     }
-    kerekekfejjellefel = 0;
+    objects_flipped = 0;
 }
 
 int internal_level_number(const char* name) {

@@ -2,7 +2,7 @@
 // A level: closed polygons, objects and decoration pictures, with names, flags
 // and best times; read from and written to level files.
 //
-// Level files keep y growing downwards. While kerekekfejjellefel is set the
+// Level files keep y growing downwards. While objects_flipped is set the
 // objects' y values are negated (the convention of play); saving, checksum
 // and the editor use the stored convention.
 
@@ -14,27 +14,28 @@
 #include "level/polygon.h"
 #include "level/top_ten.h"
 
-constexpr int MAXGYURU = 300;    // polygon slots
-constexpr int MAXKEREK = 52;     // object slots
-constexpr int MAXSPRITE = 5000;  // picture slots
+constexpr int MAX_POLYGONS = 300;   // polygon slots
+constexpr int MAX_OBJECTS = 52;     // object slots
+constexpr int MAX_PICTURES = 5000;  // picture slots
 
-constexpr int LEVEL_NAME_SIZE = 51;      // bytes, NUL included
-constexpr int LEVEL_LGR_NAME_SIZE = 16;  // (the graphics set keeps its own, shorter name fields)
+constexpr int LEVEL_NAME_SIZE = 51;  // bytes, NUL included
+constexpr int LEVEL_GRAPHICS_SET_NAME_SIZE =
+    16;  // (the graphics set keeps its own, shorter name fields)
 constexpr int TEXTURE_NAME_SIZE = 10;
 
-class topol {
+class level {
   public:
     // A new level: one box polygon, an exit and a start.
-    topol();
+    level();
     // Reads a level by program name: an internal level ("QWQUU001.LEV") from
     // the archive, else the external file "lev\" + name.
-    explicit topol(const char* name);
-    ~topol();
-    topol(const topol&) = delete;
-    topol& operator=(const topol&) = delete;
+    explicit level(const char* name);
+    ~level();
+    level(const level&) = delete;
+    level& operator=(const level&) = delete;
 
     // Reads an external level file from a path given by the user (tools).
-    static topol* read_path(const std::string& path);
+    static level* read_path(const std::string& path);
 
     // Writes the level to "lev\" + name. The file is written beside the old
     // one and moved over it only when complete. Sets level_id.
@@ -46,8 +47,8 @@ class topol {
     bool try_save(const char* name);
 
     // Rewrites the best-times trailer of the external file "lev\" + name.
-    void savebesttimes(const char* name);
-    void savebesttimes_path(const std::string& path);
+    void save_best_times(const char* name);
+    void save_best_times_path(const std::string& path);
 
     // Unscaled integrity sum: x + y of every vertex, x + y + type of every
     // object, x + y of every picture, in slot order.
@@ -55,13 +56,13 @@ class topol {
 
     // 1 when the test point (polygon's vertex 0, or point) lies inside an odd
     // number of non-grass polygons other than polygon. Give exactly one.
-    int levegoben(const gyuru* polygon, const vekt2* point) const;
+    int is_in_air(const polygon* polygon, const vec2* point) const;
 
     // Orders the objects killers, food, exit, start (stable); returns the
     // object count + 4.
-    int killerekelore();
+    int sort_objects_for_play();
 
-    kerek* getptrkerek(int index);
+    level_object* object_at(int index);
 
     // To the play convention (y negated) and back.
     void flip_objects();
@@ -80,14 +81,14 @@ class topol {
 
     // The extent of every vertex and, with flag set, of every object centre
     // and picture corner (pos). Starts from +-1e11.
-    void boundingbox(int flag, double* xmin, double* ymin, double* xmax, double* ymax) const;
+    void bounding_box(int flag, double* xmin, double* ymin, double* xmax, double* ymax) const;
     // The nearest vertex among the polygons shown (not excluded), the
     // nearest object, the nearest picture (while pictures are shown): null
     // when it is farther than the filter's radius.
-    gyuru* nearest_vertex(vekt2 point, int* index, double* distance, const gyuru* excluded,
-                          const pick_filter& filter);
-    kerek* nearest_object(vekt2 point, double* distance, const pick_filter& filter);
-    sprite* nearest_picture(vekt2 point, double* distance, const pick_filter& filter);
+    polygon* nearest_vertex(vec2 point, int* index, double* distance, const polygon* excluded,
+                            const pick_filter& filter);
+    level_object* nearest_object(vec2 point, double* distance, const pick_filter& filter);
+    level_picture* nearest_picture(vec2 point, double* distance, const pick_filter& filter);
 
     // The identifier a level file gets when written: derived from the
     // polygons (either winding) and the objects in play order, so re-saving
@@ -97,28 +98,28 @@ class topol {
     int level_id = 0;
     int topology_errors = 0;
     int locked = 0;
-    gyuru* polygons[MAXGYURU] = {};
-    kerek* kerektomb[MAXKEREK] = {};
-    sprite* sprites[MAXSPRITE] = {};
+    polygon* polygons[MAX_POLYGONS] = {};
+    level_object* objects[MAX_OBJECTS] = {};
+    level_picture* pictures[MAX_PICTURES] = {};
     char level_name[LEVEL_NAME_SIZE] = {};
-    char lgr_name[LEVEL_LGR_NAME_SIZE] = {};
+    char graphics_set_name[LEVEL_GRAPHICS_SET_NAME_SIZE] = {};
     char ground_name[TEXTURE_NAME_SIZE] = {};
     char sky_name[TEXTURE_NAME_SIZE] = {};
-    ::besttimes besttimes = {};
-    int besttimes_offset = 0;
-    int kerekekfejjellefel = 0;
+    ::best_times_tables best_times_tables = {};
+    int best_times_offset = 0;
+    int objects_flipped = 0;
 
   private:
     struct empty_tag {};
-    explicit topol(empty_tag);
+    explicit level(empty_tag);
     void read(std::FILE* file, const char* name, bool external);
     void read_internal(int number, const char* name);
-    void read_besttimes_trailer(std::FILE* file);
+    void read_best_times_trailer(std::FILE* file);
     bool write(std::FILE* file);
 };
 
 // The current level.
-extern topol* Ptop;
+extern level* current_level;
 
 // Number of internal levels.
 constexpr int INTERNAL_LEVEL_COUNT = 55;

@@ -26,29 +26,29 @@ double edge_max(double a, double b) {
 
 }  // namespace
 
-// --- gyuru ---
+// --- polygon ---
 
-gyuru::gyuru() {
-    const vekt2 box[4] = {{-24, -8}, {24, -8}, {24, 2}, {-24, 2}};
+polygon::polygon() {
+    const vec2 box[4] = {{-24, -8}, {24, -8}, {24, 2}, {-24, 2}};
     capacity = CAPACITY_STEP;
-    pontszam = 4;
-    points = new vekt2[capacity];
-    for (int i = 0; i < pontszam; i++) {
+    vertex_count = 4;
+    points = new vec2[capacity];
+    for (int i = 0; i < vertex_count; i++) {
         points[i] = box[i];
     }
     grass = 0;
 }
 
-void gyuru::ujkoord(int k, vekt2 point) {
-    if (k < 0 || k >= pontszam) {
-        hiba("gyuru::ujkoord-ban k < 0 || k >= pontszam!");
+void polygon::set_vertex(int k, vec2 point) {
+    if (k < 0 || k >= vertex_count) {
+        internal_error("gyuru::ujkoord-ban k < 0 || k >= pontszam!");
     }
     points[k] = point;
 }
 
-void gyuru::grow() {
-    vekt2* grown = new vekt2[capacity + CAPACITY_STEP];
-    for (int i = 0; i < pontszam; i++) {
+void polygon::grow() {
+    vec2* grown = new vec2[capacity + CAPACITY_STEP];
+    for (int i = 0; i < vertex_count; i++) {
         grown[i] = points[i];
     }
     delete[] points;
@@ -56,44 +56,44 @@ void gyuru::grow() {
     capacity += CAPACITY_STEP;
 }
 
-int gyuru::beszur(int k) {
-    if (pontszam + 1 > MAXPONT) {
+int polygon::duplicate_vertex(int k) {
+    if (vertex_count + 1 > MAX_VERTICES) {
         return 0;
     }
-    if (k < 0 || k >= pontszam) {
-        hiba("gyuru::beszur-ban k >= pontszam!");
+    if (k < 0 || k >= vertex_count) {
+        internal_error("gyuru::beszur-ban k >= pontszam!");
     }
-    if (pontszam >= capacity) {
+    if (vertex_count >= capacity) {
         grow();  // a polygon made without spare slots
     }
-    for (int i = pontszam; i > k + 1; i--) {
+    for (int i = vertex_count; i > k + 1; i--) {
         points[i] = points[i - 1];
     }
     points[k + 1] = points[k];
-    pontszam++;
-    if (pontszam >= capacity) {
+    vertex_count++;
+    if (vertex_count >= capacity) {
         grow();
     }
     return 1;
 }
 
-void gyuru::torol(int k) {
-    if (k < 0 || k >= pontszam) {
-        hiba("gyuru::torol-ben k < 0 || k >= pontszam!");
+void polygon::delete_vertex(int k) {
+    if (k < 0 || k >= vertex_count) {
+        internal_error("gyuru::torol-ben k < 0 || k >= pontszam!");
     }
-    if (pontszam < 4) {
+    if (vertex_count < 4) {
         return;
     }
-    for (int i = k; i + 1 < pontszam; i++) {
+    for (int i = k; i + 1 < vertex_count; i++) {
         points[i] = points[i + 1];
     }
-    pontszam--;
+    vertex_count--;
 }
 
-double gyuru::closest_vertex(vekt2 point, int* index) const {
+double polygon::closest_vertex(vec2 point, int* index) const {
     double best = 1e15;
     int best_index = 0;
-    for (int i = 0; i < pontszam; i++) {
+    for (int i = 0; i < vertex_count; i++) {
         const double d = length_squared(points[i] - point);
         if (d < best) {
             best = d;
@@ -104,12 +104,12 @@ double gyuru::closest_vertex(vekt2 point, int* index) const {
     return std::sqrt(best);
 }
 
-int gyuru::first_crossing(vekt2 r, vekt2 v, int k, vekt2* hit) const {
+int polygon::first_crossing(vec2 r, vec2 v, int k, vec2* hit) const {
     if (grass) {
-        hiba("0i9p9");
+        internal_error("0i9p9");
     }
-    const int n = pontszam;
-    const vekt2 end = r + v;
+    const int n = vertex_count;
+    const vec2 end = r + v;
     const double xmin = edge_min(r.x, end.x);
     const double xmax = edge_max(r.x, end.x);
     const double ymin = edge_min(r.y, end.y);
@@ -120,8 +120,8 @@ int gyuru::first_crossing(vekt2 r, vekt2 v, int k, vekt2* hit) const {
         skip_after = k + 1 < n ? k + 1 : 0;
     }
     for (int h = 0; h < n; h++) {
-        const vekt2& from = points[h];
-        const vekt2& to = points[h + 1 < n ? h + 1 : 0];
+        const vec2& from = points[h];
+        const vec2& to = points[h + 1 < n ? h + 1 : 0];
         // Edges whose extent misses the segment's cannot cross it.
         if ((from.x < xmin && to.x < xmin) || (from.x > xmax && to.x > xmax) ||
             (from.y < ymin && to.y < ymin) || (from.y > ymax && to.y > ymax)) {
@@ -130,10 +130,10 @@ int gyuru::first_crossing(vekt2 r, vekt2 v, int k, vekt2* hit) const {
         if (k >= 0 && (h == k || h == skip_before || h == skip_after)) {
             continue;
         }
-        const vekt2 edge = to - from;
+        const vec2 edge = to - from;
         if (segments_cross(r, v, from, edge)) {
-            vekt2 d = v;
-            vekt2 e = edge;
+            vec2 d = v;
+            vec2 e = edge;
             *hit = line_intersection(r, d, from, e);
             return 1;
         }
@@ -141,9 +141,9 @@ int gyuru::first_crossing(vekt2 r, vekt2 v, int k, vekt2* hit) const {
     return 0;
 }
 
-void gyuru::separate_close_points() {
-    for (int i = 0; i < pontszam; i++) {
-        const vekt2& next = points[i + 1 < pontszam ? i + 1 : 0];
+void polygon::separate_close_points() {
+    for (int i = 0; i < vertex_count; i++) {
+        const vec2& next = points[i + 1 < vertex_count ? i + 1 : 0];
         if (std::fabs(points[i].x - next.x) < CLOSE_POINTS &&
             std::fabs(points[i].y - next.y) < CLOSE_POINTS) {
             points[i].x += 0.0002 + random_int(1000) * 0.0002 / 1200;
@@ -152,9 +152,9 @@ void gyuru::separate_close_points() {
     }
 }
 
-void gyuru::extend_box(double* xmin, double* ymin, double* xmax, double* ymax) const {
-    for (int i = 0; i < pontszam; i++) {
-        const vekt2& p = points[i];
+void polygon::extend_box(double* xmin, double* ymin, double* xmax, double* ymax) const {
+    for (int i = 0; i < vertex_count; i++) {
+        const vec2& p = points[i];
         if (p.x < *xmin) {
             *xmin = p.x;
         }
@@ -170,14 +170,14 @@ void gyuru::extend_box(double* xmin, double* ymin, double* xmax, double* ymax) c
     }
 }
 
-// --- topol ---
+// --- level ---
 
-void topol::boundingbox(int flag, double* xmin, double* ymin, double* xmax, double* ymax) const {
+void level::bounding_box(int flag, double* xmin, double* ymin, double* xmax, double* ymax) const {
     *xmin = FAR_START;
     *ymin = FAR_START;
     *xmax = -FAR_START;
     *ymax = -FAR_START;
-    for (const gyuru* polygon : polygons) {
+    for (const polygon* polygon : polygons) {
         if (polygon) {
             polygon->extend_box(xmin, ymin, xmax, ymax);
         }
@@ -185,31 +185,31 @@ void topol::boundingbox(int flag, double* xmin, double* ymin, double* xmax, doub
     if (!flag) {
         return;
     }
-    auto widen = [&](const vekt2& p) {
+    auto widen = [&](const vec2& p) {
         *xmin = edge_min(*xmin, p.x);
         *xmax = edge_max(*xmax, p.x);
         *ymin = edge_min(*ymin, p.y);
         *ymax = edge_max(*ymax, p.y);
     };
-    for (const kerek* object : kerektomb) {
+    for (const level_object* object : objects) {
         if (object) {
             widen(object->pos);
         }
     }
-    for (const sprite* picture : sprites) {
+    for (const level_picture* picture : pictures) {
         if (picture) {
             widen(picture->pos);
         }
     }
 }
 
-gyuru* topol::nearest_vertex(vekt2 point, int* index, double* distance, const gyuru* excluded,
-                             const pick_filter& filter) {
+polygon* level::nearest_vertex(vec2 point, int* index, double* distance, const polygon* excluded,
+                               const pick_filter& filter) {
     *distance = 1e9;
     double best = 1e6;
-    gyuru* found = nullptr;
+    polygon* found = nullptr;
     int found_index = 0;
-    for (gyuru* polygon : polygons) {
+    for (polygon* polygon : polygons) {
         if (!polygon || polygon == excluded) {
             continue;
         }
@@ -232,11 +232,11 @@ gyuru* topol::nearest_vertex(vekt2 point, int* index, double* distance, const gy
     return found;
 }
 
-kerek* topol::nearest_object(vekt2 point, double* distance, const pick_filter& filter) {
+level_object* level::nearest_object(vec2 point, double* distance, const pick_filter& filter) {
     *distance = 1e9;
     double best = 1e6;
-    kerek* found = nullptr;
-    for (kerek* object : kerektomb) {
+    level_object* found = nullptr;
+    for (level_object* object : objects) {
         if (!object) {
             continue;
         }
@@ -253,14 +253,14 @@ kerek* topol::nearest_object(vekt2 point, double* distance, const pick_filter& f
     return found;
 }
 
-sprite* topol::nearest_picture(vekt2 point, double* distance, const pick_filter& filter) {
+level_picture* level::nearest_picture(vec2 point, double* distance, const pick_filter& filter) {
     *distance = 1e9;
     if (!filter.pictures) {
         return nullptr;
     }
     double best = 1e6;
-    sprite* found = nullptr;
-    for (sprite* picture : sprites) {
+    level_picture* found = nullptr;
+    for (level_picture* picture : pictures) {
         if (!picture) {
             continue;
         }

@@ -26,7 +26,7 @@ std::string latin1_to_utf8(const char* bytes) {
 namespace {
 
 [[noreturn]] void bad(const std::string& what) {
-    hibamem("Bad level text:", what.c_str());
+    fatal_error("Bad level text:", what.c_str());
 }
 
 // Back to bytes; only U+0001..U+00FF are possible.
@@ -136,18 +136,18 @@ const json& array(const json& value, std::size_t most, const std::string& where)
     return value;
 }
 
-vekt2 point(const json& value, const std::string& where) {
+vec2 point(const json& value, const std::string& where) {
     if (!value.is_array() || value.size() != 2) {
         bad(where + ": a point [x, y] is expected");
     }
-    return vekt2(number(value[0], where), number(value[1], where));
+    return vec2(number(value[0], where), number(value[1], where));
 }
 
 // ---- best times ----
 
-json toplist_to_json(const toplist& table) {
+json top_ten_to_json(const top_ten& table) {
     json entries = json::array();
-    for (int i = 0; i < table.count && i < TOPLIST_SIZE; i++) {
+    for (int i = 0; i < table.count && i < TOP_TEN_SIZE; i++) {
         entries.push_back({{"time", table.time[i]},
                            {"name1", latin1_to_utf8(table.name1[i])},
                            {"name2", latin1_to_utf8(table.name2[i])}});
@@ -155,15 +155,15 @@ json toplist_to_json(const toplist& table) {
     return entries;
 }
 
-void toplist_from_json(const json& value, toplist& table, const std::string& where) {
+void top_ten_from_json(const json& value, top_ten& table, const std::string& where) {
     std::memset(&table, 0, sizeof table);
-    const json& entries = array(value, TOPLIST_SIZE, where);
+    const json& entries = array(value, TOP_TEN_SIZE, where);
     for (std::size_t i = 0; i < entries.size(); i++) {
         const std::string at = where + "[" + std::to_string(i) + "]";
         table.time[i] = integer(member(entries[i], "time", at), at + ".time");
-        name_field(member(entries[i], "name1", at), table.name1[i], TOPLIST_NAME_SIZE,
+        name_field(member(entries[i], "name1", at), table.name1[i], TOP_TEN_NAME_SIZE,
                    at + ".name1");
-        name_field(member(entries[i], "name2", at), table.name2[i], TOPLIST_NAME_SIZE,
+        name_field(member(entries[i], "name2", at), table.name2[i], TOP_TEN_NAME_SIZE,
                    at + ".name2");
     }
     table.count = static_cast<int>(entries.size());
@@ -171,23 +171,23 @@ void toplist_from_json(const json& value, toplist& table, const std::string& whe
 
 }  // namespace
 
-std::string level_to_json(const topol& level, bool with_besttimes) {
+std::string level_to_json(const level& level, bool with_best_times) {
     json out;
     out["level_id"] = level.level_id;
     out["name"] = latin1_to_utf8(level.level_name);
-    out["lgr"] = latin1_to_utf8(level.lgr_name);
+    out["lgr"] = latin1_to_utf8(level.graphics_set_name);
     out["ground"] = latin1_to_utf8(level.ground_name);
     out["sky"] = latin1_to_utf8(level.sky_name);
     out["topology_errors"] = level.topology_errors != 0;
     out["locked"] = level.locked != 0;
 
     json polygons = json::array();
-    for (const gyuru* polygon : level.polygons) {
+    for (const polygon* polygon : level.polygons) {
         if (!polygon) {
             continue;
         }
         json points = json::array();
-        for (int i = 0; i < polygon->pontszam; i++) {
+        for (int i = 0; i < polygon->vertex_count; i++) {
             points.push_back({polygon->points[i].x, polygon->points[i].y});
         }
         polygons.push_back({{"grass", polygon->grass}, {"points", points}});
@@ -195,11 +195,11 @@ std::string level_to_json(const topol& level, bool with_besttimes) {
     out["polygons"] = polygons;
 
     json objects = json::array();
-    for (const kerek* object : level.kerektomb) {
+    for (const level_object* object : level.objects) {
         if (!object) {
             continue;
         }
-        const double y = level.kerekekfejjellefel ? -object->pos.y : object->pos.y;
+        const double y = level.objects_flipped ? -object->pos.y : object->pos.y;
         objects.push_back({{"type", symbol(object->type, type_names, 5)},
                            {"x", object->pos.x},
                            {"y", y},
@@ -209,7 +209,7 @@ std::string level_to_json(const topol& level, bool with_besttimes) {
     out["objects"] = objects;
 
     json pictures = json::array();
-    for (const sprite* picture : level.sprites) {
+    for (const level_picture* picture : level.pictures) {
         if (!picture) {
             continue;
         }
@@ -218,21 +218,21 @@ std::string level_to_json(const topol& level, bool with_besttimes) {
                             {"mask", latin1_to_utf8(picture->mask)},
                             {"x", picture->pos.x},
                             {"y", picture->pos.y},
-                            {"distance", picture->tavolsag},
+                            {"distance", picture->depth},
                             {"clipping", symbol(picture->clipping, clipping_names, 3)}});
     }
     out["pictures"] = pictures;
 
-    if (with_besttimes) {
-        out["besttimes"] = {{"single", toplist_to_json(level.besttimes.single)},
-                            {"multi", toplist_to_json(level.besttimes.multi)}};
+    if (with_best_times) {
+        out["besttimes"] = {{"single", top_ten_to_json(level.best_times_tables.single)},
+                            {"multi", top_ten_to_json(level.best_times_tables.multi)}};
     } else {
         out["besttimes"] = nullptr;
     }
     return out.dump(2) + "\n";
 }
 
-topol* level_from_json(const std::string& text, bool* with_besttimes) {
+level* level_from_json(const std::string& text, bool* with_best_times) {
     const json in = json::parse(text, nullptr, false);
     if (in.is_discarded()) {
         bad("not valid JSON");
@@ -240,109 +240,110 @@ topol* level_from_json(const std::string& text, bool* with_besttimes) {
     if (!in.is_object()) {
         bad("the level must be a JSON object");
     }
-    std::unique_ptr<topol> level(new topol());
-    for (gyuru*& polygon : level->polygons) {
+    std::unique_ptr<level> parsed(new level());
+    for (polygon*& polygon : parsed->polygons) {
         delete polygon;
         polygon = nullptr;
     }
-    for (kerek*& object : level->kerektomb) {
+    for (level_object*& object : parsed->objects) {
         delete object;
         object = nullptr;
     }
 
-    name_field(member(in, "name", "level"), level->level_name, LEVEL_NAME_SIZE, "name");
-    name_field(member(in, "lgr", "level"), level->lgr_name, LEVEL_LGR_NAME_SIZE, "lgr");
-    name_field(member(in, "ground", "level"), level->ground_name, TEXTURE_NAME_SIZE, "ground");
-    name_field(member(in, "sky", "level"), level->sky_name, TEXTURE_NAME_SIZE, "sky");
+    name_field(member(in, "name", "level"), parsed->level_name, LEVEL_NAME_SIZE, "name");
+    name_field(member(in, "lgr", "level"), parsed->graphics_set_name, LEVEL_GRAPHICS_SET_NAME_SIZE,
+               "lgr");
+    name_field(member(in, "ground", "level"), parsed->ground_name, TEXTURE_NAME_SIZE, "ground");
+    name_field(member(in, "sky", "level"), parsed->sky_name, TEXTURE_NAME_SIZE, "sky");
     for (const char* flag : {"topology_errors", "locked"}) {
         const json& value = member(in, flag, "level");
         if (!value.is_boolean()) {
             bad(std::string(flag) + ": true or false is expected");
         }
-        (std::strcmp(flag, "locked") == 0 ? level->locked : level->topology_errors) =
+        (std::strcmp(flag, "locked") == 0 ? parsed->locked : parsed->topology_errors) =
             value.get<bool>() ? 1 : 0;
     }
 
-    const json& polygons = array(member(in, "polygons", "level"), MAXGYURU, "polygons");
+    const json& polygons = array(member(in, "polygons", "level"), MAX_POLYGONS, "polygons");
     if (polygons.empty()) {
         bad("polygons: a level needs at least one polygon");
     }
     for (std::size_t i = 0; i < polygons.size(); i++) {
         const std::string at = "polygons[" + std::to_string(i) + "]";
         const int grass = integer(member(polygons[i], "grass", at), at + ".grass");
-        const json& points = array(member(polygons[i], "points", at), MAXPONT, at + ".points");
+        const json& points = array(member(polygons[i], "points", at), MAX_VERTICES, at + ".points");
         if (points.size() < 3) {
             bad(at + ".points: a polygon needs at least 3 points");
         }
-        std::unique_ptr<vekt2[]> vertices(new vekt2[points.size()]);
+        std::unique_ptr<vec2[]> vertices(new vec2[points.size()]);
         for (std::size_t j = 0; j < points.size(); j++) {
             vertices[j] = point(points[j], at + ".points[" + std::to_string(j) + "]");
         }
-        level->polygons[i] = new gyuru(vertices.get(), static_cast<int>(points.size()), grass);
+        parsed->polygons[i] = new polygon(vertices.get(), static_cast<int>(points.size()), grass);
     }
 
-    const json& objects = array(member(in, "objects", "level"), MAXKEREK, "objects");
+    const json& objects = array(member(in, "objects", "level"), MAX_OBJECTS, "objects");
     if (objects.empty()) {
         bad("objects: a level needs at least one object");
     }
     for (std::size_t i = 0; i < objects.size(); i++) {
         const std::string at = "objects[" + std::to_string(i) + "]";
         const json& o = objects[i];
-        kerek* object = new kerek;
-        level->kerektomb[i] = object;
+        level_object* object = new level_object;
+        parsed->objects[i] = object;
         object->type = symbolic(member(o, "type", at), type_names, 5, at + ".type");
         object->pos =
-            vekt2(number(member(o, "x", at), at + ".x"), number(member(o, "y", at), at + ".y"));
+            vec2(number(member(o, "x", at), at + ".x"), number(member(o, "y", at), at + ".y"));
         object->gravity = symbolic(member(o, "gravity", at), gravity_names, 5, at + ".gravity");
-        object->anim = integer_in(member(o, "anim", at), 0, KEREK_ANIM_COUNT - 1, at + ".anim");
+        object->anim = integer_in(member(o, "anim", at), 0, OBJECT_ANIM_COUNT - 1, at + ".anim");
     }
 
-    const json& pictures = array(member(in, "pictures", "level"), MAXSPRITE, "pictures");
+    const json& pictures = array(member(in, "pictures", "level"), MAX_PICTURES, "pictures");
     for (std::size_t i = 0; i < pictures.size(); i++) {
         const std::string at = "pictures[" + std::to_string(i) + "]";
         const json& p = pictures[i];
-        sprite* picture = new sprite;
-        level->sprites[i] = picture;
-        name_field(member(p, "picture", at), picture->picture, SPRITE_NAME_SIZE, at + ".picture");
-        name_field(member(p, "texture", at), picture->texture, SPRITE_NAME_SIZE, at + ".texture");
-        name_field(member(p, "mask", at), picture->mask, SPRITE_NAME_SIZE, at + ".mask");
+        level_picture* picture = new level_picture;
+        parsed->pictures[i] = picture;
+        name_field(member(p, "picture", at), picture->picture, PICTURE_NAME_SIZE, at + ".picture");
+        name_field(member(p, "texture", at), picture->texture, PICTURE_NAME_SIZE, at + ".texture");
+        name_field(member(p, "mask", at), picture->mask, PICTURE_NAME_SIZE, at + ".mask");
         picture->pos =
-            vekt2(number(member(p, "x", at), at + ".x"), number(member(p, "y", at), at + ".y"));
-        picture->tavolsag = integer(member(p, "distance", at), at + ".distance");
+            vec2(number(member(p, "x", at), at + ".x"), number(member(p, "y", at), at + ".y"));
+        picture->depth = integer(member(p, "distance", at), at + ".distance");
         picture->clipping =
             symbolic(member(p, "clipping", at), clipping_names, 3, at + ".clipping");
     }
 
     const json& times = member(in, "besttimes", "level");
-    *with_besttimes = !times.is_null();
-    if (*with_besttimes) {
-        toplist_from_json(member(times, "single", "besttimes"), level->besttimes.single,
+    *with_best_times = !times.is_null();
+    if (*with_best_times) {
+        top_ten_from_json(member(times, "single", "besttimes"), parsed->best_times_tables.single,
                           "besttimes.single");
-        toplist_from_json(member(times, "multi", "besttimes"), level->besttimes.multi,
+        top_ten_from_json(member(times, "multi", "besttimes"), parsed->best_times_tables.multi,
                           "besttimes.multi");
     }
-    return level.release();
+    return parsed.release();
 }
 
 void write_level_from_json(const std::string& text, const std::string& path) {
-    bool with_besttimes = false;
-    std::unique_ptr<topol> level(level_from_json(text, &with_besttimes));
-    const ::besttimes times = level->besttimes;
+    bool with_best_times = false;
+    std::unique_ptr<level> level(level_from_json(text, &with_best_times));
+    const ::best_times_tables times = level->best_times_tables;
     level->save_path(path);
-    if (with_besttimes) {
-        level->besttimes = times;
-        level->savebesttimes_path(path);
+    if (with_best_times) {
+        level->best_times_tables = times;
+        level->save_best_times_path(path);
     }
 }
 
-bool file_has_besttimes_trailer(const std::string& path, int besttimes_offset) {
+bool file_has_best_times_trailer(const std::string& path, int best_times_offset) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         return false;
     }
     std::int32_t marker = 0;
-    const bool found = std::fseek(file, besttimes_offset, SEEK_SET) == 0 &&
-                       read_i32(file, &marker) && marker == BESTTIMES_START_MARKER;
+    const bool found = std::fseek(file, best_times_offset, SEEK_SET) == 0 &&
+                       read_i32(file, &marker) && marker == BEST_TIMES_START_MARKER;
     std::fclose(file);
     return found;
 }

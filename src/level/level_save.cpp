@@ -22,30 +22,30 @@ double range_value(const range_code& range, int flag) {
 
 }  // namespace
 
-void topol::save(const char* name) {
+void level::save(const char* name) {
     save_path(resolve_path(std::string("lev\\") + name));
 }
 
-void topol::save_path(const std::string& path) {
+void level::save_path(const std::string& path) {
     safe_file out(path);
     if (!out.file()) {
-        hibamem("Could not open file!", path.c_str());
+        fatal_error("Could not open file!", path.c_str());
     }
     if (!write(out.file()) || !out.commit()) {
-        hibamem("Could not write file:", path.c_str());
+        fatal_error("Could not write file:", path.c_str());
     }
 }
 
-bool topol::try_save(const char* name) {
+bool level::try_save(const char* name) {
     safe_file out(resolve_path(std::string("lev\\") + name));
     return out.file() && write(out.file()) && out.commit();
 }
 
 // The records go first and the header fields that depend on them after:
-// gyuru::save may turn polygons around, and the integrity sum and level_id
+// polygon::save may turn polygons around, and the integrity sum and level_id
 // must describe the vertices exactly in the order they are stored.
-bool topol::write(std::FILE* file) {
-    const bool was_flipped = kerekekfejjellefel != 0;
+bool level::write(std::FILE* file) {
+    const bool was_flipped = objects_flipped != 0;
     unflip_objects();
     // Puts the objects back into the convention they had; false for the
     // failure paths.
@@ -61,7 +61,7 @@ bool topol::write(std::FILE* file) {
                                write_f64(file, 0.0) && write_f64(file, 0.0) &&
                                write_f64(file, 0.0) && write_f64(file, 0.0) &&
                                write_bytes(file, level_name, LEVEL_NAME_SIZE) &&
-                               write_bytes(file, lgr_name, LEVEL_LGR_NAME_SIZE) &&
+                               write_bytes(file, graphics_set_name, LEVEL_GRAPHICS_SET_NAME_SIZE) &&
                                write_bytes(file, ground_name, TEXTURE_NAME_SIZE) &&
                                write_bytes(file, sky_name, TEXTURE_NAME_SIZE);
     if (!header_written) {
@@ -69,34 +69,34 @@ bool topol::write(std::FILE* file) {
     }
 
     int polygon_count = 0;
-    for (const gyuru* polygon : polygons) {
+    for (const polygon* polygon : polygons) {
         polygon_count += polygon ? 1 : 0;
     }
     int object_count = 0;
-    for (const kerek* object : kerektomb) {
+    for (const level_object* object : objects) {
         object_count += object ? 1 : 0;
     }
     if (!write_f64(file, polygon_count) || !write_f64(file, object_count)) {
         return written_back(was_flipped);
     }
-    for (gyuru* polygon : polygons) {
+    for (polygon* polygon : polygons) {
         if (polygon) {
             polygon->save(file, this);
         }
     }
-    for (const kerek* object : kerektomb) {
+    for (const level_object* object : objects) {
         if (object) {
             object->save(file);
         }
     }
     int picture_count = 0;
-    for (const sprite* picture : sprites) {
+    for (const level_picture* picture : pictures) {
         picture_count += picture ? 1 : 0;
     }
     if (!write_f64(file, picture_count)) {
         return written_back(was_flipped);
     }
-    for (const sprite* picture : sprites) {
+    for (const level_picture* picture : pictures) {
         if (picture) {
             picture->save(file);
         }
@@ -104,69 +104,70 @@ bool topol::write(std::FILE* file) {
 
     const long end_of_level = std::ftell(file);
     level_id = content_level_id();
-    const double belyeg = checksum() * BELYEG_SCALE;
+    const double scaled_checksum = checksum() * CHECKSUM_SCALE;
     const bool fields_written =
         std::fseek(file, LEVEL_ID_OFFSET, SEEK_SET) == 0 && write_i32(file, level_id) &&
-        write_f64(file, belyeg) && write_f64(file, range_value(SARVAR_RANGE, 0) - belyeg) &&
-        write_f64(file, range_value(HIBA_RANGE, topology_errors) - belyeg) &&
-        write_f64(file, range_value(LEZART_RANGE, locked) - belyeg);
+        write_f64(file, scaled_checksum) &&
+        write_f64(file, range_value(SPARE_RANGE, 0) - scaled_checksum) &&
+        write_f64(file, range_value(TOPOLOGY_ERRORS_RANGE, topology_errors) - scaled_checksum) &&
+        write_f64(file, range_value(LOCKED_RANGE, locked) - scaled_checksum);
     if (!fields_written) {
         return written_back(was_flipped);
     }
     // A saved file has no trailer, so its best times are gone. Keep the
     // level in memory as it would read back from the file: empty best times,
-    // and the trailer offset at the new end, so that a later savebesttimes
+    // and the trailer offset at the new end, so that a later save_best_times
     // adds the trailer there and never writes into the new level records.
-    std::memset(&besttimes, 0, sizeof besttimes);
-    besttimes_offset = static_cast<int>(end_of_level);
+    std::memset(&best_times_tables, 0, sizeof best_times_tables);
+    best_times_offset = static_cast<int>(end_of_level);
 
     written_back(was_flipped);
     return true;
 }
 
-void topol::savebesttimes(const char* name) {
-    savebesttimes_path(resolve_path(std::string("lev\\") + name));
+void level::save_best_times(const char* name) {
+    save_best_times_path(resolve_path(std::string("lev\\") + name));
 }
 
 // The level part of the old file is copied to a new file, the trailer added,
 // and the new file moved over the old one, so a failure keeps the old file.
-void topol::savebesttimes_path(const std::string& path) {
-    if (besttimes_offset < 6) {
-        hiba("hjdvgyj");
+void level::save_best_times_path(const std::string& path) {
+    if (best_times_offset < 6) {
+        internal_error("hjdvgyj");
     }
     std::FILE* old_file = std::fopen(path.c_str(), "rb");
     if (!old_file) {
-        hibamem("Could not open file!", path.c_str());
+        fatal_error("Could not open file!", path.c_str());
     }
     safe_file out(path);
     if (!out.file()) {
         std::fclose(old_file);
-        hibamem("Could not open file!", path.c_str());
+        fatal_error("Could not open file!", path.c_str());
     }
     std::vector<unsigned char> block(65536);
-    long left = besttimes_offset;
+    long left = best_times_offset;
     while (left > 0) {
         const std::size_t size = left < 65536 ? static_cast<std::size_t>(left) : 65536;
         if (!read_bytes(old_file, block.data(), size)) {
             // The file is shorter than the level it held when it was read.
             std::fclose(old_file);
-            hibamem("Could not write to file:", path.c_str());
+            fatal_error("Could not write to file:", path.c_str());
         }
         if (!write_bytes(out.file(), block.data(), size)) {
             std::fclose(old_file);
-            hibamem("Could not write file:", path.c_str());
+            fatal_error("Could not write file:", path.c_str());
         }
         left -= static_cast<long>(size);
     }
     std::fclose(old_file);
 
-    ::besttimes scrambled = besttimes;
+    ::best_times_tables scrambled = best_times_tables;
     scramble(&scrambled, sizeof scrambled, level_file_key);
-    const bool written = write_i32(out.file(), BESTTIMES_START_MARKER) &&
+    const bool written = write_i32(out.file(), BEST_TIMES_START_MARKER) &&
                          write_bytes(out.file(), &scrambled, sizeof scrambled) &&
-                         write_i32(out.file(), BESTTIMES_END_MARKER);
+                         write_i32(out.file(), BEST_TIMES_END_MARKER);
     if (!written || !out.commit()) {
-        hibamem("Could not write file:", path.c_str());
+        fatal_error("Could not write file:", path.c_str());
     }
 }
 
@@ -194,12 +195,12 @@ class content_hash {
 };
 
 // The same for a polygon and for its reversal, since saving may reverse it.
-std::uint64_t polygon_hash(const gyuru& polygon) {
+std::uint64_t polygon_hash(const polygon& polygon) {
     content_hash forward;
     content_hash backward;
-    for (int i = 0; i < polygon.pontszam; i++) {
-        const vekt2& f = polygon.points[i];
-        const vekt2& b = polygon.points[polygon.pontszam - 1 - i];
+    for (int i = 0; i < polygon.vertex_count; i++) {
+        const vec2& f = polygon.points[i];
+        const vec2& b = polygon.points[polygon.vertex_count - 1 - i];
         forward.add(f.x);
         forward.add(f.y);
         backward.add(b.x);
@@ -208,13 +209,13 @@ std::uint64_t polygon_hash(const gyuru& polygon) {
     return forward.value() < backward.value() ? forward.value() : backward.value();
 }
 
-int object_order_key(const kerek& object) {
+int object_order_key(const level_object& object) {
     switch (object.type) {
-        case KEREK_KILLER:
+        case OBJECT_KILLER:
             return 1;
-        case KEREK_FOOD:
+        case OBJECT_FOOD:
             return 2;
-        case KEREK_EXIT:
+        case OBJECT_EXIT:
             return 3;
         default:
             return 10;
@@ -227,22 +228,22 @@ int object_order_key(const kerek& object) {
 // Objects are taken in the order a run puts them in (killers, food, exit,
 // start, each group in slot order), because replays name objects by that
 // order.
-int topol::content_level_id() const {
+int level::content_level_id() const {
     content_hash hash;
-    for (const gyuru* polygon : polygons) {
+    for (const polygon* polygon : polygons) {
         if (polygon) {
             hash.add(polygon->grass);
-            hash.add(polygon->pontszam);
+            hash.add(polygon->vertex_count);
             hash.add(polygon_hash(*polygon));
         }
     }
     for (const int key : {1, 2, 3, 10}) {
-        for (const kerek* object : kerektomb) {
+        for (const level_object* object : objects) {
             if (!object || object_order_key(*object) != key) {
                 continue;
             }
             hash.add(object->pos.x);
-            hash.add(kerekekfejjellefel ? -object->pos.y : object->pos.y);
+            hash.add(objects_flipped ? -object->pos.y : object->pos.y);
             hash.add(object->type);
             hash.add(object->gravity);
             hash.add(object->anim);

@@ -22,7 +22,7 @@ char (*titles)[TITLE_SIZE] = nullptr;
 // Closes the member also when the fatal path unwinds (tests).
 struct member_closer {
     std::FILE* file;
-    ~member_closer() { qclose(file); }
+    ~member_closer() { archive_close(file); }
 };
 
 // Cuts the line at its end, whichever convention the file was written with.
@@ -31,9 +31,9 @@ void cut_line_end(char* line) {
 }
 
 void read_titles() {
-    std::FILE* file = qopen("desclist.txt", "rt");
+    std::FILE* file = archive_open("desclist.txt", "rt");
     if (!file) {
-        regenerate_desclist();
+        regenerate_title_list();
     }
     member_closer closer{file};
     char(*read)[TITLE_SIZE] = new char[INTERNAL_LEVEL_COUNT][TITLE_SIZE];
@@ -41,12 +41,12 @@ void read_titles() {
         char line[LINE_SIZE + 2];
         if (!std::fgets(line, sizeof line, file)) {
             delete[] read;
-            hiba("7de2y7");
+            internal_error("7de2y7");
         }
         cut_line_end(line);
         if (std::strlen(line) > MAX_TITLE) {
             delete[] read;
-            hiba("tct86");
+            internal_error("tct86");
         }
         std::strcpy(read[i], line);
     }
@@ -56,11 +56,11 @@ void read_titles() {
 // Whether level n's member can be opened (in development mode a missing
 // loose file gives no handle).
 bool level_member_present(int n) {
-    std::FILE* file = qopen(internal_member_name(n), "rb");
+    std::FILE* file = archive_open(internal_member_name(n), "rb");
     if (!file) {
         return false;
     }
-    qclose(file);
+    archive_close(file);
     return true;
 }
 
@@ -68,7 +68,7 @@ bool level_member_present(int n) {
 
 std::string internal_level_file_name(int n) {
     if (n < 1 || n > INTERNAL_LEVEL_COUNT) {
-        hiba("internal_level_file_name-ben rossz sorszam!");
+        internal_error("internal_level_file_name-ben rossz sorszam!");
     }
     char name[16];
     std::snprintf(name, sizeof name, "QWQUU%03d.LEV", n);
@@ -77,7 +77,7 @@ std::string internal_level_file_name(int n) {
 
 const char* level_title(int index) {
     if (index < 0 || index >= INTERNAL_LEVEL_COUNT) {
-        hiba("8u9r5tg");
+        internal_error("8u9r5tg");
     }
     if (!titles) {
         read_titles();
@@ -92,10 +92,10 @@ void forget_level_titles() {
 
 // Written beside the old list and renamed over it once whole: a failure
 // (or a level that stops the program while it is read) keeps the old list.
-void regenerate_desclist() {
+void regenerate_title_list() {
     safe_file out(resolve_path("desclist.txt"));
     if (!out.file()) {
-        hiba("6deyhqe");
+        internal_error("6deyhqe");
     }
     bool missing = false;
     bool written = true;
@@ -108,12 +108,12 @@ void regenerate_desclist() {
             written = std::fprintf(out.file(), "%s\n", NO_TITLE) >= 0 && written;
             continue;
         }
-        topol* level = new topol(name.c_str());
-        written = std::fprintf(out.file(), "%s\n", level->level_name) >= 0 && written;
-        delete level;
+        level* loaded = new level(name.c_str());
+        written = std::fprintf(out.file(), "%s\n", loaded->level_name) >= 0 && written;
+        delete loaded;
     }
     if (!written || !out.commit()) {
-        hiba("6deyhqe");
+        internal_error("6deyhqe");
     }
-    hiba("Kiirta desclist.txt-t!");
+    internal_error("Kiirta desclist.txt-t!");
 }

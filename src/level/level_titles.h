@@ -17,4 +17,4 @@ void forget_level_titles();
 
 // Writes desclist.txt in the current directory from the internal levels'
 // own names and ends the program (a development operation).
-[[noreturn]] void regenerate_desclist();
+[[noreturn]] void regenerate_title_list();

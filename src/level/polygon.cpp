@@ -17,86 +17,86 @@ constexpr int CAPACITY_STEP = 10;
 
 }  // namespace
 
-gyuru::gyuru(std::FILE* file) {
+polygon::polygon(std::FILE* file) {
     std::int32_t grass_value;
     if (!read_i32(file, &grass_value)) {
-        hiba("86t6yt!");
+        internal_error("86t6yt!");
     }
     std::int32_t count;
     if (!read_i32(file, &count)) {
-        hiba("gyuru::gyuru-ben nem megy file olvasas!");
+        internal_error("gyuru::gyuru-ben nem megy file olvasas!");
     }
-    if (count < 3 || count > MAXPONT) {
-        hiba("gyuru::gyuru-ben pontszam < 3 || pontszam > MAXPONT!");
+    if (count < 3 || count > MAX_VERTICES) {
+        internal_error("gyuru::gyuru-ben pontszam < 3 || pontszam > MAXPONT!");
     }
     // Held in a unique_ptr until complete, so nothing leaks if a read fails
     // in a program whose fatal path unwinds (tests, fuzzing).
-    std::unique_ptr<vekt2[]> vertices(new vekt2[count + CAPACITY_STEP]);
+    std::unique_ptr<vec2[]> vertices(new vec2[count + CAPACITY_STEP]);
     for (int i = 0; i < count; i++) {
         if (!read_f64(file, &vertices[i].x) || !read_f64(file, &vertices[i].y)) {
-            hiba("gyuru::gyuru-ben nem megy file olvasasa!");
+            internal_error("gyuru::gyuru-ben nem megy file olvasasa!");
         }
     }
     grass = grass_value;
-    pontszam = count;
+    vertex_count = count;
     capacity = count + CAPACITY_STEP;
     points = vertices.release();
 }
 
-gyuru::gyuru(const vekt2* vertices, int count, int grass_) {
-    if (count < 3 || count > MAXPONT) {
-        hiba("gyuru::gyuru-ben pontszam < 3 || pontszam > MAXPONT!");
+polygon::polygon(const vec2* vertices, int count, int grass_) {
+    if (count < 3 || count > MAX_VERTICES) {
+        internal_error("gyuru::gyuru-ben pontszam < 3 || pontszam > MAXPONT!");
     }
     capacity = count + CAPACITY_STEP;
-    pontszam = count;
-    points = new vekt2[capacity];
+    vertex_count = count;
+    points = new vec2[capacity];
     for (int i = 0; i < count; i++) {
         points[i] = vertices[i];
     }
     grass = grass_;
 }
 
-gyuru::~gyuru() {
+polygon::~polygon() {
     delete[] points;
 }
 
-void gyuru::save(std::FILE* file, const topol* level) {
+void polygon::save(std::FILE* file, const level* level) {
     if (!write_i32(file, grass)) {
-        hiba("96t6yt!");
+        internal_error("96t6yt!");
     }
     if (!grass) {
-        const int inside = level->levegoben(this, nullptr);
+        const int inside = level->is_in_air(this, nullptr);
         const int turn = orientation();
         if (inside == turn) {
             reverse();
         }
     }
-    bool written = write_i32(file, pontszam);
-    for (int i = 0; written && i < pontszam; i++) {
+    bool written = write_i32(file, vertex_count);
+    for (int i = 0; written && i < vertex_count; i++) {
         written = write_f64(file, points[i].x) && write_f64(file, points[i].y);
     }
     if (!written) {
-        hiba("gyuru::save-ben nem megy file-ba iras!");
+        internal_error("gyuru::save-ben nem megy file-ba iras!");
     }
 }
 
-void gyuru::reverse() {
-    for (int i = 0; i < pontszam / 2; i++) {
-        const vekt2 kept = points[i];
-        points[i] = points[pontszam - 1 - i];
-        points[pontszam - 1 - i] = kept;
+void polygon::reverse() {
+    for (int i = 0; i < vertex_count / 2; i++) {
+        const vec2 kept = points[i];
+        points[i] = points[vertex_count - 1 - i];
+        points[vertex_count - 1 - i] = kept;
     }
 }
 
-int gyuru::crossings(const vekt2& point, const vekt2& far) const {
+int polygon::crossings(const vec2& point, const vec2& far) const {
     if (grass) {
-        hiba("89yy");
+        internal_error("89yy");
     }
-    const vekt2 ray = far - point;
+    const vec2 ray = far - point;
     int count = 0;
-    for (int i = 0; i < pontszam; i++) {
-        const vekt2& from = points[i];
-        const vekt2& to = points[i + 1 < pontszam ? i + 1 : 0];
+    for (int i = 0; i < vertex_count; i++) {
+        const vec2& from = points[i];
+        const vec2& to = points[i + 1 < vertex_count ? i + 1 : 0];
         if (segments_cross(point, ray, from, to - from)) {
             count++;
         }
@@ -104,33 +104,33 @@ int gyuru::crossings(const vekt2& point, const vekt2& far) const {
     return count;
 }
 
-int gyuru::orientation() const {
+int polygon::orientation() const {
     if (grass) {
-        hiba("d6f65");
+        internal_error("d6f65");
     }
-    const int n = pontszam;
+    const int n = vertex_count;
     double sum = 0.0;
     for (int i = 0; i < n - 2; i++) {
-        sum += balszog(points[i], points[i + 1], points[i + 2]);
+        sum += angle_at(points[i], points[i + 1], points[i + 2]);
     }
-    sum += balszog(points[n - 2], points[n - 1], points[0]);
-    sum += balszog(points[n - 1], points[0], points[1]);
+    sum += angle_at(points[n - 2], points[n - 1], points[0]);
+    sum += angle_at(points[n - 1], points[0], points[1]);
     const double b = sum - n * PI;
     return std::fabs(std::fabs(b) - 2 * PI) <= 0.1 && b <= 0 ? 1 : 0;
 }
 
-double gyuru::coordinate_sum() const {
+double polygon::coordinate_sum() const {
     double sum = 0.0;
-    for (int i = 0; i < pontszam; i++) {
+    for (int i = 0; i < vertex_count; i++) {
         sum += points[i].x + points[i].y;
     }
     return sum;
 }
 
-double balszog(vekt2 a, const vekt2& b, const vekt2& c) {
+double angle_at(vec2 a, const vec2& b, const vec2& c) {
     for (;;) {
         if (a == b || c == b) {
-            hiba("balszog-ben ket pont egybe esik!");
+            internal_error("balszog-ben ket pont egybe esik!");
         }
         const double alpha1 = portable_atan2(a.y - b.y, a.x - b.x);
         const double alpha2 = portable_atan2(c.y - b.y, c.x - b.x);
@@ -150,11 +150,11 @@ double balszog(vekt2 a, const vekt2& b, const vekt2& c) {
         // the origin so small a step may not change a at all; it then grows
         // until it does, so the loop always ends.
         double step = 0.0002 + random_int(1000) * 0.0002 / 1000;
-        const vekt2 side = unit(perp(a - b));
+        const vec2 side = unit(perp(a - b));
         if (!std::isfinite(side.x) || !std::isfinite(side.y)) {
             return d;
         }
-        vekt2 moved = a + side * step;
+        vec2 moved = a + side * step;
         while (moved == a) {
             step *= 2;
             moved = a + side * step;

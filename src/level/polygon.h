@@ -6,38 +6,38 @@
 
 #include "base/vec2.h"
 
-constexpr int MAXPONT = 1000;  // vertices of one polygon (at least 3)
+constexpr int MAX_VERTICES = 1000;  // vertices of one polygon (at least 3)
 
-class topol;
+class level;
 
-class gyuru {
+class polygon {
   public:
     // Reads one polygon record.
-    explicit gyuru(std::FILE* file);
-    // A polygon with the given vertices (3..MAXPONT), capacity count + 10.
-    gyuru(const vekt2* vertices, int count, int grass_);
-    ~gyuru();
-    gyuru(const gyuru&) = delete;
-    gyuru& operator=(const gyuru&) = delete;
+    explicit polygon(std::FILE* file);
+    // A polygon with the given vertices (3..MAX_VERTICES), capacity count + 10.
+    polygon(const vec2* vertices, int count, int grass_);
+    ~polygon();
+    polygon(const polygon&) = delete;
+    polygon& operator=(const polygon&) = delete;
 
     // The editor's default polygon: the box of a new level, capacity 10.
-    gyuru();
+    polygon();
 
     // --- Editor operations (level/editing.cpp) ---
 
     // Sets vertex k.
-    void ujkoord(int k, vekt2 point);
+    void set_vertex(int k, vec2 point);
     // Inserts a copy of vertex k after it; 0 when the polygon already has
-    // MAXPONT vertices, else 1.
-    int beszur(int k);
+    // MAX_VERTICES vertices, else 1.
+    int duplicate_vertex(int k);
     // Deletes vertex k; a triangle stays as it is.
-    void torol(int k);
+    void delete_vertex(int k);
     // Distance to the nearest vertex (the first of equals) and its index.
-    double closest_vertex(vekt2 point, int* index) const;
+    double closest_vertex(vec2 point, int* index) const;
     // The first edge, in edge order, crossed by the segment r .. r + v,
     // skipping the edges k-1, k, k+1 (none when k < 0): 1 and the crossing
     // point in *hit, or 0. Not for grass.
-    int first_crossing(vekt2 r, vekt2 v, int k, vekt2* hit) const;
+    int first_crossing(vec2 r, vec2 v, int k, vec2* hit) const;
     // Moves a vertex a little (at random) away from its successor when the
     // two are closer than 2e-7 in both x and y.
     void separate_close_points();
@@ -47,10 +47,10 @@ class gyuru {
     // Writes the polygon record. A non-grass polygon is first turned so that
     // polygons inside an odd number of others wind with orientation 0 and all
     // others with 1 (the vertex order changes in memory too).
-    void save(std::FILE* file, const topol* level);
+    void save(std::FILE* file, const level* level);
 
     // Number of edges crossed by the segment point -> far. Not for grass.
-    int crossings(const vekt2& point, const vekt2& far) const;
+    int crossings(const vec2& point, const vec2& far) const;
 
     // 1 or 0 by the angle-sum rule. Not for grass.
     int orientation() const;
@@ -61,9 +61,9 @@ class gyuru {
     // Reverses the vertex order in place.
     void reverse();
 
-    int capacity = 0;  // allocated vertex slots
-    int pontszam = 0;  // vertex count, 3..MAXPONT
-    vekt2* points = nullptr;
+    int capacity = 0;      // allocated vertex slots
+    int vertex_count = 0;  // vertex count, 3..MAX_VERTICES
+    vec2* points = nullptr;
     int grass = 0;
 
   private:
@@ -74,4 +74,4 @@ class gyuru {
 // The angle at b turning from b->c to b->a, in 0 .. 2*pi. While a, b, c lie
 // in line with a folded back onto c, a (a local copy) is nudged sideways by a
 // random amount and the angle taken again.
-double balszog(vekt2 a, const vekt2& b, const vekt2& c);
+double angle_at(vec2 a, const vec2& b, const vec2& c);

@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-bool sanitize_toplist(toplist& table) {
+bool sanitize_top_ten(top_ten& table) {
     bool sound = true;
-    if (table.count < 0 || table.count > TOPLIST_SIZE) {
+    if (table.count < 0 || table.count > TOP_TEN_SIZE) {
         std::memset(&table, 0, sizeof table);
         sound = false;
     }
-    for (int i = 0; i < TOPLIST_SIZE; i++) {
-        table.name1[i][TOPLIST_NAME_SIZE - 1] = 0;
-        table.name2[i][TOPLIST_NAME_SIZE - 1] = 0;
+    for (int i = 0; i < TOP_TEN_SIZE; i++) {
+        table.name1[i][TOP_TEN_NAME_SIZE - 1] = 0;
+        table.name2[i][TOP_TEN_NAME_SIZE - 1] = 0;
     }
     return sound;
 }

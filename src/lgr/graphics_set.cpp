@@ -15,7 +15,7 @@
 #include "lgr/picture_list.h"
 #include "platform/palette.h"
 
-lgrfile* Plgr = nullptr;
+graphics_set* current_graphics_set = nullptr;
 
 namespace {
 
@@ -62,7 +62,7 @@ bool starts_with_name(const char* name, const char* prefix) {
 }
 
 void copy_name(char* dest, std::string_view name) {
-    std::size_t n = name.size() < LGR_NAME_SIZE - 1 ? name.size() : LGR_NAME_SIZE - 1;
+    std::size_t n = name.size() < SET_RECORD_NAME_SIZE - 1 ? name.size() : SET_RECORD_NAME_SIZE - 1;
     std::memcpy(dest, name.data(), n);
     dest[n] = 0;
 }
@@ -84,10 +84,10 @@ class odd_rows_while_building {
 };
 
 // k copies of a texture side by side from x = 0, each one period further.
-pic8* repeated(pic8* texture, int period, int copies) {
-    pic8* wide = new pic8(period * copies, texture->getysize());
+picture* repeated(picture* texture, int period, int copies) {
+    picture* wide = new picture(period * copies, texture->get_ysize());
     for (int j = 0; j < copies; ++j) {
-        blt8(wide, texture, j * period, 0);
+        blit(wide, texture, j * period, 0);
     }
     return wide;
 }
@@ -95,17 +95,20 @@ pic8* repeated(pic8* texture, int period, int copies) {
 // The small pictures of a rider, by the name behind "q1" / "q2".
 struct rider_part {
     const char* name;
-    kiskep* mkepek::*slot;
+    sampled_picture* bike_pictures::*slot;
 };
 constexpr rider_part RIDER_PARTS[] = {
-    {"body", &mkepek::body},     {"thigh", &mkepek::thigh},   {"leg", &mkepek::leg},
-    {"wheel", &mkepek::wheel},   {"susp1", &mkepek::susp1},   {"susp2", &mkepek::susp2},
-    {"forarm", &mkepek::forarm}, {"up_arm", &mkepek::up_arm}, {"head", &mkepek::head}};
+    {"body", &bike_pictures::body},     {"thigh", &bike_pictures::thigh},
+    {"leg", &bike_pictures::leg},       {"wheel", &bike_pictures::wheel},
+    {"susp1", &bike_pictures::susp1},   {"susp2", &bike_pictures::susp2},
+    {"forarm", &bike_pictures::forarm}, {"up_arm", &bike_pictures::up_arm},
+    {"head", &bike_pictures::head}};
 
-kiskep* mkepek::*const ALL_BIKE_PARTS[13] = {
-    &mkepek::bike1,  &mkepek::bike2,  &mkepek::bike3, &mkepek::bike4, &mkepek::body,
-    &mkepek::thigh,  &mkepek::leg,    &mkepek::wheel, &mkepek::susp1, &mkepek::susp2,
-    &mkepek::forarm, &mkepek::up_arm, &mkepek::head};
+sampled_picture* bike_pictures::*const ALL_BIKE_PARTS[13] = {
+    &bike_pictures::bike1, &bike_pictures::bike2, &bike_pictures::bike3,  &bike_pictures::bike4,
+    &bike_pictures::body,  &bike_pictures::thigh, &bike_pictures::leg,    &bike_pictures::wheel,
+    &bike_pictures::susp1, &bike_pictures::susp2, &bike_pictures::forarm, &bike_pictures::up_arm,
+    &bike_pictures::head};
 
 // The pictures every set must have, in the order they are asked for.
 constexpr const char* REQUIRED_PICTURES[] = {
@@ -132,13 +135,13 @@ void sort_records(R* records, int count, bool (*goes_last)(const R&),
         if (la != lb) {
             return la ? 1 : -1;
         }
-        return compare_names(a.nev, b.nev);
+        return compare_names(a.name, b.name);
     };
     for (int pass = 0; pass < count + 2; ++pass) {
         for (int i = 0; i + 1 < count; ++i) {
             int c = compare(records[i], records[i + 1]);
             if (c == 0) {
-                hibamem(duplicate_message, records[i].nev);
+                fatal_error(duplicate_message, records[i].name);
             }
             if (c > 0) {
                 R swap = records[i];
@@ -149,39 +152,39 @@ void sort_records(R* records, int count, bool (*goes_last)(const R&),
     }
 }
 
-bool is_grass_texture(const lgr_texture& t) {
-    return same_name(t.nev, "qgrass");
+bool is_grass_texture(const texture_picture& t) {
+    return same_name(t.name, "qgrass");
 }
 
 }  // namespace
 
-int getatlatszosag(int code, pic8* pic) {
-    const int w = pic->getxsize();
-    const int h = pic->getysize();
+int colour_for_transparency(int code, picture* pic) {
+    const int w = pic->get_xsize();
+    const int h = pic->get_ysize();
     switch (code) {
-        case TRANSP_NO:
+        case TRANSPARENCY_NONE:
             return -1;
-        case TRANSP_T0:
+        case TRANSPARENCY_ZERO:
             return 0;
-        case TRANSP_TL:
-            return gpixel(pic, 0, 0);
-        case TRANSP_TR:
-            return gpixel(pic, w - 1, 0);
-        case TRANSP_BL:
-            return gpixel(pic, 0, h - 1);
-        case TRANSP_BR:
-            return gpixel(pic, w - 1, h - 1);
+        case TRANSPARENCY_TOP_LEFT:
+            return get_pixel(pic, 0, 0);
+        case TRANSPARENCY_TOP_RIGHT:
+            return get_pixel(pic, w - 1, 0);
+        case TRANSPARENCY_BOTTOM_LEFT:
+            return get_pixel(pic, 0, h - 1);
+        case TRANSPARENCY_BOTTOM_RIGHT:
+            return get_pixel(pic, w - 1, h - 1);
         default:
-            hiba("getatlatszosag");
+            internal_error("getatlatszosag");
     }
 }
 
 // ---------------------------------------------------------------------------
 // Loading
 
-class lgrfile::loader {
+class graphics_set::loader {
   public:
-    loader(lgrfile& set, const char* name)
+    loader(graphics_set& set, const char* name)
         : set_(set), name_(name), path_(std::string("lgr\\") + name + ".lgr") {}
 
     ~loader() {
@@ -208,11 +211,11 @@ class lgrfile::loader {
         cut_bike_pictures();
         take_colours();
         widen_textures();
-        sort_records<lgr_picture>(set_.kepek, set_.kepszam, nullptr,
-                                  "Picture name is duplicated in LGR file!: ");
-        sort_records<lgr_mask>(set_.maszkok, set_.maszkszam, nullptr,
-                               "Mask name is duplicated in LGR file!: ");
-        sort_records(set_.texturak, set_.texturaszam, is_grass_texture,
+        sort_records<decoration>(set_.decorations, set_.decoration_count, nullptr,
+                                 "Picture name is duplicated in LGR file!: ");
+        sort_records<mask_picture>(set_.masks, set_.mask_count, nullptr,
+                                   "Mask name is duplicated in LGR file!: ");
+        sort_records(set_.textures, set_.texture_count, is_grass_texture,
                      "Texture name is duplicated in LGR file!: ");
         list_.reserve(0);
         delete[] scratch_;
@@ -222,7 +225,7 @@ class lgrfile::loader {
     }
 
   private:
-    [[noreturn]] void corrupt() { hibamem("Corrupt LGR file!:", path_.c_str()); }
+    [[noreturn]] void corrupt() { fatal_error("Corrupt LGR file!:", path_.c_str()); }
 
     bool read_bytes(void* buffer, std::size_t n) { return std::fread(buffer, 1, n, file_) == n; }
 
@@ -241,7 +244,7 @@ class lgrfile::loader {
             file_ = open_file(path_, "rb");
         }
         if (!file_) {
-            hibamem("Cannot find file:", path_.c_str());
+            fatal_error("Cannot find file:", path_.c_str());
         }
         if (std::fseek(file_, 0, SEEK_END) != 0 || (file_size_ = std::ftell(file_)) < 0 ||
             std::fseek(file_, 0, SEEK_SET) != 0) {
@@ -252,10 +255,10 @@ class lgrfile::loader {
             corrupt();
         }
         if (std::memcmp(head, "LGR", 3) != 0) {
-            hibamem("This is not an LGR file!:", path_.c_str());
+            fatal_error("This is not an LGR file!:", path_.c_str());
         }
         if (std::memcmp(head + 3, "12", 2) != 0) {
-            hibamem("LGR file's version is too new!:", path_.c_str());
+            fatal_error("LGR file's version is too new!:", path_.c_str());
         }
         std::int32_t count;
         if (!read_int(count) || count < MIN_STORED_PICTURES || count > MAX_STORED_PICTURES) {
@@ -279,8 +282,8 @@ class lgrfile::loader {
         if (start < 0 || size > file_size_ - start || claims_too_many_pixels(start, size)) {
             corrupt();
         }
-        std::unique_ptr<pic8> image(new pic8());
-        pcxbeolvaso(image.get(), name, file_);
+        std::unique_ptr<picture> image(new picture());
+        load_pcx(image.get(), name, file_);
         const long end = start + size;
         if (std::fseek(file_, end, SEEK_SET) != 0) {
             corrupt();
@@ -308,7 +311,7 @@ class lgrfile::loader {
 
     // ---- Dispatch by name ----
 
-    void take_picture(const char* name, std::unique_ptr<pic8> image, long end) {
+    void take_picture(const char* name, std::unique_ptr<picture> image, long end) {
         for (int b = 0; b < 2; ++b) {
             const char* bike = b == 0 ? "q1bike.pcx" : "q2bike.pcx";
             if (same_name(name, bike)) {
@@ -323,22 +326,22 @@ class lgrfile::loader {
             return;
         }
         if (same_name(name, "qflag.pcx")) {
-            replace(set_.flag, new kiskep(image.release()));
+            replace(set_.flag, new sampled_picture(image.release()));
             return;
         }
         if (same_name(name, "qkiller.pcx")) {
-            replace(set_.killer, new framelist(image.get(), name));
+            replace(set_.killer, new frame_list(image.get(), name));
             return;
         }
         if (same_name(name, "qexit.pcx")) {
-            replace(set_.exit, new framelist(image.get(), name));
+            replace(set_.exit, new frame_list(image.get(), name));
             return;
         }
-        for (int k = 0; k < MAXLGRFOOD; ++k) {
+        for (int k = 0; k < MAX_FOOD_ANIMATIONS; ++k) {
             char food_name[16];
             std::snprintf(food_name, sizeof food_name, "qfood%d.pcx", k + 1);
             if (same_name(name, food_name)) {
-                replace(set_.food[k], new framelist(image.get(), name));
+                replace(set_.food[k], new frame_list(image.get(), name));
                 return;
             }
         }
@@ -361,14 +364,14 @@ class lgrfile::loader {
         take_listed_picture(name, std::move(image));
     }
 
-    bool take_rider_part(const char* name, std::unique_ptr<pic8>& image) {
+    bool take_rider_part(const char* name, std::unique_ptr<picture>& image) {
         for (int b = 0; b < 2; ++b) {
             for (const rider_part& part : RIDER_PARTS) {
                 char full[24];
                 std::snprintf(full, sizeof full, "q%d%s.pcx", b + 1, part.name);
                 if (same_name(name, full)) {
-                    replace(set_.bikes[b].*part.slot, new kiskep(image.release()));
-                    if (b == 1 && part.slot == &mkepek::head) {
+                    replace(set_.bikes[b].*part.slot, new sampled_picture(image.release()));
+                    if (b == 1 && part.slot == &bike_pictures::head) {
                         set_.head2 = set_.bikes[1].head;
                     }
                     return true;
@@ -382,30 +385,30 @@ class lgrfile::loader {
     void read_palette(long end) {
         const char* path = path_.c_str();
         if (std::fseek(file_, end - PALETTE_TRAILER, SEEK_SET) != 0) {
-            hiba("Nem tud visszalepni palettahoz 768-at LGR-ben!: ", path);
+            internal_error("Nem tud visszalepni palettahoz 768-at LGR-ben!: ", path);
         }
         int marker = std::fgetc(file_);
         if (marker == EOF) {
-            hiba("Nem tud olvasni pal byte-ot LGR-ben!:", path);
+            internal_error("Nem tud olvasni pal byte-ot LGR-ben!:", path);
         }
         if (marker != 12) {
-            hiba("Nem 0x0C a paletta elotti byte LGR-ben!: ", path);
+            internal_error("Nem 0x0C a paletta elotti byte LGR-ben!: ", path);
         }
         unsigned char raw[768];
         if (!read_bytes(raw, sizeof raw)) {
-            hiba("Nem tud olvasni palettat LGR-ben!: ", path);
+            internal_error("Nem tud olvasni palettat LGR-ben!: ", path);
         }
         for (int i = 0; i < 768; ++i) {
-            set_.paltomb[i] = static_cast<unsigned char>(raw[i] >> 2);
+            set_.palette_components[i] = static_cast<unsigned char>(raw[i] >> 2);
         }
         make_contrast_map();
-        replace(set_.pal, new ddpal(set_.paltomb));
+        replace(set_.pal, new palette(set_.palette_components));
     }
 
     // For a bright colour the darkest of the palette, for a dark one the
     // brightest (the first of equals), so that recoloured pixels stand out.
     void make_contrast_map() {
-        const unsigned char* p = set_.paltomb;
+        const unsigned char* p = set_.palette_components;
         int darkest = 0;
         int brightest = 0;
         for (int i = 1; i < 256; ++i) {
@@ -419,47 +422,47 @@ class lgrfile::loader {
         }
         for (int i = 0; i < 256; ++i) {
             bool bright = p[3 * i] >= 20 || p[3 * i + 1] >= 20 || p[3 * i + 2] >= 20;
-            set_.idonegtomb[i] = static_cast<unsigned char>(bright ? darkest : brightest);
+            set_.contrast_colours[i] = static_cast<unsigned char>(bright ? darkest : brightest);
         }
     }
 
-    void add_grass(std::unique_ptr<pic8> image, int up) {
-        if (set_.grass_count >= MAXLGRGRASS) {
-            hibamem("Too many grass pictures in lgr file!");
+    void add_grass(std::unique_ptr<picture> image, int up) {
+        if (set_.grass_count >= MAX_GRASS_PICTURES) {
+            fatal_error("Too many grass pictures in lgr file!");
         }
         set_.grass[set_.grass_count] = image.release();
         set_.grass_up[set_.grass_count] = up;
         ++set_.grass_count;
     }
 
-    void take_listed_picture(const char* name, std::unique_ptr<pic8> image) {
+    void take_listed_picture(const char* name, std::unique_ptr<picture> image) {
         const char* dot = std::strchr(name, '.');
         if (!dot) {
-            hibamem("Cannot find dot in name:", name);
+            fatal_error("Cannot find dot in name:", name);
         }
         std::string_view base(name, static_cast<std::size_t>(dot - name));
         if (base.size() > 8) {
-            hibamem("Filename is long in LGR file!:", name);
+            fatal_error("Filename is long in LGR file!:", name);
         }
         if (same_name(base, "qgrass")) {
-            add_texture(base, std::move(image), 450, CLIP_G, 1);
+            add_texture(base, std::move(image), 450, CLIP_GROUND, 1);
             return;
         }
         const picture_list_entry* entry = list_.find(base);
         if (!entry) {
-            hibamem("There is no line in PICTURES.LST corresponding to picture:", name);
+            fatal_error("There is no line in PICTURES.LST corresponding to picture:", name);
         }
-        const bool placed = entry->kind == LIST_PICT || entry->kind == LIST_TEXT;
+        const bool placed = entry->kind == LIST_PICTURE || entry->kind == LIST_TEXTURE;
         // Distance and clipping go on into the level images: keep them in range.
-        if (placed && (entry->distance < 0 || entry->distance > 999 || entry->clipping < CLIP_U ||
-                       entry->clipping > CLIP_S)) {
+        if (placed && (entry->distance < 0 || entry->distance > 999 ||
+                       entry->clipping < CLIP_UNCLIPPED || entry->clipping > CLIP_SKY)) {
             corrupt();
         }
         switch (entry->kind) {
-            case LIST_PICT:
+            case LIST_PICTURE:
                 add_decoration(base, *entry, std::move(image));
                 return;
-            case LIST_TEXT:
+            case LIST_TEXTURE:
                 add_texture(base, std::move(image), entry->distance, entry->clipping, 0);
                 return;
             case LIST_MASK:
@@ -473,44 +476,44 @@ class lgrfile::loader {
     // ---- Decoration pictures ----
 
     void add_decoration(std::string_view base, const picture_list_entry& entry,
-                        std::unique_ptr<pic8> image) {
-        if (set_.kepszam >= MAXLGRKEP) {
-            hibamem("Too many pictures in lgr file!");
+                        std::unique_ptr<picture> image) {
+        if (set_.decoration_count >= MAX_DECORATIONS) {
+            fatal_error("Too many pictures in lgr file!");
         }
-        char nev[LGR_NAME_SIZE];
-        copy_name(nev, base);
-        if (image->getxsize() > MAX_PICTURE_XSIZE) {
-            hibamem("Picture xsize is too big!", nev);
+        char name[SET_RECORD_NAME_SIZE];
+        copy_name(name, base);
+        if (image->get_xsize() > MAX_PICTURE_XSIZE) {
+            fatal_error("Picture xsize is too big!", name);
         }
-        int transparent = getatlatszosag(entry.transparency, image.get());
+        int transparent = colour_for_transparency(entry.transparency, image.get());
         if (transparent < 0) {
-            hibamem("Picture must be transparent in lgr file!", nev);
+            fatal_error("Picture must be transparent in lgr file!", name);
         }
-        int length = encode_decoration(image.get(), transparent, nev);
-        lgr_picture& p = set_.kepek[set_.kepszam];
+        int length = encode_decoration(image.get(), transparent, name);
+        decoration& p = set_.decorations[set_.decoration_count];
         p.data = new unsigned char[length + 10]();
         std::memcpy(p.data, scratch_, length);
-        copy_name(p.nev, base);
-        p.tavolsag = entry.distance;
+        copy_name(p.name, base);
+        p.depth = entry.distance;
         p.clipping = entry.clipping;
-        p.xsize = image->getxsize();
-        p.ysize = image->getysize();
-        ++set_.kepszam;
+        p.xsize = image->get_xsize();
+        p.ysize = image->get_ysize();
+        ++set_.decoration_count;
     }
 
     // Rows from the top: (skip, run, run bytes) groups, the row ended by
     // 0xFF 0xFF where its last skip would be. Returns the length.
-    int encode_decoration(pic8* image, int transparent, const char* nev) {
+    int encode_decoration(picture* image, int transparent, const char* name) {
         if (!scratch_) {
             scratch_ = new (std::nothrow) unsigned char[RLE_SCRATCH_SIZE];
             if (!scratch_) {
-                hiba("Not enough memory!");
+                internal_error("Not enough memory!");
             }
         }
         int n = 0;
         auto room = [&](int bytes) {
             if (n + bytes > RLE_LIMIT) {
-                hibamem("Picture is too big in lgr file! Picture name:", nev);
+                fatal_error("Picture is too big in lgr file! Picture name:", name);
             }
         };
         auto put16 = [&](int v) {
@@ -518,9 +521,9 @@ class lgrfile::loader {
             scratch_[n++] = static_cast<unsigned char>(v >> 8);
             scratch_[n++] = static_cast<unsigned char>(v);
         };
-        const int w = image->getxsize();
-        for (int y = 0; y < image->getysize(); ++y) {
-            const unsigned char* row = image->getptr(y);
+        const int w = image->get_xsize();
+        for (int y = 0; y < image->get_ysize(); ++y) {
+            const unsigned char* row = image->row_pointer(y);
             int x = 0;
             for (;;) {
                 int skip = 0;
@@ -532,7 +535,7 @@ class lgrfile::loader {
                     break;
                 }
                 if (skip > RLE_MAX_COUNT) {
-                    hiba("ghuieg");
+                    internal_error("ghuieg");
                 }
                 put16(skip);
                 x += skip;
@@ -541,10 +544,10 @@ class lgrfile::loader {
                     ++run;
                 }
                 if (run > RLE_MAX_COUNT) {
-                    hiba("89grwe");
+                    internal_error("89grwe");
                 }
                 if (run == 0) {
-                    hiba("grgpior");
+                    internal_error("grgpior");
                 }
                 put16(run);
                 room(run);
@@ -558,46 +561,46 @@ class lgrfile::loader {
 
     // ---- Textures and masks ----
 
-    void add_texture(std::string_view base, std::unique_ptr<pic8> image, int distance, int clipping,
-                     int is_grass) {
-        if (set_.texturaszam >= MAXLGRTEXTURA) {
-            hibamem("Too many textures in lgr file!");
+    void add_texture(std::string_view base, std::unique_ptr<picture> image, int distance,
+                     int clipping, int is_grass) {
+        if (set_.texture_count >= MAX_TEXTURES) {
+            fatal_error("Too many textures in lgr file!");
         }
-        if (image->getxsize() > MAX_TEXTURE_XSIZE) {
-            hibamem("Texture is too wide in lgr file!", std::string(base).c_str());
+        if (image->get_xsize() > MAX_TEXTURE_XSIZE) {
+            fatal_error("Texture is too wide in lgr file!", std::string(base).c_str());
         }
-        image->flipvertical();
-        lgr_texture& t = set_.texturak[set_.texturaszam];
-        copy_name(t.nev, base);
-        t.xsize = image->getxsize();
-        t.kep = image.release();
-        t.tavolsag = distance;
+        image->flip_vertical();
+        texture_picture& t = set_.textures[set_.texture_count];
+        copy_name(t.name, base);
+        t.xsize = image->get_xsize();
+        t.image = image.release();
+        t.depth = distance;
         t.clipping = clipping;
-        t.fu = is_grass;
-        ++set_.texturaszam;
+        t.is_grass = is_grass;
+        ++set_.texture_count;
     }
 
     void add_mask(std::string_view base, const picture_list_entry& entry,
-                  std::unique_ptr<pic8> image) {
-        if (set_.maszkszam >= MAXLGRMASZK) {
-            hibamem("Too many masks in lgr file!");
+                  std::unique_ptr<picture> image) {
+        if (set_.mask_count >= MAX_MASKS) {
+            fatal_error("Too many masks in lgr file!");
         }
-        char nev[LGR_NAME_SIZE];
-        copy_name(nev, base);
-        const int transparent = getatlatszosag(entry.transparency, image.get());
-        const int w = image->getxsize();
-        std::unique_ptr<int[]> runs(new int[2 * MAXLGRMASKRUNS]);
+        char name[SET_RECORD_NAME_SIZE];
+        copy_name(name, base);
+        const int transparent = colour_for_transparency(entry.transparency, image.get());
+        const int w = image->get_xsize();
+        std::unique_ptr<int[]> runs(new int[2 * MAX_MASK_RUNS]);
         int count = 0;
         auto add = [&](int length, int kind) {
-            if (count >= MAXLGRMASKRUNS) {
-                hibamem("Mask picture is too complicated!:", nev);
+            if (count >= MAX_MASK_RUNS) {
+                fatal_error("Mask picture is too complicated!:", name);
             }
             runs[2 * count] = length;
             runs[2 * count + 1] = kind;
             ++count;
         };
-        for (int y = 0; y < image->getysize(); ++y) {
-            const unsigned char* row = image->getptr(y);
+        for (int y = 0; y < image->get_ysize(); ++y) {
+            const unsigned char* row = image->row_pointer(y);
             auto span = [&](int x, bool opaque) {
                 int n = 0;
                 while (x + n < w && (row[x + n] != transparent) == opaque) {
@@ -612,7 +615,7 @@ class lgrfile::loader {
             while (x < w) {
                 int opaque = span(x, true);
                 if (opaque == 0) {
-                    hiba("745gh8g5");
+                    internal_error("745gh8g5");
                 }
                 add(opaque, MASK_RUN_OPAQUE);
                 x += opaque;
@@ -624,25 +627,25 @@ class lgrfile::loader {
             }
             add(0, MASK_RUN_ROW_END);
         }
-        lgr_mask& m = set_.maszkok[set_.maszkszam];
+        mask_picture& m = set_.masks[set_.mask_count];
         m.runs = new int[2 * count];
         std::memcpy(m.runs, runs.get(), sizeof(int) * 2 * count);
         m.run_count = count;
-        copy_name(m.nev, base);
+        copy_name(m.name, base);
         m.xsize = w;
-        m.ysize = image->getysize();
-        ++set_.maszkszam;
+        m.ysize = image->get_ysize();
+        ++set_.mask_count;
     }
 
     // ---- After the last stored picture ----
 
     void check_required_pictures() {
-        if (set_.texturaszam < 2) {
-            hibamem("There must be at lease two textures in LGR file!", name_);
+        if (set_.texture_count < 2) {
+            fatal_error("There must be at lease two textures in LGR file!", name_);
         }
         for (const char* required : REQUIRED_PICTURES) {
             if (!have(required)) {
-                hibamem("Picture not found in LGR file!: ", required);
+                fatal_error("Picture not found in LGR file!: ", required);
             }
         }
     }
@@ -680,25 +683,26 @@ class lgrfile::loader {
 
     void cut_bike_pictures() {
         for (int b = 0; b < 2; ++b) {
-            mkepek& m = set_.bikes[b];
-            kiskep* mkepek::*const pieces[4] = {&mkepek::bike1, &mkepek::bike2, &mkepek::bike3,
-                                                &mkepek::bike4};
+            bike_pictures& m = set_.bikes[b];
+            sampled_picture* bike_pictures::*const pieces[4] = {
+                &bike_pictures::bike1, &bike_pictures::bike2, &bike_pictures::bike3,
+                &bike_pictures::bike4};
             for (int k = 0; k < 4; ++k) {
                 const int* r = BIKE_PIECES[k];
-                pic8* piece = new pic8(r[2] - r[0] + 1, r[3] - r[1] + 1);
-                blt8(piece, bike_picture_[b].get(), 0, 0, r[0], r[1], r[2], r[3]);
-                replace(m.*pieces[k], new kiskep(piece));
+                picture* piece = new picture(r[2] - r[0] + 1, r[3] - r[1] + 1);
+                blit(piece, bike_picture_[b].get(), 0, 0, r[0], r[1], r[2], r[3]);
+                replace(m.*pieces[k], new sampled_picture(piece));
             }
             for (int k = 1; k < 4; ++k) {
-                (m.*pieces[k])->atlatszo = m.bike1->atlatszo;
+                (m.*pieces[k])->transparent_colour = m.bike1->transparent_colour;
             }
             bike_picture_[b].reset();
         }
     }
 
     void take_colours() {
-        pic8* c = colours_.get();
-        auto at = [&](int row) { return gpixel(c, 6, row); };
+        picture* c = colours_.get();
+        auto at = [&](int row) { return get_pixel(c, 6, row); };
         std::memset(set_.nav_ground_row, at(6), sizeof set_.nav_ground_row);
         std::memset(set_.nav_sky_row, at(18), sizeof set_.nav_sky_row);
         set_.nav_frame_colour = at(30);
@@ -715,31 +719,31 @@ class lgrfile::loader {
     // row needs few wraps.
     void widen_textures() {
         odd_rows_while_building odd_rows;
-        for (int i = 0; i < set_.texturaszam; ++i) {
-            lgr_texture& t = set_.texturak[i];
-            if (!t.kep) {
-                hiba("iuo4gt");
+        for (int i = 0; i < set_.texture_count; ++i) {
+            texture_picture& t = set_.textures[i];
+            if (!t.image) {
+                internal_error("iuo4gt");
             }
-            const int w = t.kep->getxsize();
+            const int w = t.image->get_xsize();
             if (w < MIN_TEXTURE_XSIZE) {
                 const int copies = (MIN_TEXTURE_XSIZE + w - 1) / w;
-                replace(t.kep, repeated(t.kep, w, copies));
+                replace(t.image, repeated(t.image, w, copies));
             }
         }
     }
 
     void count_food_kinds() {
         int n = 0;
-        while (n < MAXLGRFOOD && set_.food[n]) {
+        while (n < MAX_FOOD_ANIMATIONS && set_.food[n]) {
             ++n;
         }
         if (n == 0) {
-            hibamem("Picture is missing from LGR file:", "qfood1.pcx");
+            fatal_error("Picture is missing from LGR file:", "qfood1.pcx");
         }
         set_.food_kinds = n;
     }
 
-    lgrfile& set_;
+    graphics_set& set_;
     const char* name_;
     std::string path_;
     std::FILE* file_ = nullptr;
@@ -747,11 +751,11 @@ class lgrfile::loader {
     int stored_count_ = 0;
     picture_list list_;
     unsigned char* scratch_ = nullptr;
-    std::unique_ptr<pic8> bike_picture_[2];
-    std::unique_ptr<pic8> colours_;
+    std::unique_ptr<picture> bike_picture_[2];
+    std::unique_ptr<picture> colours_;
 };
 
-lgrfile::lgrfile(const char* name) {
+graphics_set::graphics_set(const char* name) {
     // A failed load leaves nothing behind when the fatal path returns
     // through an exception (tests, fuzzing).
     try {
@@ -765,77 +769,77 @@ lgrfile::lgrfile(const char* name) {
 // ---------------------------------------------------------------------------
 // Freeing
 
-void lgrfile::release_all() {
-    for (int i = 0; i < kepszam; ++i) {
-        delete[] kepek[i].data;
+void graphics_set::release_all() {
+    for (int i = 0; i < decoration_count; ++i) {
+        delete[] decorations[i].data;
     }
-    kepszam = 0;
-    for (int i = 0; i < maszkszam; ++i) {
-        delete[] maszkok[i].runs;
+    decoration_count = 0;
+    for (int i = 0; i < mask_count; ++i) {
+        delete[] masks[i].runs;
     }
-    maszkszam = 0;
-    for (int i = 0; i < texturaszam; ++i) {
-        delete texturak[i].kep;
+    mask_count = 0;
+    for (int i = 0; i < texture_count; ++i) {
+        delete textures[i].image;
     }
-    texturaszam = 0;
+    texture_count = 0;
     for (int i = 0; i < grass_count; ++i) {
         delete grass[i];
     }
     grass_count = 0;
-    replace(pal, static_cast<ddpal*>(nullptr));
-    for (mkepek& m : bikes) {
-        for (kiskep* mkepek::*part : ALL_BIKE_PARTS) {
-            replace(m.*part, static_cast<kiskep*>(nullptr));
+    replace(pal, static_cast<palette*>(nullptr));
+    for (bike_pictures& m : bikes) {
+        for (sampled_picture* bike_pictures::*part : ALL_BIKE_PARTS) {
+            replace(m.*part, static_cast<sampled_picture*>(nullptr));
         }
     }
     head2 = nullptr;
-    replace(flag, static_cast<kiskep*>(nullptr));
-    replace(killer, static_cast<framelist*>(nullptr));
-    replace(exit, static_cast<framelist*>(nullptr));
-    for (framelist*& f : food) {
-        replace(f, static_cast<framelist*>(nullptr));
+    replace(flag, static_cast<sampled_picture*>(nullptr));
+    replace(killer, static_cast<frame_list*>(nullptr));
+    replace(exit, static_cast<frame_list*>(nullptr));
+    for (frame_list*& f : food) {
+        replace(f, static_cast<frame_list*>(nullptr));
     }
-    replace(frame, static_cast<pic8*>(nullptr));
-    replace(sky_tiled, static_cast<pic8*>(nullptr));
-    replace(ground_tiled, static_cast<pic8*>(nullptr));
+    replace(frame, static_cast<picture*>(nullptr));
+    replace(sky_tiled, static_cast<picture*>(nullptr));
+    replace(ground_tiled, static_cast<picture*>(nullptr));
 }
 
-lgrfile::~lgrfile() noexcept(false) {
-    for (int i = 0; i < kepszam; ++i) {
-        if (!kepek[i].data) {
-            hiba("987ty7");
+graphics_set::~graphics_set() noexcept(false) {
+    for (int i = 0; i < decoration_count; ++i) {
+        if (!decorations[i].data) {
+            internal_error("987ty7");
         }
     }
-    for (int i = 0; i < maszkszam; ++i) {
-        if (!maszkok[i].runs) {
-            hiba("gk7u6tk");
+    for (int i = 0; i < mask_count; ++i) {
+        if (!masks[i].runs) {
+            internal_error("gk7u6tk");
         }
     }
-    for (int i = 0; i < texturaszam; ++i) {
-        if (!texturak[i].kep) {
-            hiba("6r5uy");
+    for (int i = 0; i < texture_count; ++i) {
+        if (!textures[i].image) {
+            internal_error("6r5uy");
         }
     }
     for (int i = 0; i < grass_count; ++i) {
         if (!grass[i]) {
-            hiba(";oihki");
+            internal_error(";oihki");
         }
     }
     if (!pal) {
-        hiba("lgrfile::~lgrfile-ban !pal || !paltomb || !idonegtomb!");
+        internal_error("lgrfile::~lgrfile-ban !pal || !paltomb || !idonegtomb!");
     }
-    for (const mkepek& m : bikes) {
-        for (kiskep* mkepek::*part : ALL_BIKE_PARTS) {
+    for (const bike_pictures& m : bikes) {
+        for (sampled_picture* bike_pictures::*part : ALL_BIKE_PARTS) {
             if (!(m.*part)) {
-                hiba("deletemkepekstruct-ban ervenytelen valamelyik kiskep!");
+                internal_error("deletemkepekstruct-ban ervenytelen valamelyik kiskep!");
             }
         }
     }
     if (!flag || !frame) {
-        hiba("7246426!");
+        internal_error("7246426!");
     }
     if (!killer || !exit) {
-        hiba("lgrfile::~lgrfile-ban ervenytelen valamelyik kep!");
+        internal_error("lgrfile::~lgrfile-ban ervenytelen valamelyik kep!");
     }
     release_all();
 }
@@ -851,7 +855,7 @@ int find_record(const R* records, int count, const char* name) {
         return -1;
     }
     for (int i = 0; i < count; ++i) {
-        if (same_name(records[i].nev, name)) {
+        if (same_name(records[i].name, name)) {
             return i;
         }
     }
@@ -860,26 +864,26 @@ int find_record(const R* records, int count, const char* name) {
 
 }  // namespace
 
-int lgrfile::find_picture(const char* name) const {
-    return find_record(kepek, kepszam, name);
+int graphics_set::find_picture(const char* name) const {
+    return find_record(decorations, decoration_count, name);
 }
 
-int lgrfile::find_mask(const char* name) const {
-    return find_record(maszkok, maszkszam, name);
+int graphics_set::find_mask(const char* name) const {
+    return find_record(masks, mask_count, name);
 }
 
-int lgrfile::find_texture(const char* name) const {
-    return find_record(texturak, texturaszam, name);
+int graphics_set::find_texture(const char* name) const {
+    return find_record(textures, texture_count, name);
 }
 
 // ---------------------------------------------------------------------------
 // The level's tiled sky and ground
 
-void lgrfile::prepare_level_textures(const char* sky_name, const char* ground_name) {
+void graphics_set::prepare_level_textures(const char* sky_name, const char* ground_name) {
     struct {
         const char* name;
         char* prepared;
-        pic8** picture;
+        ::picture** picture;
         int* period;
         const char* missing;
     } const jobs[2] = {
@@ -887,21 +891,21 @@ void lgrfile::prepare_level_textures(const char* sky_name, const char* ground_na
         {ground_name, prepared_ground_name, &ground_tiled, &ground_period, "879grtjoi"}};
     for (const auto& job : jobs) {
         if (!job.name || !job.name[0]) {
-            hiba("ydsgyhi");
+            internal_error("ydsgyhi");
         }
         if (*job.picture && same_name(job.name, job.prepared)) {
             continue;
         }
         const int i = find_texture(job.name);
         if (i < 0) {
-            hiba(job.missing);
+            internal_error(job.missing);
         }
-        const lgr_texture& t = texturak[i];
+        const texture_picture& t = textures[i];
         const int w = t.xsize;
         // The smallest k with (k - 1) * w >= 640.
         const int copies = 1 + (TILED_STRETCH + w - 1) / w;
         odd_rows_while_building odd_rows;
-        replace(*job.picture, repeated(t.kep, w, copies));
+        replace(*job.picture, repeated(t.image, w, copies));
         *job.period = w;
         copy_name(job.prepared, job.name);
     }

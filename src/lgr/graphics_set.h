@@ -1,22 +1,22 @@
 #pragma once
-// lgrfile: a loaded graphics set ("lgr\NAME.lgr"). Loading turns the PCX
+// graphics_set: a loaded graphics set ("lgr\NAME.lgr"). Loading turns the PCX
 // pictures stored in the file into the forms the renderer draws from: small
 // pictures for the bikes, 40x40 animation frames, run-length rows for the
 // decoration pictures, run lists for masks, flipped and widened textures,
 // the palette and a few special colours.
 
-class pic8;
-class framelist;
-class kiskep;
-class ddpal;
+class picture;
+class frame_list;
+class sampled_picture;
+class palette;
 
-constexpr int MAXLGRKEP = 1000;     // decoration pictures
-constexpr int MAXLGRMASZK = 200;    // masks
-constexpr int MAXLGRTEXTURA = 100;  // textures
-constexpr int MAXLGRGRASS = 100;    // grass pictures
-constexpr int MAXLGRFOOD = 9;       // food animations "qfood1".."qfood9"
-constexpr int LGR_NAME_SIZE = 12;   // name fields of the records
-constexpr int MAXLGRMASKRUNS = 19990;
+constexpr int MAX_DECORATIONS = 1000;     // decoration pictures
+constexpr int MAX_MASKS = 200;            // masks
+constexpr int MAX_TEXTURES = 100;         // textures
+constexpr int MAX_GRASS_PICTURES = 100;   // grass pictures
+constexpr int MAX_FOOD_ANIMATIONS = 9;    // food animations "qfood1".."qfood9"
+constexpr int SET_RECORD_NAME_SIZE = 12;  // name fields of the records
+constexpr int MAX_MASK_RUNS = 19990;
 
 // Mask run kinds: a mask row is a list of (length, kind) pairs.
 constexpr int MASK_RUN_TRANSPARENT = 0;
@@ -26,18 +26,18 @@ constexpr int MASK_RUN_ROW_END = 2;  // length 0
 // A decoration picture. Its data holds, for each row from the top of the
 // picture, groups of (skip, run, run pixel bytes) with skip and run 16-bit
 // big-endian, the row ended by 0xFF 0xFF in place of its final skip.
-struct lgr_picture {
-    char nev[LGR_NAME_SIZE];
-    int tavolsag;  // distance 0..999
-    int clipping;  // CLIP_U, CLIP_G or CLIP_S
+struct decoration {
+    char name[SET_RECORD_NAME_SIZE];
+    int depth;     // distance 0..999
+    int clipping;  // CLIP_UNCLIPPED, CLIP_GROUND or CLIP_SKY
     int xsize;
     int ysize;
     unsigned char* data;
 };
 
 // A mask: (length, kind) int pairs, row by row from the top.
-struct lgr_mask {
-    char nev[LGR_NAME_SIZE];
+struct mask_picture {
+    char name[SET_RECORD_NAME_SIZE];
     int xsize;
     int ysize;
     int* runs;
@@ -47,30 +47,30 @@ struct lgr_mask {
 // A texture: its picture is stored upside down (row 0 is the bottom line)
 // and repeated to a width of at least 600 pixels; xsize is the width of one
 // period.
-struct lgr_texture {
-    char nev[LGR_NAME_SIZE];
-    pic8* kep;
-    int tavolsag;
+struct texture_picture {
+    char name[SET_RECORD_NAME_SIZE];
+    picture* image;
+    int depth;
     int clipping;
-    int fu;     // 1 only for "qgrass"
-    int xsize;  // unwidened width: the repeat period
+    int is_grass;  // 1 only for "qgrass"
+    int xsize;     // unwidened width: the repeat period
 };
 
 // One bike with its rider, in the order the bike drawing takes them.
-struct mkepek {
-    kiskep* bike1;  // four pieces cut from the bike picture
-    kiskep* bike2;
-    kiskep* bike3;
-    kiskep* bike4;
-    kiskep* body;
-    kiskep* thigh;
-    kiskep* leg;
-    kiskep* wheel;
-    kiskep* susp1;
-    kiskep* susp2;
-    kiskep* forarm;
-    kiskep* up_arm;
-    kiskep* head;
+struct bike_pictures {
+    sampled_picture* bike1;  // four pieces cut from the bike picture
+    sampled_picture* bike2;
+    sampled_picture* bike3;
+    sampled_picture* bike4;
+    sampled_picture* body;
+    sampled_picture* thigh;
+    sampled_picture* leg;
+    sampled_picture* wheel;
+    sampled_picture* susp1;
+    sampled_picture* susp2;
+    sampled_picture* forarm;
+    sampled_picture* up_arm;
+    sampled_picture* head;
 };
 
 // The pieces of the bike picture, inclusive rectangles x1, y1, x2, y2.
@@ -78,18 +78,18 @@ constexpr int BIKE_PIECES[4][4] = {
     {3, 36, 147, 184}, {32, 183, 147, 297}, {146, 141, 273, 264}, {272, 181, 353, 244}};
 
 // The transparent colour of a picture for a transparency code
-// (TRANSP_NO gives -1).
-int getatlatszosag(int code, pic8* pic);
+// (TRANSPARENCY_NONE gives -1).
+int colour_for_transparency(int code, picture* pic);
 
-class lgrfile {
+class graphics_set {
   public:
     // Loads "lgr\" + name + ".lgr". Every problem ends the program.
-    explicit lgrfile(const char* name);
+    explicit graphics_set(const char* name);
     // Frees everything; a missing part is an internal check.
-    ~lgrfile() noexcept(false);
+    ~graphics_set() noexcept(false);
 
-    lgrfile(const lgrfile&) = delete;
-    lgrfile& operator=(const lgrfile&) = delete;
+    graphics_set(const graphics_set&) = delete;
+    graphics_set& operator=(const graphics_set&) = delete;
 
     // Index by name (any letter case), -1 when absent or for an empty name.
     int find_picture(const char* name) const;
@@ -103,40 +103,40 @@ class lgrfile {
     void prepare_level_textures(const char* sky_name, const char* ground_name);
 
     // --- Decoration pictures, masks, textures ---
-    int kepszam = 0;
-    lgr_picture kepek[MAXLGRKEP] = {};
-    int maszkszam = 0;
-    lgr_mask maszkok[MAXLGRMASZK] = {};
-    int texturaszam = 0;
-    lgr_texture texturak[MAXLGRTEXTURA] = {};
+    int decoration_count = 0;
+    decoration decorations[MAX_DECORATIONS] = {};
+    int mask_count = 0;
+    mask_picture masks[MAX_MASKS] = {};
+    int texture_count = 0;
+    texture_picture textures[MAX_TEXTURES] = {};
 
     // --- Grass pictures (as read: row 0 is the top line) ---
     int grass_count = 0;
-    pic8* grass[MAXLGRGRASS] = {};
-    int grass_up[MAXLGRGRASS] = {};  // 1 for "qup_*", 0 for "qdown_*"
+    picture* grass[MAX_GRASS_PICTURES] = {};
+    int grass_up[MAX_GRASS_PICTURES] = {};  // 1 for "qup_*", 0 for "qdown_*"
 
     // --- Palette: 6-bit components, the display palette, the contrast map
     // (for each colour the darkest palette colour when it is bright, the
     // brightest when it is dark) ---
-    unsigned char paltomb[768] = {};
-    ddpal* pal = nullptr;
-    unsigned char idonegtomb[256] = {};
+    unsigned char palette_components[768] = {};
+    palette* pal = nullptr;
+    unsigned char contrast_colours[256] = {};
 
     // --- Bikes and objects ---
-    mkepek bikes[2] = {};
-    kiskep* head2 = nullptr;  // the second rider's head (bikes[1].head)
-    kiskep* flag = nullptr;
-    framelist* killer = nullptr;
-    framelist* exit = nullptr;
-    framelist* food[MAXLGRFOOD] = {};
+    bike_pictures bikes[2] = {};
+    sampled_picture* head2 = nullptr;  // the second rider's head (bikes[1].head)
+    sampled_picture* flag = nullptr;
+    frame_list* killer = nullptr;
+    frame_list* exit = nullptr;
+    frame_list* food[MAX_FOOD_ANIMATIONS] = {};
     int food_kinds = 0;
-    pic8* frame = nullptr;  // "qframe.pcx", tiles the screen behind the views
+    picture* frame = nullptr;  // "qframe.pcx", tiles the screen behind the views
 
     // --- Tiled textures of the current level (upside down like the textures) ---
-    char prepared_sky_name[LGR_NAME_SIZE] = {};
-    char prepared_ground_name[LGR_NAME_SIZE] = {};
-    pic8* sky_tiled = nullptr;
-    pic8* ground_tiled = nullptr;
+    char prepared_sky_name[SET_RECORD_NAME_SIZE] = {};
+    char prepared_ground_name[SET_RECORD_NAME_SIZE] = {};
+    picture* sky_tiled = nullptr;
+    picture* ground_tiled = nullptr;
     int sky_period = 0;
     int ground_period = 0;
 
@@ -165,4 +165,4 @@ class lgrfile {
 };
 
 // The current graphics set, or null.
-extern lgrfile* Plgr;
+extern graphics_set* current_graphics_set;

@@ -23,7 +23,7 @@ const char* const LGR_FIXED_PICTURES[LGR_FIXED_PICTURE_COUNT] = {
 namespace {
 
 constexpr std::int32_t LGR_END_MARKER = 187565543;
-constexpr int MAX_PICTURES = 3000;
+constexpr int MAX_BUILT_PICTURES = 3000;
 constexpr int STORED_NAME_SIZE = 20;
 constexpr std::size_t READ_BUFFER_SIZE = 2200000;
 constexpr std::size_t READ_BLOCK = 60000;
@@ -40,20 +40,20 @@ class lgr_writer {
         safe_file out(resolve_path(out_name_));
         file_ = out.file();
         if (!file_) {
-            hibamem("Could not open for writing the file: ", out_name_);
+            fatal_error("Could not open for writing the file: ", out_name_);
         }
         write("LGR12aaaa", 9);
         picture_list list;
         read_pictures_lst(list, "memory!");
         if (!write_picture_list_block(file_, list)) {
-            hibamem("Cannot write pictures.lst information!");
+            fatal_error("Cannot write pictures.lst information!");
         }
-        if (LGR_FIXED_PICTURE_COUNT + list.count() >= MAX_PICTURES) {
-            hibamem("Too many pcx files in PICTURES.LST file!");
+        if (LGR_FIXED_PICTURE_COUNT + list.count() >= MAX_BUILT_PICTURES) {
+            fatal_error("Too many pcx files in PICTURES.LST file!");
         }
         buffer_ = new (std::nothrow) unsigned char[READ_BUFFER_SIZE];
         if (!buffer_) {
-            hiba("memory!");
+            internal_error("memory!");
         }
         std::int32_t count = 0;
         for (const char* name : LGR_FIXED_PICTURES) {
@@ -62,11 +62,11 @@ class lgr_writer {
         }
         for (int i = 0; i < list.count(); ++i) {
             const picture_list_entry& e = list.entry(i);
-            if (e.kind == LIST_OPTI) {
+            if (e.kind == LIST_OPTIONAL) {
                 continue;
             }
-            if (e.kind == LIST_PICT && e.transparency == TRANSP_NO) {
-                hibamem("Picture file must be transparent!", e.name);
+            if (e.kind == LIST_PICTURE && e.transparency == TRANSPARENCY_NONE) {
+                fatal_error("Picture file must be transparent!", e.name);
             }
             write_picture(e.name);
             ++count;
@@ -83,7 +83,7 @@ class lgr_writer {
     }
 
   private:
-    [[noreturn]] void write_failed() { hibamem("Could not write to file: ", out_name_); }
+    [[noreturn]] void write_failed() { fatal_error("Could not write to file: ", out_name_); }
 
     void write(const void* bytes, std::size_t n) {
         if (std::fwrite(bytes, 1, n, file_) != n) {
@@ -114,7 +114,7 @@ class lgr_writer {
         // Names come from pictures.lst: only plain names reach the disk.
         std::FILE* in = is_plain_83_name(file_name) ? open_file(file_name, "rb") : nullptr;
         if (!in) {
-            hibamem("Could not open for reading the file: ", file_name);
+            fatal_error("Could not open for reading the file: ", file_name);
         }
         std::size_t total = 0;
         std::size_t n;
@@ -124,10 +124,10 @@ class lgr_writer {
         }
         std::fclose(in);
         if (total > MAX_PICTURE_FILE) {
-            hibamem("File is too long (>2000000bytes):", file_name);
+            fatal_error("File is too long (>2000000bytes):", file_name);
         }
         if (total == 0) {
-            hibamem("File is 0 bytes:", file_name);
+            fatal_error("File is 0 bytes:", file_name);
         }
         return total;
     }
@@ -145,7 +145,7 @@ void write_lgr_file(const char* out_name) {
 
 void build_noname_lgr() {
     write_lgr_file("NONAME.LGR");
-    hibamem("LGR file is written: ", "NONAME.LGR");
+    fatal_error("LGR file is written: ", "NONAME.LGR");
 }
 
 // ---------------------------------------------------------------------------
@@ -157,11 +157,11 @@ void read_common_palette(unsigned char* palette) {
     const char* name = "tmp.pcx";
     std::FILE* f = open_file(name, "rb");
     if (!f) {
-        hibamem("Could not open PCX file!:", name);
+        fatal_error("Could not open PCX file!:", name);
     }
     auto fail = [&](const char* message) {
         std::fclose(f);
-        hibamem(message, name);
+        fatal_error(message, name);
     };
     if (std::fseek(f, -769, SEEK_END) != 0) {
         fail("Error 769 in PCX file!: ");
@@ -187,13 +187,13 @@ void read_common_palette(unsigned char* palette) {
 void tga_size(const std::string& tga, int& width, int& height) {
     std::FILE* f = is_plain_83_name(tga) ? open_file(tga, "rb") : nullptr;
     if (!f) {
-        hibamem("Cannot open TGA file!", tga.c_str());
+        fatal_error("Cannot open TGA file!", tga.c_str());
     }
     unsigned char header[16];
     bool ok = std::fread(header, 1, sizeof header, f) == sizeof header;
     std::fclose(f);
     if (!ok) {
-        hibamem("Could not read from TGA file!", tga.c_str());
+        fatal_error("Could not read from TGA file!", tga.c_str());
     }
     width = header[12] | header[13] << 8;
     height = header[14] | header[15] << 8;
@@ -204,31 +204,31 @@ void tga_size(const std::string& tga, int& width, int& height) {
 void split_common_palette_picture() {
     unsigned char palette[768];
     read_common_palette(palette);
-    std::unique_ptr<pic8> source(new pic8());
+    std::unique_ptr<picture> source(new picture());
     std::FILE* f = open_file("tmp.pcx", "rb");
     if (!f) {
-        hibamem("Could not open PCX file!:", "tmp.pcx");
+        fatal_error("Could not open PCX file!:", "tmp.pcx");
     }
-    pcxbeolvaso(source.get(), "tmp.pcx", f);
+    load_pcx(source.get(), "tmp.pcx", f);
     std::fclose(f);
     picture_list list;
     read_pictures_lst(list, "Not enough memory!");
-    if (LGR_FIXED_PICTURE_COUNT + list.count() >= MAX_PICTURES) {
-        hibamem("Too many pcx files in PICTURES.LST file!");
+    if (LGR_FIXED_PICTURE_COUNT + list.count() >= MAX_BUILT_PICTURES) {
+        fatal_error("Too many pcx files in PICTURES.LST file!");
     }
-    const int source_width = source->getxsize();
+    const int source_width = source->get_xsize();
     long next = 0;  // index of the next source pixel in reading order
     int written = 0;
     auto cut = [&](const char* name) {
         int width;
         int height;
         tga_size(std::string(name) + ".tga", width, height);
-        pic8 piece(width, height);
+        picture piece(width, height);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x, ++next) {
-                piece.ppixel(x, y,
-                             gpixel(source.get(), static_cast<int>(next % source_width),
-                                    static_cast<int>(next / source_width)));
+                piece.put_pixel(x, y,
+                                get_pixel(source.get(), static_cast<int>(next % source_width),
+                                          static_cast<int>(next / source_width)));
             }
         }
         piece.save((std::string(name) + ".pcx").c_str(), palette);
@@ -244,5 +244,5 @@ void split_common_palette_picture() {
     }
     char message[64];
     std::snprintf(message, sizeof message, "%d PCX files are written!\n", written);
-    hibamem(message);
+    fatal_error(message);
 }

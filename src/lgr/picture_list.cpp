@@ -89,7 +89,9 @@ class line_parser {
         std::snprintf(where_, sizeof where_, "File: PICTURES.LST, Line: %d", number);
     }
 
-    [[noreturn]] void fail(const char* message) const { hibamem(message, text_.c_str(), where_); }
+    [[noreturn]] void fail(const char* message) const {
+        fatal_error(message, text_.c_str(), where_);
+    }
 
     void parse(const std::vector<std::string_view>& tokens, picture_list_entry& e) const {
         parse_name(tokens[0], e);
@@ -98,10 +100,10 @@ class line_parser {
         }
         e.kind = kind_of(tokens[1]);
         std::size_t next = 2;
-        if (e.kind == LIST_OPTI) {
+        if (e.kind == LIST_OPTIONAL) {
             return;
         }
-        if (e.kind == LIST_PICT || e.kind == LIST_TEXT) {
+        if (e.kind == LIST_PICTURE || e.kind == LIST_TEXTURE) {
             if (tokens.size() < 3) {
                 fail("There is no picture distance in line:");
             }
@@ -112,7 +114,7 @@ class line_parser {
             e.clipping = clipping_of(tokens[3]);
             next = 4;
         }
-        e.transparency = TRANSP_TL;
+        e.transparency = TRANSPARENCY_TOP_LEFT;
         if (tokens.size() > next) {
             e.transparency = transparency_of(tokens[next]);
         }
@@ -132,16 +134,16 @@ class line_parser {
 
     int kind_of(std::string_view word) const {
         if (same_name(word, "pict")) {
-            return LIST_PICT;
+            return LIST_PICTURE;
         }
         if (same_name(word, "text")) {
-            return LIST_TEXT;
+            return LIST_TEXTURE;
         }
         if (same_name(word, "mask")) {
             return LIST_MASK;
         }
         if (same_name(word, "opti")) {
-            return LIST_OPTI;
+            return LIST_OPTIONAL;
         }
         fail("Incorrect type in line:");
     }
@@ -177,11 +179,11 @@ class line_parser {
     int clipping_of(std::string_view word) const {
         switch (lower(word[0])) {
             case 'g':
-                return CLIP_G;
+                return CLIP_GROUND;
             case 's':
-                return CLIP_S;
+                return CLIP_SKY;
             case 'u':
-                return CLIP_U;
+                return CLIP_UNCLIPPED;
             default:
                 fail("The picture cutting information should be G, S, or U in line:");
         }
@@ -191,8 +193,9 @@ class line_parser {
         static const struct {
             const char* word;
             int code;
-        } codes[] = {{"tl", TRANSP_TL}, {"tr", TRANSP_TR}, {"bl", TRANSP_BL},
-                     {"br", TRANSP_BR}, {"no", TRANSP_NO}, {"t0", TRANSP_T0}};
+        } codes[] = {{"tl", TRANSPARENCY_TOP_LEFT},    {"tr", TRANSPARENCY_TOP_RIGHT},
+                     {"bl", TRANSPARENCY_BOTTOM_LEFT}, {"br", TRANSPARENCY_BOTTOM_RIGHT},
+                     {"no", TRANSPARENCY_NONE},        {"t0", TRANSPARENCY_ZERO}};
         for (const auto& c : codes) {
             if (same_name(word, c.word)) {
                 return c.code;
@@ -209,7 +212,7 @@ class line_parser {
 
 void parse_pictures_lst(std::string_view text, picture_list& list, const char* memory_message) {
     if (!list.reserve(MAX_LIST_LINES)) {
-        hiba(memory_message);
+        internal_error(memory_message);
     }
     int number = 0;
     std::size_t pos = 0;
@@ -226,7 +229,7 @@ void parse_pictures_lst(std::string_view text, picture_list& list, const char* m
         }
         ++number;
         if (number > MAX_LIST_LINES) {
-            hibamem("Too many lines in file:", "pictures.lst");
+            fatal_error("Too many lines in file:", "pictures.lst");
         }
         line_parser(line, number).parse(tokens, list.add());
     }
@@ -235,7 +238,7 @@ void parse_pictures_lst(std::string_view text, picture_list& list, const char* m
 void read_pictures_lst(picture_list& list, const char* memory_message) {
     std::FILE* f = open_file("pictures.lst", "rb");
     if (!f) {
-        hibamem("Could not open file:", "pictures.lst");
+        fatal_error("Could not open file:", "pictures.lst");
     }
     std::string text;
     char block[4096];
@@ -270,7 +273,7 @@ bool read_int(std::FILE* f, std::int32_t& v) {
 }
 
 [[noreturn]] void cannot_read_block() {
-    hibamem("Cannot read pictures.lst information!");
+    fatal_error("Cannot read pictures.lst information!");
 }
 
 }  // namespace
@@ -308,7 +311,7 @@ void read_picture_list_block(std::FILE* f, const char* path, picture_list& list)
         cannot_read_block();
     }
     if (version != PICTURE_LIST_VERSION) {
-        hibamem("In LGR file the pictures.lst information has illegal version!");
+        fatal_error("In LGR file the pictures.lst information has illegal version!");
     }
     if (!read_int(f, n)) {
         cannot_read_block();
@@ -316,10 +319,10 @@ void read_picture_list_block(std::FILE* f, const char* path, picture_list& list)
     // The count decides the size of everything that follows: a wrong one is
     // a broken file, refused before any memory is taken for it.
     if (n < 0 || n > MAX_LIST_ENTRIES) {
-        hibamem("Corrupt LGR file!:", path);
+        fatal_error("Corrupt LGR file!:", path);
     }
     if (!list.reserve(n)) {
-        hiba("Nincs eleg memoria!");
+        internal_error("Nincs eleg memoria!");
     }
     for (int i = 0; i < n; ++i) {
         picture_list_entry& e = list.add();

@@ -8,23 +8,23 @@
 #include <string_view>
 
 // Kinds of a list entry.
-constexpr int LIST_PICT = 100;  // decoration picture
-constexpr int LIST_TEXT = 101;  // texture
-constexpr int LIST_MASK = 102;  // mask
-constexpr int LIST_OPTI = 103;  // optional, never stored by the builder
+constexpr int LIST_PICTURE = 100;   // decoration picture
+constexpr int LIST_TEXTURE = 101;   // texture
+constexpr int LIST_MASK = 102;      // mask
+constexpr int LIST_OPTIONAL = 103;  // optional, never stored by the builder
 
 // Clipping codes.
-constexpr int CLIP_U = 0;  // unclipped
-constexpr int CLIP_G = 1;  // drawn on the ground only
-constexpr int CLIP_S = 2;  // drawn on the sky only
+constexpr int CLIP_UNCLIPPED = 0;  // unclipped
+constexpr int CLIP_GROUND = 1;     // drawn on the ground only
+constexpr int CLIP_SKY = 2;        // drawn on the sky only
 
-// Transparency codes (see getatlatszosag).
-constexpr int TRANSP_NO = 10;
-constexpr int TRANSP_T0 = 11;
-constexpr int TRANSP_TL = 12;
-constexpr int TRANSP_TR = 13;
-constexpr int TRANSP_BL = 14;
-constexpr int TRANSP_BR = 15;
+// Transparency codes (see colour_for_transparency).
+constexpr int TRANSPARENCY_NONE = 10;
+constexpr int TRANSPARENCY_ZERO = 11;
+constexpr int TRANSPARENCY_TOP_LEFT = 12;
+constexpr int TRANSPARENCY_TOP_RIGHT = 13;
+constexpr int TRANSPARENCY_BOTTOM_LEFT = 14;
+constexpr int TRANSPARENCY_BOTTOM_RIGHT = 15;
 
 constexpr int PICTURE_LIST_VERSION = 1002;
 // Entries a stored block may declare; the text file may have fewer lines.

@@ -80,7 +80,7 @@ void set_quit_handler(quit_handler handler) {
 }
 
 void quit_by_fatal_path() {
-    hibamem("DOS-os kilepes!");
+    fatal_error("DOS-os kilepes!");
 }
 
 void request_quit() {

@@ -5,12 +5,12 @@
 //
 // Presentation: everything drawn on the screen goes into the video memory
 // (platform/screen.h). It is shown when the back buffer is presented
-// (ulbb_p) and whenever the program polls the keyboard, the mouse or the
+// (unlock_frame) and whenever the program polls the keyboard, the mouse or the
 // clock while the video memory or the palette changed since the last
-// present; so menus drawn with blttoscreen appear without a present of
+// present; so menus drawn with blit_to_screen appear without a present of
 // their own. Presents are paced to the display (about 60 a second), which
 // keeps drawing loops from running flat out; loops that poll without drawing
-// are slowed down by the backend's poll(), and mk_getkey waits for events.
+// are slowed down by the backend's poll(), and wait_key waits for events.
 
 class backend {
   public:
@@ -27,7 +27,7 @@ class backend {
     virtual void poll() = 0;
 
     // Waits until an input event arrives or a short while has passed, and
-    // feeds what arrived. mk_getkey calls it while no key is waiting.
+    // feeds what arrived. wait_key calls it while no key is waiting.
     virtual void wait_for_input() = 0;
 
     // Seconds on a monotonic clock.
@@ -56,7 +56,7 @@ void platform_wait();
 // Seconds on the backend's clock (a steady clock without a backend).
 double platform_seconds();
 
-// The palette the display uses, 768 bytes of 0..63 (ddpal::set writes it).
+// The palette the display uses, 768 bytes of 0..63 (palette::set writes it).
 void set_display_palette(const unsigned char* palette);
 const unsigned char* display_palette();
 
@@ -70,7 +70,7 @@ constexpr unsigned char palette_to_8bit(unsigned char v) {
 
 // What closing the window (or a script's quit) does. The handler must end
 // the program; the default, quit_by_fatal_path, ends it the way the game's
-// own quit does, through hibamem("DOS-os kilepes!").
+// own quit does, through fatal_error("DOS-os kilepes!").
 using quit_handler = void (*)();
 void set_quit_handler(quit_handler handler);
 void quit_by_fatal_path();

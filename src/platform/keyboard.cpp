@@ -7,76 +7,76 @@
 
 namespace {
 
-int keystate[KEY_CODE_COUNT];
-int* keybuffer = nullptr;
-int keybuffer_count = 0;
+int held_keys[KEY_CODE_COUNT];
+int* key_queue = nullptr;
+int key_queue_count = 0;
 
 bool has_held_state(int code) {
     return code > 0 && code < KEY_CODE_COUNT;
 }
 
-void buffer_key(int code) {
-    if (!keybuffer || code == KEY_SHIFT || keybuffer_count >= KEY_BUFFER_SIZE) {
+void queue_key(int code) {
+    if (!key_queue || code == KEY_SHIFT || key_queue_count >= KEY_QUEUE_SIZE) {
         return;
     }
-    keybuffer[keybuffer_count++] = code;
+    key_queue[key_queue_count++] = code;
 }
 
 void set_held(int code, int held) {
     if (has_held_state(code)) {
-        keystate[code] = held;
+        held_keys[code] = held;
     }
 }
 
 }  // namespace
 
-void mk_init() {
-    for (int& held : keystate) {
+void keyboard_init() {
+    for (int& held : held_keys) {
         held = 0;
     }
-    if (!keybuffer) {
-        keybuffer = new (std::nothrow) int[KEY_BUFFER_SIZE];
-        if (!keybuffer) {
-            hiba("memory mk_init-ben!");
+    if (!key_queue) {
+        key_queue = new (std::nothrow) int[KEY_QUEUE_SIZE];
+        if (!key_queue) {
+            internal_error("memory mk_init-ben!");
         }
     }
-    keybuffer_count = 0;
+    key_queue_count = 0;
 }
 
-int mk_kbhit() {
+int key_waiting() {
     platform_poll();
-    return keybuffer_count > 0;
+    return key_queue_count > 0;
 }
 
-int mk_getkey() {
+int wait_key() {
     platform_poll();
-    while (keybuffer_count == 0) {
+    while (key_queue_count == 0) {
         platform_wait();
     }
-    int code = keybuffer[0];
-    for (int i = 1; i < keybuffer_count; ++i) {
-        keybuffer[i - 1] = keybuffer[i];
+    int code = key_queue[0];
+    for (int i = 1; i < key_queue_count; ++i) {
+        key_queue[i - 1] = key_queue[i];
     }
-    --keybuffer_count;
+    --key_queue_count;
     return code;
 }
 
-void mk_clear() {
+void clear_waiting_keys() {
     platform_poll();
-    keybuffer_count = 0;
+    key_queue_count = 0;
 }
 
-int mk_keydown(int code) {
+int key_held(int code) {
     if (!has_held_state(code)) {
         return 0;
     }
     platform_poll();
-    return keystate[code];
+    return held_keys[code];
 }
 
 void keyboard_press(int code) {
     int typed = code;
-    if (code >= 'a' && code <= 'z' && keystate[KEY_SHIFT]) {
+    if (code >= 'a' && code <= 'z' && held_keys[KEY_SHIFT]) {
         typed = code - 32;
     }
     keyboard_press_typed(code, typed);
@@ -85,7 +85,7 @@ void keyboard_press(int code) {
 void keyboard_press_typed(int code, int typed) {
     set_held(code, 1);
     if (code != KEY_SHIFT) {
-        buffer_key(typed);
+        queue_key(typed);
     }
 }
 
@@ -94,7 +94,7 @@ void keyboard_release(int code) {
 }
 
 void keyboard_release_all() {
-    for (int& held : keystate) {
+    for (int& held : held_keys) {
         held = 0;
     }
 }

@@ -51,18 +51,18 @@ constexpr int key_function(int n) {
 // Codes 1..KEY_CODE_COUNT-1 have a held state.
 constexpr int KEY_CODE_COUNT = 126;
 // Typed keys waiting beyond this many are lost.
-constexpr int KEY_BUFFER_SIZE = 30;
+constexpr int KEY_QUEUE_SIZE = 30;
 
 // Clears the held state and the queue; allocates the queue.
-void mk_init();
+void keyboard_init();
 // The next typed key; waits for one.
-int mk_getkey();
+int wait_key();
 // Nonzero if a typed key is waiting.
-int mk_kbhit();
+int key_waiting();
 // Drops the waiting keys (the held state stays).
-void mk_clear();
+void clear_waiting_keys();
 // 1 while the key is held, else 0; codes outside 1..125 give 0.
-int mk_keydown(int code);
+int key_held(int code);
 
 // --- Fed by the backends ---
 

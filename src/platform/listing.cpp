@@ -59,7 +59,7 @@ int hand_out(char* name) {
     }
     const std::string& n = found[next_index++];
     if (n.size() > FIND_NAME_SIZE - 1) {
-        hiba("89tt38ju");
+        internal_error("89tt38ju");
     }
     std::memcpy(name, n.c_str(), n.size() + 1);
     return 0;
@@ -90,9 +90,9 @@ bool wildcard_match(const char* pattern, const char* name) {
     return false;
 }
 
-int fifirst(const char* pattern, char* name) {
+int listing_first(const char* pattern, char* name) {
     if (listing_open) {
-        hiba("fifirst");
+        internal_error("fifirst");
     }
     listing_open = true;
     found.clear();
@@ -105,16 +105,16 @@ int fifirst(const char* pattern, char* name) {
     return hand_out(name);
 }
 
-int finext(char* name) {
+int listing_next(char* name) {
     if (!listing_open) {
-        hiba("8794t");
+        internal_error("8794t");
     }
     return hand_out(name);
 }
 
-void ficlose() {
+void listing_close() {
     if (!listing_open) {
-        hiba("908uy6");
+        internal_error("908uy6");
     }
     listing_open = false;
     found.clear();

@@ -33,7 +33,7 @@ void mouse_init(int width, int height) {
     presses[MOUSE_LEFT] = presses[MOUSE_RIGHT] = 0;
 }
 
-void mouse_setpos(int x, int y) {
+void set_mouse_position(int x, int y) {
     pos_x = x;
     pos_y = y;
     if (backend* b = current_backend()) {
@@ -41,7 +41,7 @@ void mouse_setpos(int x, int y) {
     }
 }
 
-void mouse_get(int* x, int* y) {
+void get_mouse_position(int* x, int* y) {
     platform_poll();
     pos_x = clamp(pos_x, 0, range_x - 1);
     pos_y = clamp(pos_y, 0, range_y - 1);
@@ -49,11 +49,11 @@ void mouse_get(int* x, int* y) {
     *y = pos_y;
 }
 
-int mouse_left() {
+int take_left_click() {
     return take_presses(MOUSE_LEFT);
 }
 
-int mouse_right() {
+int take_right_click() {
     return take_presses(MOUSE_RIGHT);
 }
 

@@ -5,12 +5,12 @@
 // Resets the pointer state for a picture of the given size.
 void mouse_init(int width, int height);
 // Places the pointer (the system pointer follows).
-void mouse_setpos(int x, int y);
+void set_mouse_position(int x, int y);
 // The pointer, clamped to 0 <= x < width, 0 <= y < height.
-void mouse_get(int* x, int* y);
+void get_mouse_position(int* x, int* y);
 // 1 if that button was pressed at least once since the previous query of it.
-int mouse_left();
-int mouse_right();
+int take_left_click();
+int take_right_click();
 
 // --- Fed by the backends ---
 

@@ -6,20 +6,20 @@
 #include "base/fatal.h"
 #include "platform/backend.h"
 
-ddpal* Pmenupal = nullptr;
+palette* menu_palette = nullptr;
 
-ddpal::ddpal(const unsigned char* bytes) {
+palette::palette(const unsigned char* bytes) {
     data = new (std::nothrow) unsigned char[768];
     if (!data) {
-        hiba("memory ddpal-ban!");
+        internal_error("memory ddpal-ban!");
     }
     std::memcpy(data, bytes, 768);
 }
 
-ddpal::~ddpal() {
+palette::~palette() {
     delete[] data;
 }
 
-void ddpal::set() {
+void palette::set() {
     set_display_palette(data);
 }

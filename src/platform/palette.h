@@ -1,13 +1,13 @@
 #pragma once
 // Palettes: 256 entries of red, green, blue, each 0..63.
 
-class ddpal {
+class palette {
   public:
     // Copies 768 bytes.
-    explicit ddpal(const unsigned char* bytes);
-    ~ddpal();
-    ddpal(const ddpal&) = delete;
-    ddpal& operator=(const ddpal&) = delete;
+    explicit palette(const unsigned char* bytes);
+    ~palette();
+    palette(const palette&) = delete;
+    palette& operator=(const palette&) = delete;
 
     // Loads all 256 entries into the display.
     void set();
@@ -18,4 +18,4 @@ class ddpal {
 };
 
 // The menu palette.
-extern ddpal* Pmenupal;
+extern palette* menu_palette;

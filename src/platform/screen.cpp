@@ -46,8 +46,8 @@ void check_setup_vid() {
     int read = std::fscanf(f, "%d", &granularity);
     std::fclose(f);
     if (read != 1) {
-        hibamem("Can't read granularity from file SETUP.VID!",
-                "Run setup.exe or delete this file!");
+        fatal_error("Can't read granularity from file SETUP.VID!",
+                    "Run setup.exe or delete this file!");
     }
     switch (granularity) {
         case 1:
@@ -59,8 +59,8 @@ void check_setup_vid() {
         case 64:
             return;
         default:
-            hibamem("Number in file SETUP.VID must be either 1, 2, 4, 8, 16, 32 or 64!",
-                    "Run setup.exe, or delete the file SETUP.VID!");
+            fatal_error("Number in file SETUP.VID must be either 1, 2, 4, 8, 16, 32 or 64!",
+                        "Run setup.exe, or delete the file SETUP.VID!");
     }
 }
 
@@ -70,7 +70,7 @@ bool setup_vid_checked = false;
 
 void set_screen_resolution(int res) {
     if (res != 1 && res != 2 && res != 3 && res != 4) {
-        hiba("setmode8_l-ban res != 1 && res != 2 && res != 3 && res != 4!");
+        internal_error("setmode8_l-ban res != 1 && res != 2 && res != 3 && res != 4!");
     }
     resolution = res;
     if (!setup_vid_checked) {
@@ -79,7 +79,7 @@ void set_screen_resolution(int res) {
     }
 }
 
-void textmode() {
+void set_text_mode() {
     resolution = 0;
     if (backend* b = current_backend()) {
         b->leave_graphics();
@@ -90,7 +90,7 @@ int screen_resolution() {
     return resolution;
 }
 
-void screenrowwrite(int x, int y, const unsigned char* src, int n) {
+void write_screen_row(int x, int y, const unsigned char* src, int n) {
     span s = clip_run(x, y, n);
     if (s.n == 0) {
         return;
@@ -99,7 +99,7 @@ void screenrowwrite(int x, int y, const unsigned char* src, int n) {
     screen_changed = true;
 }
 
-void screenrowread(int x, int y, unsigned char* dst, int n) {
+void read_screen_row(int x, int y, unsigned char* dst, int n) {
     span s = clip_run(x, y, n);
     if (s.n == 0) {
         return;
@@ -107,7 +107,7 @@ void screenrowread(int x, int y, unsigned char* dst, int n) {
     std::memcpy(dst + s.skip, video + y * SCREEN_XSIZE + s.x, s.n);
 }
 
-void screenpixel(int x, int y, int colour) {
+void set_screen_pixel(int x, int y, int colour) {
     if (x < 0 || x >= SCREEN_XSIZE || y < 0 || y >= SCREEN_YSIZE) {
         return;
     }

@@ -12,16 +12,16 @@ void set_screen_resolution(int res);
 
 // Back to "text mode": the resolution code becomes 0 and the window goes away
 // (the fatal path prints to the terminal afterwards).
-void textmode();
+void set_text_mode();
 
-// The resolution code in force: 0 text mode, 4 after setmode8_l(4).
+// The resolution code in force: 0 text mode, 4 after set_graphics_mode(4).
 int screen_resolution();
 
 // Screen access in screen coordinates (row 0 = top line). Parts of a run
 // outside the screen are ignored.
-void screenrowwrite(int x, int y, const unsigned char* src, int n);
-void screenrowread(int x, int y, unsigned char* dst, int n);
-void screenpixel(int x, int y, int colour);
+void write_screen_row(int x, int y, const unsigned char* src, int n);
+void read_screen_row(int x, int y, unsigned char* dst, int n);
+void set_screen_pixel(int x, int y, int colour);
 
 // The video memory, SCREEN_XSIZE * SCREEN_YSIZE bytes, row 0 first.
 const unsigned char* video_memory();

@@ -28,32 +28,32 @@ constexpr double SLIDE_TIME = 0.5;
 constexpr double HUNDREDTHS_PER_UNIT = 100.0 / 0.4368;
 
 bool held(int code) {
-    return mk_keydown(code) != 0;
+    return key_held(code) != 0;
 }
 
 // A key that went from released to held since the last look.
 bool pressed(int code, int& previous) {
-    const int now = mk_keydown(code);
+    const int now = key_held(code);
     const bool edge = now && !previous;
     previous = now;
     return edge;
 }
 
 // A head touch in Flag Tag: back to the start, the flag to the other player.
-void restart_at_start(motor& m, valt& v) {
-    motor_reset(m);
+void restart_at_start(bike& m, rider_state& v) {
+    reset_bike(m);
     m.chassis.pos += start_offset;
     m.wheel_front.pos += start_offset;
     m.wheel_rear.pos += start_offset;
     m.hip += start_offset;
     const int shown = v.shown;
-    clear_valt(v);
+    clear_rider_state(v);
     v.shown = shown;
-    const bool is_a = &m == &motor_a;
-    if (is_a && Flag_tag.holder) {
-        Flag_tag.holder = 0;
-    } else if (!is_a && !Flag_tag.holder) {
-        Flag_tag.holder = 1;
+    const bool is_a = &m == &bike_a;
+    if (is_a && current_flag_tag.holder) {
+        current_flag_tag.holder = 0;
+    } else if (!is_a && !current_flag_tag.holder) {
+        current_flag_tag.holder = 1;
     }
 }
 
@@ -63,14 +63,14 @@ void read_rotation_marker() {
     normal_rotation = file_exists("fordit.inf") ? 0 : 1;
 }
 
-double engine_value(const motor& m) {
+double engine_value(const bike& m) {
     const double omega = m.direction == 0 ? m.wheel_rear.omega : m.wheel_front.omega;
     const double x = std::fmin(30.0, std::fabs(omega) * 0.025);
     return 2.0 - portable_exp(-x);
 }
 
-void tick(motor& m, const player_controls& controls, valt& v, recorder& r, double s, double dt,
-          int* finish_time, int* finished, int* dead) {
+void tick(bike& m, const player_controls& controls, rider_state& v, recorder& r, double s,
+          double dt, int* finish_time, int* finished, int* dead) {
     bool cw = false;
     bool ccw = false;
     if (s > v.last_rotation_time + ROTATION_PAUSE) {
@@ -90,14 +90,14 @@ void tick(motor& m, const player_controls& controls, valt& v, recorder& r, doubl
         }
     }
     const bool throttle = held(controls.throttle);
-    motor_step(m, s, dt, throttle, held(controls.brake), cw, ccw);
+    step_bike(m, s, dt, throttle, held(controls.brake), cw, ccw);
 
     if (head_and_objects(m)) {
         v.bump = 0.0;
         v.engine = -1.0;
         v.throttle = 0;
         r.store(s + dt, m, v);
-        if (!Play_mode.flag_tag || Play_mode.single) {
+        if (!current_play_mode.flag_tag || current_play_mode.single) {
             *dead = 1;
             return;
         }
@@ -114,7 +114,7 @@ void tick(motor& m, const player_controls& controls, valt& v, recorder& r, doubl
         if (e.object < 0) {
             sound_event(e.type, e.value);
         } else {
-            const int result = spritefeldolgoz(e.object, m.food_eaten, m);
+            const int result = handle_object_touch(e.object, m.food_eaten, m);
             if (result == 0) {
                 *dead = 1;
             } else if (result == 1) {
@@ -122,13 +122,13 @@ void tick(motor& m, const player_controls& controls, valt& v, recorder& r, doubl
                 *finished = 1;
             }
         }
-        r.addevent(s, e.type, e.value, e.object);
+        r.add_event(s, e.type, e.value, e.object);
     }
 }
 
-double baljobbszamol(double elapsed, int d) {
+double slide_after_turn(double elapsed, int d) {
     if (elapsed < 0.0) {
-        hiba("baljobbszamol-ban eltelt < 0!");
+        internal_error("baljobbszamol-ban eltelt < 0!");
     }
     if (d != 0) {
         return elapsed > SLIDE_TIME ? 0.0 : 1.0 - elapsed / SLIDE_TIME;
@@ -145,21 +145,21 @@ void turn_animation_update(turn_animation& a, recorder* r, double s, int d) {
         a.direction = d;
         if (r) {
             sound_event(EVENT_TURNED, 0.99);
-            r->addevent(s, EVENT_TURNED, 0.99, -1);
+            r->add_event(s, EVENT_TURNED, 0.99, -1);
         }
     }
-    a.forgas = (s - a.change_time) / TURN_TIME;
-    if (a.forgas < 0.0) {
-        hiba("lejatszo-ban forgas < 0.0!");
+    a.turn_progress = (s - a.change_time) / TURN_TIME;
+    if (a.turn_progress < 0.0) {
+        internal_error("lejatszo-ban forgas < 0.0!");
     }
-    if (a.forgas > 1.0) {
-        a.forgas = 1.0;
+    if (a.turn_progress > 1.0) {
+        a.turn_progress = 1.0;
     }
-    a.slide = baljobbszamol(s - a.slide_start, d);
+    a.slide = slide_after_turn(s - a.slide_start, d);
 }
 
-void player_view_keys(const player_controls& controls, valt& v, valt& other, int& navigator,
-                      int& time) {
+void player_view_keys(const player_controls& controls, rider_state& v, rider_state& other,
+                      int& navigator, int& time) {
     if (pressed(controls.toggle_show, v.previous_toggle_show)) {
         view_request_redraw();
         if (other.shown == 1) {
@@ -177,22 +177,22 @@ void player_view_keys(const player_controls& controls, valt& v, valt& other, int
     }
 }
 
-void player_turn_key(motor& m, const player_controls& controls, valt& v) {
+void player_turn_key(bike& m, const player_controls& controls, rider_state& v) {
     if (pressed(controls.change_direction, v.previous_change_direction)) {
         m.direction = 1 - m.direction;
         head_update(m);
     }
 }
 
-void player_animations(motor& m, valt& v, recorder* r, double s) {
+void player_animations(bike& m, rider_state& v, recorder* r, double s) {
     turn_animation_update(v.direction_animation, r, s, m.direction);
     m.shown_direction = m.gravity != 0 ? m.direction : 1 - m.direction;
     turn_animation_update(v.shown_direction_animation, nullptr, s, m.shown_direction);
-    v.ugrasnagysag = 1.0 - (s - v.last_rotation_time) / ROTATION_PAUSE;
-    if (v.ugrasnagysag < 0.0) {
-        v.ugrasnagysag = 0.0;
+    v.rotation_effect = 1.0 - (s - v.last_rotation_time) / ROTATION_PAUSE;
+    if (v.rotation_effect < 0.0) {
+        v.rotation_effect = 0.0;
     }
-    if (v.ugrasnagysag > 1.00001) {
-        hiba("pvalt->ugrasnagysag > 1.00001!");
+    if (v.rotation_effect > 1.00001) {
+        internal_error("pvalt->ugrasnagysag > 1.00001!");
     }
 }

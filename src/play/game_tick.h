@@ -3,8 +3,8 @@
 // rotation keys, the step itself, head and object tests, the events of the
 // step, the turn key with its animations and the view toggles.
 
-struct motor;
-struct valt;
+struct bike;
+struct rider_state;
 struct turn_animation;
 class recorder;
 
@@ -32,14 +32,14 @@ void read_rotation_marker();
 // Advances player m from time s by dt, recording into r. Sets *finish_time
 // (hundredths of a second, from s) and *finished when the exit was reached,
 // and *dead when the player died.
-void tick(motor& m, const player_controls& controls, valt& v, recorder& r, double s, double dt,
-          int* finish_time, int* finished, int* dead);
+void tick(bike& m, const player_controls& controls, rider_state& v, recorder& r, double s,
+          double dt, int* finish_time, int* finished, int* dead);
 
 // 2 - e^(-x), x = min(30, |omega of the driven wheel| * 0.025).
-double engine_value(const motor& m);
+double engine_value(const bike& m);
 
 // Slide of the rider elapsed time units after a change to direction d.
-double baljobbszamol(double elapsed, int d);
+double slide_after_turn(double elapsed, int d);
 
 // Follows value d at time s; with a recorder a change plays the turn sound
 // and is logged as event 5.
@@ -47,12 +47,12 @@ void turn_animation_update(turn_animation& a, recorder* r, double s, int d);
 
 // Input step 1: the show/hide, navigator and time keys of a player whose
 // view toggles are navigator and time; other is the other player's record.
-void player_view_keys(const player_controls& controls, valt& v, valt& other, int& navigator,
-                      int& time);
+void player_view_keys(const player_controls& controls, rider_state& v, rider_state& other,
+                      int& navigator, int& time);
 
 // Input step 2: the change-direction key (for a player that is not dead).
-void player_turn_key(motor& m, const player_controls& controls, valt& v);
+void player_turn_key(bike& m, const player_controls& controls, rider_state& v);
 
 // Input steps 3-5 at time s: both turn animations (the first with r, may be
 // null) and the strength of the rotation effect.
-void player_animations(motor& m, valt& v, recorder* r, double s);
+void player_animations(bike& m, rider_state& v, recorder* r, double s);

@@ -33,14 +33,14 @@ int level_high_detail = 1;
 namespace {
 
 constexpr int MAX_LEVEL_NAME = 12;
-constexpr int MAX_LGR_NAME = 8;
+constexpr int MAX_GRAPHICS_SET_NAME = 8;
 constexpr const char* NEW_LEVEL_NAME = "_uj_topol_";
-constexpr const char* DEFAULT_LGR = "DEFAULT";
+constexpr const char* DEFAULT_GRAPHICS_SET = "DEFAULT";
 // A picture's size before the graphics set gives it one.
 constexpr double UNKNOWN_PICTURE_PIXELS = 20.0;
 
 char last_name[MAX_LEVEL_NAME + 1] = {};
-char lgr_name_loaded[MAX_LGR_NAME + 1] = {};
+char loaded_graphics_set_name[MAX_GRAPHICS_SET_NAME + 1] = {};
 loader_screen_hook screen_hook = nullptr;
 
 void copy_name(char* out, std::size_t size, const char* text) {
@@ -49,11 +49,11 @@ void copy_name(char* out, std::size_t size, const char* text) {
 
 void check_level_name(const char* name, const char* null_message, const char* length_message) {
     if (!name) {
-        hiba(null_message);
+        internal_error(null_message);
     }
     const std::size_t length = std::strlen(name);
     if (length > MAX_LEVEL_NAME || length == 0) {
-        hiba(length_message, name);
+        internal_error(length_message, name);
     }
 }
 
@@ -71,14 +71,14 @@ constexpr int TEXT_ROWS[2] = {190, 240};
 
 // The two centred lines on the menu screen, redrawn until Esc or Enter.
 void menu_text_screen(const std::vector<const char*>& lines) {
-    szoveglista list;
+    text_list list;
     for (std::size_t i = 0; i < lines.size() && i < 2; i++) {
         list.add_centered(lines[i], 320, TEXT_ROWS[i]);
     }
-    mk_clear();
+    clear_waiting_keys();
     for (;;) {
-        if (mk_kbhit()) {
-            const int key = mk_getkey();
+        if (key_waiting()) {
+            const int key = wait_key();
             if (key == KEY_ESC || key == KEY_ENTER) {
                 return;
             }
@@ -90,23 +90,23 @@ void menu_text_screen(const std::vector<const char*>& lines) {
 
 // The same over a plain background, before the menu pictures exist.
 void plain_text_screen(const std::vector<const char*>& lines) {
-    pic8* target = Buffsima;
-    pic8 own(Buffsima ? 1 : SCREEN_XSIZE, Buffsima ? 1 : SCREEN_YSIZE);
+    picture* target = screen_buffer;
+    picture own(screen_buffer ? 1 : SCREEN_XSIZE, screen_buffer ? 1 : SCREEN_YSIZE);
     if (!target) {
         target = &own;
     }
-    abc8* font = font_menu ? font_menu : font_kisbetu2;
-    mk_clear();
+    font* font = menu_font ? menu_font : small_font_2;
+    clear_waiting_keys();
     for (;;) {
         target->fill(0);
         if (font) {
             for (std::size_t i = 0; i < lines.size() && i < 2; i++) {
-                font->writecentered(target, 320, TEXT_ROWS[i], lines[i]);
+                font->write_centered(target, 320, TEXT_ROWS[i], lines[i]);
             }
         }
-        blttoscreen(target);
-        if (mk_kbhit()) {
-            const int key = mk_getkey();
+        blit_to_screen(target);
+        if (key_waiting()) {
+            const int key = wait_key();
             if (key == KEY_ESC || key == KEY_ENTER) {
                 break;
             }
@@ -130,111 +130,111 @@ void show(loader_screen kind, const std::vector<const char*>& lines) {
 
 // A copy of a 640 x 480 picture's pixels, or of the screen's.
 struct saved_picture {
-    pic8 copy{SCREEN_XSIZE, SCREEN_YSIZE};
+    picture copy{SCREEN_XSIZE, SCREEN_YSIZE};
 
     void take_screen() {
         for (int y = 0; y < SCREEN_YSIZE; y++) {
-            screenrowread(0, y, copy.getptr(y), SCREEN_XSIZE);
+            read_screen_row(0, y, copy.row_pointer(y), SCREEN_XSIZE);
         }
     }
-    void take(pic8* from) { blt8(&copy, from, 0, 0); }
-    void put_back(pic8* to) { blt8(to, &copy, 0, 0); }
+    void take(picture* from) { blit(&copy, from, 0, 0); }
+    void put_back(picture* to) { blit(to, &copy, 0, 0); }
 };
 
 // The "LGR file not found!" dialog on a cleared screen, with the menu
 // palette outside the editor; the screen (and the dialog's drawing buffer,
 // which the dialog shows whole) are put back afterwards.
-void lgr_missing_dialog(const char* name) {
+void graphics_set_missing_dialog(const char* name) {
     const std::string file = std::string(name) + ".LGR";
-    const bool screen_ready = fizkep != nullptr;
+    const bool screen_ready = physical_screen != nullptr;
     std::unique_ptr<saved_picture> screen;
     std::unique_ptr<saved_picture> buffer;
     if (screen_ready) {
         screen = std::make_unique<saved_picture>();
         screen->take_screen();
     }
-    if (Buffsima) {
+    if (screen_buffer) {
         buffer = std::make_unique<saved_picture>();
-        buffer->take(Buffsima);
-        Buffsima->fill(DIALOG_BACKGROUND);
+        buffer->take(screen_buffer);
+        screen_buffer->fill(DIALOG_BACKGROUND);
         if (screen_ready) {
-            blttoscreen(Buffsima);
+            blit_to_screen(screen_buffer);
         }
     }
-    if (!editor_active && Pmenupal) {
-        Pmenupal->set();
+    if (!editor_active && menu_palette) {
+        menu_palette->set();
     }
     show(loader_screen::dialog,
          {"LGR file not found!",
           "The level file uses the pictures that are stored in this LGR file:", file.c_str(),
           "This file doesn't exist in the LGR directory, so the DEFAULT.LGR file will be loaded.",
           "This level file will look now different from that it was designed to look."});
-    if (!editor_active && Plgr && Plgr->pal) {
-        Plgr->pal->set();
+    if (!editor_active && current_graphics_set && current_graphics_set->pal) {
+        current_graphics_set->pal->set();
     }
     if (buffer) {
-        buffer->put_back(Buffsima);
+        buffer->put_back(screen_buffer);
     }
     if (screen) {
-        blttoscreen(&screen->copy);
+        blit_to_screen(&screen->copy);
     }
 }
 
-std::string lgr_path(const char* name) {
+std::string graphics_set_path(const char* name) {
     return std::string("lgr\\") + name + ".lgr";
 }
 
 // --- Pictures ---
 
-void remove_sprite(topol* level, int slot, bool& removed) {
-    delete level->sprites[slot];
-    level->sprites[slot] = nullptr;
+void remove_picture(level* level, int slot, bool& removed) {
+    delete level->pictures[slot];
+    level->pictures[slot] = nullptr;
     removed = true;
 }
 
-vekt2 pixels_to_units(double width, double height) {
-    return vekt2(width * units_per_pixel, height * units_per_pixel);
+vec2 pixels_to_units(double width, double height) {
+    return vec2(width * units_per_pixel, height * units_per_pixel);
 }
 
-// Keeps the sprite in slot when the set has what it names; its size then
+// Keeps the level_picture in slot when the set has what it names; its size then
 // comes from the set.
-void check_sprite(topol* level, lgrfile* lgr, int slot, bool& removed) {
-    sprite* s = level->sprites[slot];
+void check_picture(level* level, graphics_set* lgr, int slot, bool& removed) {
+    level_picture* s = level->pictures[slot];
     s->size = pixels_to_units(UNKNOWN_PICTURE_PIXELS, UNKNOWN_PICTURE_PIXELS);
     const bool has_picture = s->picture[0] != 0;
     if (has_picture && (s->texture[0] || s->mask[0])) {
-        hiba("pic_selejtez-ben sok nev egy spriteban!");
+        internal_error("pic_selejtez-ben sok nev egy spriteban!");
     }
     if (has_picture) {
         const int index = lgr->find_picture(s->picture);
         if (index < 0) {
-            remove_sprite(level, slot, removed);
+            remove_picture(level, slot, removed);
             return;
         }
-        s->size = pixels_to_units(lgr->kepek[index].xsize, lgr->kepek[index].ysize);
+        s->size = pixels_to_units(lgr->decorations[index].xsize, lgr->decorations[index].ysize);
         return;
     }
     if (s->mask[0]) {
         const int index = lgr->find_mask(s->mask);
         if (index < 0) {
-            remove_sprite(level, slot, removed);
+            remove_picture(level, slot, removed);
             return;
         }
-        s->size = pixels_to_units(lgr->maszkok[index].xsize, lgr->maszkok[index].ysize);
+        s->size = pixels_to_units(lgr->masks[index].xsize, lgr->masks[index].ysize);
     }
     if (s->texture[0] && lgr->find_texture(s->texture) < 0) {
-        remove_sprite(level, slot, removed);
+        remove_picture(level, slot, removed);
     }
 }
 
-void close_holes(topol* level) {
+void close_holes(level* level) {
     bool moved = true;
     while (moved) {
         moved = false;
-        for (int i = 0; i < MAXSPRITE - 1; i++) {
-            if (!level->sprites[i] && level->sprites[i + 1]) {
-                level->sprites[i] = level->sprites[i + 1];
-                level->sprites[i + 1] = nullptr;
+        for (int i = 0; i < MAX_PICTURES - 1; i++) {
+            if (!level->pictures[i] && level->pictures[i + 1]) {
+                level->pictures[i] = level->pictures[i + 1];
+                level->pictures[i + 1] = nullptr;
                 moved = true;
             }
         }
@@ -242,15 +242,15 @@ void close_holes(topol* level) {
 }
 
 // A texture name of the set for an empty field, avoiding `other`.
-void choose_texture(char* field, const char* other, lgrfile* lgr) {
+void choose_texture(char* field, const char* other, graphics_set* lgr) {
     if (field[0]) {
         return;
     }
-    const int index = same_name(other, lgr->texturak[0].nev) ? 1 : 0;
-    copy_name(field, TEXTURE_NAME_SIZE, lgr->texturak[index].nev);
+    const int index = same_name(other, lgr->textures[0].name) ? 1 : 0;
+    copy_name(field, TEXTURE_NAME_SIZE, lgr->textures[index].name);
 }
 
-void fit_textures(topol* level, lgrfile* lgr) {
+void fit_textures(level* level, graphics_set* lgr) {
     if (same_name(level->ground_name, level->sky_name)) {
         level->sky_name[0] = 0;
     }
@@ -260,8 +260,8 @@ void fit_textures(topol* level, lgrfile* lgr) {
     if (lgr->find_texture(level->sky_name) < 0) {
         level->sky_name[0] = 0;
     }
-    if (lgr->texturaszam < 2) {
-        hiba("8u9yr");
+    if (lgr->texture_count < 2) {
+        internal_error("8u9yr");
     }
     choose_texture(level->ground_name, level->sky_name, lgr);
     choose_texture(level->sky_name, level->ground_name, lgr);
@@ -270,35 +270,36 @@ void fit_textures(topol* level, lgrfile* lgr) {
 // --- The level itself ---
 
 void delete_level() {
-    delete Ptop;
-    Ptop = nullptr;
+    delete current_level;
+    current_level = nullptr;
     forget_play_image_positions();
     delete_level_images();
 }
 
 void build_segment_grid() {
-    delete Pszak;
-    Pszak = nullptr;
-    motor probe;
-    motor_reset(probe);
+    delete current_segment_grid;
+    current_segment_grid = nullptr;
+    bike probe;
+    reset_bike(probe);
     const double radius = std::max(head_radius, probe.wheel_front.radius);
-    Pszak = new szakaszok(*Ptop);
-    Pszak->rendez(radius);
+    current_segment_grid = new segment_grid(*current_level);
+    current_segment_grid->build_cells(radius);
 }
 
 }  // namespace
 
-int floadlevel_p(const char* name) {
+int load_level_for_play(const char* name) {
     check_level_name(name, "floadlevel_p-ben !nev!",
                      "floadlevel_p-ben strlen( nev ) > 12 || !nev[0]!: ");
-    if (!level_force_reload && Ptop && Pszak && same_name(name, last_name)) {
+    if (!level_force_reload && current_level && current_segment_grid &&
+        same_name(name, last_name)) {
         return 1;
     }
     level_force_reload = 0;
     copy_name(last_name, sizeof last_name, name);
     delete_level();
-    Ptop = new topol(name);
-    if (Ptop->topology_errors) {
+    current_level = new level(name);
+    if (current_level->topology_errors) {
         show(loader_screen::text_screen,
              {"Level file has some topology errors!", "Use the editor to fix them!"});
         delete_level();
@@ -306,39 +307,40 @@ int floadlevel_p(const char* name) {
         last_name[0] = 0;
         return 0;
     }
-    loadlgrfile(Ptop->lgr_name);
-    pic_selejtez(Ptop, Plgr);
+    load_graphics_set(current_level->graphics_set_name);
+    fit_level_to_graphics_set(current_level, current_graphics_set);
     build_segment_grid();
-    betoltecseteket(Pstate ? Pstate->video_detail_high : level_high_detail);
+    build_level_images(persistent_state ? persistent_state->video_detail_high : level_high_detail);
     return 1;
 }
 
-int floadlevel_e(const char* name, int force) {
+int load_level_for_editing(const char* name, int force) {
     check_level_name(name, "floadlevel_e-ben !nev!",
                      "floadlevel_e-ben strlen( nev ) > 12 || !nev[0]!: ");
     bool refused = false;
-    if (force || level_force_reload || !Ptop || Ptop->locked || !same_name(name, last_name)) {
+    if (force || level_force_reload || !current_level || current_level->locked ||
+        !same_name(name, last_name)) {
         level_force_reload = 0;
         copy_name(last_name, sizeof last_name, name);
         delete_level();
         if (same_name(name, NEW_LEVEL_NAME)) {
-            Ptop = new topol();
+            current_level = new level();
             last_name[0] = 0;
         } else {
-            Ptop = new topol(name);
+            current_level = new level(name);
         }
-        if (Ptop->locked) {
+        if (current_level->locked) {
             const std::string line =
                 std::string("The file '") + name + "' is locked, you cannot edit it!";
             show(loader_screen::dialog, {line.c_str()});
             delete_level();
-            Ptop = new topol();
+            current_level = new level();
             // The empty level must not pass for the locked file next time.
             last_name[0] = 0;
             refused = true;
         }
-        loadlgrfile(Ptop->lgr_name);
-        if (pic_selejtez(Ptop, Plgr)) {
+        load_graphics_set(current_level->graphics_set_name);
+        if (fit_level_to_graphics_set(current_level, current_graphics_set)) {
             show(loader_screen::dialog,
                  {"The LGR file has changed since the last edition of this level and",
                   "some parts (pictures, textures or border polygons) of the level",
@@ -347,9 +349,10 @@ int floadlevel_e(const char* name, int force) {
                   "on its original name!"});
         }
     }
-    delete Pszak;
-    Pszak = nullptr;
-    if (Ptop->besttimes.single.count > 0 || Ptop->besttimes.multi.count > 0) {
+    delete current_segment_grid;
+    current_segment_grid = nullptr;
+    if (current_level->best_times_tables.single.count > 0 ||
+        current_level->best_times_tables.multi.count > 0) {
         show(loader_screen::dialog,
              {"Warning!", "The level file you are opening has some best times.",
               "If you save this level file, these times will be erased!"});
@@ -357,43 +360,44 @@ int floadlevel_e(const char* name, int force) {
     return refused ? 0 : 1;
 }
 
-void loadlgrfile(char* name) {
-    if (std::strlen(name) > MAX_LGR_NAME) {
-        hiba("loadlgrfile-ban strlen( nev ) > 8!");
+void load_graphics_set(char* name) {
+    if (std::strlen(name) > MAX_GRAPHICS_SET_NAME) {
+        internal_error("loadlgrfile-ban strlen( nev ) > 8!");
     }
-    if (Plgr && same_name(name, lgr_name_loaded)) {
+    if (current_graphics_set && same_name(name, loaded_graphics_set_name)) {
         return;
     }
     // The name comes from inside the level file: only a plain name may
     // become part of a path; any other counts as missing.
-    if (!is_plain_83_name(name) || !file_exists(lgr_path(name))) {
-        if (!Ptop) {
-            hiba("loadlgrfile-ban !Ptop!");
+    if (!is_plain_83_name(name) || !file_exists(graphics_set_path(name))) {
+        if (!current_level) {
+            internal_error("loadlgrfile-ban !Ptop!");
         }
-        lgr_missing_dialog(name);
-        copy_name(Ptop->lgr_name, LEVEL_LGR_NAME_SIZE, DEFAULT_LGR);
-        if (name != Ptop->lgr_name) {
-            copy_name(name, MAX_LGR_NAME + 1, DEFAULT_LGR);
+        graphics_set_missing_dialog(name);
+        copy_name(current_level->graphics_set_name, LEVEL_GRAPHICS_SET_NAME_SIZE,
+                  DEFAULT_GRAPHICS_SET);
+        if (name != current_level->graphics_set_name) {
+            copy_name(name, MAX_GRAPHICS_SET_NAME + 1, DEFAULT_GRAPHICS_SET);
         }
         changed = 1;
-        if (Plgr && same_name(lgr_name_loaded, DEFAULT_LGR)) {
+        if (current_graphics_set && same_name(loaded_graphics_set_name, DEFAULT_GRAPHICS_SET)) {
             return;
         }
-        if (!file_exists(lgr_path("default"))) {
-            hibamem("Could not open file LGR\\DEFAULT.LGR!");
+        if (!file_exists(graphics_set_path("default"))) {
+            fatal_error("Could not open file LGR\\DEFAULT.LGR!");
         }
     }
-    copy_name(lgr_name_loaded, sizeof lgr_name_loaded, name);
-    delete Plgr;
-    Plgr = nullptr;
-    Plgr = new lgrfile(name);
+    copy_name(loaded_graphics_set_name, sizeof loaded_graphics_set_name, name);
+    delete current_graphics_set;
+    current_graphics_set = nullptr;
+    current_graphics_set = new graphics_set(name);
 }
 
-bool pic_selejtez(topol* level, lgrfile* lgr) {
+bool fit_level_to_graphics_set(level* level, graphics_set* lgr) {
     bool removed = false;
-    for (int slot = 0; slot < MAXSPRITE; slot++) {
-        if (level->sprites[slot]) {
-            check_sprite(level, lgr, slot, removed);
+    for (int slot = 0; slot < MAX_PICTURES; slot++) {
+        if (level->pictures[slot]) {
+            check_picture(level, lgr, slot, removed);
         }
     }
     close_holes(level);
@@ -409,8 +413,8 @@ const char* last_level_name() {
     return last_name;
 }
 
-const char* current_lgr_name() {
-    return lgr_name_loaded;
+const char* current_graphics_set_name() {
+    return loaded_graphics_set_name;
 }
 
 void set_loader_screen_hook(loader_screen_hook hook) {

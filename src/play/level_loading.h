@@ -1,16 +1,16 @@
 #pragma once
-// Making a named level the current one (Ptop) together with what depends on
-// it: its graphics set (Plgr), and for play the segment grid (Pszak) and the
-// level images. A level that is already loaded is reused unless the
-// force-reload flag is set.
+// Making a named level the current one (current_level) together with what depends on
+// it: its graphics set (current_graphics_set), and for play the segment grid (current_segment_grid)
+// and the level images. A level that is already loaded is reused unless the force-reload flag is
+// set.
 
 #include <vector>
 
-class topol;
-class lgrfile;
+class level;
+class graphics_set;
 
 // Set when something a loaded level depends on has changed; the next
-// floadlevel_p or floadlevel_e loads even an unchanged name, and clears it.
+// load_level_for_play or load_level_for_editing loads even an unchanged name, and clears it.
 extern int level_force_reload;
 
 // "Video Detail:" when there is no persistent state (tools, tests): 1
@@ -22,33 +22,33 @@ extern int level_high_detail;
 // made the level switch to DEFAULT.
 extern int changed;
 
-// Loads the level for play or replay. 1 when Ptop is ready, 0 when the level
-// was refused for topology errors (then Ptop is null).
-int floadlevel_p(const char* name);
+// Loads the level for play or replay. 1 when current_level is ready, 0 when the level
+// was refused for topology errors (then current_level is null).
+int load_level_for_play(const char* name);
 
 // Loads the level for the editor ("_uj_topol_" gives a new empty level). 1
-// when it may be edited, 0 when it was locked (then Ptop is a new empty
-// level). Pszak is always null afterwards.
-int floadlevel_e(const char* name, int force);
+// when it may be edited, 0 when it was locked (then current_level is a new empty
+// level). current_segment_grid is always null afterwards.
+int load_level_for_editing(const char* name, int force);
 
-// Makes Plgr the graphics set name (at most 8 characters, no extension).
-// name is the level's own lgr_name: a missing set is replaced by "DEFAULT"
+// Makes current_graphics_set the graphics set name (at most 8 characters, no extension).
+// name is the level's own graphics_set_name: a missing set is replaced by "DEFAULT"
 // there, after a dialog.
-void loadlgrfile(char* name);
+void load_graphics_set(char* name);
 
 // Fits the level's pictures and textures to the graphics set: pictures the
 // set lacks are removed (the rest close up in order), sizes come from the
 // set, and ground and sky get textures the set has. True when a picture was
 // removed.
-bool pic_selejtez(topol* level, lgrfile* lgr);
+bool fit_level_to_graphics_set(level* level, graphics_set* lgr);
 
 // Deletes the current level; the next load builds everything again.
 void free_current_level();
 
 // The name of the last level loaded ("" after a new or refused level) and
-// of the graphics set in Plgr.
+// of the graphics set in current_graphics_set.
 const char* last_level_name();
-const char* current_lgr_name();
+const char* current_graphics_set_name();
 
 // The loader's dialogs and the topology-error screen are shown through this
 // hook (lines in order; text_screen is the centred two-line screen that waits

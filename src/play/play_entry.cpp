@@ -28,7 +28,7 @@ bool same_directory(const fs::path& a, const fs::path& b) {
 
 // The view draws the frames unless a frame hook is in place already.
 void ensure_view() {
-    if (!Play_view.draw_frame) {
+    if (!view_hooks.draw_frame) {
         install_play_view();
     }
 }
@@ -58,23 +58,23 @@ int play_level_on_screen(const char* name) {
         dialog(line.c_str());
         return -2;
     }
-    if (!floadlevel_p(name)) {
+    if (!load_level_for_play(name)) {
         return -2;
     }
     create_recorders();
-    Prec_a->begin(name);
-    Prec_b->begin(name);
-    return lejatszo(name);
+    recorder_a->begin(name);
+    recorder_b->begin(name);
+    return run_level(name);
 }
 
 int load_replay_level(int level_id, const char** why1, const char** why2) {
-    const char* level = Prec_a->level_name();
+    const char* level = recorder_a->level_name();
     if (!level[0] || !level_exists(level)) {
         *why1 = "Cannot find the lev file that corresponds";
         *why2 = "to the record file!";
         return 0;
     }
-    if (!floadlevel_p(level) || Ptop->level_id != level_id) {
+    if (!load_level_for_play(level) || current_level->level_id != level_id) {
         *why1 = "The level file has changed since the";
         *why2 = "saving of the record file!";
         return 0;
@@ -89,12 +89,12 @@ int show_replay_on_screen(const char* name) {
     const char* why1 = nullptr;
     const char* why2 = nullptr;
     if (!load_replay_level(level_id, &why1, &why2)) {
-        dialog(why1, why2, name, Prec_a->level_name());
+        dialog(why1, why2, name, recorder_a->level_name());
         return -2;
     }
-    const std::string level(Prec_a->level_name(),
-                            strnlen(Prec_a->level_name(), RECORDER_LEVEL_NAME_LENGTH));
-    Prec_a->rewind();
-    Prec_b->rewind();
+    const std::string level(recorder_a->level_name(),
+                            strnlen(recorder_a->level_name(), RECORDER_LEVEL_NAME_LENGTH));
+    recorder_a->rewind();
+    recorder_b->rewind();
     return replay_loop(level.c_str(), 0);
 }

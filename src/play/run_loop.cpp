@@ -17,11 +17,11 @@
 #include "sim/sound_hooks.h"
 #include "sim/view_hooks.h"
 
-play_settings Play_settings;
-valt Valt_a;
-valt Valt_b;
-int Dead_player = 0;
-int Player_a_finished = 0;
+play_settings current_play_settings;
+rider_state rider_state_a;
+rider_state rider_state_b;
+int first_dead_player = 0;
+int player_a_finished = 0;
 
 namespace {
 
@@ -42,31 +42,31 @@ void wait_clock(double units) {
 // food total.
 void prepare_level() {
     physics_setup();
-    if (!Ptop) {
-        hiba("lejatszo-ban !Ptop!");
+    if (!current_level) {
+        internal_error("lejatszo-ban !Ptop!");
     }
     connect_impact_events();
     prepare_play_image_positions();
-    Ptop->flip_objects();
-    Ptop->killerekelore();
-    Play_mode.total_food = setallaktiv(*Ptop, &motor_a);
-    setallaktiv(*Ptop, &motor_b);
+    current_level->flip_objects();
+    current_level->sort_objects_for_play();
+    current_play_mode.total_food = prepare_run(*current_level, &bike_a);
+    prepare_run(*current_level, &bike_b);
 }
 
 void start_players(int keep_shown_a, int keep_shown_b) {
-    clear_valt(Valt_a);
-    clear_valt(Valt_b);
-    Valt_a.shown = keep_shown_a;
-    Valt_b.shown = keep_shown_b;
-    new_run_reset(motor_a);
-    new_run_reset(motor_b);
+    clear_rider_state(rider_state_a);
+    clear_rider_state(rider_state_b);
+    rider_state_a.shown = keep_shown_a;
+    rider_state_b.shown = keep_shown_b;
+    new_run_reset(bike_a);
+    new_run_reset(bike_b);
     sound_start(0);
-    if (!Play_mode.single) {
+    if (!current_play_mode.single) {
         sound_start(1);
     }
     flag_tag_start();
-    motor_a.food_eaten = 0;
-    motor_b.food_eaten = 0;
+    bike_a.food_eaten = 0;
+    bike_b.food_eaten = 0;
 }
 
 // After a run or replay left with Esc: the average frame rate into an
@@ -77,7 +77,7 @@ void write_frame_rate(int frames, double clock) {
     }
     std::FILE* f = open_file("f_rate.inf", "w");
     if (!f) {
-        hiba("framerate nem nyilik!");
+        internal_error("framerate nem nyilik!");
     }
     // A clock still at 0 (Esc on the very first frame) has no rate.
     const int rate = clock > 0.0 ? static_cast<int>(std::trunc(frames / clock * 182.0)) : 0;
@@ -90,12 +90,12 @@ struct screen_keys {
     int previous[3] = {0, 0, 0};
 
     void check() {
-        const int codes[3] = {Play_settings.key_bigger, Play_settings.key_smaller,
-                              Play_settings.key_screenshot};
+        const int codes[3] = {current_play_settings.key_bigger, current_play_settings.key_smaller,
+                              current_play_settings.key_screenshot};
         const screen_key keys[3] = {screen_key::bigger, screen_key::smaller,
                                     screen_key::screenshot};
         for (int i = 0; i < 3; i++) {
-            const int now = mk_keydown(codes[i]);
+            const int now = key_held(codes[i]);
             if (now && !previous[i]) {
                 view_screen_key(keys[i]);
             }
@@ -107,9 +107,9 @@ struct screen_keys {
 void draw(double s, const view_toggles& toggles, int& first_frame, int replay) {
     frame_view frame;
     frame.time = s;
-    frame.player_a = &Valt_a;
-    frame.player_b = &Valt_b;
-    frame.single = Play_mode.single;
+    frame.player_a = &rider_state_a;
+    frame.player_b = &rider_state_b;
+    frame.single = current_play_mode.single;
     frame.toggles = &toggles;
     frame.first_frame = first_frame;
     frame.replay = replay;
@@ -118,10 +118,11 @@ void draw(double s, const view_toggles& toggles, int& first_frame, int replay) {
 }
 
 void run_sounds() {
-    sound_suspension(Play_mode.single ? Valt_a.bump : Valt_a.bump + Valt_b.bump);
-    sound_engine(0, Valt_a.engine, Valt_a.throttle);
-    if (!Play_mode.single) {
-        sound_engine(1, Valt_b.engine, Valt_b.throttle);
+    sound_suspension(current_play_mode.single ? rider_state_a.bump
+                                              : rider_state_a.bump + rider_state_b.bump);
+    sound_engine(0, rider_state_a.engine, rider_state_a.throttle);
+    if (!current_play_mode.single) {
+        sound_engine(1, rider_state_b.engine, rider_state_b.throttle);
     }
 }
 
@@ -131,13 +132,13 @@ void stop_engine_sounds() {
 }
 
 void finish_recorders() {
-    Prec_a->finish();
-    Prec_b->finish();
+    recorder_a->finish();
+    recorder_b->finish();
 }
 
 // Input of one player in play, after the frame's steps.
-void play_input(motor& m, const player_controls& controls, valt& v, valt& other, int dead,
-                recorder& r, int& navigator, int& time, double s) {
+void play_input(bike& m, const player_controls& controls, rider_state& v, rider_state& other,
+                int dead, recorder& r, int& navigator, int& time, double s) {
     player_view_keys(controls, v, other, navigator, time);
     if (!dead) {
         player_turn_key(m, controls, v);
@@ -147,14 +148,14 @@ void play_input(motor& m, const player_controls& controls, valt& v, valt& other,
 
 }  // namespace
 
-int lejatszo(const char* level_name) {
+int run_level(const char* level_name) {
     create_recorders();
-    Play_mode.single = Play_settings.single;
-    Play_mode.flag_tag = Play_settings.flag_tag;
-    Prec_a->set_flag_tag_mode(Play_mode.flag_tag);
-    Prec_b->set_flag_tag_mode(Play_mode.flag_tag);
+    current_play_mode.single = current_play_settings.single;
+    current_play_mode.flag_tag = current_play_settings.flag_tag;
+    recorder_a->set_flag_tag_mode(current_play_mode.flag_tag);
+    recorder_b->set_flag_tag_mode(current_play_mode.flag_tag);
     view_prepare_best_time_text(level_name);
-    Multiplayer = Play_mode.single ? 0 : 1;
+    replay_multiplayer = current_play_mode.single ? 0 : 1;
 
     prepare_level();
     view_request_redraw();
@@ -163,7 +164,7 @@ int lejatszo(const char* level_name) {
     timer_reset();
     start_players(1, 1);
 
-    const bool single = Play_mode.single != 0;
+    const bool single = current_play_mode.single != 0;
     int dead_a = 0;
     int dead_b = 0;
     int stopped_a = 0;
@@ -171,8 +172,8 @@ int lejatszo(const char* level_name) {
     int frames = 0;
     int first_frame = 1;
     screen_keys keys;
-    Dead_player = 0;
-    Player_a_finished = 0;
+    first_dead_player = 0;
+    player_a_finished = 0;
 
     for (;;) {
         double target = timer_get() * SIMULATION_PER_CLOCK;
@@ -189,19 +190,19 @@ int lejatszo(const char* level_name) {
             int finished_a = 0;
             int finished_b = 0;
             if (!dead_a) {
-                tick(motor_a, Play_settings.controls_a, Valt_a, *Prec_a, s, dt, &time_a,
-                     &finished_a, &dead_a);
+                tick(bike_a, current_play_settings.controls_a, rider_state_a, *recorder_a, s, dt,
+                     &time_a, &finished_a, &dead_a);
             }
             if (!single && !dead_b) {
-                tick(motor_b, Play_settings.controls_b, Valt_b, *Prec_b, s, dt, &time_b,
-                     &finished_b, &dead_b);
+                tick(bike_b, current_play_settings.controls_b, rider_state_b, *recorder_b, s, dt,
+                     &time_b, &finished_b, &dead_b);
             }
             if (!(dead_a && dead_b)) {
                 if (dead_a) {
-                    Dead_player = 1;
+                    first_dead_player = 1;
                 }
                 if (dead_b) {
-                    Dead_player = 2;
+                    first_dead_player = 2;
                 }
             }
             if (!single) {
@@ -220,43 +221,43 @@ int lejatszo(const char* level_name) {
                 const bool has_time = finished_a || finished_b;
                 const int result = finished_b ? time_b : time_a;
                 if (!(dead_a && dead_b)) {
-                    Dead_player = 0;
+                    first_dead_player = 0;
                 }
-                Player_a_finished = finished_a;
+                player_a_finished = finished_a;
                 stop_engine_sounds();
                 sound_event(has_time ? EVENT_FINISHED : EVENT_DIED, 0.999);
                 wait_clock(END_WAIT);
                 sound_stop();
-                Ptop->unflip_objects();
+                current_level->unflip_objects();
                 finish_recorders();
                 return has_time ? result : -1;
             }
             s = s + dt;
         }
 
-        if (!single && Play_mode.flag_tag) {
-            flag_tag_update(motor_a, motor_b, s);
+        if (!single && current_play_mode.flag_tag) {
+            flag_tag_update(bike_a, bike_b, s);
         }
         run_sounds();
-        play_input(motor_a, Play_settings.controls_a, Valt_a, Valt_b, dead_a, *Prec_a,
-                   Play_toggles.navigator_a, Play_toggles.time_a, s);
+        play_input(bike_a, current_play_settings.controls_a, rider_state_a, rider_state_b, dead_a,
+                   *recorder_a, play_toggles.navigator_a, play_toggles.time_a, s);
         if (!single) {
-            play_input(motor_b, Play_settings.controls_b, Valt_b, Valt_a, dead_b, *Prec_b,
-                       Play_toggles.navigator_b, Play_toggles.time_b, s);
+            play_input(bike_b, current_play_settings.controls_b, rider_state_b, rider_state_a,
+                       dead_b, *recorder_b, play_toggles.navigator_b, play_toggles.time_b, s);
         }
-        draw(s, Play_toggles, first_frame, 0);
+        draw(s, play_toggles, first_frame, 0);
         keys.check();
-        if (mk_keydown(KEY_ESC)) {
+        if (key_held(KEY_ESC)) {
             break;
         }
         frames++;
     }
 
-    Dead_player = 0;
+    first_dead_player = 0;
     const double clock = timer_get();
     sound_stop();
     write_frame_rate(frames, clock);
-    Ptop->unflip_objects();
+    current_level->unflip_objects();
     finish_recorders();
     return -1;
 }
@@ -264,15 +265,15 @@ int lejatszo(const char* level_name) {
 namespace {
 
 // One player's frame of a replay at time t; false once its recording ended.
-bool replay_player(motor& m, const player_controls& controls, valt& v, valt& other, recorder& r,
-                   int& navigator, int& time, double t) {
+bool replay_player(bike& m, const player_controls& controls, rider_state& v, rider_state& other,
+                   recorder& r, int& navigator, int& time, double t) {
     player_view_keys(controls, v, other, navigator, time);
     const bool going = r.recall(t, m, v) != 0;
     head_update(m);
     int type;
     double value;
     int subject;
-    while (r.nextevent(t, &type, &value, &subject)) {
+    while (r.next_due_event(t, &type, &value, &subject)) {
         if (subject < 0) {
             sound_event(type, value);
             if (type == EVENT_ROTATE_CW || type == EVENT_ROTATE_CCW) {
@@ -280,7 +281,7 @@ bool replay_player(motor& m, const player_controls& controls, valt& v, valt& oth
                 v.last_rotation_sense = type == EVENT_ROTATE_CW ? 1 : 0;
             }
         } else {
-            spritefeldolgoz(subject, m.food_eaten, m);
+            handle_object_touch(subject, m.food_eaten, m);
         }
     }
     player_animations(m, v, nullptr, t);
@@ -292,16 +293,16 @@ bool replay_player(motor& m, const player_controls& controls, valt& v, valt& oth
 int replay_loop(const char* level_name, int keep_shown) {
     create_recorders();
     view_request_redraw();
-    Play_mode.single = Multiplayer ? 0 : 1;
-    Play_mode.flag_tag = Prec_a->flag_tag_mode();
+    current_play_mode.single = replay_multiplayer ? 0 : 1;
+    current_play_mode.flag_tag = recorder_a->flag_tag_mode();
     view_prepare_best_time_text(level_name);
     prepare_level();
     view_request_redraw();
     event_clear();
     timer_reset();
-    start_players(keep_shown ? Replay_shown_a : 1, keep_shown ? Replay_shown_b : 1);
+    start_players(keep_shown ? replay_shown_a : 1, keep_shown ? replay_shown_b : 1);
 
-    const bool single = Play_mode.single != 0;
+    const bool single = current_play_mode.single != 0;
     int ended_a = 0;
     int ended_b = single ? 1 : 0;
     int frames = 0;
@@ -311,8 +312,8 @@ int replay_loop(const char* level_name, int keep_shown) {
 
     for (;;) {
         const double t = timer_get() * SIMULATION_PER_CLOCK;
-        if (!replay_player(motor_a, Play_settings.controls_a, Valt_a, Valt_b, *Prec_a,
-                           Replay_toggles.navigator_a, Replay_toggles.time_a, t) &&
+        if (!replay_player(bike_a, current_play_settings.controls_a, rider_state_a, rider_state_b,
+                           *recorder_a, replay_toggles.navigator_a, replay_toggles.time_a, t) &&
             !ended_a) {
             ended_a = 1;
             if (!single) {
@@ -320,8 +321,8 @@ int replay_loop(const char* level_name, int keep_shown) {
             }
         }
         if (!single &&
-            !replay_player(motor_b, Play_settings.controls_b, Valt_b, Valt_a, *Prec_b,
-                           Replay_toggles.navigator_b, Replay_toggles.time_b, t) &&
+            !replay_player(bike_b, current_play_settings.controls_b, rider_state_b, rider_state_a,
+                           *recorder_b, replay_toggles.navigator_b, replay_toggles.time_b, t) &&
             !ended_b) {
             ended_b = 1;
             sound_player_stopped(1);
@@ -333,9 +334,9 @@ int replay_loop(const char* level_name, int keep_shown) {
             flag_tag_replay_update(t);
         }
         run_sounds();
-        draw(t, Replay_toggles, first_frame, 1);
+        draw(t, replay_toggles, first_frame, 1);
         keys.check();
-        if (mk_keydown(KEY_ESC)) {
+        if (key_held(KEY_ESC)) {
             write_frame_rate(frames, timer_get());
             result = -1;
             break;
@@ -347,8 +348,8 @@ int replay_loop(const char* level_name, int keep_shown) {
     sound_suspension(0.0);
     wait_clock(REPLAY_END_WAIT);
     sound_stop();
-    Ptop->unflip_objects();
-    Replay_shown_a = Valt_a.shown;
-    Replay_shown_b = Valt_b.shown;
+    current_level->unflip_objects();
+    replay_shown_a = rider_state_a.shown;
+    replay_shown_b = rider_state_b.shown;
     return result;
 }

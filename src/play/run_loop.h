@@ -1,7 +1,7 @@
 #pragma once
 // Playing a run and showing a recorded one.
 //
-// lejatszo plays the loaded level for one or two players: it turns the
+// run_level plays the loaded level for one or two players: it turns the
 // passing clock into simulation time, advances the bikes in steps of at most
 // 0.0055 units, handles each step's events, records everything and draws one
 // frame per loop. The replay loop shows the recorders' run the same way
@@ -21,20 +21,20 @@ struct play_settings {
     int key_smaller = 45;      // decrease screen size (keypad -)
     int key_screenshot = 105;  // 'i'
 };
-extern play_settings Play_settings;
+extern play_settings current_play_settings;
 
 // The two players' display records of the run being played.
-extern valt Valt_a;
-extern valt Valt_b;
+extern rider_state rider_state_a;
+extern rider_state rider_state_b;
 
 // After a run: 1 or 2 when player A or B died first in a two-player run that
 // both players failed, else 0; and whether player A finished.
-extern int Dead_player;
-extern int Player_a_finished;
+extern int first_dead_player;
+extern int player_a_finished;
 
 // Plays the level; the finish time in hundredths of a second, or -1 when the
 // run failed or was left with Esc.
-int lejatszo(const char* level_name);
+int run_level(const char* level_name);
 
 // Shows the recorders' run (rewound by the caller); 0 when it ended, -1 when
 // left with Esc. keep_shown keeps the views' show/hide states of the last

@@ -206,13 +206,13 @@ void scripted_frame(const frame_view& frame) {
 class run_setup {
   public:
     run_setup(run_feed& f, bool two_players, double origin)
-        : saved_view_(Play_view), saved_(Play_settings) {
+        : saved_view_(view_hooks), saved_(current_play_settings) {
         feed = &f;
-        Play_view = play_view_hooks{};
-        Play_view.draw_frame = scripted_frame;
-        Play_settings = play_settings{};
-        Play_settings.single = two_players ? 0 : 1;
-        Play_settings.flag_tag = 0;
+        view_hooks = play_view_hooks{};
+        view_hooks.draw_frame = scripted_frame;
+        current_play_settings = play_settings{};
+        current_play_settings.single = two_players ? 0 : 1;
+        current_play_settings.flag_tag = 0;
         virtual_seconds = 0.0;
         clock_origin = origin;
         set_timer_source(read_virtual_clock);
@@ -220,11 +220,11 @@ class run_setup {
     }
     ~run_setup() {
         keyboard_release_all();
-        mk_clear();
+        clear_waiting_keys();
         set_timer_source(nullptr);
         clock_origin = 0.0;
-        Play_settings = saved_;
-        Play_view = saved_view_;
+        current_play_settings = saved_;
+        view_hooks = saved_view_;
         feed = nullptr;
     }
     run_setup(const run_setup&) = delete;
@@ -240,8 +240,8 @@ class run_setup {
 scripted_run_result play_scripted_run(const control_script& script, const char* level_name,
                                       double limit_seconds, double clock_origin_seconds) {
     create_recorders();
-    Prec_a->begin(level_name);
-    Prec_b->begin(level_name);
+    recorder_a->begin(level_name);
+    recorder_b->begin(level_name);
 
     run_feed f;
     f.script = &script;
@@ -252,7 +252,7 @@ scripted_run_result play_scripted_run(const control_script& script, const char* 
     {
         run_setup setup(f, script.two_players, clock_origin_seconds);
         feed_keys(0.0);
-        result = lejatszo(level_name);
+        result = run_level(level_name);
     }
 
     scripted_run_result r;
@@ -262,7 +262,7 @@ scripted_run_result play_scripted_run(const control_script& script, const char* 
     } else {
         r.outcome = f.left_with_esc ? run_outcome::unfinished : run_outcome::failed;
     }
-    r.food_eaten = motor_a.food_eaten + motor_b.food_eaten;
-    r.food_total = Play_mode.total_food;
+    r.food_eaten = bike_a.food_eaten + bike_b.food_eaten;
+    r.food_total = current_play_mode.total_food;
     return r;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A run of the loaded level played by a control script instead of a player,
-// through the real lejatszo on a virtual clock without drawing. The level
+// through the real run_level on a virtual clock without drawing. The level
 // tools, the level solver, the stored level solutions and the end-to-end
 // tests use it; the same script and level always give the same run.
 //
@@ -55,10 +55,10 @@ struct scripted_run_result {
     int food_total = 0;
 };
 
-// Plays the loaded level (Ptop with its segment grid Pszak) with the default
-// keys. The recorders are begun with level_name (at most 12 characters);
-// after the run they hold its replay. The run is left with Esc when
-// limit_seconds of game time have passed (outcome unfinished).
+// Plays the loaded level (current_level with its segment grid current_segment_grid) with the
+// default keys. The recorders are begun with level_name (at most 12 characters); after the run they
+// hold its replay. The run is left with Esc when limit_seconds of game time have passed (outcome
+// unfinished).
 //
 // The virtual clock's readings start from clock_origin_seconds. The game's
 // clock is the difference of two readings, so with a large origin (as a

@@ -28,39 +28,39 @@ constexpr std::int64_t ONE = 65536;  // 16.16 fixed point
 // relative to the camera).
 struct squash_state {
     bool on = false;
-    vekt2 centre;
-    vekt2 direction;
+    vec2 centre;
+    vec2 direction;
     double k = 1.0;
     double scale_x = 1.0;
     double scale_y = 1.0;
 };
 
-squash_state Squash;
+squash_state squash;
 
-vekt2 squashed(vekt2 a, vekt2 from) {
-    const vekt2 d = Squash.direction;
-    return a - d * (dot(a - from, d) * (1.0 - Squash.k));
+vec2 squashed(vec2 a, vec2 from) {
+    const vec2 d = squash.direction;
+    return a - d * (dot(a - from, d) * (1.0 - squash.k));
 }
 
-void apply_squash(vekt2& u, vekt2& v, vekt2& e) {
-    auto to_units = [](vekt2 a) { return vekt2(a.x / Squash.scale_x, a.y / Squash.scale_y); };
-    auto to_pixels = [](vekt2 a) { return vekt2(a.x * Squash.scale_x, a.y * Squash.scale_y); };
-    e = to_pixels(squashed(to_units(e), Squash.centre));
+void apply_squash(vec2& u, vec2& v, vec2& e) {
+    auto to_units = [](vec2 a) { return vec2(a.x / squash.scale_x, a.y / squash.scale_y); };
+    auto to_pixels = [](vec2 a) { return vec2(a.x * squash.scale_x, a.y * squash.scale_y); };
+    e = to_pixels(squashed(to_units(e), squash.centre));
     u = to_pixels(squashed(to_units(u), zero_vector));
     v = to_pixels(squashed(to_units(v), zero_vector));
 }
 
-bool flat(vekt2 a) {
+bool flat(vec2 a) {
     return a.x == 0 || std::abs(a.y / a.x) < NUDGE;
 }
 
-bool steep(vekt2 a) {
+bool steep(vec2 a) {
     return a.y == 0 || std::abs(a.x / a.y) < NUDGE;
 }
 
 // Turns the axes off horizontal (and, squashed, off vertical) so that every
 // edge line has a finite, stepable slope. False when nothing can be drawn.
-bool nudge_axes(vekt2& u, vekt2& v) {
+bool nudge_axes(vec2& u, vec2& v) {
     if (flat(u) || flat(v)) {
         const bool rising = (u.x != 0 && std::abs(u.y / u.x) < NUDGE && u.y / u.x > 0) ||
                             (v.x != 0 && std::abs(v.y / v.x) < NUDGE && v.y / v.x > 0);
@@ -68,7 +68,7 @@ bool nudge_axes(vekt2& u, vekt2& v) {
         rotate(u, turn);
         rotate(v, turn);
     }
-    if (Squash.on) {
+    if (squash.on) {
         // A full turn without success means an axis of zero length.
         for (int i = 0; flat(u) || flat(v) || steep(u) || steep(v); ++i) {
             if (i > 1300) {
@@ -88,7 +88,7 @@ struct edge_line {
     std::int64_t step;
 };
 
-edge_line line_through(vekt2 q, vekt2 axis, int row) {
+edge_line line_through(vec2 q, vec2 axis, int row) {
     const double slope = axis.x / axis.y;
     return edge_line{static_cast<std::int64_t>(std::floor((q.x + (row - q.y) * slope) * ONE)),
                      static_cast<std::int64_t>(std::floor(-slope * ONE))};
@@ -273,10 +273,11 @@ class span_drawer {
 
 }  // namespace
 
-void textured_parallelogram(pic8* target, const kiskep& picture, vekt2 u, vekt2 v, vekt2 e) {
-    const int W = target->getxsize();
-    const int H = target->getysize();
-    if (Squash.on) {
+void textured_parallelogram(picture* target, const sampled_picture& picture, vec2 u, vec2 v,
+                            vec2 e) {
+    const int W = target->get_xsize();
+    const int H = target->get_ysize();
+    if (squash.on) {
         apply_squash(u, v, e);
     }
     if (!nudge_axes(u, v)) {
@@ -284,8 +285,8 @@ void textured_parallelogram(pic8* target, const kiskep& picture, vekt2 u, vekt2 
     }
     // Texel mapping: the inverse of the matrix with columns a = U / (w - 1)
     // and b = V / (h - 1).
-    const vekt2 a = u * (1.0 / std::max(picture.xsize - 1, 1));
-    const vekt2 b = v * (1.0 / std::max(picture.ysize - 1, 1));
+    const vec2 a = u * (1.0 / std::max(picture.xsize - 1, 1));
+    const vec2 b = v * (1.0 / std::max(picture.ysize - 1, 1));
     const double det = a.x * b.y - b.x * a.y;
     if (!(std::abs(det) > 1e-12)) {
         return;
@@ -293,9 +294,9 @@ void textured_parallelogram(pic8* target, const kiskep& picture, vekt2 u, vekt2 
     const double m11 = b.y / det, m12 = -b.x / det;
     const double m21 = -a.y / det, m22 = a.x / det;
 
-    const vekt2 corners[4] = {e, e + u, e + v, e + u + v};
+    const vec2 corners[4] = {e, e + u, e + v, e + u + v};
     double xmin = corners[0].x, xmax = xmin, ymin = corners[0].y, ymax = ymin;
-    for (const vekt2& c : corners) {
+    for (const vec2& c : corners) {
         xmin = std::min(xmin, c.x);
         xmax = std::max(xmax, c.x);
         ymin = std::min(ymin, c.y);
@@ -328,9 +329,9 @@ void textured_parallelogram(pic8* target, const kiskep& picture, vekt2 u, vekt2 
         static_cast<std::int64_t>(std::floor((m21 * -e.x + m22 * (row - e.y) + 0.5) * ONE));
 
     const span_drawer spans(
-        span_texels{picture.pixels, picture.ysize, picture.atlatszo, ds_dx, dt_dx});
+        span_texels{picture.pixels, picture.ysize, picture.transparent_colour, ds_dx, dt_dx});
     if (target->physical || !target->success) {
-        target->getptr(0);  // reports the misuse
+        target->row_pointer(0);  // reports the misuse
         return;
     }
     unsigned char* const* target_rows = target->rows;
@@ -362,22 +363,22 @@ void textured_parallelogram(pic8* target, const kiskep& picture, vekt2 u, vekt2 
     }
 }
 
-void draw_limb(pic8* target, vekt2 camera, vekt2 a, vekt2 b, double c, const kiskep& picture,
-               double ext_a, double ext_b, int side) {
+void draw_limb(picture* target, vec2 camera, vec2 a, vec2 b, double c,
+               const sampled_picture& picture, double ext_a, double ext_b, int side) {
     if (a == b) {
         return;
     }
-    const vekt2 u = unit(b - a);
-    const vekt2 b2 = b + u * ext_b;
-    const vekt2 a2 = a - u * ext_a;
-    const vekt2 n = (side == 1 ? perp(u) : perp_cw(u)) * c;
+    const vec2 u = unit(b - a);
+    const vec2 b2 = b + u * ext_b;
+    const vec2 a2 = a - u * ext_a;
+    const vec2 n = (side == 1 ? perp(u) : perp_cw(u)) * c;
     textured_parallelogram(target, picture, (b2 - a2) * pixels_per_unit,
                            (n * 2.0) * pixels_per_unit, (a2 - n - camera) * pixels_per_unit);
 }
 
-void draw_square(pic8* target, vekt2 camera, vekt2 p, double r, double angle, const kiskep& picture,
-                 int side) {
-    const vekt2 v = vekt2(std::cos(angle), std::sin(angle)) * r;
+void draw_square(picture* target, vec2 camera, vec2 p, double r, double angle,
+                 const sampled_picture& picture, int side) {
+    const vec2 v = vec2(std::cos(angle), std::sin(angle)) * r;
     if (side == 1) {
         draw_limb(target, camera, p + v, p - v, r, picture, 0, 0, side);
     } else {
@@ -395,26 +396,26 @@ namespace {
 // (390, 420) at the chassis centre, scaled, turned 0.62 rad and mirrored when
 // the bike faces +x.
 struct bike_frame {
-    vekt2 chassis;
-    vekt2 x;  // level units per frame pixel along the frame's x
-    vekt2 y;
+    vec2 chassis;
+    vec2 x;  // level units per frame pixel along the frame's x
+    vec2 y;
 
-    vekt2 point(double px, double py) const { return chassis + x * (px - 390) + y * (420 - py); }
+    vec2 point(double px, double py) const { return chassis + x * (px - 390) + y * (420 - py); }
 };
 
-bike_frame frame_of(const motor& m) {
+bike_frame frame_of(const bike& m) {
     const double a = m.chassis.angle;
-    const vekt2 e1(std::cos(a), std::sin(a));
-    const vekt2 e2 = perp(e1);
-    const vekt2 d1 = m.direction == 1 ? -e1 : e1;
-    const vekt2 x = (d1 * std::cos(0.62) + e2 * std::sin(0.62)) * 0.0045;
-    const vekt2 y = m.direction == 1 ? -perp(x) : perp(x);
+    const vec2 e1(std::cos(a), std::sin(a));
+    const vec2 e2 = perp(e1);
+    const vec2 d1 = m.direction == 1 ? -e1 : e1;
+    const vec2 x = (d1 * std::cos(0.62) + e2 * std::sin(0.62)) * 0.0045;
+    const vec2 y = m.direction == 1 ? -perp(x) : perp(x);
     return bike_frame{m.chassis.pos, x, y};
 }
 
-void draw_frame_piece(pic8* target, vekt2 camera, const bike_frame& f, const kiskep& picture,
-                      const int rect[4]) {
-    const vekt2 origin = f.point(rect[0] + 260, rect[1] + 260);
+void draw_frame_piece(picture* target, vec2 camera, const bike_frame& f,
+                      const sampled_picture& picture, const int rect[4]) {
+    const vec2 origin = f.point(rect[0] + 260, rect[1] + 260);
     textured_parallelogram(target, picture, f.x * (rect[2] - rect[0]) * pixels_per_unit,
                            -f.y * (rect[3] - rect[1]) * pixels_per_unit,
                            (origin - camera) * pixels_per_unit);
@@ -422,11 +423,11 @@ void draw_frame_piece(pic8* target, vekt2 camera, const bike_frame& f, const kis
 
 // The hand: on the handlebar, or swinging about the shoulder for a while
 // after a rotation.
-vekt2 hand_position(const motor& m, const valt& v, vekt2 shoulder, vekt2 handlebar) {
-    if (!(v.ugrasnagysag > 0.0001)) {
+vec2 hand_position(const bike& m, const rider_state& v, vec2 shoulder, vec2 handlebar) {
+    if (!(v.rotation_effect > 0.0001)) {
         return handlebar;
     }
-    const double q = 1 - v.ugrasnagysag;
+    const double q = 1 - v.rotation_effect;
     const bool same_sense = (v.last_rotation_sense != 0) == (m.direction != 0);
     const double T = same_sense ? 0.25 : 0.2;
     const double A = same_sense ? 2.7 : -1.6;
@@ -440,25 +441,25 @@ vekt2 hand_position(const motor& m, const valt& v, vekt2 shoulder, vekt2 handleb
         alpha = A * g;
         sigma = 1 + B * g;
     }
-    vekt2 arm = handlebar - shoulder;
+    vec2 arm = handlebar - shoulder;
     rotate(arm, m.direction == 1 ? alpha : -alpha);
     return shoulder + arm * sigma;
 }
 
-void draw_rider(pic8* target, vekt2 camera, const motor& m, const valt& v, const mkepek& p,
-                const bike_frame& f) {
+void draw_rider(picture* target, vec2 camera, const bike& m, const rider_state& v,
+                const bike_pictures& p, const bike_frame& f) {
     const int dir = m.direction;
-    const vekt2 H = m.hip;
-    const vekt2 joint = H + f.x * 75 - f.y * 47;
-    const vekt2 shoulder = H + f.x * 47 + f.y * 65;
-    const vekt2 neck = H + f.x * 41 + f.y * 70;
-    const vekt2 foot = f.point(346, 514);
-    const vekt2 handlebar = f.point(365, 292);
-    const vekt2 hand = hand_position(m, v, shoulder, handlebar);
-    const vekt2 knee = dir == 0 ? circle_intersection(foot, joint, 0.51, 0.51)
-                                : circle_intersection(joint, foot, 0.51, 0.51);
-    const vekt2 elbow = dir == 0 ? circle_intersection(shoulder, hand, 0.3444, 0.3234)
-                                 : circle_intersection(hand, shoulder, 0.3234, 0.3444);
+    const vec2 H = m.hip;
+    const vec2 joint = H + f.x * 75 - f.y * 47;
+    const vec2 shoulder = H + f.x * 47 + f.y * 65;
+    const vec2 neck = H + f.x * 41 + f.y * 70;
+    const vec2 foot = f.point(346, 514);
+    const vec2 handlebar = f.point(365, 292);
+    const vec2 hand = hand_position(m, v, shoulder, handlebar);
+    const vec2 knee = dir == 0 ? circle_intersection(foot, joint, 0.51, 0.51)
+                               : circle_intersection(joint, foot, 0.51, 0.51);
+    const vec2 elbow = dir == 0 ? circle_intersection(shoulder, hand, 0.3444, 0.3234)
+                                : circle_intersection(hand, shoulder, 0.3234, 0.3444);
     draw_limb(target, camera, knee, joint, 0.14, *p.thigh, 0.03, 0.1, dir);
     draw_limb(target, camera, foot, knee, 0.21, *p.leg, 0.03, 0.03, dir);
     draw_limb(target, camera, joint, neck, 0.2, *p.body, 0.1, 0.05, dir);
@@ -468,12 +469,13 @@ void draw_rider(pic8* target, vekt2 camera, const motor& m, const valt& v, const
 
 }  // namespace
 
-void draw_bike(pic8* target, vekt2 camera, [[maybe_unused]] double t, const motor& m, const valt& v,
-               const mkepek& pictures, const kiskep* flag, bool show_flag) {
+void draw_bike(picture* target, vec2 camera, [[maybe_unused]] double t, const bike& m,
+               const rider_state& v, const bike_pictures& pictures, const sampled_picture* flag,
+               bool show_flag) {
     const int dir = m.direction;
-    const double forgas = v.direction_animation.forgas;
-    const bool turning = forgas < 0.999;
-    const double k = turning ? -std::cos(PI * forgas) : 1.0;
+    const double turn_progress = v.direction_animation.turn_progress;
+    const bool turning = turn_progress < 0.999;
+    const double k = turning ? -std::cos(PI * turn_progress) : 1.0;
     const body* last_wheel = nullptr;
     if (turning) {
         const bool front_last = (k > 0 && dir == 0) || (k <= 0 && dir == 1);
@@ -487,12 +489,12 @@ void draw_bike(pic8* target, vekt2 camera, [[maybe_unused]] double t, const moto
     }
     const double a = m.chassis.angle;
     if (turning) {
-        Squash.on = true;
-        Squash.centre = m.chassis.pos - camera;
-        Squash.direction = vekt2(std::cos(a), std::sin(a));
-        Squash.k = k;
-        Squash.scale_x = pixels_per_unit;
-        Squash.scale_y = pixels_per_unit;
+        squash.on = true;
+        squash.centre = m.chassis.pos - camera;
+        squash.direction = vec2(std::cos(a), std::sin(a));
+        squash.k = k;
+        squash.scale_x = pixels_per_unit;
+        squash.scale_y = pixels_per_unit;
     }
     const bike_frame f = frame_of(m);
     const body& w1 = dir == 0 ? m.wheel_front : m.wheel_rear;
@@ -500,17 +502,18 @@ void draw_bike(pic8* target, vekt2 camera, [[maybe_unused]] double t, const moto
     draw_limb(target, camera, w1.pos, f.point(365, 292), 0.06, *pictures.susp1, 0.05, 0.03, 0);
     draw_limb(target, camera, f.point(370, 520), w2.pos, 0.06, *pictures.susp2, 0, 0.1, 0);
     if (show_flag && flag) {
-        const vekt2 pole = f.point(607, 486);
+        const vec2 pole = f.point(607, 486);
         draw_limb(target, camera, pole, pole + (f.x * 356 + f.y * 500) * 0.2, 0.2, *flag, 0, 0,
                   dir);
     }
-    const kiskep* pieces[4] = {pictures.bike1, pictures.bike2, pictures.bike3, pictures.bike4};
+    const sampled_picture* pieces[4] = {pictures.bike1, pictures.bike2, pictures.bike3,
+                                        pictures.bike4};
     for (int i = 0; i < 4; ++i) {
         draw_frame_piece(target, camera, f, *pieces[i], BIKE_PIECES[i]);
     }
     draw_square(target, camera, m.head, 0.238, a, *pictures.head, dir);
     draw_rider(target, camera, m, v, pictures, f);
-    Squash.on = false;
+    squash.on = false;
     if (last_wheel) {
         draw_square(target, camera, last_wheel->pos, last_wheel->radius, 0, *pictures.wheel, 0);
     }

@@ -18,14 +18,14 @@
 namespace {
 
 // Columns beyond this would overflow the run arithmetic.
-constexpr int MAXECSETOSZLOP = 1000000000;
+constexpr int MAX_IMAGE_COLUMNS = 1000000000;
 
 // Ground runs shorter than this get texture addresses at load.
 constexpr int SHORT_GROUND_RUN = 640;
 
 [[noreturn]] void level_too_big() {
-    hibamem("You do not have enough memory to load this level!",
-            "Try to set the graphich detail to low at the options.");
+    fatal_error("You do not have enough memory to load this level!",
+                "Try to set the graphich detail to low at the options.");
 }
 
 }  // namespace
@@ -43,61 +43,61 @@ int trunc_int(double v) {
 
 // ---------------------------------------------------------------- sources
 
-ecset_sources::ecset_sources(const lgrfile* set) : set_(set) {
+level_image_sources::level_image_sources(const graphics_set* set) : set_(set) {
     if (set_) {
-        picture_base_.assign(MAXLGRKEP, -1);
-        texture_base_.assign(MAXLGRTEXTURA, -1);
-        grass_base_.assign(MAXLGRGRASS, -1);
+        picture_base_.assign(MAX_DECORATIONS, -1);
+        texture_base_.assign(MAX_TEXTURES, -1);
+        grass_base_.assign(MAX_GRASS_PICTURES, -1);
         ground_base_.assign(1, -1);
     }
 }
 
-int ecset_sources::add(const unsigned char* row) {
+int level_image_sources::add(const unsigned char* row) {
     rows_.push_back(row);
     return static_cast<int>(rows_.size()) - 1;
 }
 
-int ecset_sources::rows_of(pic8* picture, std::vector<int>& bases, int i) {
+int level_image_sources::rows_of(::picture* picture, std::vector<int>& bases, int i) {
     if (bases[i] < 0) {
         bases[i] = count();
-        for (int y = 0; y < picture->getysize(); ++y) {
-            add(picture->getptr(y));
+        for (int y = 0; y < picture->get_ysize(); ++y) {
+            add(picture->row_pointer(y));
         }
     }
     return bases[i];
 }
 
-run_value ecset_sources::picture(int i, int offset) {
+run_value level_image_sources::picture(int i, int offset) {
     if (picture_base_[i] < 0) {
-        picture_base_[i] = add(set_->kepek[i].data);
+        picture_base_[i] = add(set_->decorations[i].data);
     }
     return value(picture_base_[i], offset);
 }
 
-run_value ecset_sources::texture(int t, int row, int column) {
-    return value(rows_of(set_->texturak[t].kep, texture_base_, t) + row, column);
+run_value level_image_sources::texture(int t, int row, int column) {
+    return value(rows_of(set_->textures[t].image, texture_base_, t) + row, column);
 }
 
-run_value ecset_sources::grass(int g, int row, int column) {
+run_value level_image_sources::grass(int g, int row, int column) {
     return value(rows_of(set_->grass[g], grass_base_, g) + row, column);
 }
 
-run_value ecset_sources::ground(int row, int column) {
+run_value level_image_sources::ground(int row, int column) {
     return value(rows_of(set_->ground_tiled, ground_base_, 0) + row, column);
 }
 
 // ---------------------------------------------------------------- the pool
 
 // Raw storage: new_node writes every node before it is used.
-ecset::node* ecset::allocate_block() {
+level_image::node* level_image::allocate_block() {
     return static_cast<node*>(::operator new[](sizeof(node) * POOL_BLOCK_NODES, std::nothrow));
 }
 
-void ecset::grow_pool() {
+void level_image::grow_pool() {
     node* block = allocate_block();
     if (!block) {
         if (blocks_.empty()) {
-            hiba("Nincs eleg memoria ecset::ecset!");
+            internal_error("Nincs eleg memoria ecset::ecset!");
         }
         level_too_big();
     }
@@ -105,16 +105,16 @@ void ecset::grow_pool() {
     pool_capacity_ += POOL_BLOCK_NODES;
 }
 
-int ecset::new_node(int x, int hossz, int tavolsag, run_value value) {
+int level_image::new_node(int x, int length, int depth, run_value value) {
     if (pool_used_ == pool_capacity_) {
         grow_pool();
     }
     const int n = pool_used_++;
-    new (&at(n)) node{-1, -1, x, hossz, tavolsag, value};
+    new (&at(n)) node{-1, -1, x, length, depth, value};
     return n;
 }
 
-void ecset::link_after(int after, int n) {
+void level_image::link_after(int after, int n) {
     const int next = at(after).next;
     at(n).prev = after;
     at(n).next = next;
@@ -124,7 +124,7 @@ void ecset::link_after(int after, int n) {
     }
 }
 
-void ecset::unlink(int n) {
+void level_image::unlink(int n) {
     const int prev = at(n).prev;
     const int next = at(n).next;
     if (prev >= 0) {
@@ -143,7 +143,7 @@ void ecset::unlink(int n) {
 // that made them, so a row's nodes lie all over the pool. The finishing
 // passes walk every row in order: copied row by row into a new pool, each
 // row's nodes are consecutive and those walks read memory straight through.
-void ecset::gather_rows() {
+void level_image::gather_rows() {
     std::vector<node*> old_blocks;
     old_blocks.swap(blocks_);
     auto old_at = [&old_blocks](int n) -> node& {
@@ -156,11 +156,11 @@ void ecset::gather_rows() {
     blocks_.push_back(first);
     pool_used_ = 0;
     pool_capacity_ = POOL_BLOCK_NODES;
-    for (int row = 0; row < sorszam_; ++row) {
+    for (int row = 0; row < row_count_; ++row) {
         int previous = -1;
         for (int n = head_[row]; n >= 0; n = old_at(n).next) {
             const node& old = old_at(n);
-            const int m = new_node(old.x, old.hossz, old.tavolsag, old.value);
+            const int m = new_node(old.x, old.length, old.depth, old.value);
             if (previous < 0) {
                 head_[row] = m;
             } else {
@@ -180,47 +180,47 @@ void ecset::gather_rows() {
 
 // ---------------------------------------------------------------- images
 
-ecset::ecset(int mode, bool details) : mode_(mode) {
-    if (!Ptop || !Pszak) {
-        hiba("ecset::ecset !Ptop || !Pszak!");
+level_image::level_image(int mode, bool details) : mode_(mode) {
+    if (!current_level || !current_segment_grid) {
+        internal_error("ecset::ecset !Ptop || !Pszak!");
     }
     grow_pool();
     frame_from_segments();
-    init_rows(PX_FOLD);
+    init_rows(PX_GROUND);
     enter_segments();
-    for (int row = 0; row < sorszam_; ++row) {
-        rendez(row);
+    for (int row = 0; row < row_count_; ++row) {
+        sort_row(row);
     }
-    if (Plgr) {
-        sources_ = std::make_shared<ecset_sources>(Plgr);
-        ground_ = Plgr->ground_tiled;
-        ground_period_ = Plgr->ground_period;
-        sky_ = Plgr->sky_tiled;
-        sky_period_ = Plgr->sky_period;
+    if (current_graphics_set) {
+        sources_ = std::make_shared<level_image_sources>(current_graphics_set);
+        ground_ = current_graphics_set->ground_tiled;
+        ground_period_ = current_graphics_set->ground_period;
+        sky_ = current_graphics_set->sky_tiled;
+        sky_period_ = current_graphics_set->sky_period;
     }
-    if (mode_ == ECSET_PLAY && details) {
-        if (!Plgr) {
-            hiba("ecset::ecset !Plgr!");
+    if (mode_ == LEVEL_IMAGE_PLAY && details) {
+        if (!current_graphics_set) {
+            internal_error("ecset::ecset !Plgr!");
         }
-        add_pictures(CLIPPING_GROUND, FAZIS_FOLDRE);
+        add_pictures(CLIPPING_GROUND, COVER_GROUND);
         add_grass();
-        add_pictures(CLIPPING_SKY, FAZIS_EGRE);
+        add_pictures(CLIPPING_SKY, COVER_SKY);
         lower_sky_distances();
-        add_pictures(CLIPPING_UNCLIPPED, FAZIS_MINDENRE);
+        add_pictures(CLIPPING_UNCLIPPED, COVER_ALL);
         gather_rows();
     }
-    if (mode_ == ECSET_NAVIGATOR && Plgr) {
+    if (mode_ == LEVEL_IMAGE_NAVIGATOR && current_graphics_set) {
         add_killer_marks();
     }
 }
 
-ecset::ecset(const ecset& like, int fill)
+level_image::level_image(const level_image& like, int fill)
     : mode_(like.mode_),
       origin_(like.origin_),
       width_(like.width_),
       height_(like.height_),
-      maxx_(like.maxx_),
-      sorszam_(like.sorszam_),
+      column_count_(like.column_count_),
+      row_count_(like.row_count_),
       sources_(like.sources_),
       ground_(like.ground_),
       ground_period_(like.ground_period_),
@@ -230,69 +230,72 @@ ecset::ecset(const ecset& like, int fill)
     init_rows(fill);
 }
 
-ecset::ecset(int maxx, int sorszam, int fill) : maxx_(maxx), sorszam_(sorszam) {
-    if (sorszam_ > MAXECSETSOR || sorszam_ < 1 || maxx_ < 1 || maxx_ > MAXECSETOSZLOP) {
-        hiba("ecset::ecset sorszam-10 > MAXECSETSOR!");
+level_image::level_image(int column_count, int row_count, int fill)
+    : column_count_(column_count), row_count_(row_count) {
+    if (row_count_ > MAX_IMAGE_ROWS || row_count_ < 1 || column_count_ < 1 ||
+        column_count_ > MAX_IMAGE_COLUMNS) {
+        internal_error("ecset::ecset sorszam-10 > MAXECSETSOR!");
     }
     grow_pool();
     init_rows(fill);
 }
 
-ecset::~ecset() noexcept(false) {
+level_image::~level_image() noexcept(false) {
     if (!blocks_.empty()) {
-        hiba("ecset::~ecset elsotomb");
+        internal_error("ecset::~ecset elsotomb");
     }
     if (!compact_) {
-        hiba("ecset::~ecset !nagydarabtomb!");
+        internal_error("ecset::~ecset !nagydarabtomb!");
     }
     delete[] compact_;
 }
 
-double ecset::scale() const {
-    return mode_ == ECSET_NAVIGATOR ? pixels_per_unit / nav_divisor : pixels_per_unit;
+double level_image::scale() const {
+    return mode_ == LEVEL_IMAGE_NAVIGATOR ? pixels_per_unit / nav_divisor : pixels_per_unit;
 }
 
-void ecset::set_sources(std::shared_ptr<ecset_sources> sources) {
+void level_image::set_sources(std::shared_ptr<level_image_sources> sources) {
     sources_ = std::move(sources);
 }
 
-void ecset::set_tiles(pic8* ground, int ground_period, pic8* sky, int sky_period) {
+void level_image::set_tiles(picture* ground, int ground_period, picture* sky, int sky_period) {
     ground_ = ground;
     ground_period_ = ground_period;
     sky_ = sky;
     sky_period_ = sky_period;
 }
 
-void ecset::frame_from_segments() {
-    const image_frame frame = mode_ == ECSET_PLAY ? play_image_frame() : navigator_image_frame();
+void level_image::frame_from_segments() {
+    const image_frame frame =
+        mode_ == LEVEL_IMAGE_PLAY ? play_image_frame() : navigator_image_frame();
     origin_ = frame.origin;
     width_ = frame.width;
     height_ = frame.height;
     const double s = frame.scale;
-    maxx_ = trunc_int(width_ * s);
-    sorszam_ = trunc_int(height_ * s);
-    if (sorszam_ > MAXECSETSOR) {
-        hiba("ecset::ecset sorszam-10 > MAXECSETSOR!");
+    column_count_ = trunc_int(width_ * s);
+    row_count_ = trunc_int(height_ * s);
+    if (row_count_ > MAX_IMAGE_ROWS) {
+        internal_error("ecset::ecset sorszam-10 > MAXECSETSOR!");
     }
     // Width costs nothing in runs, but the column arithmetic must not overflow.
-    if (maxx_ > MAXECSETOSZLOP || maxx_ < 1 || sorszam_ < 1) {
-        hiba("ecset::ecset maxx > MAXECSETOSZLOP!");
+    if (column_count_ > MAX_IMAGE_COLUMNS || column_count_ < 1 || row_count_ < 1) {
+        internal_error("ecset::ecset maxx > MAXECSETOSZLOP!");
     }
 }
 
-void ecset::init_rows(int fill) {
-    head_.assign(sorszam_, -1);
-    tail_.assign(sorszam_, -1);
-    hint_.assign(sorszam_, -1);
+void level_image::init_rows(int fill) {
+    head_.assign(row_count_, -1);
+    tail_.assign(row_count_, -1);
+    hint_.assign(row_count_, -1);
     mark_shift_ = MIN_MARK_SHIFT;
-    while ((maxx_ >> mark_shift_) >= MAX_MARKS_PER_ROW) {
+    while ((column_count_ >> mark_shift_) >= MAX_MARKS_PER_ROW) {
         ++mark_shift_;
     }
-    marks_per_row_ = (maxx_ >> mark_shift_) + 1;
-    marks_.assign(static_cast<size_t>(sorszam_) * marks_per_row_, -1);
+    marks_per_row_ = (column_count_ >> mark_shift_) + 1;
+    marks_.assign(static_cast<size_t>(row_count_) * marks_per_row_, -1);
     // The last run must reach beyond every column of the image.
-    const int last = std::max(ECSET_LAST_RUN, maxx_ + 10);
-    for (int row = 0; row < sorszam_; ++row) {
+    const int last = std::max(LAST_RUN_LENGTH, column_count_ + 10);
+    for (int row = 0; row < row_count_; ++row) {
         const int n = new_node(1, last, 0, code_value(fill));
         head_[row] = n;
         tail_[row] = n;
@@ -301,14 +304,14 @@ void ecset::init_rows(int fill) {
 
 // ---------------------------------------------------------------- segments
 
-void ecset::enter_segments() {
-    Pszak->reset_cursor();
-    const vonal* segment = Pszak->next_segment();
+void level_image::enter_segments() {
+    current_segment_grid->reset_cursor();
+    const segment* segment = current_segment_grid->next_segment();
     if (!segment) {
-        hiba("Nincs egyetlen szakasz sem definialva!");
+        internal_error("Nincs egyetlen szakasz sem definialva!");
     }
-    for (; segment; segment = Pszak->next_segment()) {
-        addszakasz(*segment);
+    for (; segment; segment = current_segment_grid->next_segment()) {
+        add_segment(*segment);
     }
 }
 
@@ -324,12 +327,12 @@ double on_row_boundary(double y) {
 }
 }  // namespace
 
-void ecset::addszakasz(const vonal& segment) {
-    vekt2 p = (segment.start - origin_) * pixels_per_unit;
-    vekt2 d = segment.vector * pixels_per_unit;
-    if (mode_ == ECSET_NAVIGATOR) {
-        p = vekt2(p.x / nav_divisor, p.y / nav_divisor);
-        d = vekt2(d.x / nav_divisor, d.y / nav_divisor);
+void level_image::add_segment(const segment& segment) {
+    vec2 p = (segment.start - origin_) * pixels_per_unit;
+    vec2 d = segment.vector * pixels_per_unit;
+    if (mode_ == LEVEL_IMAGE_NAVIGATOR) {
+        p = vec2(p.x / nav_divisor, p.y / nav_divisor);
+        d = vec2(d.x / nav_divisor, d.y / nav_divisor);
     }
     p.x = p.x - 0.5;
     p.y = p.y - 0.5;
@@ -349,20 +352,20 @@ void ecset::addszakasz(const vonal& segment) {
     const int first = trunc_int(on_row_boundary(y1) + 1);
     const int last = trunc_int(on_row_boundary(y2));
     for (int y = first; y <= last; ++y) {
-        if (y < 10 || y >= sorszam_) {
-            hiba("ecset::addszakasz y < 10 || y >= sorszam!");
+        if (y < 10 || y >= row_count_) {
+            internal_error("ecset::addszakasz y < 10 || y >= sorszam!");
         }
         const int x = trunc_int(y * slope + c + 1);
-        if (x < 10 || x > maxx_) {
-            hiba("ecset::addszakasz x < 10 || x > maxx!");
+        if (x < 10 || x > column_count_) {
+            internal_error("ecset::addszakasz x < 10 || x > maxx!");
         }
-        const int n = new_node(x, 0, 0, code_value(up ? PX_FOLD : PX_EG));
+        const int n = new_node(x, 0, 0, code_value(up ? PX_GROUND : PX_SKY));
         link_after(tail_[y], n);
         tail_[y] = n;
     }
 }
 
-void ecset::rendez(int row) {
+void level_image::sort_row(int row) {
     const int head = head_[row];
     scratch_.clear();
     for (int n = at(head).next; n >= 0; n = at(n).next) {
@@ -397,24 +400,24 @@ void ecset::rendez(int row) {
         at(n).next = -1;
         at(n).prev = previous;
         at(previous).next = n;
-        at(previous).hossz = at(n).x - at(previous).x;
+        at(previous).length = at(n).x - at(previous).x;
         previous = n;
     }
-    at(previous).hossz = std::max(ECSET_LAST_RUN, maxx_ + 10);
+    at(previous).length = std::max(LAST_RUN_LENGTH, column_count_ + 10);
     tail_[row] = previous;
 }
 
 // ---------------------------------------------------------------- merging
 
 // From node n of a row, the node of that row that holds column x.
-int ecset::walk_to(int n, int x) const {
+int level_image::walk_to(int n, int x) const {
     while (at(n).x > x && at(n).prev >= 0) {
         n = at(n).prev;
     }
-    while (at(n).x + at(n).hossz <= x) {
+    while (at(n).x + at(n).length <= x) {
         n = at(n).next;
         if (n < 0) {
-            hiba("ecset::addbytesor !pmd (1)!");
+            internal_error("ecset::addbytesor !pmd (1)!");
         }
     }
     return n;
@@ -426,7 +429,7 @@ int ecset::walk_to(int n, int x) const {
 // That node may have been split or absorbed since, but the one holding c
 // now lies right next to it. Marks are set from left to right, so that no
 // stretch of the row is walked twice to set them.
-int ecset::find_node(int row, int x) {
+int level_image::find_node(int row, int x) {
     const int k = std::clamp(x >> mark_shift_, 0, marks_per_row_ - 1);
     int* marks = marks_.data() + static_cast<size_t>(row) * marks_per_row_;
     // The next piece of the same picture row usually lies just right of
@@ -458,166 +461,167 @@ int ecset::find_node(int row, int x) {
     return walk_to(n, x);
 }
 
-void ecset::addbytesor(run_value value, int tavolsag, int x1, int x2, int row, int fazis) {
-    if (row < 0 || row >= sorszam_ || blocks_.empty()) {
-        hiba("ecset::addbytesor sor kint van!");
+void level_image::add_run(run_value value, int depth, int x1, int x2, int row, int cover) {
+    if (row < 0 || row >= row_count_ || blocks_.empty()) {
+        internal_error("ecset::addbytesor sor kint van!");
     }
     int n = find_node(row, x1);
     int previous = at(n).prev;
     bool merge = false;
     for (;;) {
         const int s = at(n).x;
-        const int e = s + at(n).hossz - 1;
+        const int e = s + at(n).length - 1;
         if (x2 < s) {
-            hiba("ecset::addbytesor ujx2 < x1!");
+            internal_error("ecset::addbytesor ujx2 < x1!");
         }
         const int successor = at(n).next;
         const run_value next_value = value.advanced(e + 1 - std::max(s, x1));
-        previous = beepitegymadarabnyit(n, value, x1, x2, tavolsag, previous, merge, fazis);
+        previous = merge_run_piece(n, value, x1, x2, depth, previous, merge, cover);
         if (x2 <= e) {
             break;
         }
         n = successor;
         if (n < 0) {
-            hiba("ecset::addbytesor !pmd (2)!");
+            internal_error("ecset::addbytesor !pmd (2)!");
         }
         value = next_value;
     }
     hint_[row] = previous;
 }
 
-int ecset::beepitegymadarabnyit(int n, run_value value, int x1, int x2, int tavolsag, int prev,
-                                bool& merge, int fazis) {
-    if (value.pixelek == PX_URES) {
-        hiba("ecset::beepitegymadarabnyit-ban nem lehet ureset rarakni!");
+int level_image::merge_run_piece(int n, run_value value, int x1, int x2, int depth, int prev,
+                                 bool& merge, int cover) {
+    if (value.content == PX_EMPTY) {
+        internal_error("ecset::beepitegymadarabnyit-ban nem lehet ureset rarakni!");
     }
-    const int here = at(n).value.pixelek;
-    if (here == PX_URES && fazis != FAZIS_LYUKRA) {
-        hiba("ecset::beepitegymadarabnyit-ban",
-             "(int)ujpixelek == PX_URES && fazis != FAZIS_URESRE!");
+    const int here = at(n).value.content;
+    if (here == PX_EMPTY && cover != COVER_HOLES) {
+        internal_error("ecset::beepitegymadarabnyit-ban",
+                       "(int)ujpixelek == PX_URES && fazis != FAZIS_URESRE!");
     }
-    const int f = at(n).tavolsag;
+    const int f = at(n).depth;
     bool replace = false;
-    switch (fazis) {
-        case FAZIS_FOLDRE:
-            replace = here == PX_FOLD || (here != PX_EG && tavolsag < f);
+    switch (cover) {
+        case COVER_GROUND:
+            replace = here == PX_GROUND || (here != PX_SKY && depth < f);
             break;
-        case FAZIS_EGRE:
-            tavolsag += 10000;
-            replace = here == PX_EG || (here != PX_FOLD && tavolsag < f);
+        case COVER_SKY:
+            depth += 10000;
+            replace = here == PX_SKY || (here != PX_GROUND && depth < f);
             break;
-        case FAZIS_MINDENRE:
-            replace = here == PX_EG || here == PX_FOLD || tavolsag < f;
+        case COVER_ALL:
+            replace = here == PX_SKY || here == PX_GROUND || depth < f;
             break;
-        case FAZIS_LYUKRA:
-            if (here == PX_EG || here == PX_FOLD) {
-                hiba("ecset::beepitegymadarabnyit fazis == FAZIS_LYUKRA, megis fold vagy eg!");
+        case COVER_HOLES:
+            if (here == PX_SKY || here == PX_GROUND) {
+                internal_error(
+                    "ecset::beepitegymadarabnyit fazis == FAZIS_LYUKRA, megis fold vagy eg!");
             }
-            replace = here == PX_URES || tavolsag < f;
+            replace = here == PX_EMPTY || depth < f;
             break;
         default:
-            hiba("ecset::beepitegymadarabnyit nem talalta meg esetet!");
+            internal_error("ecset::beepitegymadarabnyit nem talalta meg esetet!");
     }
     if (!replace) {
         merge = false;
         return n;
     }
     const int s = at(n).x;
-    const int g = s + at(n).hossz - 1;
+    const int g = s + at(n).length - 1;
     x1 = std::max(x1, s);
     x2 = std::min(x2, g);
     if (x2 < s || x1 > g) {
-        hiba("ecset::beepitegymadarabnyit ujx2 < x1 || ujx1 > x2!");
+        internal_error("ecset::beepitegymadarabnyit ujx2 < x1 || ujx1 > x2!");
     }
     const int h = x2 - x1 + 1;
     // Joins the previous node when it shows the same code at the same distance.
     auto joins_previous = [&]() {
         const node& p = at(prev);
-        return p.tavolsag == tavolsag && p.value.pixelek < PX_SOURCE && p.value == value;
+        return p.depth == depth && p.value.content < PX_SOURCE && p.value == value;
     };
 
     if (x1 > s && x2 == g) {  // the tail of n
-        const int m = new_node(x1, h, tavolsag, value);
+        const int m = new_node(x1, h, depth, value);
         link_after(n, m);
-        at(n).hossz -= h;
+        at(n).length -= h;
         merge = true;
         return m;
     }
     if (x1 == s && x2 == g) {  // all of n
         if (prev < 0) {
-            hiba("6fg67r57fu6t");
+            internal_error("6fg67r57fu6t");
         }
         if (!merge && joins_previous()) {
             merge = true;
         }
         if (merge) {
-            at(prev).hossz += at(n).hossz;
+            at(prev).length += at(n).length;
             unlink(n);
             return prev;
         }
         at(n).value = value;
-        at(n).tavolsag = tavolsag;
+        at(n).depth = depth;
         merge = true;
         return n;
     }
     if (x1 == s && x2 < g) {  // the head of n
         if (prev < 0) {
-            hiba("8796kuyg76");
+            internal_error("8796kuyg76");
         }
         if (!merge && joins_previous()) {
             merge = true;
         }
         if (merge) {
-            at(prev).hossz += h;
+            at(prev).length += h;
         } else {
-            const int m = new_node(s, h, tavolsag, value);
+            const int m = new_node(s, h, depth, value);
             link_after(prev, m);
         }
-        at(n).hossz -= h;
+        at(n).length -= h;
         at(n).x += h;
         at(n).value = at(n).value.advanced(h);
         merge = false;
         return n;
     }
     if (x1 > s && x2 < g) {  // strictly inside n
-        const int m = new_node(x1, h, tavolsag, value);
-        const int t = new_node(x2 + 1, g - x2, at(n).tavolsag, at(n).value.advanced(x2 + 1 - s));
+        const int m = new_node(x1, h, depth, value);
+        const int t = new_node(x2 + 1, g - x2, at(n).depth, at(n).value.advanced(x2 + 1 - s));
         link_after(n, m);
         link_after(m, t);
-        at(n).hossz = x1 - s;
+        at(n).length = x1 - s;
         merge = false;
         return t;
     }
-    hiba("ecset::beepitegymadarabnyit nem talalta meg esetet!");
+    internal_error("ecset::beepitegymadarabnyit nem talalta meg esetet!");
 }
 
 // ---------------------------------------------------------------- finishing
 
-void ecset::foldmutatocsere() {
+void level_image::resolve_short_ground_runs() {
     if (!ground_ || ground_period_ < 1) {
-        hiba("ecset::foldmutatocsere !ground!");
+        internal_error("ecset::foldmutatocsere !ground!");
     }
-    const int height = ground_->getysize();
-    for (int row = 0; row < sorszam_; ++row) {
+    const int height = ground_->get_ysize();
+    for (int row = 0; row < row_count_; ++row) {
         const int texture_row = row % height;
         for (int n = head_[row]; n >= 0; n = at(n).next) {
             node& run = at(n);
-            if (run.value.pixelek == PX_FOLD && run.hossz < SHORT_GROUND_RUN) {
+            if (run.value.content == PX_GROUND && run.length < SHORT_GROUND_RUN) {
                 run.value = sources_->ground(texture_row, run.x % ground_period_);
             }
         }
     }
 }
 
-void ecset::merge_codes() {
-    for (int row = 0; row < sorszam_; ++row) {
+void level_image::merge_codes() {
+    for (int row = 0; row < row_count_; ++row) {
         for (int n = head_[row]; n >= 0; n = at(n).next) {
-            if (at(n).value.pixelek >= PX_SOURCE) {
+            if (at(n).value.content >= PX_SOURCE) {
                 continue;
             }
             int next = at(n).next;
-            while (next >= 0 && at(next).value.pixelek == at(n).value.pixelek) {
-                at(n).hossz += at(next).hossz;
+            while (next >= 0 && at(next).value.content == at(n).value.content) {
+                at(n).length += at(next).length;
                 unlink(next);
                 next = at(n).next;
             }
@@ -626,30 +630,30 @@ void ecset::merge_codes() {
     }
 }
 
-void ecset::maszkokkitoltese() {
-    for (int row = 0; row < sorszam_; ++row) {
+void level_image::resolve_texture_runs() {
+    for (int row = 0; row < row_count_; ++row) {
         for (int n = head_[row]; n >= 0; n = at(n).next) {
-            const int code = at(n).value.pixelek;
+            const int code = at(n).value.content;
             if (code < PX_TEXTURE || code >= PX_SOURCE) {
                 continue;
             }
             const int t = code - PX_TEXTURE;
-            if (!Plgr || t >= Plgr->texturaszam) {
-                hiba("ecset::maszkokkitoltese kepindex >= Plgr->kepszam!");
+            if (!current_graphics_set || t >= current_graphics_set->texture_count) {
+                internal_error("ecset::maszkokkitoltese kepindex >= Plgr->kepszam!");
             }
-            const lgr_texture& texture = Plgr->texturak[t];
+            const texture_picture& texture = current_graphics_set->textures[t];
             const int period = texture.xsize;
             if (period < 1) {
-                hiba("7ywijohg!");
+                internal_error("7ywijohg!");
             }
-            const int stored = texture.kep->getxsize();
-            const int texture_row = row % texture.kep->getysize();
-            int left = at(n).hossz;
+            const int stored = texture.image->get_xsize();
+            const int texture_row = row % texture.image->get_ysize();
+            int left = at(n).length;
             int column = at(n).x;
             int o = column % period;
             // The first piece stays in n, the further ones follow it.
             int piece = std::min(left, stored - o);
-            at(n).hossz = piece;
+            at(n).length = piece;
             at(n).value = sources_->texture(t, texture_row, o);
             for (;;) {
                 left -= piece;
@@ -660,7 +664,7 @@ void ecset::maszkokkitoltese() {
                 }
                 piece = std::min(left, stored - o);
                 const int m =
-                    new_node(column, piece, at(n).tavolsag, sources_->texture(t, texture_row, o));
+                    new_node(column, piece, at(n).depth, sources_->texture(t, texture_row, o));
                 link_after(n, m);
                 n = m;
             }
@@ -669,18 +673,18 @@ void ecset::maszkokkitoltese() {
     }
 }
 
-void ecset::compact() {
+void level_image::compact() {
     if (blocks_.empty()) {
-        hiba("ecset::compact !elsotomb!");
+        internal_error("ecset::compact !elsotomb!");
     }
     long long total = 0;
-    for (int row = 0; row < sorszam_; ++row) {
+    for (int row = 0; row < row_count_; ++row) {
         int count = 0;
         for (int n = head_[row]; n >= 0; n = at(n).next) {
             ++count;
         }
         if (count <= 0) {
-            hiba("(ecset) megszamol-ban szam <= 0!");
+            internal_error("(ecset) megszamol-ban szam <= 0!");
         }
         total += count;
     }
@@ -688,27 +692,27 @@ void ecset::compact() {
         level_too_big();
     }
     delete[] compact_;
-    compact_ = new (std::nothrow) ecset_run[total];
+    compact_ = new (std::nothrow) image_run[total];
     if (!compact_) {
         level_too_big();
     }
     compact_count_ = static_cast<int>(total);
-    row_first_.assign(sorszam_ + 1, 0);
+    row_first_.assign(row_count_ + 1, 0);
     int next_run = 0;
-    for (int row = 0; row < sorszam_; ++row) {
+    for (int row = 0; row < row_count_; ++row) {
         row_first_[row] = next_run;
         for (int n = head_[row]; n >= 0; n = at(n).next) {
-            compact_[next_run++] = ecset_run{at(n).hossz, at(n).value.pixelek, at(n).value.offset};
+            compact_[next_run++] = image_run{at(n).length, at(n).value.content, at(n).value.offset};
         }
     }
-    row_first_[sorszam_] = next_run;
-    cursor1_.assign(sorszam_, cursor{1, 0});
-    cursor2_.assign(sorszam_, cursor{1, 0});
+    row_first_[row_count_] = next_run;
+    cursor1_.assign(row_count_, cursor{1, 0});
+    cursor2_.assign(row_count_, cursor{1, 0});
 }
 
-void ecset::deletemdarabok() {
+void level_image::free_build_pool() {
     if (blocks_.empty()) {
-        hiba("ecset::deletemdarabok !elsotomb!");
+        internal_error("ecset::deletemdarabok !elsotomb!");
     }
     for (node* block : blocks_) {
         ::operator delete[](block);
@@ -727,19 +731,19 @@ void ecset::deletemdarabok() {
 
 // ---------------------------------------------------------------- looking
 
-std::vector<ecset_building_run> ecset::building_row(int row) const {
-    std::vector<ecset_building_run> out;
-    if (blocks_.empty() || row < 0 || row >= sorszam_) {
+std::vector<image_building_run> level_image::building_row(int row) const {
+    std::vector<image_building_run> out;
+    if (blocks_.empty() || row < 0 || row >= row_count_) {
         return out;
     }
     for (int n = head_[row]; n >= 0; n = at(n).next) {
-        out.push_back({at(n).x, at(n).hossz, at(n).tavolsag, at(n).value});
+        out.push_back({at(n).x, at(n).length, at(n).depth, at(n).value});
     }
     return out;
 }
 
-const ecset_run* ecset::row_runs(int row, int* count) const {
-    if (!compact_ || row < 0 || row >= sorszam_) {
+const image_run* level_image::row_runs(int row, int* count) const {
+    if (!compact_ || row < 0 || row >= row_count_) {
         *count = 0;
         return nullptr;
     }
@@ -747,7 +751,7 @@ const ecset_run* ecset::row_runs(int row, int* count) const {
     return compact_ + row_first_[row];
 }
 
-pixel_pos pixel_position(const ecset& image, vekt2 p) {
+pixel_pos pixel_position(const level_image& image, vec2 p) {
     const double s = image.scale();
     return pixel_pos{trunc_int((p.x - image.origin().x) * s),
                      trunc_int((p.y - image.origin().y) * s)};

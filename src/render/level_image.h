@@ -1,17 +1,17 @@
 #pragma once
-// ecset: the level rasterised once, at load, into run-length rows. Every
+// level_image: the level rasterised once, at load, into run-length rows. Every
 // image row is a list of runs; a run says what its pixels show (sky, ground,
 // nothing, or the pixels of a texture or picture) and, while the image is
 // being built, how far away that is. Pictures and grass are merged into the
-// runs by distance during the build, so drawing a frame (kitesz) is only a
+// runs by distance during the build, so drawing a frame (draw_window) is only a
 // row-by-row copy of a window of the image.
 //
 // Image rows grow upwards like the back buffer: pixel (x, y) of an image is
 // the level position origin + (x, y) / scale, in segment coordinates (y up).
 //
 // Life cycle: build (node lists in a pool) -> finishing passes -> compact()
-// (one array of runs) -> deletemdarabok() (pool gone) -> any number of
-// kitesz calls. The destructor insists on the finished state.
+// (one array of runs) -> free_build_pool() (pool gone) -> any number of
+// draw_window calls. The destructor insists on the finished state.
 
 #include <cstdint>
 #include <memory>
@@ -19,46 +19,46 @@
 
 #include "base/vec2.h"
 
-class pic8;
-class gyuru;
-class lgrfile;
-class sprite;
-struct vonal;
+class picture;
+class polygon;
+class graphics_set;
+class level_picture;
+struct segment;
 
-constexpr int MAXECSETSOR = 12000;  // rows of an image
+constexpr int MAX_IMAGE_ROWS = 12000;  // rows of an image
 
 // Run values. Codes below PX_SOURCE; PX_TEXTURE + n is texture n of the
 // graphics set, not yet resolved into its pixels; PX_SOURCE + i reads the
-// pixels of source row i (see ecset_sources) from the run's offset on.
-constexpr int PX_EG = 0;    // sky
-constexpr int PX_FOLD = 1;  // ground
-constexpr int PX_URES = 2;  // nothing: the target's pixels stay
+// pixels of source row i (see level_image_sources) from the run's offset on.
+constexpr int PX_SKY = 0;     // sky
+constexpr int PX_GROUND = 1;  // ground
+constexpr int PX_EMPTY = 2;   // nothing: the target's pixels stay
 constexpr int PX_TEXTURE = 10;
 constexpr int PX_SOURCE = 2048;
 
 // What a merged run may cover.
-constexpr int FAZIS_FOLDRE = 0;    // ground only (and nearer pictures)
-constexpr int FAZIS_EGRE = 1;      // sky only (and nearer sky pictures)
-constexpr int FAZIS_MINDENRE = 2;  // sky, ground and farther pictures
-constexpr int FAZIS_LYUKRA = 3;    // holes of the front image
+constexpr int COVER_GROUND = 0;  // ground only (and nearer pictures)
+constexpr int COVER_SKY = 1;     // sky only (and nearer sky pictures)
+constexpr int COVER_ALL = 2;     // sky, ground and farther pictures
+constexpr int COVER_HOLES = 3;   // holes of the front image
 
 // Image kinds.
-constexpr int ECSET_PLAY = 0;
-constexpr int ECSET_NAVIGATOR = 1;
+constexpr int LEVEL_IMAGE_PLAY = 0;
+constexpr int LEVEL_IMAGE_NAVIGATOR = 1;
 
 // The length of a row's last run: it reaches beyond any window.
-constexpr int ECSET_LAST_RUN = 1000000;
+constexpr int LAST_RUN_LENGTH = 1000000;
 
 // A run's content: a code, or a source row with the column (byte offset)
 // of the run's first pixel in it.
 struct run_value {
-    int pixelek = PX_FOLD;
+    int content = PX_GROUND;
     int offset = 0;
 
-    bool is_source() const { return pixelek >= PX_SOURCE; }
+    bool is_source() const { return content >= PX_SOURCE; }
     // The value of the column `columns` further on.
     run_value advanced(int columns) const {
-        return is_source() ? run_value{pixelek, offset + columns} : *this;
+        return is_source() ? run_value{content, offset + columns} : *this;
     }
     bool operator==(const run_value&) const = default;
 };
@@ -71,10 +71,10 @@ inline run_value code_value(int code) {
 // picture data, texture, grass and ground rows, colour rows. A run refers to
 // them by index, never by address. The rows of the graphics set are entered
 // the first time a run needs them.
-class ecset_sources {
+class level_image_sources {
   public:
     // The set may be null when only add() is used.
-    explicit ecset_sources(const lgrfile* set);
+    explicit level_image_sources(const graphics_set* set);
 
     // Index of a new source row.
     int add(const unsigned char* row);
@@ -83,7 +83,7 @@ class ecset_sources {
     const unsigned char* const* rows() const { return rows_.data(); }
     static run_value value(int index, int offset) { return run_value{PX_SOURCE + index, offset}; }
     const unsigned char* pixels(const run_value& v) const {
-        return rows_[v.pixelek - PX_SOURCE] + v.offset;
+        return rows_[v.content - PX_SOURCE] + v.offset;
     }
 
     // Byte `offset` of decoration picture i's data.
@@ -94,9 +94,9 @@ class ecset_sources {
     run_value ground(int row, int column);
 
   private:
-    int rows_of(pic8* picture, std::vector<int>& bases, int i);
+    int rows_of(::picture* picture, std::vector<int>& bases, int i);
 
-    const lgrfile* set_;
+    const graphics_set* set_;
     std::vector<const unsigned char*> rows_;
     std::vector<int> picture_base_;
     std::vector<int> texture_base_;
@@ -105,84 +105,84 @@ class ecset_sources {
 };
 
 // A finished run: its length and value.
-struct ecset_run {
-    int hossz;
-    int pixelek;
+struct image_run {
+    int length;
+    int content;
     int offset;
 };
 
 // A run of a row still being built, as the tests and tools look at it.
-struct ecset_building_run {
+struct image_building_run {
     int x;
-    int hossz;
-    int tavolsag;
+    int length;
+    int depth;
     run_value value;
 };
 
-class ecset {
+class level_image {
   public:
-    // Builds the sky/ground image of the current level (Ptop, Pszak) at the
-    // scale of the mode. Mode ECSET_PLAY also merges the pictures and the
-    // grass (only with details on; needs Plgr), mode ECSET_NAVIGATOR the
-    // killer marks (needs Plgr for their colour).
-    ecset(int mode, bool details);
+    // Builds the sky/ground image of the current level (current_level, current_segment_grid) at the
+    // scale of the mode. Mode LEVEL_IMAGE_PLAY also merges the pictures and the
+    // grass (only with details on; needs current_graphics_set), mode LEVEL_IMAGE_NAVIGATOR the
+    // killer marks (needs current_graphics_set for their colour).
+    level_image(int mode, bool details);
     // A blank image with the frame of `like`: every row one run of `fill`
-    // at distance 0 (the front image starts as all PX_URES).
-    ecset(const ecset& like, int fill);
+    // at distance 0 (the front image starts as all PX_EMPTY).
+    level_image(const level_image& like, int fill);
     // A blank play image of the given frame, every row ground; for tests
     // of the merge rules.
-    ecset(int maxx, int sorszam, int fill);
-    ~ecset() noexcept(false);
+    level_image(int column_count, int row_count, int fill);
+    ~level_image() noexcept(false);
 
-    ecset(const ecset&) = delete;
-    ecset& operator=(const ecset&) = delete;
+    level_image(const level_image&) = delete;
+    level_image& operator=(const level_image&) = delete;
 
     // --- Building ---
-    void addszakasz(const vonal& segment);
+    void add_segment(const segment& segment);
     // Sorts and cleans one row's crossings and turns them into runs.
-    void rendez(int row);
-    void addbytesor(run_value value, int tavolsag, int x1, int x2, int row, int fazis);
+    void sort_row(int row);
+    void add_run(run_value value, int depth, int x1, int x2, int row, int cover);
 
     // Moves the pixels that must cover the bikes into the front image:
     // grass texture just below near pictures (the edge pass), then every
     // run nearer than 500 (the front split).
     void edge_pass();
-    void split_front(ecset& front);
+    void split_front(level_image& front);
 
     // --- Finishing ---
-    void foldmutatocsere();
+    void resolve_short_ground_runs();
     void merge_codes();
-    void maszkokkitoltese();
+    void resolve_texture_runs();
     void compact();
-    void deletemdarabok();
+    void free_build_pool();
 
     // --- Drawing ---
     // Copies the window of the image whose lower-left pixel shows the level
     // position `camera` into target's rectangle (x1, y1)-(x2, y2). View 1
     // uses the first set of row cursors, any other view the second.
-    void kitesz(int view, pic8* target, vekt2 camera, int x1, int y1, int x2, int y2);
+    void draw_window(int view, picture* target, vec2 camera, int x1, int y1, int x2, int y2);
 
     // The sources the runs read from (shared by the back and front images).
-    void set_sources(std::shared_ptr<ecset_sources> sources);
-    std::shared_ptr<ecset_sources> sources() const { return sources_; }
+    void set_sources(std::shared_ptr<level_image_sources> sources);
+    std::shared_ptr<level_image_sources> sources() const { return sources_; }
 
     // The tiled textures that ground and sky runs are drawn from (play
-    // images), taken from Plgr when the image is built.
-    void set_tiles(pic8* ground, int ground_period, pic8* sky, int sky_period);
+    // images), taken from current_graphics_set when the image is built.
+    void set_tiles(picture* ground, int ground_period, picture* sky, int sky_period);
 
     // --- Looking at it ---
     int mode() const { return mode_; }
-    vekt2 origin() const { return origin_; }
+    vec2 origin() const { return origin_; }
     double width() const { return width_; }
     double height() const { return height_; }
-    int maxx() const { return maxx_; }
-    int sorszam() const { return sorszam_; }
+    int column_count() const { return column_count_; }
+    int row_count() const { return row_count_; }
     double scale() const;
     bool finished() const { return compact_ != nullptr; }
     // The runs of a row while building, from the row's start.
-    std::vector<ecset_building_run> building_row(int row) const;
+    std::vector<image_building_run> building_row(int row) const;
     // The runs of a row of a finished image.
-    const ecset_run* row_runs(int row, int* count) const;
+    const image_run* row_runs(int row, int* count) const;
     int total_runs() const { return compact_count_; }
 
   private:
@@ -190,8 +190,8 @@ class ecset {
         int next;
         int prev;
         int x;  // first column
-        int hossz;
-        int tavolsag;
+        int length;
+        int depth;
         run_value value;
     };
     struct cursor {
@@ -202,25 +202,25 @@ class ecset {
     void init_rows(int fill);
     void frame_from_segments();
     void enter_segments();
-    void add_pictures(int clipping, int fazis);
-    void add_picture(const sprite& s, int fazis);
+    void add_pictures(int clipping, int cover);
+    void add_picture(const level_picture& s, int cover);
     void add_grass();
-    void add_grass_polygon(const gyuru& polygon);
+    void add_grass_polygon(const polygon& polygon);
     void draw_grass_picture(int index, int x, int y, int texture_code);
     void add_killer_marks();
     void lower_sky_distances();
     void gather_rows();
 
-    int new_node(int x, int hossz, int tavolsag, run_value value);
+    int new_node(int x, int length, int depth, run_value value);
     void link_after(int after, int n);
     void unlink(int n);
     static node* allocate_block();
     void grow_pool();
     int find_node(int row, int x);
     int walk_to(int n, int x) const;
-    int beepitegymadarabnyit(int n, run_value value, int x1, int x2, int tavolsag, int prev,
-                             bool& merge, int fazis);
-    // What the rows of one kitesz call read from.
+    int merge_run_piece(int n, run_value value, int x1, int x2, int depth, int prev, bool& merge,
+                        int cover);
+    // What the rows of one draw_window call read from.
     struct row_sources {
         const unsigned char* const* pictures = nullptr;  // the source rows
         const unsigned char* ground_row = nullptr;
@@ -228,26 +228,28 @@ class ecset {
         int ground_width = 640, ground_period = 640, ground_start = 0;
         int sky_width = 640, sky_period = 640, sky_start = 0;
     };
-    void copy_row(int view, int R, unsigned char* out, int Xe1, int Xe2, const row_sources& src);
+    void copy_row(int view, int image_row, unsigned char* out, int image_x1, int image_x2,
+                  const row_sources& src);
     // The columns and rows a window may read, inclusive.
     struct image_inside {
         int left, right, bottom, top;
     };
     // A row of a window that reaches past the inside: rows beyond show the
     // nearest inside row's runs, columns beyond continue its edge run.
-    void copy_row_beyond(int view, const image_inside& inside, long long R, unsigned char* out,
-                         int Xe1, long long Xe2, const row_sources& src);
-    // n pixels continuing what row R shows at `column`, offset columns
+    void copy_row_beyond(int view, const image_inside& inside, long long image_row,
+                         unsigned char* out, int image_x1, long long image_x2,
+                         const row_sources& src);
+    // n pixels continuing what row image_row shows at `column`, offset columns
     // after the window's first.
-    void fill_like(int R, int column, unsigned char* out, int offset, int n,
+    void fill_like(int image_row, int column, unsigned char* out, int offset, int n,
                    const row_sources& src) const;
 
-    int mode_ = ECSET_PLAY;
-    vekt2 origin_;
+    int mode_ = LEVEL_IMAGE_PLAY;
+    vec2 origin_;
     double width_ = 0.0;
     double height_ = 0.0;
-    int maxx_ = 0;
-    int sorszam_ = 0;
+    int column_count_ = 0;
+    int row_count_ = 0;
 
     // The node pool while building: blocks of POOL_BLOCK_NODES nodes, so
     // that growing it never moves a node.
@@ -272,16 +274,16 @@ class ecset {
     std::vector<int> scratch_;
 
     // The finished image.
-    ecset_run* compact_ = nullptr;
+    image_run* compact_ = nullptr;
     int compact_count_ = 0;
     std::vector<int> row_first_;
     std::vector<cursor> cursor1_;
     std::vector<cursor> cursor2_;
 
-    std::shared_ptr<ecset_sources> sources_;
-    pic8* ground_ = nullptr;
+    std::shared_ptr<level_image_sources> sources_;
+    picture* ground_ = nullptr;
     int ground_period_ = 1;
-    pic8* sky_ = nullptr;
+    picture* sky_ = nullptr;
     int sky_period_ = 1;
 };
 
@@ -290,7 +292,7 @@ struct pixel_pos {
     int x;
     int y;
 };
-pixel_pos pixel_position(const ecset& image, vekt2 p);
+pixel_pos pixel_position(const level_image& image, vec2 p);
 
 // trunc toward zero into an int; beyond the int range it saturates, NaN
 // gives the lowest int.

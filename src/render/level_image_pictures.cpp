@@ -37,37 +37,38 @@ int read16(const unsigned char* p) {
 
 // ---------------------------------------------------------------- pictures
 
-void ecset::add_pictures(int clipping, int fazis) {
-    for (int i = 0; i < MAXSPRITE; ++i) {
-        const sprite* s = Ptop->sprites[i];
+void level_image::add_pictures(int clipping, int cover) {
+    for (int i = 0; i < MAX_PICTURES; ++i) {
+        const level_picture* s = current_level->pictures[i];
         if (!s) {
             break;
         }
         if (s->clipping == clipping) {
-            add_picture(*s, fazis);
+            add_picture(*s, cover);
         }
     }
 }
 
-void ecset::add_picture(const sprite& s, int fazis) {
+void level_image::add_picture(const level_picture& s, int cover) {
     const double ppu = pixels_per_unit;
     const int h = trunc_int((s.pos.x - origin_.x) * ppu);
     const int l = trunc_int((-s.pos.y - origin_.y) * ppu);
     // Pictures too far left or right of the level are left out.
     auto off_image = [&](int width) {
-        return h < 120 || static_cast<long long>(h) + width >= static_cast<long long>(maxx_) - 50;
+        return h < 120 ||
+               static_cast<long long>(h) + width >= static_cast<long long>(column_count_) - 50;
     };
-    auto row_inside = [&](long long row) { return row >= 0 && row < sorszam_; };
+    auto row_inside = [&](long long row) { return row >= 0 && row < row_count_; };
 
     if (s.picture[0]) {
         if (s.texture[0] || s.mask[0]) {
-            hiba("gkuhlij");
+            internal_error("gkuhlij");
         }
-        const int index = Plgr->find_picture(s.picture);
+        const int index = current_graphics_set->find_picture(s.picture);
         if (index < 0) {
-            hiba("kjhhgfchg");
+            internal_error("kjhhgfchg");
         }
-        const lgr_picture& picture = Plgr->kepek[index];
+        const decoration& picture = current_graphics_set->decorations[index];
         if (off_image(picture.xsize)) {
             return;
         }
@@ -86,8 +87,8 @@ void ecset::add_picture(const sprite& s, int fazis) {
                 u += skip;
                 const long long row = static_cast<long long>(l) - j;
                 if (row_inside(row)) {
-                    addbytesor(sources_->picture(index, at), s.tavolsag, h + u, h + u + count - 1,
-                               static_cast<int>(row), fazis);
+                    add_run(sources_->picture(index, at), s.depth, h + u, h + u + count - 1,
+                            static_cast<int>(row), cover);
                 }
                 at += count;
                 u += count;
@@ -98,15 +99,15 @@ void ecset::add_picture(const sprite& s, int fazis) {
     if (!s.texture[0] || !s.mask[0]) {
         return;
     }
-    const int texture = Plgr->find_texture(s.texture);
+    const int texture = current_graphics_set->find_texture(s.texture);
     if (texture < 0) {
-        hiba("tgferg");
+        internal_error("tgferg");
     }
-    const int mask_index = Plgr->find_mask(s.mask);
+    const int mask_index = current_graphics_set->find_mask(s.mask);
     if (mask_index < 0) {
-        hiba("6t7ffrge");
+        internal_error("6t7ffrge");
     }
-    const lgr_mask& mask = Plgr->maszkok[mask_index];
+    const mask_picture& mask = current_graphics_set->masks[mask_index];
     if (off_image(mask.xsize)) {
         return;
     }
@@ -123,19 +124,18 @@ void ecset::add_picture(const sprite& s, int fazis) {
             }
             const long long row = static_cast<long long>(l) - i;
             if (kind == MASK_RUN_OPAQUE && length > 0 && row_inside(row)) {
-                addbytesor(value, s.tavolsag, h + u, h + u + length - 1, static_cast<int>(row),
-                           fazis);
+                add_run(value, s.depth, h + u, h + u + length - 1, static_cast<int>(row), cover);
             }
             u += length;
         }
     }
 }
 
-void ecset::lower_sky_distances() {
-    for (int row = 0; row < sorszam_; ++row) {
+void level_image::lower_sky_distances() {
+    for (int row = 0; row < row_count_; ++row) {
         for (int n = head_[row]; n >= 0; n = at(n).next) {
-            if (at(n).tavolsag > 9999) {
-                at(n).tavolsag -= 10000;
+            if (at(n).depth > 9999) {
+                at(n).depth -= 10000;
             }
         }
     }
@@ -143,9 +143,9 @@ void ecset::lower_sky_distances() {
 
 // ---------------------------------------------------------------- grass
 
-void ecset::add_grass() {
-    for (int i = 0; i < MAXGYURU; ++i) {
-        const gyuru* polygon = Ptop->polygons[i];
+void level_image::add_grass() {
+    for (int i = 0; i < MAX_POLYGONS; ++i) {
+        const polygon* polygon = current_level->polygons[i];
         if (!polygon) {
             break;
         }
@@ -159,9 +159,9 @@ void ecset::add_grass() {
 // leaving out the edge with the largest horizontal extent (the one that
 // closes the line). Pictures are then laid along it, each chosen to follow
 // the line best.
-void ecset::add_grass_polygon(const gyuru& polygon) {
-    const int n = polygon.pontszam;
-    const vekt2* pts = polygon.points;
+void level_image::add_grass_polygon(const polygon& polygon) {
+    const int n = polygon.vertex_count;
+    const vec2* pts = polygon.points;
     int longest = 0;
     double longest_dx = -1.0;
     for (int k = 0; k < n; ++k) {
@@ -183,9 +183,9 @@ void ecset::add_grass_polygon(const gyuru& polygon) {
     int count = 0;
     int last = 0;
     for (int step = 1; step < n; ++step) {
-        const vekt2& p =
+        const vec2& p =
             forward ? pts[(longest + step) % n] : pts[((longest - step + 1) % n + n) % n];
-        const vekt2& q =
+        const vec2& q =
             forward ? pts[(longest + step + 1) % n] : pts[((longest - step) % n + n) % n];
         if (p.x > q.x) {
             continue;
@@ -195,7 +195,7 @@ void ecset::add_grass_polygon(const gyuru& polygon) {
         const double yp = (-p.y - origin_.y) * ppu;
         const double yq = (-q.y - origin_.y) * ppu;
         if (xp < 0 || xq < 0 || yp < 0 || yq < 0) {
-            hiba("7yces");
+            internal_error("7yces");
         }
         if (count == 0) {
             start = xp;
@@ -205,11 +205,11 @@ void ecset::add_grass_polygon(const gyuru& polygon) {
         } else if (xp > last + 1) {
             // Cannot happen: consecutive edges share a vertex, so an edge
             // starts at or left of the last filled column. Kept as a guard.
-            hiba("o96ytuyg");
+            internal_error("o96ytuyg");
         }
         for (int t = std::max(xp, last); t <= xq; ++t) {
             if (t - start >= GRASS_MAX_COLUMNS) {
-                hiba("uh9fdw");
+                internal_error("uh9fdw");
             }
             // A vertical edge fills its one column with its upper end.
             const double rise = xq == xp ? 0.0 : (t - xp) * (yq - yp) / (xq - xp);
@@ -221,12 +221,12 @@ void ecset::add_grass_polygon(const gyuru& polygon) {
     if (count == 0) {
         return;
     }
-    if (Plgr->grass_count <= 0) {
-        hiba("7f908ur5tg");
+    if (current_graphics_set->grass_count <= 0) {
+        internal_error("7f908ur5tg");
     }
-    const int grass_texture = Plgr->find_texture("qgrass");
+    const int grass_texture = current_graphics_set->find_texture("qgrass");
     if (grass_texture < 0) {
-        hiba("iygtyrt");
+        internal_error("iygtyrt");
     }
     // The profile lives in scratch_, which drawing does not touch.
     int x = start;
@@ -235,18 +235,18 @@ void ecset::add_grass_polygon(const gyuru& polygon) {
         int best = -1;
         int best_error = 10000;
         int best_dy = 0;
-        for (int g = 0; g < Plgr->grass_count; ++g) {
-            const pic8* picture = Plgr->grass[g];
-            const int height = picture->getysize();
+        for (int g = 0; g < current_graphics_set->grass_count; ++g) {
+            const picture* picture = current_graphics_set->grass[g];
+            const int height = picture->get_ysize();
             if (height < GRASS_BASE_HEIGHT) {
                 char detail[64];
                 std::snprintf(detail, sizeof detail, "picture's y size is less than %d!",
                               GRASS_BASE_HEIGHT);
-                hibamem("In grass picture ", detail);
+                fatal_error("In grass picture ", detail);
             }
-            const int dy =
-                Plgr->grass_up[g] ? height - GRASS_BASE_HEIGHT : GRASS_BASE_HEIGHT - height;
-            const long long right = static_cast<long long>(x) + picture->getxsize() - start;
+            const int dy = current_graphics_set->grass_up[g] ? height - GRASS_BASE_HEIGHT
+                                                             : GRASS_BASE_HEIGHT - height;
+            const long long right = static_cast<long long>(x) + picture->get_xsize() - start;
             const int target = right < count ? profile[right] : profile[count - 1];
             const int error = std::abs(y + dy - target);
             if (error < best_error) {
@@ -256,24 +256,24 @@ void ecset::add_grass_polygon(const gyuru& polygon) {
             }
         }
         if (best < 0) {
-            hiba("7f908ur5tg");
+            internal_error("7f908ur5tg");
         }
         draw_grass_picture(best, x, y, PX_TEXTURE + grass_texture);
-        x += Plgr->grass[best]->getxsize();
+        x += current_graphics_set->grass[best]->get_xsize();
         y += best_dy;
     }
 }
 
-void ecset::draw_grass_picture(int index, int x, int y, int texture_code) {
-    pic8* picture = Plgr->grass[index];
-    const int w = picture->getxsize();
-    const int h = picture->getysize();
+void level_image::draw_grass_picture(int index, int x, int y, int texture_code) {
+    picture* picture = current_graphics_set->grass[index];
+    const int w = picture->get_xsize();
+    const int h = picture->get_ysize();
     if (w > 640 || h > 480) {
-        hiba("7yfg4");
+        internal_error("7yfg4");
     }
-    const int bottom = Plgr->grass_up[index] ? y - 20 : y + 21 - h;
-    const unsigned char transparent = gpixel(picture, 0, 0);
-    auto row_inside = [&](int row) { return row >= 0 && row < sorszam_; };
+    const int bottom = current_graphics_set->grass_up[index] ? y - 20 : y + 21 - h;
+    const unsigned char transparent = get_pixel(picture, 0, 0);
+    auto row_inside = [&](int row) { return row >= 0 && row < row_count_; };
 
     // The blades, and for each column the first non-transparent row from the
     // top: what lies above it is filled with the grass texture.
@@ -282,7 +282,7 @@ void ecset::draw_grass_picture(int index, int x, int y, int texture_code) {
         top[u] = h;
     }
     for (int prow = 0; prow < h; ++prow) {
-        const unsigned char* pixels = picture->getptr(prow);
+        const unsigned char* pixels = picture->row_pointer(prow);
         for (int u = 0; u < w; ++u) {
             if (pixels[u] != transparent && top[u] == h) {
                 top[u] = prow;
@@ -295,7 +295,7 @@ void ecset::draw_grass_picture(int index, int x, int y, int texture_code) {
         if (!row_inside(row)) {
             continue;
         }
-        const unsigned char* pixels = picture->getptr(prow);
+        const unsigned char* pixels = picture->row_pointer(prow);
         for (int u = 0; u < w;) {
             if (pixels[u] == transparent) {
                 ++u;
@@ -305,8 +305,8 @@ void ecset::draw_grass_picture(int index, int x, int y, int texture_code) {
             while (end < w && pixels[end] != transparent) {
                 ++end;
             }
-            addbytesor(sources_->grass(index, prow, u), GRASS_DISTANCE, x + u, x + end - 1, row,
-                       FAZIS_FOLDRE);
+            add_run(sources_->grass(index, prow, u), GRASS_DISTANCE, x + u, x + end - 1, row,
+                    COVER_GROUND);
             u = end;
         }
     }
@@ -326,41 +326,42 @@ void ecset::draw_grass_picture(int index, int x, int y, int texture_code) {
             while (end < w && prow < top[end]) {
                 ++end;
             }
-            addbytesor(filler, GRASS_DISTANCE, x + u, x + end - 1, row, FAZIS_FOLDRE);
+            add_run(filler, GRASS_DISTANCE, x + u, x + end - 1, row, COVER_GROUND);
             u = end;
         }
     }
     for (int row = bottom + h; row < bottom + h + GRASS_FILL_ROWS; ++row) {
         if (row_inside(row)) {
-            addbytesor(filler, GRASS_DISTANCE, x, x + w - 1, row, FAZIS_FOLDRE);
+            add_run(filler, GRASS_DISTANCE, x, x + w - 1, row, COVER_GROUND);
         }
     }
 }
 
 // ---------------------------------------------------------------- navigator
 
-void ecset::add_killer_marks() {
+void level_image::add_killer_marks() {
     const double s = scale();
-    const run_value colour = ecset_sources::value(sources_->add(Plgr->nav_killer_colour), 0);
-    for (int i = 0; i < MAXKEREK; ++i) {
-        const kerek* object = Ptop->kerektomb[i];
+    const run_value colour =
+        level_image_sources::value(sources_->add(current_graphics_set->nav_killer_colour), 0);
+    for (int i = 0; i < MAX_OBJECTS; ++i) {
+        const level_object* object = current_level->objects[i];
         if (!object) {
             break;
         }
-        if (object->type != KEREK_KILLER) {
+        if (object->type != OBJECT_KILLER) {
             continue;
         }
-        const vekt2 centre = object_centre(*object);
+        const vec2 centre = object_centre(*object);
         const int x = trunc_int((centre.x - origin_.x) * s);
         const int y = trunc_int((centre.y - origin_.y) * s);
         // A mark that would leave the image is left out.
-        if (x - 1 < 10 || x + 1 > maxx_ || y - 1 < 0 || y + 1 >= sorszam_) {
+        if (x - 1 < 10 || x + 1 > column_count_ || y - 1 < 0 || y + 1 >= row_count_) {
             continue;
         }
-        addbytesor(colour, KILLER_MARK_DISTANCE, x - 1, x + 1, y - 1, FAZIS_MINDENRE);
-        addbytesor(colour, KILLER_MARK_DISTANCE, x - 1, x - 1, y, FAZIS_MINDENRE);
-        addbytesor(colour, KILLER_MARK_DISTANCE, x + 1, x + 1, y, FAZIS_MINDENRE);
-        addbytesor(colour, KILLER_MARK_DISTANCE, x - 1, x + 1, y + 1, FAZIS_MINDENRE);
+        add_run(colour, KILLER_MARK_DISTANCE, x - 1, x + 1, y - 1, COVER_ALL);
+        add_run(colour, KILLER_MARK_DISTANCE, x - 1, x - 1, y, COVER_ALL);
+        add_run(colour, KILLER_MARK_DISTANCE, x + 1, x + 1, y, COVER_ALL);
+        add_run(colour, KILLER_MARK_DISTANCE, x - 1, x + 1, y + 1, COVER_ALL);
     }
 }
 
@@ -369,8 +370,9 @@ void ecset::add_killer_marks() {
 // Grass texture lying directly below a near picture pixel moves to the front
 // with it, so that the picture's lower edge is not cut by the bikes. The
 // distances alternate so that neighbouring stretches stay apart.
-void ecset::edge_pass() {
-    const int grass_texture = Plgr ? Plgr->find_texture("qgrass") : -1;
+void level_image::edge_pass() {
+    const int grass_texture =
+        current_graphics_set ? current_graphics_set->find_texture("qgrass") : -1;
     const int grass_code = grass_texture >= 0 ? PX_TEXTURE + grass_texture : -1;
     int distance = 223;
     struct stretch {
@@ -378,33 +380,32 @@ void ecset::edge_pass() {
         int x2;
     };
     std::vector<stretch> stretches;
-    for (int row = 10; row < sorszam_ - 10; ++row) {
+    for (int row = 10; row < row_count_ - 10; ++row) {
         stretches.clear();
         int above = head_[row + 1];
         for (int n = head_[row]; n >= 0; n = at(n).next) {
-            const int code = at(n).value.pixelek;
-            if (code >= PX_TEXTURE && code < PX_SOURCE && Plgr &&
-                code - PX_TEXTURE >= Plgr->texturaszam) {
-                hiba("egryiegr");
+            const int code = at(n).value.content;
+            if (code >= PX_TEXTURE && code < PX_SOURCE && current_graphics_set &&
+                code - PX_TEXTURE >= current_graphics_set->texture_count) {
+                internal_error("egryiegr");
             }
-            if (code != grass_code || at(n).tavolsag <= FRONT_DISTANCE) {
+            if (code != grass_code || at(n).depth <= FRONT_DISTANCE) {
                 continue;
             }
             const int a = at(n).x;
-            const int b = a + at(n).hossz - 1;
-            while (at(above).x + at(above).hossz <= a) {
+            const int b = a + at(n).length - 1;
+            while (at(above).x + at(above).length <= a) {
                 above = at(above).next;
                 if (above < 0) {
-                    hiba("65rw5r7twe");
+                    internal_error("65rw5r7twe");
                 }
             }
             int open = -1;  // start of the stretch being collected
             for (int m = above; m >= 0 && at(m).x <= b; m = at(m).next) {
-                const int pm = at(m).value.pixelek;
-                const bool near =
-                    pm >= PX_TEXTURE && pm != code && at(m).tavolsag <= FRONT_DISTANCE;
+                const int pm = at(m).value.content;
+                const bool near = pm >= PX_TEXTURE && pm != code && at(m).depth <= FRONT_DISTANCE;
                 const int from = std::max(a, at(m).x);
-                const int to = std::min(b, at(m).x + at(m).hossz - 1);
+                const int to = std::min(b, at(m).x + at(m).length - 1);
                 if (near && open < 0) {
                     open = from;
                 }
@@ -419,20 +420,20 @@ void ecset::edge_pass() {
             }
         }
         for (const stretch& s : stretches) {
-            addbytesor(code_value(grass_code), distance, s.x1, s.x2, row, FAZIS_MINDENRE);
+            add_run(code_value(grass_code), distance, s.x1, s.x2, row, COVER_ALL);
             distance = distance == 223 ? 224 : 223;
         }
     }
 }
 
-void ecset::split_front(ecset& front) {
-    for (int row = 0; row < sorszam_; ++row) {
+void level_image::split_front(level_image& front) {
+    for (int row = 0; row < row_count_; ++row) {
         for (int n = head_[row]; n >= 0; n = at(n).next) {
             node& run = at(n);
-            if (run.tavolsag < FRONT_DISTANCE && run.value.pixelek > 9) {
-                front.addbytesor(run.value, run.tavolsag, run.x, run.x + run.hossz - 1, row,
-                                 FAZIS_LYUKRA);
-                run.value = code_value(PX_URES);
+            if (run.depth < FRONT_DISTANCE && run.value.content > 9) {
+                front.add_run(run.value, run.depth, run.x, run.x + run.length - 1, row,
+                              COVER_HOLES);
+                run.value = code_value(PX_EMPTY);
             }
         }
     }

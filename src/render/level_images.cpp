@@ -8,72 +8,73 @@
 #include "render/level_image.h"
 #include "sim/object_rules.h"
 
-ecset* Pecsetalso = nullptr;
-ecset* Pecsetfelso = nullptr;
-ecset* Pecsetview = nullptr;
+level_image* back_level_image = nullptr;
+level_image* front_level_image = nullptr;
+level_image* navigator_level_image = nullptr;
 
 namespace {
 
-void finish(ecset* image) {
+void finish(level_image* image) {
     image->compact();
-    image->deletemdarabok();
+    image->free_build_pool();
 }
 
 }  // namespace
 
 void delete_level_images() {
-    delete Pecsetalso;
-    delete Pecsetfelso;
-    delete Pecsetview;
-    Pecsetalso = nullptr;
-    Pecsetfelso = nullptr;
-    Pecsetview = nullptr;
+    delete back_level_image;
+    delete front_level_image;
+    delete navigator_level_image;
+    back_level_image = nullptr;
+    front_level_image = nullptr;
+    navigator_level_image = nullptr;
 }
 
-void betoltecseteket(int high_detail) {
-    if (!Ptop || !Plgr) {
-        hiba("betoltecseteket !Ptop || !Plgr!");
+void build_level_images(int high_detail) {
+    if (!current_level || !current_graphics_set) {
+        internal_error("betoltecseteket !Ptop || !Plgr!");
     }
-    Plgr->prepare_level_textures(Ptop->sky_name, Ptop->ground_name);
+    current_graphics_set->prepare_level_textures(current_level->sky_name,
+                                                 current_level->ground_name);
     delete_level_images();
 
-    ecset* back = new (std::nothrow) ecset(ECSET_PLAY, high_detail != 0);
+    level_image* back = new (std::nothrow) level_image(LEVEL_IMAGE_PLAY, high_detail != 0);
     if (!back) {
-        hiba("Nincs eleg memoria Pecsetalso-nak!");
+        internal_error("Nincs eleg memoria Pecsetalso-nak!");
     }
-    Pecsetalso = back;
+    back_level_image = back;
     back->edge_pass();
-    ecset* front = new (std::nothrow) ecset(*back, PX_URES);
+    level_image* front = new (std::nothrow) level_image(*back, PX_EMPTY);
     if (!front) {
-        hiba("Nincs eleg memoria Pecsetfelso-nak!");
+        internal_error("Nincs eleg memoria Pecsetfelso-nak!");
     }
-    Pecsetfelso = front;
+    front_level_image = front;
     back->split_front(*front);
 
-    back->foldmutatocsere();
+    back->resolve_short_ground_runs();
     back->merge_codes();
-    back->maszkokkitoltese();
+    back->resolve_texture_runs();
     finish(back);
     front->merge_codes();
-    front->maszkokkitoltese();
+    front->resolve_texture_runs();
     finish(front);
 
-    ecset* view = new (std::nothrow) ecset(ECSET_NAVIGATOR, high_detail != 0);
+    level_image* view = new (std::nothrow) level_image(LEVEL_IMAGE_NAVIGATOR, high_detail != 0);
     if (!view) {
-        hiba("Nincs eleg memoria Pecsetview-nak!");
+        internal_error("Nincs eleg memoria Pecsetview-nak!");
     }
-    Pecsetview = view;
+    navigator_level_image = view;
     finish(view);
 
     store_object_positions();
 }
 
 void store_object_positions() {
-    if (!Ptop || !Pecsetalso || !Pecsetview) {
-        hiba("store_object_positions !Ptop || !Pecsetalso || !Pecsetview!");
+    if (!current_level || !back_level_image || !navigator_level_image) {
+        internal_error("store_object_positions !Ptop || !Pecsetalso || !Pecsetview!");
     }
-    auto frame_of = [](const ecset& image) {
+    auto frame_of = [](const level_image& image) {
         return image_frame{image.origin(), image.width(), image.height(), image.scale()};
     };
-    place_objects(frame_of(*Pecsetalso), frame_of(*Pecsetview));
+    place_objects(frame_of(*back_level_image), frame_of(*navigator_level_image));
 }

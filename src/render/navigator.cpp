@@ -27,16 +27,16 @@ bool first_colour_is_own(int view_number) {
     return !bikes_swapped() == (view_number == 1);
 }
 
-void draw_object_rings(pic8* pic, pixel_pos corner, int xn) {
-    const view_layout& l = View_layout;
-    const bool flag_tag = !Play_mode.single && Play_mode.flag_tag;
-    for (int i = 0; i < MAXKEREK; i++) {
-        const kerek* object = Ptop->kerektomb[i];
+void draw_object_rings(picture* pic, pixel_pos corner, int xn) {
+    const view_layout& l = current_view_layout;
+    const bool flag_tag = !current_play_mode.single && current_play_mode.flag_tag;
+    for (int i = 0; i < MAX_OBJECTS; i++) {
+        const level_object* object = current_level->objects[i];
         if (!object) {
             break;
         }
-        const bool food = object->type == KEREK_FOOD && object->active;
-        const bool exit = object->type == KEREK_EXIT && !flag_tag;
+        const bool food = object->type == OBJECT_FOOD && object->active;
+        const bool exit = object->type == OBJECT_EXIT && !flag_tag;
         if (!food && !exit) {
             continue;
         }
@@ -45,19 +45,21 @@ void draw_object_rings(pic8* pic, pixel_pos corner, int xn) {
         if (x < 0 || x > l.nav_width - 1 || y < 0 || y > l.nav_height - 1) {
             continue;
         }
-        kigyuru(pic, x + xn, y + 1, food ? Plgr->nav_food_colour : Plgr->nav_object_colour[0]);
+        draw_ring(pic, x + xn, y + 1,
+                  food ? current_graphics_set->nav_food_colour
+                       : current_graphics_set->nav_object_colour[0]);
     }
 }
 
-void draw_frame(pic8* pic, int xn) {
-    const view_layout& l = View_layout;
-    const unsigned char colour = Plgr->nav_frame_colour;
+void draw_frame(picture* pic, int xn) {
+    const view_layout& l = current_view_layout;
+    const unsigned char colour = current_graphics_set->nav_frame_colour;
     for (int y = 0; y <= l.nav_height + 1; y++) {
-        pic->ppixel(xn - 1, y, colour);
-        pic->ppixel(xn + l.nav_width, y, colour);
+        pic->put_pixel(xn - 1, y, colour);
+        pic->put_pixel(xn + l.nav_width, y, colour);
     }
     for (const int y : {0, l.nav_height + 1}) {
-        unsigned char* row = pic->getptr(y);
+        unsigned char* row = pic->row_pointer(y);
         for (int x = xn; x < xn + l.nav_width; x++) {
             row[x] = colour;
         }
@@ -66,47 +68,50 @@ void draw_frame(pic8* pic, int xn) {
 
 }  // namespace
 
-void kigyuru(pic8* pic, int x, int y, unsigned char colour) {
-    if (x <= 0 || x >= pic->getxsize() - 1 || y <= 0 || y >= pic->getysize() - 1) {
-        hiba("kigyuru-ben x, vagy y lelog!");
+void draw_ring(picture* pic, int x, int y, unsigned char colour) {
+    if (x <= 0 || x >= pic->get_xsize() - 1 || y <= 0 || y >= pic->get_ysize() - 1) {
+        internal_error("kigyuru-ben x, vagy y lelog!");
     }
     for (int dx = -1; dx <= 1; dx++) {
-        pic->ppixel(x + dx, y - 1, colour);
-        pic->ppixel(x + dx, y + 1, colour);
+        pic->put_pixel(x + dx, y - 1, colour);
+        pic->put_pixel(x + dx, y + 1, colour);
     }
-    pic->ppixel(x - 1, y, colour);
-    pic->ppixel(x + 1, y, colour);
+    pic->put_pixel(x - 1, y, colour);
+    pic->put_pixel(x + 1, y, colour);
 }
 
 unsigned char navigator_own_colour(int view_number) {
-    return first_colour_is_own(view_number) ? Plgr->nav_bike1_colour : Plgr->nav_bike2_colour;
+    return first_colour_is_own(view_number) ? current_graphics_set->nav_bike1_colour
+                                            : current_graphics_set->nav_bike2_colour;
 }
 
 unsigned char navigator_other_colour(int view_number) {
-    return first_colour_is_own(view_number) ? Plgr->nav_bike2_colour : Plgr->nav_bike1_colour;
+    return first_colour_is_own(view_number) ? current_graphics_set->nav_bike2_colour
+                                            : current_graphics_set->nav_bike1_colour;
 }
 
-void navigator(int view_number, pic8* pic, double slide, vekt2 own, const motor* other) {
-    const view_layout& l = View_layout;
+void navigator(int view_number, picture* pic, double slide, vec2 own, const bike* other) {
+    const view_layout& l = current_view_layout;
     const double to_map = pixels_per_unit / nav_divisor;
     const double map_width = (l.nav_width * nav_divisor) * (1 / pixels_per_unit);
     const double map_height = (l.nav_height * nav_divisor) * (1 / pixels_per_unit);
-    const vekt2 d((slide * (1 - BIKE_EDGE_SHARE * 2) + BIKE_EDGE_SHARE) * map_width,
-                  map_height * 0.5);
-    const vekt2 q = own - d;
+    const vec2 d((slide * (1 - BIKE_EDGE_SHARE * 2) + BIKE_EDGE_SHARE) * map_width,
+                 map_height * 0.5);
+    const vec2 q = own - d;
     const int xn = truncated(slide * l.nav_free_width + l.nav_margin);
 
-    Pecsetview->kitesz(view_number, pic, q, xn, 1, xn + l.nav_width - 1, l.nav_height);
-    draw_object_rings(pic, pixel_position(*Pecsetview, q), xn);
+    navigator_level_image->draw_window(view_number, pic, q, xn, 1, xn + l.nav_width - 1,
+                                       l.nav_height);
+    draw_object_rings(pic, pixel_position(*navigator_level_image, q), xn);
     if (other) {
-        const vekt2 o = other->chassis.pos - q;
+        const vec2 o = other->chassis.pos - q;
         const int e = truncated(o.x * to_map + xn);
         const int f = truncated(o.y * to_map + 1);
         if (e >= xn && e <= xn + l.nav_width - 1 && f >= 1 && f <= l.nav_height) {
-            kigyuru(pic, e, f, navigator_other_colour(view_number));
+            draw_ring(pic, e, f, navigator_other_colour(view_number));
         }
     }
-    kigyuru(pic, xn + truncated(d.x * to_map), 1 + truncated(d.y * to_map),
-            navigator_own_colour(view_number));
+    draw_ring(pic, xn + truncated(d.x * to_map), 1 + truncated(d.y * to_map),
+              navigator_own_colour(view_number));
     draw_frame(pic, xn);
 }

@@ -7,18 +7,18 @@
 
 #include "base/vec2.h"
 
-class pic8;
-struct motor;
+class picture;
+struct bike;
 
 // A ring of eight pixels around (x, y); the centre keeps what lies below. A
 // centre on or outside the picture's border is an internal error.
-void kigyuru(pic8* pic, int x, int y, unsigned char colour);
+void draw_ring(picture* pic, int x, int y, unsigned char colour);
 
 // Draws the map into the view picture of view number (1 for the upper or
 // only view of player A, 0 otherwise): slide is the own player's turn slide
 // (0..1), own the position of the own bike's chassis, other the other bike
 // in two-player play (else null). Uses the layout of the current frame.
-void navigator(int view_number, pic8* pic, double slide, vekt2 own, const motor* other);
+void navigator(int view_number, picture* pic, double slide, vec2 own, const bike* other);
 
 // The navigator colour of the own bike (first) and of the other bike in
 // view number n, following "Swap Bikes:".

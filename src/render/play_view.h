@@ -9,21 +9,21 @@
 
 #include "base/vec2.h"
 
-class pic8;
-struct motor;
-struct valt;
+class picture;
+struct bike;
+struct rider_state;
 struct frame_view;
 
-// The view size and places, recomputed by beallitmereteket.
+// The view size and places, recomputed by compute_view_layout.
 struct view_layout {
-    int W = 640;
-    int H = 480;
-    int Cx1 = 0;
-    int Cy1 = 0;
-    int Cx2 = 639;
-    int Cy2 = 479;
-    int Cy1b = 100;  // the lower view of a two-player frame
-    int Cy2b = 200;
+    int width = 640;
+    int height = 480;
+    int screen_x1 = 0;
+    int screen_y1 = 0;
+    int screen_x2 = 639;
+    int screen_y2 = 479;
+    int lower_screen_y1 = 100;  // the lower view of a two-player frame
+    int lower_screen_y2 = 200;
     // Camera constants, level units.
     double side_margin = 0.0;
     double travel = 0.0;
@@ -42,7 +42,7 @@ struct view_layout {
 
 // Program-wide: 1.0 at start, kept within 0.7 .. 1.0.
 extern double screen_scale;
-extern view_layout View_layout;
+extern view_layout current_view_layout;
 // Frames still to be drawn with a fresh layout and a repainted background.
 extern int relayout_frames;
 
@@ -52,11 +52,11 @@ struct view_options {
     int animated_objects = 1;
     int swap_bikes = 0;
 };
-extern view_options View_options;
+extern view_options current_view_options;
 bool animated_objects_on();
 bool bikes_swapped();
 
-void beallitmereteket(int two_views);
+void compute_view_layout(int two_views);
 void screen_size_up();
 void screen_size_down();
 void request_view_redraw();
@@ -71,7 +71,7 @@ const char* best_time_text();
 void set_best_time_text(const char* text);
 void prepare_best_time_text(const char* level_name);
 // Replaces how the text is made (null: the default above); out holds at
-// least IDO_TEXT_SIZE bytes.
+// least TIME_TEXT_SIZE bytes.
 using best_time_text_source = void (*)(const char* level_name, int single, char* out);
 void set_best_time_text_source(best_time_text_source source);
 
@@ -85,21 +85,21 @@ void draw_play_frame(const frame_view& frame);
 // Draws one view into window (the view rectangle): number 1 for the upper or
 // only view of player A, 0 otherwise; other and its record only in
 // two-player play.
-void draw_view(int view_number, pic8* window, double t, const motor& own, const valt& v,
-               int navigator_on, int time_on, const motor* other, const valt* w);
+void draw_view(int view_number, picture* window, double t, const bike& own, const rider_state& v,
+               int navigator_on, int time_on, const bike* other, const rider_state* w);
 
 // Whether an object whose frame corner lies at (x, y) in the play image is
 // near enough to the camera's pixel (cx, cy) to be drawn.
 bool object_within_reach(int x, int y, int cx, int cy);
 // Step 3 of a view: food, killers and the exit, animated and bobbing.
-void draw_view_objects(pic8* window, double t, vekt2 camera);
+void draw_view_objects(picture* window, double t, vec2 camera);
 
 // The level position shown at the view's lower-left pixel.
-vekt2 view_camera(const motor& own, const valt& v);
+vec2 view_camera(const bike& own, const rider_state& v);
 
 // Saves the whole back buffer as the first free "snapNN.pcx" with the
 // graphics set's palette; returns its number.
-int save_screenshot(pic8* backbuffer);
+int save_screenshot(picture* backbuffer);
 
 // Connects the view to the play and replay loops.
 void install_play_view();

@@ -13,9 +13,9 @@
 #include "state/state.h"
 
 double screen_scale = 1.0;
-view_layout View_layout;
+view_layout current_view_layout;
 int relayout_frames = 10;
-view_options View_options;
+view_options current_view_options;
 
 namespace {
 
@@ -33,41 +33,41 @@ int truncated(double v) {
 
 }  // namespace
 
-void beallitmereteket(int two_views) {
-    view_layout& l = View_layout;
-    l.W = truncated(screen_scale * 1.001 * 640);
-    l.H = truncated(screen_scale * 1.001 * 480);
-    l.Cx1 = (640 - l.W) / 2;
-    l.Cy1 = (480 - l.H) / 2;
-    l.Cx2 = l.Cx1 + l.W - 1;
-    l.Cy2 = l.Cy1 + l.H - 1;
-    l.Cy1b = 100;
-    l.Cy2b = 200;
+void compute_view_layout(int two_views) {
+    view_layout& l = current_view_layout;
+    l.width = truncated(screen_scale * 1.001 * 640);
+    l.height = truncated(screen_scale * 1.001 * 480);
+    l.screen_x1 = (640 - l.width) / 2;
+    l.screen_y1 = (480 - l.height) / 2;
+    l.screen_x2 = l.screen_x1 + l.width - 1;
+    l.screen_y2 = l.screen_y1 + l.height - 1;
+    l.lower_screen_y1 = 100;
+    l.lower_screen_y2 = 200;
     if (two_views) {
-        l.H = SPLIT_VIEW_HEIGHT;
-        l.Cy1 = 246;
-        l.Cy2 = 479;
-        l.Cy1b = 0;
-        l.Cy2b = 233;
+        l.height = SPLIT_VIEW_HEIGHT;
+        l.screen_y1 = 246;
+        l.screen_y2 = 479;
+        l.lower_screen_y1 = 0;
+        l.lower_screen_y2 = 233;
     }
-    if (l.Cx2 > 639) {
-        hiba("beallitmereteket Cx2 >= 640!");
+    if (l.screen_x2 > 639) {
+        internal_error("beallitmereteket Cx2 >= 640!");
     }
-    if (l.Cy2 > 479) {
-        hiba("beallitmereteket Cy2 >= 480!");
+    if (l.screen_y2 > 479) {
+        internal_error("beallitmereteket Cy2 >= 480!");
     }
     l.side_margin = 0.15 * 640 / pixels_per_unit;
-    l.travel = l.W / pixels_per_unit - 2 * l.side_margin;
-    l.half_height = l.H / pixels_per_unit * 0.5;
+    l.travel = l.width / pixels_per_unit - 2 * l.side_margin;
+    l.half_height = l.height / pixels_per_unit * 0.5;
     l.clip_x1 = 2.0;
-    l.clip_x2 = l.W - 3;
+    l.clip_x2 = l.width - 3;
     l.clip_y1 = 2.0;
-    l.clip_y2 = l.H - 3;
-    const double root = std::sqrt(l.H / 480.0);
+    l.clip_y2 = l.height - 3;
+    const double root = std::sqrt(l.height / 480.0);
     l.nav_width = truncated(root * 140);
     l.nav_height = truncated(root * 70);
     l.nav_margin = truncated((screen_scale - 0.6) * 40 / 0.4);
-    l.nav_free_width = l.W - 2 * l.nav_margin - l.nav_width;
+    l.nav_free_width = l.width - 2 * l.nav_margin - l.nav_width;
 }
 
 void screen_size_up() {
@@ -103,12 +103,14 @@ void set_best_time_text(const char* text) {
 }
 
 bool animated_objects_on() {
-    return Pstate ? Pstate->animated_objects != 0 : View_options.animated_objects != 0;
+    return persistent_state ? persistent_state->animated_objects != 0
+                            : current_view_options.animated_objects != 0;
 }
 
 bool bikes_swapped() {
     // The state keeps whether the bikes are kept as they are.
-    return Pstate ? Pstate->bikes_kept == 0 : View_options.swap_bikes != 0;
+    return persistent_state ? persistent_state->bikes_kept == 0
+                            : current_view_options.swap_bikes != 0;
 }
 
 int bike_picture_set(int view_number, bool own_bike) {
@@ -116,11 +118,11 @@ int bike_picture_set(int view_number, bool own_bike) {
     return first != bikes_swapped() ? 0 : 1;
 }
 
-vekt2 view_camera(const motor& own, const valt& v) {
-    const view_layout& l = View_layout;
+vec2 view_camera(const bike& own, const rider_state& v) {
+    const view_layout& l = current_view_layout;
     const double slide = v.shown_direction_animation.slide;
-    return vekt2(own.chassis.pos.x - (slide * l.travel + l.side_margin),
-                 own.chassis.pos.y - l.half_height);
+    return vec2(own.chassis.pos.x - (slide * l.travel + l.side_margin),
+                own.chassis.pos.y - l.half_height);
 }
 
 bool take_screenshot_request() {
@@ -129,9 +131,9 @@ bool take_screenshot_request() {
     return requested;
 }
 
-int save_screenshot(pic8* backbuffer) {
-    backbuffer->flipvertical();
-    const int number = save_snapshot(backbuffer, Plgr->paltomb);
-    backbuffer->flipvertical();
+int save_screenshot(picture* backbuffer) {
+    backbuffer->flip_vertical();
+    const int number = save_snapshot(backbuffer, current_graphics_set->palette_components);
+    backbuffer->flip_vertical();
     return number;
 }

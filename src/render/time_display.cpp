@@ -34,10 +34,10 @@ int scaled(double factor, double value) {
 }
 
 const unsigned char* contrast_map() {
-    if (!Plgr) {
-        hiba("time_display-ben !Plgr!");
+    if (!current_graphics_set) {
+        internal_error("time_display-ben !Plgr!");
     }
-    return Plgr->idonegtomb;
+    return current_graphics_set->contrast_colours;
 }
 
 }  // namespace
@@ -66,76 +66,76 @@ void set_digit_metrics(int width, int height) {
     metrics = digit_metrics_for(width, height);
 }
 
-void kiszegmens(pic8* pic, int k, int x, int y) {
+void draw_digit_segment(picture* pic, int k, int x, int y) {
     const unsigned char* map = contrast_map();
     const int L = metrics.segment_length;
     const int V = metrics.segment_height;
     switch (k) {
         case 0:
-            pic->fuggszegmens(x, y + 1, V, map);
+            pic->recolour_vertical_run(x, y + 1, V, map);
             break;
         case 1:
-            pic->fuggszegmens(x + L + 1, y + 1, V, map);
+            pic->recolour_vertical_run(x + L + 1, y + 1, V, map);
             break;
         case 2:
-            pic->fuggszegmens(x, y + V + 2, V, map);
+            pic->recolour_vertical_run(x, y + V + 2, V, map);
             break;
         case 3:
-            pic->fuggszegmens(x + L + 1, y + V + 2, V, map);
+            pic->recolour_vertical_run(x + L + 1, y + V + 2, V, map);
             break;
         case 4:
-            pic->vizszegmens(x + 1, y, L, map);
+            pic->recolour_horizontal_run(x + 1, y, L, map);
             break;
         case 5:
-            pic->vizszegmens(x + 1, y + V + 1, L, map);
+            pic->recolour_horizontal_run(x + 1, y + V + 1, L, map);
             break;
         case 6:
-            pic->vizszegmens(x + 1, y + 2 * V + 2, L, map);
+            pic->recolour_horizontal_run(x + 1, y + 2 * V + 2, L, map);
             break;
         default:
-            hiba("kiszegmens-ben szegmens out of range!");
+            internal_error("kiszegmens-ben szegmens out of range!");
     }
 }
 
-void kiegydigit(pic8* pic, char c, int x, int y) {
+void draw_digit(picture* pic, char c, int x, int y) {
     if (c < '0' || c > '9') {
-        hiba("kiegydigit-ben c out of range!");
+        internal_error("kiegydigit-ben c out of range!");
     }
     const unsigned char segments = DIGIT_SEGMENTS[c - '0'];
     for (int k = 0; k < 7; k++) {
         if (segments & (1 << k)) {
-            kiszegmens(pic, k, x, y);
+            draw_digit_segment(pic, k, x, y);
         }
     }
 }
 
-void draw_colon(pic8* pic, int x, int y) {
+void draw_colon(picture* pic, int x, int y) {
     const unsigned char* map = contrast_map();
     const int column = x + metrics.colon_column;
     for (const int row : {y + metrics.colon_low_row, y + metrics.colon_high_row}) {
-        pic->vizszegmens(column, row, 2, map);
-        pic->vizszegmens(column, row + 1, 2, map);
+        pic->recolour_horizontal_run(column, row, 2, map);
+        pic->recolour_horizontal_run(column, row + 1, 2, map);
     }
 }
 
-void time_text(pic8* pic, const char* text, int x, int y) {
-    kiegydigit(pic, text[0], x, y);
+void time_text(picture* pic, const char* text, int x, int y) {
+    draw_digit(pic, text[0], x, y);
     x += metrics.digit_advance;
-    kiegydigit(pic, text[1], x, y);
+    draw_digit(pic, text[1], x, y);
     draw_colon(pic, x, y);
     x += metrics.pair_advance;
-    kiegydigit(pic, text[3], x, y);
+    draw_digit(pic, text[3], x, y);
     x += metrics.digit_advance;
-    kiegydigit(pic, text[4], x, y);
+    draw_digit(pic, text[4], x, y);
     draw_colon(pic, x, y);
     x += metrics.pair_advance;
-    kiegydigit(pic, text[6], x, y);
-    kiegydigit(pic, text[7], x + metrics.digit_advance, y);
+    draw_digit(pic, text[6], x, y);
+    draw_digit(pic, text[7], x + metrics.digit_advance, y);
 }
 
 void time_text_of(int hundredths, char* out) {
     if (hundredths < 0) {
-        hiba("ido2string-ben ido < 0!");
+        internal_error("ido2string-ben ido < 0!");
     }
     int cents = hundredths % 100;
     const int s = hundredths / 100;
@@ -155,7 +155,7 @@ int simulation_hundredths(double t) {
     return h > 2e9 ? 2000000000 : static_cast<int>(h);
 }
 
-void time_display(const char* best, double middle, double t, pic8* pic, int width, int height) {
+void time_display(const char* best, double middle, double t, picture* pic, int width, int height) {
     set_digit_metrics(width, height);
     const digit_metrics& m = metrics;
     char running[9];

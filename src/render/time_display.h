@@ -7,7 +7,7 @@
 // Coordinates are those of the view picture: row 0 is the bottom row, and a
 // digit's (x, y) is its lower-left corner.
 
-class pic8;
+class picture;
 
 // The sizes of the digits for one view size (all in pixels).
 struct digit_metrics {
@@ -22,7 +22,7 @@ struct digit_metrics {
     int baseline = 420;  // y
 };
 
-// The metrics for a view of W x H pixels.
+// The metrics for a view of width x height pixels.
 digit_metrics digit_metrics_for(int width, int height);
 
 // The metrics in force: set by time_display (and by set_digit_metrics).
@@ -30,14 +30,14 @@ const digit_metrics& current_digit_metrics();
 void set_digit_metrics(int width, int height);
 
 // Recolours segment k (0..6) of the digit at (x, y) through the contrast
-// map of Plgr.
-void kiszegmens(pic8* pic, int k, int x, int y);
+// map of current_graphics_set.
+void draw_digit_segment(picture* pic, int k, int x, int y);
 // One digit '0'..'9'.
-void kiegydigit(pic8* pic, char c, int x, int y);
+void draw_digit(picture* pic, char c, int x, int y);
 // The two dots of the colon that follows the digit at (x, y).
-void draw_colon(pic8* pic, int x, int y);
+void draw_colon(picture* pic, int x, int y);
 // An 8-character time text "mm:ss:hh" (characters 2 and 5 are not read).
-void time_text(pic8* pic, const char* text, int x, int y);
+void time_text(picture* pic, const char* text, int x, int y);
 
 // "mm:ss:hh" of a time in hundredths (one hour or more shows 59:59:99).
 // out holds at least 9 bytes.
@@ -49,4 +49,4 @@ int simulation_hundredths(double t);
 // Draws the best time (left, when best is not empty), the middle time (when
 // middle >= 0) and the running time t (right) into the view picture of
 // width x height.
-void time_display(const char* best, double middle, double t, pic8* pic, int width, int height);
+void time_display(const char* best, double middle, double t, picture* pic, int width, int height);

@@ -29,7 +29,7 @@ template <typename T>
 T* allocate(int count) {
     T* p = new (std::nothrow) T[count]();
     if (!p) {
-        hibamem("memory recorder");
+        fatal_error("memory recorder");
     }
     return p;
 }
@@ -95,7 +95,7 @@ class opened_file {
     void close() {
         if (file_) {
             if (archive_) {
-                qclose(file_);
+                archive_close(file_);
             } else {
                 std::fclose(file_);
             }
@@ -110,48 +110,48 @@ class opened_file {
 
 }  // namespace
 
-recorder* Prec_a = nullptr;
-recorder* Prec_b = nullptr;
-int Multiplayer = 0;
+recorder* recorder_a = nullptr;
+recorder* recorder_b = nullptr;
+int replay_multiplayer = 0;
 
 void create_recorders() {
-    if (!Prec_a) {
-        Prec_a = new recorder;
+    if (!recorder_a) {
+        recorder_a = new recorder;
     }
-    if (!Prec_b) {
-        Prec_b = new recorder;
+    if (!recorder_b) {
+        recorder_b = new recorder;
     }
 }
 
 recorder::recorder() {
-    x_ = allocate<float>(Darabszam);
-    y_ = allocate<float>(Darabszam);
-    w1dx_ = allocate<std::int16_t>(Darabszam);
-    w1dy_ = allocate<std::int16_t>(Darabszam);
-    w2dx_ = allocate<std::int16_t>(Darabszam);
-    w2dy_ = allocate<std::int16_t>(Darabszam);
-    hipdx_ = allocate<std::int16_t>(Darabszam);
-    hipdy_ = allocate<std::int16_t>(Darabszam);
-    w1rot_ = allocate<std::uint8_t>(Darabszam);
-    w2rot_ = allocate<std::uint8_t>(Darabszam);
-    angle_ = allocate<std::int16_t>(Darabszam);
-    pitch_ = allocate<std::uint8_t>(Darabszam);
-    bump_ = allocate<std::uint8_t>(Darabszam);
-    flags_ = allocate<std::uint8_t>(Darabszam);
-    events_ = allocate<egyhang>(Hangdarabszam);
+    x_ = allocate<float>(MAX_SAMPLES);
+    y_ = allocate<float>(MAX_SAMPLES);
+    front_dx_ = allocate<std::int16_t>(MAX_SAMPLES);
+    front_dy_ = allocate<std::int16_t>(MAX_SAMPLES);
+    rear_dx_ = allocate<std::int16_t>(MAX_SAMPLES);
+    rear_dy_ = allocate<std::int16_t>(MAX_SAMPLES);
+    hip_dx_ = allocate<std::int16_t>(MAX_SAMPLES);
+    hip_dy_ = allocate<std::int16_t>(MAX_SAMPLES);
+    front_rotation_ = allocate<std::uint8_t>(MAX_SAMPLES);
+    rear_rotation_ = allocate<std::uint8_t>(MAX_SAMPLES);
+    angle_ = allocate<std::int16_t>(MAX_SAMPLES);
+    pitch_ = allocate<std::uint8_t>(MAX_SAMPLES);
+    bump_ = allocate<std::uint8_t>(MAX_SAMPLES);
+    flags_ = allocate<std::uint8_t>(MAX_SAMPLES);
+    events_ = allocate<recorded_event>(MAX_RECORDED_EVENTS);
 }
 
 recorder::~recorder() {
     delete[] x_;
     delete[] y_;
-    delete[] w1dx_;
-    delete[] w1dy_;
-    delete[] w2dx_;
-    delete[] w2dy_;
-    delete[] hipdx_;
-    delete[] hipdy_;
-    delete[] w1rot_;
-    delete[] w2rot_;
+    delete[] front_dx_;
+    delete[] front_dy_;
+    delete[] rear_dx_;
+    delete[] rear_dy_;
+    delete[] hip_dx_;
+    delete[] hip_dy_;
+    delete[] front_rotation_;
+    delete[] rear_rotation_;
     delete[] angle_;
     delete[] pitch_;
     delete[] bump_;
@@ -161,12 +161,12 @@ recorder::~recorder() {
 
 void recorder::begin(const char* level_name) {
     if (std::strlen(level_name) > RECORDER_LEVEL_NAME_LENGTH) {
-        hiba("875h8uyf");
+        internal_error("875h8uyf");
     }
     std::memset(level_name_, 0, sizeof level_name_);
     std::strcpy(level_name_, level_name);
-    betoltve_ = 0;
-    hangbetoltve_ = 0;
+    sample_count_ = 0;
+    event_count_ = 0;
     ended_ = 0;
     event_read_position_ = 0;
     recorded_ = 0;
@@ -179,18 +179,18 @@ void recorder::rewind() {
 }
 
 void recorder::finish() {
-    if (betoltve_ < STAMP_MINIMUM) {
+    if (sample_count_ < STAMP_MINIMUM) {
         return;
     }
     for (int k = 0; k < 32; k++) {
         std::uint8_t& f = flags_[STAMP_FIRST_SAMPLE + k];
-        const unsigned bit = (static_cast<unsigned>(betoltve_) >> k) & 1u;
+        const unsigned bit = (static_cast<unsigned>(sample_count_) >> k) & 1u;
         f = static_cast<std::uint8_t>((f & 0x7f) | (bit << 7));
     }
 }
 
-void recorder::store(double t, const motor& m, valt& v) {
-    const vekt2 position = m.chassis.pos;
+void recorder::store(double t, const bike& m, rider_state& v) {
+    const vec2 position = m.chassis.pos;
     if (recorded_ == 0) {
         last_position_ = position;
         last_time_ = -1e-11;
@@ -203,33 +203,33 @@ void recorder::store(double t, const motor& m, valt& v) {
     }
     while (t >= next_sample_time_) {
         if (t - last_time_ == 0.0) {
-            hiba("ido-ucsot == 0.0!");
+            internal_error("ido-ucsot == 0.0!");
         }
-        const vekt2 p = last_position_ + (position - last_position_) *
-                                             ((next_sample_time_ - last_time_) / (t - last_time_));
-        if (recorded_ >= Darabszam) {
+        const vec2 p = last_position_ + (position - last_position_) *
+                                            ((next_sample_time_ - last_time_) / (t - last_time_));
+        if (recorded_ >= MAX_SAMPLES) {
             return;
         }
         const int i = recorded_;
         x_[i] = static_cast<float>(p.x);
         y_[i] = static_cast<float>(p.y);
-        w1dx_[i] = offset_code(m.wheel_front.pos.x - position.x);
-        w1dy_[i] = offset_code(m.wheel_front.pos.y - position.y);
-        w2dx_[i] = offset_code(m.wheel_rear.pos.x - position.x);
-        w2dy_[i] = offset_code(m.wheel_rear.pos.y - position.y);
-        hipdx_[i] = offset_code(m.hip.x - position.x);
-        hipdy_[i] = offset_code(m.hip.y - position.y);
+        front_dx_[i] = offset_code(m.wheel_front.pos.x - position.x);
+        front_dy_[i] = offset_code(m.wheel_front.pos.y - position.y);
+        rear_dx_[i] = offset_code(m.wheel_rear.pos.x - position.x);
+        rear_dy_[i] = offset_code(m.wheel_rear.pos.y - position.y);
+        hip_dx_[i] = offset_code(m.hip.x - position.x);
+        hip_dy_[i] = offset_code(m.hip.y - position.y);
         angle_[i] = static_cast<std::int16_t>(clamped_code(
             normalised_angle(m.chassis.angle) * CHASSIS_TURN / FULL_TURN, CHASSIS_TURN));
         // A held brake keeps a wheel's angle unwrapped, so it may lie beyond
         // a full turn: bring it back the same way as the chassis angle.
-        w1rot_[i] = static_cast<std::uint8_t>(clamped_code(
+        front_rotation_[i] = static_cast<std::uint8_t>(clamped_code(
             normalised_angle(m.wheel_front.angle) * WHEEL_TURN / FULL_TURN, WHEEL_TURN));
-        w2rot_[i] = static_cast<std::uint8_t>(clamped_code(
+        rear_rotation_[i] = static_cast<std::uint8_t>(clamped_code(
             normalised_angle(m.wheel_rear.angle) * WHEEL_TURN / FULL_TURN, WHEEL_TURN));
-        flags_[i] =
-            static_cast<std::uint8_t>((v.throttle ? 1 : 0) | (m.direction ? 2 : 0) |
-                                      (Flag_tag.holder ? 4 : 0) | (Flag_tag.touching ? 8 : 0));
+        flags_[i] = static_cast<std::uint8_t>((v.throttle ? 1 : 0) | (m.direction ? 2 : 0) |
+                                              (current_flag_tag.holder ? 4 : 0) |
+                                              (current_flag_tag.touching ? 8 : 0));
         if (v.engine < 1.0) {
             v.engine = 1.0;
         }
@@ -240,38 +240,37 @@ void recorder::store(double t, const motor& m, valt& v) {
     }
     last_position_ = position;
     last_time_ = t;
-    betoltve_ = recorded_;
+    sample_count_ = recorded_;
 }
 
-void recorder::addevent(double t, int type, double value, int subject) {
-    if (hangbetoltve_ >= Hangdarabszam) {
+void recorder::add_event(double t, int type, double value, int subject) {
+    if (event_count_ >= MAX_RECORDED_EVENTS) {
         return;
     }
-    if (hangbetoltve_ > 0 && t + 1e-5 < events_[hangbetoltve_ - 1].time) {
+    if (event_count_ > 0 && t + 1e-5 < events_[event_count_ - 1].time) {
         char text[64];
-        std::snprintf(text, sizeof text, "t1: kulonbseg: %f\n",
-                      t - events_[hangbetoltve_ - 1].time);
-        hiba(text);
+        std::snprintf(text, sizeof text, "t1: kulonbseg: %f\n", t - events_[event_count_ - 1].time);
+        internal_error(text);
     }
-    egyhang& e = events_[hangbetoltve_];
+    recorded_event& e = events_[event_count_];
     e.time = t;
     e.subject = static_cast<std::int16_t>(subject);
     e.type = static_cast<std::uint8_t>(type);
     e.padding = 0;
     e.value = static_cast<float>(value);
-    hangbetoltve_++;
+    event_count_++;
 }
 
-int recorder::recall(double t, motor& m, valt& v) {
-    if (betoltve_ < 1) {
-        hiba("recall-ban betoltve <= 0!");
+int recorder::recall(double t, bike& m, rider_state& v) {
+    if (sample_count_ < 1) {
+        internal_error("recall-ban betoltve <= 0!");
     }
     const double f = t * SAMPLES_PER_UNIT;
     int i = 0;
     double a = 0.0;
     if (f > 0.0) {
         const double whole = std::trunc(f);
-        i = whole >= betoltve_ ? betoltve_ : static_cast<int>(whole);
+        i = whole >= sample_count_ ? sample_count_ : static_cast<int>(whole);
         a = f - whole;
         if (a > 1.0) {
             a = 1.0;
@@ -285,48 +284,50 @@ int recorder::recall(double t, motor& m, valt& v) {
         v.bump = 0.0;
         return 0;
     }
-    if (i >= betoltve_ - 1) {
-        i = betoltve_ - 1;
+    if (i >= sample_count_ - 1) {
+        i = sample_count_ - 1;
         ended_ = 1;
     }
-    if (j >= betoltve_ - 1) {
-        j = betoltve_ - 1;
+    if (j >= sample_count_ - 1) {
+        j = sample_count_ - 1;
     }
 
-    const vekt2 c(x_[i] * b + x_[j] * a, y_[i] * b + y_[j] * a);
+    const vec2 c(x_[i] * b + x_[j] * a, y_[i] * b + y_[j] * a);
     m.chassis.pos = c;
-    m.wheel_front.pos =
-        c + vekt2((w1dx_[i] * b + w1dx_[j] * a) / 1000.0, (w1dy_[i] * b + w1dy_[j] * a) / 1000.0);
-    m.wheel_rear.pos =
-        c + vekt2((w2dx_[i] * b + w2dx_[j] * a) / 1000.0, (w2dy_[i] * b + w2dy_[j] * a) / 1000.0);
-    m.hip = c + vekt2((hipdx_[i] * b + hipdx_[j] * a) / 1000.0,
-                      (hipdy_[i] * b + hipdy_[j] * a) / 1000.0);
+    m.wheel_front.pos = c + vec2((front_dx_[i] * b + front_dx_[j] * a) / 1000.0,
+                                 (front_dy_[i] * b + front_dy_[j] * a) / 1000.0);
+    m.wheel_rear.pos = c + vec2((rear_dx_[i] * b + rear_dx_[j] * a) / 1000.0,
+                                (rear_dy_[i] * b + rear_dy_[j] * a) / 1000.0);
+    m.hip = c + vec2((hip_dx_[i] * b + hip_dx_[j] * a) / 1000.0,
+                     (hip_dy_[i] * b + hip_dy_[j] * a) / 1000.0);
 
     if (i < 2) {
         m.chassis.angle = angle_[j] * FULL_TURN / CHASSIS_TURN;
-        m.wheel_front.angle = w1rot_[j] * FULL_TURN / WHEEL_TURN;
-        m.wheel_rear.angle = w2rot_[j] * FULL_TURN / WHEEL_TURN;
+        m.wheel_front.angle = front_rotation_[j] * FULL_TURN / WHEEL_TURN;
+        m.wheel_rear.angle = rear_rotation_[j] * FULL_TURN / WHEEL_TURN;
     } else {
         m.chassis.angle = angle_between(angle_[i], angle_[j], a, b, CHASSIS_TURN, CHASSIS_JUMP);
-        m.wheel_front.angle = angle_between(w1rot_[i], w1rot_[j], a, b, WHEEL_TURN, WHEEL_JUMP);
-        m.wheel_rear.angle = angle_between(w2rot_[i], w2rot_[j], a, b, WHEEL_TURN, WHEEL_JUMP);
+        m.wheel_front.angle =
+            angle_between(front_rotation_[i], front_rotation_[j], a, b, WHEEL_TURN, WHEEL_JUMP);
+        m.wheel_rear.angle =
+            angle_between(rear_rotation_[i], rear_rotation_[j], a, b, WHEEL_TURN, WHEEL_JUMP);
     }
 
     const std::uint8_t flags = flags_[i];
     v.throttle = flags & 1;
     m.direction = (flags >> 1) & 1;
-    Flag_tag.holder = (flags >> 2) & 1;
-    Flag_tag.touching = (flags >> 3) & 1;
+    current_flag_tag.holder = (flags >> 2) & 1;
+    current_flag_tag.touching = (flags >> 3) & 1;
     v.engine = pitch_[i] / 250.0 + 1.0;
     v.bump = bump_[i] / 125.0;
     return 1;
 }
 
-int recorder::nextevent(double t, int* type, double* value, int* subject) {
-    if (event_read_position_ >= hangbetoltve_) {
+int recorder::next_due_event(double t, int* type, double* value, int* subject) {
+    if (event_read_position_ >= event_count_) {
         return 0;
     }
-    const egyhang& e = events_[event_read_position_];
+    const recorded_event& e = events_[event_read_position_];
     if (!(e.time <= t)) {
         return 0;
     }
@@ -346,7 +347,7 @@ const char* const WRITE_FAILED = "Nem sikerult irni recorded file-ba!: ";
 
 void read_or_fail(std::FILE* file, void* data, std::size_t size, const char* name) {
     if (size > 0 && std::fread(data, size, 1, file) != 1) {
-        hiba(READ_FAILED, name);
+        internal_error(READ_FAILED, name);
     }
 }
 
@@ -360,16 +361,16 @@ std::int32_t read_word(std::FILE* file, const char* name) {
 
 void check_version(std::int32_t version, const char* name) {
     if (version <= RECORDER_VERSION - 1) {
-        hibamem("Recorded file version is too old!", name);
+        fatal_error("Recorded file version is too old!", name);
     }
     if (version >= RECORDER_VERSION + 1) {
-        hibamem("Recorded file version is too new!", name);
+        fatal_error("Recorded file version is too new!", name);
     }
 }
 
 void write_or_fail(std::FILE* file, const void* data, std::size_t size, const char* name) {
     if (size > 0 && std::fwrite(data, size, 1, file) != 1) {
-        hiba(WRITE_FAILED, name);
+        internal_error(WRITE_FAILED, name);
     }
 }
 
@@ -391,30 +392,31 @@ static_assert(std::endian::native == std::endian::little,
               "the sample arrays are written as they lie in memory");
 
 void recorder::write_block(std::FILE* file, const char* name, int level_id) const {
-    const int n = betoltve_;
+    const int n = sample_count_;
     write_word(file, n, name);
     write_word(file, RECORDER_VERSION, name);
-    write_word(file, Multiplayer ? 1 : 0, name);
+    write_word(file, replay_multiplayer ? 1 : 0, name);
     write_word(file, flag_tag_mode_, name);
     write_word(file, level_id, name);
     write_or_fail(file, level_name_, sizeof level_name_, name);
     write_or_fail(file, x_, 4u * n, name);
     write_or_fail(file, y_, 4u * n, name);
-    for (const std::int16_t* a : {w1dx_, w1dy_, w2dx_, w2dy_, hipdx_, hipdy_, angle_}) {
+    for (const std::int16_t* a :
+         {front_dx_, front_dy_, rear_dx_, rear_dy_, hip_dx_, hip_dy_, angle_}) {
         write_or_fail(file, a, 2u * n, name);
     }
-    for (const std::uint8_t* a : {w1rot_, w2rot_, flags_, pitch_, bump_}) {
+    for (const std::uint8_t* a : {front_rotation_, rear_rotation_, flags_, pitch_, bump_}) {
         write_or_fail(file, a, n, name);
     }
-    write_word(file, hangbetoltve_, name);
-    write_or_fail(file, events_, sizeof(egyhang) * hangbetoltve_, name);
-    write_word(file, MAGICNUMBER, name);
+    write_word(file, event_count_, name);
+    write_or_fail(file, events_, sizeof(recorded_event) * event_count_, name);
+    write_word(file, REPLAY_BLOCK_END_MARKER, name);
 }
 
 void recorder::save(const char* name, std::FILE* file, int level_id, int flag_tag_mode) {
     flag_tag_mode_ = flag_tag_mode;
-    if (betoltve_ == 0) {
-        hiba("save-ben betoltve == 0!");
+    if (sample_count_ == 0) {
+        internal_error("save-ben betoltve == 0!");
     }
     if (file) {
         write_block(file, name, level_id);
@@ -422,25 +424,25 @@ void recorder::save(const char* name, std::FILE* file, int level_id, int flag_ta
     }
     const std::string path = resolve_path(replay_file_name(name));
     if (!is_plain_83_name(name)) {
-        hibamem("Could not open for writing record file!: ", path.c_str());
+        fatal_error("Could not open for writing record file!: ", path.c_str());
     }
     safe_file out(path);
     if (!out.file()) {
-        hibamem("Could not open for writing record file!: ", path.c_str());
+        fatal_error("Could not open for writing record file!: ", path.c_str());
     }
     write_block(out.file(), name, level_id);
     if (!out.commit()) {
-        hiba(WRITE_FAILED, name);
+        internal_error(WRITE_FAILED, name);
     }
 }
 
 void recorder::read_block(std::FILE* file, const char* name, int* level_id) {
     const std::int32_t n = read_word(file, name);
     if (n <= 0) {
-        hiba("Nem stimmel betoltve recorded file-ban!: ", name);
+        internal_error("Nem stimmel betoltve recorded file-ban!: ", name);
     }
-    if (n > Darabszam) {
-        hiba("recorder load-ban betoltve > Darabszam!");
+    if (n > MAX_SAMPLES) {
+        internal_error("recorder load-ban betoltve > Darabszam!");
     }
     check_version(read_word(file, name), name);
     read_word(file, name);  // the multiplayer word: replay_level reads it
@@ -452,40 +454,40 @@ void recorder::read_block(std::FILE* file, const char* name, int* level_id) {
     // The name goes into a path ("lev\" + name) when the replay is shown.
     if (std::memchr(level_name, 0, sizeof level_name) == nullptr ||
         std::strlen(level_name) > RECORDER_LEVEL_NAME_LENGTH || !is_plain_83_name(level_name)) {
-        hiba("Nem stimmel palyanev recorded file-ban!: ", name);
+        internal_error("Nem stimmel palyanev recorded file-ban!: ", name);
     }
 
     read_or_fail(file, x_, 4u * n, name);
     read_or_fail(file, y_, 4u * n, name);
-    for (std::int16_t* a : {w1dx_, w1dy_, w2dx_, w2dy_, hipdx_, hipdy_, angle_}) {
+    for (std::int16_t* a : {front_dx_, front_dy_, rear_dx_, rear_dy_, hip_dx_, hip_dy_, angle_}) {
         read_or_fail(file, a, 2u * n, name);
     }
-    for (std::uint8_t* a : {w1rot_, w2rot_, flags_, pitch_, bump_}) {
+    for (std::uint8_t* a : {front_rotation_, rear_rotation_, flags_, pitch_, bump_}) {
         read_or_fail(file, a, n, name);
     }
     // A position that is not a number would reach the view's camera.
     for (int i = 0; i < n; i++) {
         if (!std::isfinite(x_[i]) || !std::isfinite(y_[i])) {
-            hiba("Nem stimmel koordinata recorded file-ban!: ", name);
+            internal_error("Nem stimmel koordinata recorded file-ban!: ", name);
         }
     }
 
     const std::int32_t m = read_word(file, name);
     if (m < 0) {
-        hiba("hangbetoltve nem stimmel loadban!");
+        internal_error("hangbetoltve nem stimmel loadban!");
     }
-    if (m > Hangdarabszam) {
-        hiba("rec load-ban hangbetoltve > Hangdarabszam!");
+    if (m > MAX_RECORDED_EVENTS) {
+        internal_error("rec load-ban hangbetoltve > Hangdarabszam!");
     }
-    read_or_fail(file, events_, sizeof(egyhang) * m, name);
-    if (read_word(file, name) != MAGICNUMBER) {
-        hiba("magic != MAGICNUMBER");
+    read_or_fail(file, events_, sizeof(recorded_event) * m, name);
+    if (read_word(file, name) != REPLAY_BLOCK_END_MARKER) {
+        internal_error("magic != MAGICNUMBER");
     }
 
     flag_tag_mode_ = flag_tag_mode;
     std::memcpy(level_name_, level_name, sizeof level_name_);
-    betoltve_ = n;
-    hangbetoltve_ = m;
+    sample_count_ = n;
+    event_count_ = m;
 }
 
 int recorder::load(const char* name, std::FILE* file, bool from_archive) {
@@ -495,9 +497,9 @@ int recorder::load(const char* name, std::FILE* file, bool from_archive) {
         return level_id;
     }
     if (from_archive) {
-        opened_file in(qopen(name, "rb"), true);
+        opened_file in(archive_open(name, "rb"), true);
         if (!in.get()) {
-            hiba("Nem sikerult megnyitni recorded file-t!: ", name);
+            internal_error("Nem sikerult megnyitni recorded file-t!: ", name);
         }
         read_block(in.get(), name, &level_id);
         return level_id;
@@ -505,7 +507,7 @@ int recorder::load(const char* name, std::FILE* file, bool from_archive) {
     const std::string path = resolve_path(replay_file_name(name));
     opened_file in(is_plain_83_name(name) ? std::fopen(path.c_str(), "rb") : nullptr, false);
     if (!in.get()) {
-        hibamem("Could not open for reading record file!:", path.c_str());
+        fatal_error("Could not open for reading record file!:", path.c_str());
     }
     read_block(in.get(), name, &level_id);
     return level_id;
@@ -521,21 +523,21 @@ std::FILE* open_replay(const char* name, bool from_archive, const std::string& t
     if (!tool_path.empty()) {
         std::FILE* f = std::fopen(tool_path.c_str(), "rb");
         if (!f) {
-            hibamem("Could not open for reading record file!:", tool_path.c_str());
+            fatal_error("Could not open for reading record file!:", tool_path.c_str());
         }
         return f;
     }
     if (from_archive) {
-        std::FILE* f = qopen(name, "rb");
+        std::FILE* f = archive_open(name, "rb");
         if (!f) {
-            hibamem(archive_failure, name);
+            fatal_error(archive_failure, name);
         }
         return f;
     }
     const std::string path = resolve_path(replay_file_name(name));
     std::FILE* f = is_plain_83_name(name) ? std::fopen(path.c_str(), "rb") : nullptr;
     if (!f) {
-        hibamem("Could not open for reading record file!:", path.c_str());
+        fatal_error("Could not open for reading record file!:", path.c_str());
     }
     return f;
 }
@@ -548,17 +550,17 @@ int read_replay(const char* name, bool from_archive, const std::string& tool_pat
                        from_archive && tool_path.empty());
         read_word(in.get(), name);
         check_version(read_word(in.get(), name), name);
-        Multiplayer = read_word(in.get(), name) != 0 ? 1 : 0;
+        replay_multiplayer = read_word(in.get(), name) != 0 ? 1 : 0;
     }
-    if (!Multiplayer && tool_path.empty()) {
-        return Prec_a->load(name, nullptr, from_archive);
+    if (!replay_multiplayer && tool_path.empty()) {
+        return recorder_a->load(name, nullptr, from_archive);
     }
     opened_file in(
         open_replay(name, from_archive, tool_path, "Could not open for reading demo record file!:"),
         from_archive && tool_path.empty());
-    const int level_id = Prec_a->load(name, in.get(), from_archive);
-    if (Multiplayer) {
-        Prec_b->load(name, in.get(), from_archive);
+    const int level_id = recorder_a->load(name, in.get(), from_archive);
+    if (replay_multiplayer) {
+        recorder_b->load(name, in.get(), from_archive);
     }
     return level_id;
 }
@@ -568,14 +570,14 @@ void write_replay(const char* name, const std::string& path, int level_id, int f
     create_recorders();
     safe_file out(path);
     if (!out.file()) {
-        hibamem(open_failure, path.c_str());
+        fatal_error(open_failure, path.c_str());
     }
-    Prec_a->save(name, out.file(), level_id, flag_tag_mode);
-    if (Multiplayer) {
-        Prec_b->save(name, out.file(), level_id, flag_tag_mode);
+    recorder_a->save(name, out.file(), level_id, flag_tag_mode);
+    if (replay_multiplayer) {
+        recorder_b->save(name, out.file(), level_id, flag_tag_mode);
     }
     if (!out.commit()) {
-        hiba(WRITE_FAILED, name);
+        internal_error(WRITE_FAILED, name);
     }
 }
 
@@ -591,13 +593,13 @@ int replay_level_path(const std::string& path) {
 
 void replay_save(const char* name, int level_id, int flag_tag_mode) {
     create_recorders();
-    if (!Multiplayer) {
-        Prec_a->save(name, nullptr, level_id, flag_tag_mode);
+    if (!replay_multiplayer) {
+        recorder_a->save(name, nullptr, level_id, flag_tag_mode);
         return;
     }
     const std::string path = resolve_path(replay_file_name(name));
     if (!is_plain_83_name(name)) {
-        hibamem("Could not open for writing record file!: !: ", path.c_str());
+        fatal_error("Could not open for writing record file!: !: ", path.c_str());
     }
     write_replay(name, path, level_id, flag_tag_mode,
                  "Could not open for writing record file!: !: ");

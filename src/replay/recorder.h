@@ -4,8 +4,8 @@
 // Playback rebuilds the pose for any time by interpolating between the two
 // nearest samples and hands the events back when their time has come.
 //
-// Recording: begin -> store / addevent every step -> finish -> save.
-// Playback: load (or the run just recorded) -> rewind -> recall / nextevent
+// Recording: begin -> store / add_event every step -> finish -> save.
+// Playback: load (or the run just recorded) -> rewind -> recall / next_due_event
 // every frame until recall returns 0.
 
 #include <cstdint>
@@ -14,12 +14,12 @@
 
 #include "base/vec2.h"
 
-struct motor;
-struct valt;
+struct bike;
+struct rider_state;
 
-constexpr int Darabszam = 8981;                // samples a recorder holds, almost 5 minutes
-constexpr int Hangdarabszam = 3900;            // events a recorder holds
-constexpr std::int32_t MAGICNUMBER = 4796277;  // ends every block of a replay file
+constexpr int MAX_SAMPLES = 8981;          // samples a recorder holds, almost 5 minutes
+constexpr int MAX_RECORDED_EVENTS = 3900;  // events a recorder holds
+constexpr std::int32_t REPLAY_BLOCK_END_MARKER = 4796277;  // ends every block of a replay file
 constexpr std::int32_t RECORDER_VERSION = 131;
 
 // Samples per time unit (30 a second) and the time between two samples.
@@ -30,14 +30,14 @@ constexpr double SAMPLE_INTERVAL = 0.4368 / 30.0;
 constexpr int RECORDER_LEVEL_NAME_LENGTH = 12;
 
 // One logged event, 16 bytes in memory and in the file.
-struct egyhang {
+struct recorded_event {
     double time;
     std::int16_t subject;  // object index, or -1
     std::uint8_t type;     // event type of the game tick's queue
     std::uint8_t padding;
     float value;
 };
-static_assert(sizeof(egyhang) == 16);
+static_assert(sizeof(recorded_event) == 16);
 
 class recorder {
   public:
@@ -60,17 +60,17 @@ class recorder {
     // After every physics step: t is the time the bike's state belongs to;
     // engine, throttle and bump come from the player's record (an engine
     // below 1.0 is raised to 1.0 there too).
-    void store(double t, const motor& m, valt& v);
+    void store(double t, const bike& m, rider_state& v);
 
     // One event at time t; events must come in time order (1e-5 tolerance).
-    void addevent(double t, int type, double value, int subject);
+    void add_event(double t, int type, double value, int subject);
 
     // Sets the bike's pose and the player's engine, throttle and bump for
     // time t. Returns 0 once playback has passed the last sample.
-    int recall(double t, motor& m, valt& v);
+    int recall(double t, bike& m, rider_state& v);
 
     // The next logged event if its time is not later than t.
-    int nextevent(double t, int* type, double* value, int* subject);
+    int next_due_event(double t, int* type, double* value, int* subject);
 
     // Writes one block: to "rec\" + name when file is null (replacing the
     // old file only when complete), else into file (name is for messages).
@@ -81,20 +81,20 @@ class recorder {
     int load(const char* name, std::FILE* file, bool from_archive);
 
     const char* level_name() const { return level_name_; }
-    int betoltve() const { return betoltve_; }
-    int hangbetoltve() const { return hangbetoltve_; }
+    int sample_count() const { return sample_count_; }
+    int event_count() const { return event_count_; }
     bool ended() const { return ended_ != 0; }
 
-    // Raw samples and events, for tools and tests (0 <= i < betoltve).
+    // Raw samples and events, for tools and tests (0 <= i < sample_count).
     float sample_x(int i) const { return x_[i]; }
     float sample_y(int i) const { return y_[i]; }
     std::int16_t sample_angle(int i) const { return angle_[i]; }
-    std::uint8_t sample_w1rot(int i) const { return w1rot_[i]; }
-    std::uint8_t sample_w2rot(int i) const { return w2rot_[i]; }
+    std::uint8_t sample_front_rotation(int i) const { return front_rotation_[i]; }
+    std::uint8_t sample_rear_rotation(int i) const { return rear_rotation_[i]; }
     std::uint8_t sample_flags(int i) const { return flags_[i]; }
     std::uint8_t sample_pitch(int i) const { return pitch_[i]; }
     std::uint8_t sample_bump(int i) const { return bump_[i]; }
-    const egyhang& event(int i) const { return events_[i]; }
+    const recorded_event& event(int i) const { return events_[i]; }
 
   private:
     void write_block(std::FILE* file, const char* name, int level_id) const;
@@ -102,24 +102,24 @@ class recorder {
 
     float* x_ = nullptr;
     float* y_ = nullptr;
-    std::int16_t* w1dx_ = nullptr;
-    std::int16_t* w1dy_ = nullptr;
-    std::int16_t* w2dx_ = nullptr;
-    std::int16_t* w2dy_ = nullptr;
-    std::int16_t* hipdx_ = nullptr;
-    std::int16_t* hipdy_ = nullptr;
-    std::uint8_t* w1rot_ = nullptr;
-    std::uint8_t* w2rot_ = nullptr;
+    std::int16_t* front_dx_ = nullptr;
+    std::int16_t* front_dy_ = nullptr;
+    std::int16_t* rear_dx_ = nullptr;
+    std::int16_t* rear_dy_ = nullptr;
+    std::int16_t* hip_dx_ = nullptr;
+    std::int16_t* hip_dy_ = nullptr;
+    std::uint8_t* front_rotation_ = nullptr;
+    std::uint8_t* rear_rotation_ = nullptr;
     std::int16_t* angle_ = nullptr;
     std::uint8_t* pitch_ = nullptr;
     std::uint8_t* bump_ = nullptr;
     std::uint8_t* flags_ = nullptr;
-    int betoltve_ = 0;
+    int sample_count_ = 0;
     int ended_ = 0;
-    egyhang* events_ = nullptr;
-    int hangbetoltve_ = 0;
+    recorded_event* events_ = nullptr;
+    int event_count_ = 0;
     int event_read_position_ = 0;
-    vekt2 last_position_;
+    vec2 last_position_;
     double last_time_ = 0.0;
     double next_sample_time_ = 0.0;
     int recorded_ = 0;
@@ -134,19 +134,19 @@ constexpr int STAMP_MINIMUM = 60;
 
 // The two recorders of the program: player A's and player B's. Created once
 // by create_recorders (at start-up; later calls do nothing).
-extern recorder* Prec_a;
-extern recorder* Prec_b;
+extern recorder* recorder_a;
+extern recorder* recorder_b;
 void create_recorders();
 
 // The recording's two-player flag: set by a run (from the play mode) and by
 // replay_level (from the file); replay_save writes both blocks when set.
-extern int Multiplayer;
+extern int replay_multiplayer;
 
 // Reads a replay file ("rec\" + name, or an archive member for a demo) into
-// recorder A, or A and B, sets Multiplayer and returns the replay's level id.
+// recorder A, or A and B, sets replay_multiplayer and returns the replay's level id.
 int replay_level(const char* name, bool from_archive);
 
-// Writes "rec\" + name: recorder A's block, or both when Multiplayer is set.
+// Writes "rec\" + name: recorder A's block, or both when replay_multiplayer is set.
 void replay_save(const char* name, int level_id, int flag_tag_mode);
 
 // The same to a path given by the user (tools); the file is replaced only

@@ -6,8 +6,8 @@
 #include "base/portable_math.h"
 #include "sim/contact.h"
 
-motor motor_a;
-motor motor_b;
+bike bike_a;
+bike bike_b;
 
 namespace {
 
@@ -31,12 +31,12 @@ constexpr double wrap_pi = 3.141592;
 constexpr double half_pi = 3.141592 * 0.5;
 
 // Derived from the start configuration by physics_setup, in chassis axes.
-vekt2 front_rest_offset(1.9 - 2.75, 3.0 - 3.6);
-vekt2 rear_rest_offset(3.6 - 2.75, 3.0 - 3.6);
+vec2 front_rest_offset(1.9 - 2.75, 3.0 - 3.6);
+vec2 rear_rest_offset(3.6 - 2.75, 3.0 - 3.6);
 double hip_rest_height = 4.04 - 3.6;
 
 void set_body(body& b, const char* name, double radius, double mass, double inertia,
-              const vekt2& pos) {
+              const vec2& pos) {
     b = body();
     std::strncpy(b.name, name, sizeof b.name - 1);
     b.radius = radius;
@@ -46,28 +46,28 @@ void set_body(body& b, const char* name, double radius, double mass, double iner
 }
 
 struct suspension_result {
-    vekt2 wheel_force;
-    vekt2 chassis_force;
+    vec2 wheel_force;
+    vec2 chassis_force;
     double chassis_torque = 0.0;
 };
 
 // The spring-damper between the chassis anchor (rest offset turned with the
 // chassis) and wheel w; also raises m.bump. k is the chassis' down axis.
-suspension_result suspension(motor& m, const body& w, const vekt2& rest, double wheel_torque,
-                             const vekt2& e1, const vekt2& e2, const vekt2& k) {
+suspension_result suspension(bike& m, const body& w, const vec2& rest, double wheel_torque,
+                             const vec2& e1, const vec2& e2, const vec2& k) {
     const body& ch = m.chassis;
     suspension_result out;
-    vekt2 a = e1 * rest.x + e2 * rest.y;
-    vekt2 anchor = ch.pos + a;
-    vekt2 d = anchor - w.pos;
+    vec2 a = e1 * rest.x + e2 * rest.y;
+    vec2 anchor = ch.pos + a;
+    vec2 d = anchor - w.pos;
 
-    vekt2 f;
-    vekt2 b;
+    vec2 f;
+    vec2 b;
     double torque = 0.0;
     if (!(std::fabs(d.x) <= suspension_dead_zone && std::fabs(d.y) <= suspension_dead_zone)) {
         double len = length(a);
-        vekt2 ua = a * (1.0 / len);
-        vekt2 pa = perp(ua);
+        vec2 ua = a * (1.0 / len);
+        vec2 pa = perp(ua);
         double along = suspension_stiffness * dot(d, ua);
         double across = suspension_stiffness * dot(d, pa);
         f = ua * along + pa * across;
@@ -75,15 +75,15 @@ suspension_result suspension(motor& m, const body& w, const vekt2& rest, double 
         torque = -across * len;
     }
 
-    vekt2 r = w.pos - ch.pos;
+    vec2 r = w.pos - ch.pos;
     double dist = length(r);
-    vekt2 ur = r * (1.0 / dist);
-    vekt2 pr = perp(r);
-    vekt2 pur = perp(ur);
-    vekt2 rel = (pr * ch.omega + ch.vel) - w.vel;
-    vekt2 o = ur * (suspension_damping * dot(rel, ur));
-    vekt2 u = pur * (suspension_damping * dot(rel, pur));
-    vekt2 reaction = pur * (wheel_torque / dist);
+    vec2 ur = r * (1.0 / dist);
+    vec2 pr = perp(r);
+    vec2 pur = perp(ur);
+    vec2 rel = (pr * ch.omega + ch.vel) - w.vel;
+    vec2 o = ur * (suspension_damping * dot(rel, ur));
+    vec2 u = pur * (suspension_damping * dot(rel, pur));
+    vec2 reaction = pur * (wheel_torque / dist);
 
     out.wheel_force = f + o + u - reaction;
     out.chassis_torque = torque - dot(u, pr);
@@ -113,7 +113,7 @@ double brake_torque(const body& wheel, const body& chassis, double offset) {
            brake_damping * (wheel.omega - chassis.omega);
 }
 
-void end_cw_impulse(motor& m) {
+void end_cw_impulse(bike& m) {
     double& omega = m.chassis.omega;
     omega += rotation_impulse;
     if (omega > m.rot_cw_saved) {
@@ -130,7 +130,7 @@ void end_cw_impulse(motor& m) {
     m.rot_cw_start = -1.0;
 }
 
-void end_ccw_impulse(motor& m) {
+void end_ccw_impulse(bike& m) {
     double& omega = m.chassis.omega;
     omega -= rotation_impulse;
     if (omega < m.rot_ccw_saved) {
@@ -149,7 +149,7 @@ void end_ccw_impulse(motor& m) {
 
 }  // namespace
 
-void rotation_impulses(motor& m, double t, bool cw, bool ccw) {
+void rotation_impulses(bike& m, double t, bool cw, bool ccw) {
     double& omega = m.chassis.omega;
     double omega_before = omega;
     if (m.rot_cw_active && (cw || ccw || t > m.rot_cw_start + rotation_length)) {
@@ -178,54 +178,54 @@ void rotation_impulses(motor& m, double t, bool cw, bool ccw) {
 
 namespace {
 
-vekt2 gravity_direction(int gravity) {
+vec2 gravity_direction(int gravity) {
     switch (gravity) {
         case 0:
-            return vekt2(0.0, 1.0);
+            return vec2(0.0, 1.0);
         case 2:
-            return vekt2(-1.0, 0.0);
+            return vec2(-1.0, 0.0);
         case 3:
-            return vekt2(1.0, 0.0);
+            return vec2(1.0, 0.0);
         default:
-            return vekt2(0.0, -1.0);
+            return vec2(0.0, -1.0);
     }
 }
 
-void rider_update(motor& m, const vekt2& g, const vekt2& e2, double dt) {
+void rider_update(bike& m, const vec2& g, const vec2& e2, double dt) {
     const body& ch = m.chassis;
     m.hip = ch.pos + e2 * hip_reset_height;
-    vekt2 target = ch.pos + e2 * hip_rest_height;
-    vekt2 spring = (target - m.hip) * hip_stiffness;
-    vekt2 chassis_at_hip = perp(m.hip - ch.pos) * ch.omega + ch.vel;
-    vekt2 damping = (m.hip_velocity - chassis_at_hip) * hip_damping;
-    vekt2 weight = g * ch.mass * gravity_acceleration;
+    vec2 target = ch.pos + e2 * hip_rest_height;
+    vec2 spring = (target - m.hip) * hip_stiffness;
+    vec2 chassis_at_hip = perp(m.hip - ch.pos) * ch.omega + ch.vel;
+    vec2 damping = (m.hip_velocity - chassis_at_hip) * hip_damping;
+    vec2 weight = g * ch.mass * gravity_acceleration;
     m.hip_velocity += (spring - damping + weight) * (1.0 / ch.mass) * dt;
     m.hip += m.hip_velocity * dt;
 }
 
 }  // namespace
 
-void motor_reset(motor& m) {
-    set_body(m.chassis, "Test elso", 0.3, 200, 200.0 * (0.55 * 0.55), vekt2(2.75, 3.6));
-    set_body(m.wheel_front, "Kerek elso", 0.4, 10, 0.32, vekt2(1.9, 3.0));
-    set_body(m.wheel_rear, "Kerek hatso", 0.4, 10, 0.32, vekt2(3.6, 3.0));
+void reset_bike(bike& m) {
+    set_body(m.chassis, "Test elso", 0.3, 200, 200.0 * (0.55 * 0.55), vec2(2.75, 3.6));
+    set_body(m.wheel_front, "Kerek elso", 0.4, 10, 0.32, vec2(1.9, 3.0));
+    set_body(m.wheel_rear, "Kerek hatso", 0.4, 10, 0.32, vec2(3.6, 3.0));
     m.direction = 0;
     m.shown_direction = 0;
     m.gravity = 1;
-    m.hip = vekt2(2.75, 4.04);
+    m.hip = vec2(2.75, 4.04);
     m.hip_velocity = zero_vector;
 }
 
 void physics_setup() {
-    motor_reset(motor_a);
-    motor_reset(motor_b);
-    const motor& start = motor_a;
+    reset_bike(bike_a);
+    reset_bike(bike_b);
+    const bike& start = bike_a;
     front_rest_offset = start.wheel_front.pos - start.chassis.pos;
     rear_rest_offset = start.wheel_rear.pos - start.chassis.pos;
     hip_rest_height = start.hip.y - start.chassis.pos.y;
 }
 
-void new_run_reset(motor& m) {
+void new_run_reset(bike& m) {
     m.brake_held = 0;
     m.brake_offset_front = 0.0;
     m.brake_offset_rear = 0.0;
@@ -237,12 +237,12 @@ void new_run_reset(motor& m) {
     m.rot_ccw_saved = -1.0;
 }
 
-void motor_step(motor& m, double t, double dt, bool throttle, bool brake, bool rotate_cw,
-                bool rotate_ccw) {
+void step_bike(bike& m, double t, double dt, bool throttle, bool brake, bool rotate_cw,
+               bool rotate_ccw) {
     m.bump = 0.0;
     double theta = m.chassis.angle;
-    vekt2 e1(portable_cos(theta), portable_sin(theta));
-    vekt2 e2 = perp(e1);
+    vec2 e1(portable_cos(theta), portable_sin(theta));
+    vec2 e2 = perp(e1);
 
     if (!m.brake_held && brake) {
         m.brake_offset_front = m.wheel_front.angle - m.chassis.angle;
@@ -273,32 +273,32 @@ void motor_step(motor& m, double t, double dt, bool throttle, bool brake, bool r
 
     // The bump direction, once for both suspensions.
     double down = m.chassis.angle - half_pi;
-    vekt2 k(portable_cos(down), portable_sin(down));
+    vec2 k(portable_cos(down), portable_sin(down));
     suspension_result front =
         suspension(m, m.wheel_front, front_rest_offset, torque_front, e1, e2, k);
     suspension_result rear = suspension(m, m.wheel_rear, rear_rest_offset, torque_rear, e1, e2, k);
 
     rotation_impulses(m, t, rotate_cw, rotate_ccw);
 
-    vekt2 g = gravity_direction(m.gravity);
+    vec2 g = gravity_direction(m.gravity);
     rider_update(m, g, e2, dt);
 
-    vekt2 chassis_force =
+    vec2 chassis_force =
         (front.chassis_force + rear.chassis_force) + g * m.chassis.mass * gravity_acceleration;
     integrate(m.chassis, chassis_force, front.chassis_torque + rear.chassis_torque, dt, false);
-    vekt2 front_force = front.wheel_force + g * m.wheel_front.mass * gravity_acceleration;
+    vec2 front_force = front.wheel_force + g * m.wheel_front.mass * gravity_acceleration;
     integrate(m.wheel_front, front_force, torque_front, dt, true);
-    vekt2 rear_force = rear.wheel_force + g * m.wheel_rear.mass * gravity_acceleration;
+    vec2 rear_force = rear.wheel_force + g * m.wheel_rear.mass * gravity_acceleration;
     integrate(m.wheel_rear, rear_force, torque_rear, dt, true);
 
     head_update(m);
 }
 
-void head_update(motor& m) {
+void head_update(bike& m) {
     double theta = m.chassis.angle;
-    vekt2 e1(portable_cos(theta), portable_sin(theta));
-    vekt2 e2 = perp(e1);
-    vekt2 up = m.hip + e2 * head_up;
+    vec2 e1(portable_cos(theta), portable_sin(theta));
+    vec2 e2 = perp(e1);
+    vec2 up = m.hip + e2 * head_up;
     if (m.direction == 0) {
         m.head = up - e1 * head_forward;
     } else {

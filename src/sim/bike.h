@@ -4,23 +4,23 @@
 // spring above the chassis, and the head, a point placed from the hip.
 //
 // Use per run: physics_setup() (start configuration of both bikes), place the
-// bike at the start object (setallaktiv), new_run_reset(), then
-// motor_step() once per simulation step; read motor::bump right after it.
+// bike at the start object (prepare_run), new_run_reset(), then
+// step_bike() once per simulation step; read bike::bump right after it.
 
 #include "base/vec2.h"
 #include "sim/body.h"
 
-struct motor {
+struct bike {
     body chassis;      // "Test elso"
     body wheel_front;  // "Kerek elso"
     body wheel_rear;   // "Kerek hatso"
-    vekt2 head;        // head centre, derived from hip, chassis angle and direction
+    vec2 head;         // head centre, derived from hip, chassis angle and direction
     // 0: faces -x, wheel_rear is driven. 1: faces +x, wheel_front is driven.
     int direction = 0;
     int shown_direction = 0;  // the direction the drawing uses (set by the game tick)
     int gravity = 1;          // 0 up, 1 down, 2 left (-x), 3 right (+x)
-    vekt2 hip;
-    vekt2 hip_velocity;
+    vec2 hip;
+    vec2 hip_velocity;
     int food_eaten = 0;
     int brake_held = 0;  // brake value of the previous step
     // Each wheel's angle minus the chassis angle when the brake was pressed.
@@ -37,8 +37,8 @@ struct motor {
 };
 
 // The two bikes, one per player ("A" and "B").
-extern motor motor_a;
-extern motor motor_b;
+extern bike bike_a;
+extern bike bike_b;
 
 // Head radius for the head-ground test and object touches.
 constexpr double head_radius = 0.238;
@@ -46,24 +46,24 @@ constexpr double head_radius = 0.238;
 // The start configuration: the three bodies, direction, shown_direction,
 // gravity, hip and hip_velocity. The brake latch, the rotation impulses and
 // food_eaten belong to the run and are left as they are.
-void motor_reset(motor& m);
+void reset_bike(bike& m);
 
 // Resets both bikes and fixes the derived constants.
 void physics_setup();
 
 // Clears the brake latch and the rotation impulses (not direction or gravity).
-void new_run_reset(motor& m);
+void new_run_reset(bike& m);
 
 // Advances m by dt from time t under the controls.
-void motor_step(motor& m, double t, double dt, bool throttle, bool brake, bool rotate_cw,
-                bool rotate_ccw);
+void step_bike(bike& m, double t, double dt, bool throttle, bool brake, bool rotate_cw,
+               bool rotate_ccw);
 
-// The rotation part of motor_step: ends running impulses (after 0.1 time
+// The rotation part of step_bike: ends running impulses (after 0.1 time
 // units, or early when a new one is requested), starts the requested ones and
 // lets the hip follow the chassis' change of spin. An impulse changes the
 // chassis omega by 12 and at its end gives back at most the omega it began
 // with, decayed by 3 towards 0.
-void rotation_impulses(motor& m, double t, bool rotate_cw, bool rotate_ccw);
+void rotation_impulses(bike& m, double t, bool rotate_cw, bool rotate_ccw);
 
 // Recomputes head from hip, the chassis angle and direction.
-void head_update(motor& m);
+void head_update(bike& m);

@@ -10,6 +10,6 @@ struct body {
     double radius = 0.0;
     double mass = 0.0;
     double inertia = 0.0;  // moment of inertia
-    vekt2 pos;             // centre
-    vekt2 vel;             // velocity
+    vec2 pos;              // centre
+    vec2 vel;              // velocity
 };

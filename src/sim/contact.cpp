@@ -24,8 +24,8 @@ void push_impact(double speed) {
     }
 }
 
-void push_out(body& b, const vekt2& c) {
-    vekt2 away = b.pos - c;
+void push_out(body& b, const vec2& c) {
+    vec2 away = b.pos - c;
     double dist = length(away);
     if (dist < b.radius - depenetration_margin) {
         b.pos += unit(away) * (b.radius - depenetration_margin - dist);
@@ -34,13 +34,13 @@ void push_out(body& b, const vekt2& c) {
 
 // Does the contact at c stay active? If so the velocity into it is removed
 // (and a hard landing reported).
-bool holds(body& b, const vekt2& c, const vekt2& f) {
-    vekt2 u = unit(b.pos - c);
+bool holds(body& b, const vec2& c, const vec2& f) {
+    vec2 u = unit(b.pos - c);
     double a = dot(b.vel, u);
     if (a > -keep_approach_speed && dot(f, u) > 0.0) {
         return false;
     }
-    vekt2 w = u * a;
+    vec2 w = u * a;
     b.vel -= w;
     double speed = length(w);
     if (speed > impact_event_speed) {
@@ -51,35 +51,35 @@ bool holds(body& b, const vekt2& c, const vekt2& f) {
 
 // Pivoting about q, does the wheel turn towards p (so the contact at p is
 // kept)? The turning tendency s is l * dot(n, x) + spin.
-bool keeps(const body& b, const vekt2& p, const vekt2& q, const vekt2& x, double spin) {
-    vekt2 v = b.pos - q;
+bool keeps(const body& b, const vec2& p, const vec2& q, const vec2& x, double spin) {
+    vec2 v = b.pos - q;
     double l = length(v);
-    vekt2 n = perp(v * (1.0 / l));
+    vec2 n = perp(v * (1.0 / l));
     double s = l * dot(n, x) + spin;
     return dot(p - q, n) * s >= 0.0;
 }
 
-bool keeps_by_motion(const body& b, const vekt2& p, const vekt2& q) {
+bool keeps_by_motion(const body& b, const vec2& p, const vec2& q) {
     return keeps(b, p, q, b.vel, b.omega);
 }
 
-bool keeps_by_force(const body& b, const vekt2& p, const vekt2& q, const vekt2& f, double tau) {
+bool keeps_by_force(const body& b, const vec2& p, const vec2& q, const vec2& f, double tau) {
     return keeps(b, p, q, f, tau);
 }
 
 void check_contacts(const contact_result& k) {
     if (k.n == 0 && (k.s1 || k.s2)) {
-        hiba("uiwdyhf");
+        internal_error("uiwdyhf");
     }
     if (k.n == 1 && (!k.s1 || k.s2)) {
-        hiba("uihfwdyhf");
+        internal_error("uihfwdyhf");
     }
     if (k.n == 2 && (!k.s1 || !k.s2)) {
-        hiba("uiwoighdyhf");
+        internal_error("uiwoighdyhf");
     }
 }
 
-void fly(body& b, const vekt2& f, double tau, double dt) {
+void fly(body& b, const vec2& f, double tau, double dt) {
     b.omega += tau / b.inertia * dt;
     b.angle += b.omega * dt;
     b.vel += f * (1.0 / b.mass) * dt;
@@ -87,9 +87,9 @@ void fly(body& b, const vekt2& f, double tau, double dt) {
 }
 
 // Rolls without slipping around the contact point c.
-void roll(body& b, const vekt2& c, const vekt2& f, double tau, double dt) {
-    vekt2 u = unit(b.pos - c);
-    vekt2 t = perp(u);
+void roll(body& b, const vec2& c, const vec2& f, double tau, double dt) {
+    vec2 u = unit(b.pos - c);
+    vec2 t = perp(u);
     double d = length(b.pos - c);
     b.omega = dot(b.vel, t) / b.radius;
     double turning = tau + dot(f, t) * b.radius;
@@ -107,11 +107,11 @@ event_push_function set_event_push(event_push_function push) {
     return previous;
 }
 
-contact_result contact_points(const vekt2& c, double r) {
+contact_result contact_points(const vec2& c, double r) {
     contact_result k;
-    Pszak->felsorolasreset(c);
-    while (vonal* s = Pszak->getnext()) {
-        vekt2 p;
+    current_segment_grid->enumerate_cell(c);
+    while (segment* s = current_segment_grid->next_in_cell()) {
+        vec2 p;
         if (!segment_circle_contact(c, r, *s, &p)) {
             continue;
         }
@@ -130,21 +130,21 @@ contact_result contact_points(const vekt2& c, double r) {
             k.s2 = nullptr;
             k.n = 1;
         } else {
-            hiba("Egyszerre kettonel tobb talppontszam is van");
+            internal_error("Egyszerre kettonel tobb talppontszam is van");
         }
     }
     return k;
 }
 
-void integrate(body& b, const vekt2& f, double tau, double dt, bool with_contact) {
+void integrate(body& b, const vec2& f, double tau, double dt, bool with_contact) {
     contact_result k;
     if (with_contact) {
         k = contact_points(b.pos, b.radius);
         check_contacts(k);
     }
     int n = k.n;
-    vekt2 c1 = k.c1;
-    vekt2 c2 = k.c2;
+    vec2 c1 = k.c1;
+    vec2 c2 = k.c2;
 
     if (n >= 1) {
         push_out(b, c1);

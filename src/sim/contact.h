@@ -6,8 +6,8 @@
 // it is wedged and stops. Landing hard removes the velocity into the ground
 // and reports an impact event.
 //
-// Both operations query the current segment grid Pszak; the radius passed to
-// contact_points must not exceed the maxtav the grid was built with.
+// Both operations query the current segment grid current_segment_grid; the radius passed to
+// contact_points must not exceed the max_radius the grid was built with.
 
 #include "base/geometry.h"
 #include "base/vec2.h"
@@ -15,19 +15,19 @@
 
 struct contact_result {
     int n = 0;  // 0, 1 or 2 contact points
-    vekt2 c1;
-    vekt2 c2;
-    vonal* s1 = nullptr;  // the line under c1, or none
-    vonal* s2 = nullptr;  // the line under c2, or none
+    vec2 c1;
+    vec2 c2;
+    segment* s1 = nullptr;  // the line under c1, or none
+    segment* s2 = nullptr;  // the line under c2, or none
 };
 
 // The first two distinct points (at least 0.1 apart) where the circle touches
 // a line of the cell containing c; closer points merge into their midpoint.
-contact_result contact_points(const vekt2& c, double r);
+contact_result contact_points(const vec2& c, double r);
 
 // Advances b by dt under force f and torque tau. With with_contact the body
 // is pushed out of the ground and held, rolled or wedged by its contacts.
-void integrate(body& b, const vekt2& f, double tau, double dt, bool with_contact);
+void integrate(body& b, const vec2& f, double tau, double dt, bool with_contact);
 
 // Impact events leave through this seam: the game tick installs the push of
 // its event queue here (type 1, the strength, object -1). Without one,

@@ -2,7 +2,7 @@
 
 #include "sim/bike.h"
 
-flag_tag_state Flag_tag;
+flag_tag_state current_flag_tag;
 
 namespace {
 
@@ -10,9 +10,9 @@ constexpr double PASS_DISTANCE_SQUARED = 0.64;      // 0.8 apart
 constexpr double SEPARATE_DISTANCE_SQUARED = 1.44;  // 1.2 apart
 
 // The smallest squared distance over the four wheel pairs.
-double closest_wheels_squared(const motor& a, const motor& b) {
-    const vekt2* wa[2] = {&a.wheel_front.pos, &a.wheel_rear.pos};
-    const vekt2* wb[2] = {&b.wheel_front.pos, &b.wheel_rear.pos};
+double closest_wheels_squared(const bike& a, const bike& b) {
+    const vec2* wa[2] = {&a.wheel_front.pos, &a.wheel_rear.pos};
+    const vec2* wb[2] = {&b.wheel_front.pos, &b.wheel_rear.pos};
     double closest = length_squared(*wa[0] - *wb[0]);
     for (int i = 0; i < 2; i++) {
         for (int j = 0; j < 2; j++) {
@@ -28,32 +28,32 @@ double closest_wheels_squared(const motor& a, const motor& b) {
 }  // namespace
 
 void flag_tag_start() {
-    Flag_tag.holder = Flag_tag.next_starting_holder;
-    Flag_tag.next_starting_holder = 1 - Flag_tag.next_starting_holder;
-    Flag_tag.touching = 1;
-    Flag_tag.time_a = 0.0;
-    Flag_tag.time_b = 0.0;
-    Flag_tag.last_accounting_time = 0.0;
+    current_flag_tag.holder = current_flag_tag.next_starting_holder;
+    current_flag_tag.next_starting_holder = 1 - current_flag_tag.next_starting_holder;
+    current_flag_tag.touching = 1;
+    current_flag_tag.time_a = 0.0;
+    current_flag_tag.time_b = 0.0;
+    current_flag_tag.last_accounting_time = 0.0;
 }
 
 void flag_tag_replay_update(double s) {
-    if (Flag_tag.holder) {
-        Flag_tag.time_a += s - Flag_tag.last_accounting_time;
+    if (current_flag_tag.holder) {
+        current_flag_tag.time_a += s - current_flag_tag.last_accounting_time;
     } else {
-        Flag_tag.time_b += s - Flag_tag.last_accounting_time;
+        current_flag_tag.time_b += s - current_flag_tag.last_accounting_time;
     }
-    Flag_tag.last_accounting_time = s;
+    current_flag_tag.last_accounting_time = s;
 }
 
-void flag_tag_update(const motor& a, const motor& b, double s) {
+void flag_tag_update(const bike& a, const bike& b, double s) {
     const double closest = closest_wheels_squared(a, b);
-    if (Flag_tag.touching) {
+    if (current_flag_tag.touching) {
         if (closest >= SEPARATE_DISTANCE_SQUARED) {
-            Flag_tag.touching = 0;
+            current_flag_tag.touching = 0;
         }
     } else if (closest < PASS_DISTANCE_SQUARED) {
-        Flag_tag.touching = 1;
-        Flag_tag.holder = 1 - Flag_tag.holder;
+        current_flag_tag.touching = 1;
+        current_flag_tag.holder = 1 - current_flag_tag.holder;
     }
     flag_tag_replay_update(s);
 }

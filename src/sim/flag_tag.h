@@ -2,7 +2,7 @@
 // Flag Tag: in a two-player run a flag passes between the bikes whenever
 // their wheels come close, and the time each player holds it is counted.
 
-struct motor;
+struct bike;
 
 struct flag_tag_state {
     int holder = 1;    // nonzero: player A holds the flag
@@ -14,7 +14,7 @@ struct flag_tag_state {
 };
 
 // The program-wide Flag Tag state (drawn by the view, stored by the recorder).
-extern flag_tag_state Flag_tag;
+extern flag_tag_state current_flag_tag;
 
 // At the start of every run and replay.
 void flag_tag_start();
@@ -22,7 +22,7 @@ void flag_tag_start();
 // Each frame of a two-player Flag Tag run at time s: a pass when a wheel pair
 // comes closer than 0.8 while not touching; touching ends when every pair is
 // at least 1.2 apart. Then the holder's time is counted up to s.
-void flag_tag_update(const motor& a, const motor& b, double s);
+void flag_tag_update(const bike& a, const bike& b, double s);
 
 // Each frame of a two-player replay: only the counting (holder and touching
 // come from the recording).

@@ -12,7 +12,7 @@
 #include "sim/event_queue.h"
 #include "sim/segment_grid.h"
 
-play_mode Play_mode;
+play_mode current_play_mode;
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr int NEAR_PIXELS = 200;
 constexpr double OBJECT_FRAME_HALF = 20.0;
 
 bool ready = false;
-vekt2 origin;
+vec2 origin;
 
 // trunc toward zero into an int; a value beyond the int range saturates.
 int pixel(double v) {
@@ -47,19 +47,19 @@ double on_grid(double c) {
 }
 
 // The lowest and highest x and y over both ends of every line.
-void line_extent(vekt2& low, vekt2& high) {
-    if (!Ptop || !Pszak) {
-        hiba("ecset::ecset !Ptop || !Pszak!");
+void line_extent(vec2& low, vec2& high) {
+    if (!current_level || !current_segment_grid) {
+        internal_error("ecset::ecset !Ptop || !Pszak!");
     }
-    Pszak->reset_cursor();
-    const vonal* segment = Pszak->next_segment();
+    current_segment_grid->reset_cursor();
+    const segment* segment = current_segment_grid->next_segment();
     if (!segment) {
-        hiba("Nincs egyetlen szakasz sem definialva!");
+        internal_error("Nincs egyetlen szakasz sem definialva!");
     }
     low = segment->start;
     high = segment->start;
-    for (; segment; segment = Pszak->next_segment()) {
-        for (const vekt2 p : {segment->start, segment->start + segment->vector}) {
+    for (; segment; segment = current_segment_grid->next_segment()) {
+        for (const vec2 p : {segment->start, segment->start + segment->vector}) {
             low.x = std::min(low.x, p.x);
             low.y = std::min(low.y, p.y);
             high.x = std::max(high.x, p.x);
@@ -71,11 +71,11 @@ void line_extent(vekt2& low, vekt2& high) {
 }  // namespace
 
 image_frame play_image_frame() {
-    vekt2 low, high;
+    vec2 low, high;
     line_extent(low, high);
     const double ppu = pixels_per_unit;
     image_frame f;
-    f.origin = vekt2(on_grid(low.x - IMAGE_MARGIN_X / ppu), on_grid(low.y - PLAY_MARGIN_Y / ppu));
+    f.origin = vec2(on_grid(low.x - IMAGE_MARGIN_X / ppu), on_grid(low.y - PLAY_MARGIN_Y / ppu));
     f.width = high.x + IMAGE_MARGIN_X / ppu - f.origin.x;
     f.height = high.y + PLAY_MARGIN_Y / ppu - f.origin.y;
     f.scale = ppu;
@@ -83,32 +83,33 @@ image_frame play_image_frame() {
 }
 
 image_frame navigator_image_frame() {
-    vekt2 low, high;
+    vec2 low, high;
     line_extent(low, high);
     const double ppu = pixels_per_unit;
     image_frame f;
-    f.origin = vekt2(low.x - IMAGE_MARGIN_X / ppu, low.y - NAVIGATOR_MARGIN_Y / ppu);
+    f.origin = vec2(low.x - IMAGE_MARGIN_X / ppu, low.y - NAVIGATOR_MARGIN_Y / ppu);
     f.width = high.x + IMAGE_MARGIN_X / ppu - f.origin.x;
     f.height = high.y + NAVIGATOR_MARGIN_Y / ppu - f.origin.y;
     f.scale = ppu / nav_divisor;
     return f;
 }
 
-vekt2 object_centre(const kerek& object) {
+vec2 object_centre(const level_object& object) {
     // Stored levels keep y growing downwards.
-    const double stored_y = Ptop && Ptop->kerekekfejjellefel ? -object.pos.y : object.pos.y;
-    return vekt2(object.pos.x, -stored_y);
+    const double stored_y =
+        current_level && current_level->objects_flipped ? -object.pos.y : object.pos.y;
+    return vec2(object.pos.x, -stored_y);
 }
 
 void place_objects(const image_frame& play, const image_frame& navigator) {
-    if (!Ptop) {
-        hiba("ecset::ecset !Ptop || !Pszak!");
+    if (!current_level) {
+        internal_error("ecset::ecset !Ptop || !Pszak!");
     }
-    for (kerek* object : Ptop->kerektomb) {
+    for (level_object* object : current_level->objects) {
         if (!object) {
             continue;
         }
-        const vekt2 c = object_centre(*object);
+        const vec2 c = object_centre(*object);
         object->image_x = pixel((c.x - play.origin.x) * play.scale - OBJECT_FRAME_HALF);
         object->image_y = pixel((c.y - play.origin.y) * play.scale - OBJECT_FRAME_HALF);
         object->navigator_x = pixel((c.x - navigator.origin.x) * navigator.scale);
@@ -130,26 +131,27 @@ bool play_image_positions_ready() {
     return ready;
 }
 
-vekt2 play_image_origin() {
+vec2 play_image_origin() {
     return origin;
 }
 
-int touched_object(const vekt2& p, double r) {
+int touched_object(const vec2& p, double r) {
     if (!ready) {
-        hiba("uovruor");
+        internal_error("uovruor");
     }
     const int px = pixel((p.x - origin.x) * pixels_per_unit);
     const int py = pixel((p.y - origin.y) * pixels_per_unit);
     const double reach = (r + OBJECT_RADIUS) * (r + OBJECT_RADIUS);
-    for (int i = 0; i < MAXKEREK; i++) {
-        const kerek* object = Ptop->kerektomb[i];
+    for (int i = 0; i < MAX_OBJECTS; i++) {
+        const level_object* object = current_level->objects[i];
         if (!object) {
             break;
         }
         if (!object->active) {
             continue;
         }
-        if (object->type == KEREK_EXIT && !Play_mode.single && Play_mode.flag_tag) {
+        if (object->type == OBJECT_EXIT && !current_play_mode.single &&
+            current_play_mode.flag_tag) {
             continue;
         }
         if (std::abs(static_cast<long long>(object->image_x) - px) > NEAR_PIXELS ||
@@ -163,29 +165,29 @@ int touched_object(const vekt2& p, double r) {
     return -1;
 }
 
-int spritefeldolgoz(int index, int& food_counter, motor& m) {
-    if (index < 0 || index >= MAXKEREK) {
-        hiba("spritefeldolgoz-ban sorszam < 0 || sorszam >= MAXKEREK!");
+int handle_object_touch(int index, int& food_counter, bike& m) {
+    if (index < 0 || index >= MAX_OBJECTS) {
+        internal_error("spritefeldolgoz-ban sorszam < 0 || sorszam >= MAXKEREK!");
     }
-    kerek* object = Ptop->kerektomb[index];
+    level_object* object = current_level->objects[index];
     if (!object) {
-        hiba("spritefeldolgoz-ban !Ptop->kerektomb[sorszam]!");
+        internal_error("spritefeldolgoz-ban !Ptop->kerektomb[sorszam]!");
     }
     switch (object->type) {
-        case KEREK_KILLER:
+        case OBJECT_KILLER:
             return 0;
-        case KEREK_FOOD:
+        case OBJECT_FOOD:
             object->active = 0;
             food_counter++;
             event_push(EVENT_FOOD_EATEN, 0.99, -1);
             if (object->gravity >= FOOD_GRAVITY_UP && object->gravity <= FOOD_GRAVITY_RIGHT) {
-                // Food gravity 1..4 (up, down, left, right) is motor gravity 0..3.
+                // Food gravity 1..4 (up, down, left, right) is bike gravity 0..3.
                 m.gravity = object->gravity - 1;
             }
             return 2;
-        case KEREK_EXIT:
+        case OBJECT_EXIT:
             // Two players eat for both: the exit counts their food together.
-            if (motor_a.food_eaten + motor_b.food_eaten >= Play_mode.total_food) {
+            if (bike_a.food_eaten + bike_b.food_eaten >= current_play_mode.total_food) {
                 return 1;
             }
             return 2;
@@ -194,14 +196,14 @@ int spritefeldolgoz(int index, int& food_counter, motor& m) {
     }
 }
 
-bool head_and_objects(motor& m) {
+bool head_and_objects(bike& m) {
     if (contact_points(m.head, head_radius).n > 0) {
         return true;
     }
     bool found_food;
     do {
         found_food = false;
-        const vekt2 centres[3] = {m.wheel_front.pos, m.wheel_rear.pos, m.head};
+        const vec2 centres[3] = {m.wheel_front.pos, m.wheel_rear.pos, m.head};
         const double radii[3] = {m.wheel_front.radius, m.wheel_rear.radius, head_radius};
         for (int k = 0; k < 3; k++) {
             const int index = touched_object(centres[k], radii[k]);
@@ -209,8 +211,8 @@ bool head_and_objects(motor& m) {
                 continue;
             }
             event_push(EVENT_OBJECT_TOUCHED, 0.0, index);
-            kerek* object = Ptop->kerektomb[index];
-            if (object->type == KEREK_FOOD) {
+            level_object* object = current_level->objects[index];
+            if (object->type == OBJECT_FOOD) {
                 object->active = 0;
                 found_food = true;
             }

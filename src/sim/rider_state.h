@@ -9,10 +9,10 @@ struct turn_animation {
     double change_time = -1000;  // when that value last changed
     double slide_start = -1000;  // where the slide is measured from
     double slide = 0.0;          // 0 ... 1
-    double forgas = 0.0;         // turn progress 0 ... 1
+    double turn_progress = 0.0;  // turn progress 0 ... 1
 };
 
-struct valt {
+struct rider_state {
     // 2 - e^(-x) with x = min(30, |omega of the driven wheel| * 0.025);
     // -1.0 after a head death.
     double engine = 0.0;
@@ -28,13 +28,13 @@ struct valt {
     int previous_toggle_show = 0;
     // Strength of the rotation effect: 1 just after a rotation started,
     // falling to 0 over 0.4 time units.
-    double ugrasnagysag = 0.0;
+    double rotation_effect = 0.0;
     turn_animation direction_animation;
     turn_animation shown_direction_animation;
 };
 
 // A record as at the start of a run: everything zero except the change times
 // and slide starts (-1000), the last rotation time (-100) and shown (1).
-inline void clear_valt(valt& v) {
-    v = valt{};
+inline void clear_rider_state(rider_state& v) {
+    v = rider_state{};
 }

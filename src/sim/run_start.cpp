@@ -5,30 +5,30 @@
 #include "level/level.h"
 #include "sim/bike.h"
 
-vekt2 start_offset;
+vec2 start_offset;
 
-int setallaktiv(topol& level, motor* bike) {
+int prepare_run(level& level, bike* bike) {
     constexpr double PI = 3.141592;
     int food = 0;
     bool start_found = false;
-    for (kerek* object : level.kerektomb) {
+    for (level_object* object : level.objects) {
         if (!object) {
             continue;
         }
         object->anim_phase = random_int(1000) * 2 * PI / 1000;
         object->active = 1;
-        if (object->type == KEREK_FOOD) {
+        if (object->type == OBJECT_FOOD) {
             food++;
         }
-        if (object->type != KEREK_START) {
+        if (object->type != OBJECT_START) {
             continue;
         }
         if (start_found) {
-            hiba("topol::setallaktiv-ban palyan ket kezdo is van!");
+            internal_error("topol::setallaktiv-ban palyan ket kezdo is van!");
         }
         start_found = true;
         object->active = 0;
-        const vekt2 offset = object->pos - bike->wheel_front.pos;
+        const vec2 offset = object->pos - bike->wheel_front.pos;
         bike->chassis.pos += offset;
         bike->wheel_front.pos += offset;
         bike->wheel_rear.pos += offset;
@@ -36,7 +36,7 @@ int setallaktiv(topol& level, motor* bike) {
         start_offset = offset;
     }
     if (!start_found) {
-        hiba("topol::setallaktiv-ban palyan nincs kezdo!");
+        internal_error("topol::setallaktiv-ban palyan nincs kezdo!");
     }
     return food;
 }

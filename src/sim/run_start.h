@@ -3,14 +3,14 @@
 
 #include "base/vec2.h"
 
-class topol;
-struct motor;
+class level;
+struct bike;
 
 // Makes every object active with a random animation phase (the start object
 // inactive) and moves the bike so that its front wheel stands on the start
 // object; returns the number of food objects.
-int setallaktiv(topol& level, motor* bike);
+int prepare_run(level& level, bike* bike);
 
-// Where setallaktiv moved the bike: start object - front wheel of the start
+// Where prepare_run moved the bike: start object - front wheel of the start
 // configuration. Used to put a bike back at the start.
-extern vekt2 start_offset;
+extern vec2 start_offset;

@@ -6,29 +6,29 @@
 #include "base/fatal.h"
 #include "level/level.h"
 
-szakaszok* Pszak = nullptr;
+segment_grid* current_segment_grid = nullptr;
 
-szakaszok::szakaszok() {
-    segments_ = new (std::nothrow) vonal[Szakaszmaxszam];
+segment_grid::segment_grid() {
+    segments_ = new (std::nothrow) segment[MAX_SEGMENTS];
     if (!segments_) {
-        hibamem("memory szakaszoknak!");
+        fatal_error("memory szakaszoknak!");
     }
-    for (int i = 0; i < Szakaszmaxszam; i++) {
-        segments_[i] = vonal();
+    for (int i = 0; i < MAX_SEGMENTS; i++) {
+        segments_[i] = segment();
     }
 }
 
-szakaszok::szakaszok(const topol& level) : szakaszok() {
-    for (int i = 0; i < MAXGYURU; i++) {
-        const gyuru* polygon = level.polygons[i];
+segment_grid::segment_grid(const level& level) : segment_grid() {
+    for (int i = 0; i < MAX_POLYGONS; i++) {
+        const polygon* polygon = level.polygons[i];
         if (!polygon || polygon->grass) {
             continue;
         }
-        add_polygon(polygon->points, polygon->pontszam);
+        add_polygon(polygon->points, polygon->vertex_count);
     }
 }
 
-szakaszok::~szakaszok() {
+segment_grid::~segment_grid() {
     delete[] segments_;
     delete[] cells_;
     node_block* block = first_block_;
@@ -39,14 +39,14 @@ szakaszok::~szakaszok() {
     }
 }
 
-void szakaszok::add_polygon(const vekt2* points, int count) {
+void segment_grid::add_polygon(const vec2* points, int count) {
     for (int j = 0; j < count; j++) {
-        const vekt2& from = points[j];
-        const vekt2& to = points[j + 1 < count ? j + 1 : 0];
+        const vec2& from = points[j];
+        const vec2& to = points[j + 1 < count ? j + 1 : 0];
         if (count_ >= capacity_) {
-            hiba("szakaszok::szakaszok-ban z >= Szakaszmaxszam!");
+            internal_error("szakaszok::szakaszok-ban z >= Szakaszmaxszam!");
         }
-        vonal& segment = segments_[count_];
+        segment& segment = segments_[count_];
         segment.start = from;
         segment.vector = to - from;
         // Level files keep y growing downwards; the simulation has y up.
@@ -56,7 +56,7 @@ void szakaszok::add_polygon(const vekt2* points, int count) {
     }
 }
 
-vonal* szakaszok::next_segment() {
+segment* segment_grid::next_segment() {
     if (cursor_ < count_) {
         return &segments_[cursor_++];
     }
@@ -73,26 +73,26 @@ double cells_along(double extent, double cell_size) {
 
 }  // namespace
 
-void szakaszok::rendez(double maxtav) {
+void segment_grid::build_cells(double max_radius) {
     if (count_ <= 0) {
-        hiba("szakaszok::rendez-ben szam <= 0!");
+        internal_error("szakaszok::rendez-ben szam <= 0!");
     }
     if (cells_) {
-        hiba("szakaszok::rendez-ban nodetomb != NULL!");
+        internal_error("szakaszok::rendez-ban nodetomb != NULL!");
     }
     cell_size_ = 1.0;
-    maxtav_ = maxtav;
+    max_radius_ = max_radius;
     reset_cursor();
-    vonal* first = next_segment();
+    segment* first = next_segment();
     if (!first) {
-        hiba("Nincs egyetlen szakasz sem definialva!");
+        internal_error("Nincs egyetlen szakasz sem definialva!");
     }
-    vekt2 low = first->start;
-    vekt2 high = first->start;
+    vec2 low = first->start;
+    vec2 high = first->start;
     for (int i = 0; i < count_; i++) {
-        const vonal& s = segments_[i];
-        vekt2 ends[2] = {s.start, s.start + s.vector};
-        for (const vekt2& p : ends) {
+        const segment& s = segments_[i];
+        vec2 ends[2] = {s.start, s.start + s.vector};
+        for (const vec2& p : ends) {
             if (p.x < low.x)
                 low.x = p.x;
             if (p.y < low.y)
@@ -112,24 +112,24 @@ void szakaszok::rendez(double maxtav) {
     double xcells = cells_along(high.x - low.x, cell_size_);
     double ycells = cells_along(high.y - low.y, cell_size_);
     if (!(xcells > -1.0) || !(ycells > -1.0)) {
-        hiba("xdim < 0 || ydim < 0!");
+        internal_error("xdim < 0 || ydim < 0!");
     }
     if (xcells >= max_cells_per_axis + 1 || ycells >= max_cells_per_axis + 1) {
-        hiba("xdim > 200 || ydim > 200!");
+        internal_error("xdim > 200 || ydim > 200!");
     }
-    xdim_ = static_cast<int>(xcells);
-    ydim_ = static_cast<int>(ycells);
+    cell_columns_ = static_cast<int>(xcells);
+    cell_rows_ = static_cast<int>(ycells);
 
-    int cell_count = xdim_ * ydim_;
+    int cell_count = cell_columns_ * cell_rows_;
     cells_ = new (std::nothrow) cell_list[cell_count > 0 ? cell_count : 1];
     if (!cells_) {
-        hibamem("memory!");
+        fatal_error("memory!");
     }
     for (int i = 0; i < cell_count; i++) {
         cells_[i] = cell_list{nullptr, nullptr};
     }
     for (int i = 0; i < count_; i++) {
-        beindexelvonalat(segments_[i], maxtav);
+        index_segment(segments_[i], max_radius);
     }
 }
 
@@ -146,22 +146,22 @@ int trunc_up_to(double value, int limit) {
 
 }  // namespace
 
-void szakaszok::beindexelvonalat(vonal& segment, double maxtav) {
+void segment_grid::index_segment(segment& segment, double max_radius) {
     segment.length = length(segment.vector);
     if (segment.length < 1e-8) {
-        hiba("Vonal hossza tul kicsi!");
+        internal_error("Vonal hossza tul kicsi!");
     }
     segment.direction = unit(segment.vector);
 
-    vekt2 v(segment.vector.x / cell_size_, segment.vector.y / cell_size_);
-    vekt2 r((segment.start.x - origin_.x) / cell_size_, (segment.start.y - origin_.y) / cell_size_);
-    double g = 1.5 * maxtav / cell_size_;
+    vec2 v(segment.vector.x / cell_size_, segment.vector.y / cell_size_);
+    vec2 r((segment.start.x - origin_.x) / cell_size_, (segment.start.y - origin_.y) / cell_size_);
+    double g = 1.5 * max_radius / cell_size_;
 
     // Walk along the longer axis, called x below.
     bool swapped = false;
     if (std::fabs(v.x) < std::fabs(v.y)) {
-        v = vekt2(v.y, v.x);
-        r = vekt2(r.y, r.x);
+        v = vec2(v.y, v.x);
+        r = vec2(r.y, r.x);
         swapped = true;
     }
     if (v.x < 0.0) {
@@ -174,10 +174,10 @@ void szakaszok::beindexelvonalat(vonal& segment, double maxtav) {
     int i0 = r.x - g > 0.0 ? static_cast<int>(r.x - g) : 0;
     double last_column = r.x + v.x + g;
     if (!(last_column >= 0.0)) {
-        hiba("szakaszok::beindexelvonalat-ban r.x+v.x+maxtav < 0!");
+        internal_error("szakaszok::beindexelvonalat-ban r.x+v.x+maxtav < 0!");
     }
-    int along_limit = swapped ? ydim_ : xdim_;
-    int across_limit = swapped ? xdim_ : ydim_;
+    int along_limit = swapped ? cell_rows_ : cell_columns_;
+    int across_limit = swapped ? cell_columns_ : cell_rows_;
     int i1 = trunc_up_to(last_column, along_limit);
 
     for (int i = i0; i <= i1; i++) {
@@ -191,7 +191,7 @@ void szakaszok::beindexelvonalat(vonal& segment, double maxtav) {
         y1 = y1 - g;
         y2 = y2 + g;
         if (!(y1 <= y2) || y2 < 0.0) {
-            hiba("Bug!");
+            internal_error("Bug!");
         }
         int j0 = y1 > 0.0 ? trunc_up_to(y1, across_limit) : 0;
         int j1 = trunc_up_to(y2, across_limit);
@@ -205,11 +205,11 @@ void szakaszok::beindexelvonalat(vonal& segment, double maxtav) {
     }
 }
 
-szakaszok::node* szakaszok::new_node() {
+segment_grid::node* segment_grid::new_node() {
     if (!last_block_ || used_in_last_block_ >= nodes_per_block) {
         node_block* block = new (std::nothrow) node_block;
         if (!block) {
-            hibamem("memory!");
+            fatal_error("memory!");
         }
         block->next = nullptr;
         if (last_block_) {
@@ -223,17 +223,17 @@ szakaszok::node* szakaszok::new_node() {
     return &last_block_->nodes[used_in_last_block_++];
 }
 
-void szakaszok::add_to_cell(vonal& segment, int cx, int cy) {
+void segment_grid::add_to_cell(segment& segment, int cx, int cy) {
     if (cx < 0 || cy < 0) {
-        hiba("cellax < 0 || cellay < 0!");
+        internal_error("cellax < 0 || cellay < 0!");
     }
-    if (cx >= xdim_ || cy >= ydim_) {
+    if (cx >= cell_columns_ || cy >= cell_rows_) {
         return;
     }
     node* n = new_node();
-    n->pvonal = &segment;
+    n->line = &segment;
     n->next = nullptr;
-    cell_list& list = cells_[cy * xdim_ + cx];
+    cell_list& list = cells_[cy * cell_columns_ + cx];
     if (list.tail) {
         list.tail->next = n;
     } else {
@@ -242,16 +242,16 @@ void szakaszok::add_to_cell(vonal& segment, int cx, int cy) {
     list.tail = n;
 }
 
-void szakaszok::felsorolasreset(const vekt2& p) {
+void segment_grid::enumerate_cell(const vec2& p) {
     if (!cells_) {
-        hiba("szakaszok::felsorolasreset-ban !tertomb!");
+        internal_error("szakaszok::felsorolasreset-ban !tertomb!");
     }
     double qx = (p.x - origin_.x) / cell_size_;
     double qy = (p.y - origin_.y) / cell_size_;
     // A full cell beyond the far edges no line is within reach (the grid
     // has a 6-unit border), so a bike that left the level there flies on
     // through empty space, as it does beyond the near edges.
-    if (qx >= xdim_ + 1.0 || qy >= ydim_ + 1.0) {
+    if (qx >= cell_columns_ + 1.0 || qy >= cell_rows_ + 1.0) {
         enumeration_ = nullptr;
         return;
     }
@@ -259,27 +259,27 @@ void szakaszok::felsorolasreset(const vekt2& p) {
     if (qx > 0.0) {
         cx = static_cast<int>(qx);
     }
-    if (cx == xdim_) {
-        cx = xdim_ - 1;
+    if (cx == cell_columns_) {
+        cx = cell_columns_ - 1;
     }
     int cy = 0;
     if (qy > 0.0) {
         cy = static_cast<int>(qy);
     }
-    if (cy == ydim_) {
-        cy = ydim_ - 1;
+    if (cy == cell_rows_) {
+        cy = cell_rows_ - 1;
     }
-    enumeration_ = cells_[cy * xdim_ + cx].head;
+    enumeration_ = cells_[cy * cell_columns_ + cx].head;
 }
 
-vonal* szakaszok::getnext() {
+segment* segment_grid::next_in_cell() {
     if (!enumeration_) {
         return nullptr;
     }
-    if (!enumeration_->pvonal) {
-        hiba("szakaszok::getnext-ben !nextnode->pvonal");
+    if (!enumeration_->line) {
+        internal_error("szakaszok::getnext-ben !nextnode->pvonal");
     }
-    vonal* segment = enumeration_->pvonal;
+    segment* segment = enumeration_->line;
     enumeration_ = enumeration_->next;
     return segment;
 }

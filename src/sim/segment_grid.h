@@ -2,56 +2,56 @@
 // The segment grid: every collision line of the level being played, in
 // simulation coordinates, and a uniform grid of 1x1 cells in which each cell
 // lists the lines that come within a margin of it. The physics asks "which
-// lines may touch a circle of radius <= maxtav centred here" by enumerating
+// lines may touch a circle of radius <= max_radius centred here" by enumerating
 // the list of the one cell containing the point.
 //
-// Life cycle: construct (collect the lines) -> rendez (build the grid, once)
+// Life cycle: construct (collect the lines) -> build_cells (build the grid, once)
 // -> any number of enumerations and sequential readings -> destroy.
 
 #include "base/geometry.h"
 #include "base/vec2.h"
 
-class topol;
+class level;
 
-class szakaszok {
+class segment_grid {
   public:
-    static constexpr int Szakaszmaxszam = 5130;
+    static constexpr int MAX_SEGMENTS = 5130;
     static constexpr int max_cells_per_axis = 200;
 
     // Collects the edges of every non-grass polygon of the level, y negated.
-    explicit szakaszok(const topol& level);
+    explicit segment_grid(const level& level);
     // An empty grid; lines are added with add_polygon.
-    szakaszok();
-    ~szakaszok();
-    szakaszok(const szakaszok&) = delete;
-    szakaszok& operator=(const szakaszok&) = delete;
+    segment_grid();
+    ~segment_grid();
+    segment_grid(const segment_grid&) = delete;
+    segment_grid& operator=(const segment_grid&) = delete;
 
     // Adds the closed polygon p[0] ... p[n-1] (level coordinates, y down) as
     // n lines in simulation coordinates.
-    void add_polygon(const vekt2* points, int count);
+    void add_polygon(const vec2* points, int count);
 
-    // Builds the grid: every line goes into every cell within 1.5 * maxtav.
-    void rendez(double maxtav);
+    // Builds the grid: every line goes into every cell within 1.5 * max_radius.
+    void build_cells(double max_radius);
 
-    // Starts enumerating the cell that contains p; getnext returns its lines
+    // Starts enumerating the cell that contains p; next_in_cell returns its lines
     // in insertion order, then nullptr.
-    void felsorolasreset(const vekt2& p);
-    vonal* getnext();
+    void enumerate_cell(const vec2& p);
+    segment* next_in_cell();
 
     // Sequential reading of all lines in order.
     void reset_cursor() { cursor_ = 0; }
-    vonal* next_segment();
+    segment* next_segment();
 
     int count() const { return count_; }
-    int xdim() const { return xdim_; }
-    int ydim() const { return ydim_; }
+    int cell_columns() const { return cell_columns_; }
+    int cell_rows() const { return cell_rows_; }
     double cell_size() const { return cell_size_; }
-    vekt2 origin() const { return origin_; }
-    double maxtav() const { return maxtav_; }
+    vec2 origin() const { return origin_; }
+    double max_radius() const { return max_radius_; }
 
   private:
     struct node {
-        vonal* pvonal;
+        segment* line;
         node* next;
     };
     struct cell_list {
@@ -64,20 +64,20 @@ class szakaszok {
         node_block* next;
     };
 
-    void beindexelvonalat(vonal& segment, double maxtav);
-    void add_to_cell(vonal& segment, int cx, int cy);
+    void index_segment(segment& segment, double max_radius);
+    void add_to_cell(segment& segment, int cx, int cy);
     node* new_node();
 
-    vonal* segments_ = nullptr;
-    int capacity_ = Szakaszmaxszam;
+    segment* segments_ = nullptr;
+    int capacity_ = MAX_SEGMENTS;
     int count_ = 0;
     int cursor_ = 0;
     cell_list* cells_ = nullptr;
-    int xdim_ = 1;
-    int ydim_ = 1;
+    int cell_columns_ = 1;
+    int cell_rows_ = 1;
     double cell_size_ = 1.0;
-    vekt2 origin_;
-    double maxtav_ = 0.0;
+    vec2 origin_;
+    double max_radius_ = 0.0;
     node* enumeration_ = nullptr;
     node_block* first_block_ = nullptr;
     node_block* last_block_ = nullptr;
@@ -85,4 +85,4 @@ class szakaszok {
 };
 
 // The grid of the level being played; built and freed by the level loader.
-extern szakaszok* Pszak;
+extern segment_grid* current_segment_grid;

@@ -3,7 +3,7 @@
 // the renderer draws the run. Every hook may be null (nothing is drawn, as in
 // headless runs of the tools and tests).
 
-struct valt;
+struct rider_state;
 
 // Which of the program-wide view toggles a frame is drawn with.
 struct view_toggles {
@@ -15,16 +15,16 @@ struct view_toggles {
 
 // Play keeps its own toggles and replays theirs (all off at program start);
 // both outlive a run.
-extern view_toggles Play_toggles;
-extern view_toggles Replay_toggles;
+extern view_toggles play_toggles;
+extern view_toggles replay_toggles;
 // The show/hide states of the two views in replays, kept between replays.
-extern int Replay_shown_a;
-extern int Replay_shown_b;
+extern int replay_shown_a;
+extern int replay_shown_b;
 
 struct frame_view {
     double time = 0.0;  // simulation time of the frame
-    const valt* player_a = nullptr;
-    const valt* player_b = nullptr;
+    const rider_state* player_a = nullptr;
+    const rider_state* player_b = nullptr;
     int single = 1;
     const view_toggles* toggles = nullptr;
     int first_frame = 0;  // put the level's palette into the display
@@ -41,7 +41,7 @@ struct play_view_hooks {
 };
 
 // Set by the renderer.
-extern play_view_hooks Play_view;
+extern play_view_hooks view_hooks;
 
 // The hooks, each only when set.
 void view_prepare_best_time_text(const char* level_name);

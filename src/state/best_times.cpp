@@ -15,14 +15,14 @@ constexpr int LONGEST_LEVEL_NAME = 20;
 
 }  // namespace
 
-const toplist& best_times_table(int level, int single) {
-    const besttimes& b = Pstate->times[level - 1];
+const top_ten& best_times_table(int level, int single) {
+    const best_times_tables& b = persistent_state->times[level - 1];
     return single ? b.single : b.multi;
 }
 
-void ido2string(int time, char* out, int hours_allowed) {
+void format_time(int time, char* out, int hours_allowed) {
     if (time < 0) {
-        hiba("ido2string-ben ido < 0!");
+        internal_error("ido2string-ben ido < 0!");
     }
     int hundredths = time % 100;
     const int s = time / 100;
@@ -36,32 +36,33 @@ void ido2string(int time, char* out, int hours_allowed) {
         hours = 0;
     }
     if (hours > 0) {
-        std::snprintf(out, IDO_TEXT_SIZE, "%02d:%02d:%02d:%02d", hours, minutes, seconds,
+        std::snprintf(out, TIME_TEXT_SIZE, "%02d:%02d:%02d:%02d", hours, minutes, seconds,
                       hundredths);
     } else {
-        std::snprintf(out, IDO_TEXT_SIZE, "%02d:%02d:%02d", minutes, seconds, hundredths);
+        std::snprintf(out, TIME_TEXT_SIZE, "%02d:%02d:%02d", minutes, seconds, hundredths);
     }
 }
 
-void besttime_text(const char* level_name, int single, char* out) {
+void level_best_time_text(const char* level_name, int single, char* out) {
     if (std::strlen(level_name) > LONGEST_LEVEL_NAME) {
-        hiba("4534516");
+        internal_error("4534516");
     }
-    const toplist* table = nullptr;
+    const top_ten* table = nullptr;
     if (std::strlen(level_name) >= 5 && same_name(std::string_view(level_name, 5), "QWQUU")) {
         const int n = internal_level_number(level_name);
         if (n < 1) {
-            hiba("67467524");
+            internal_error("67467524");
         }
         table = &best_times_table(n, single);
     } else {
-        if (!Ptop) {
-            hiba("78236");
+        if (!current_level) {
+            internal_error("78236");
         }
-        table = single ? &Ptop->besttimes.single : &Ptop->besttimes.multi;
+        table = single ? &current_level->best_times_tables.single
+                       : &current_level->best_times_tables.multi;
     }
     out[0] = 0;
     if (table->count > 0) {
-        ido2string(table->time[0], out, 0);
+        format_time(table->time[0], out, 0);
     }
 }

@@ -1,21 +1,21 @@
 #pragma once
 // Times as text, and the best time a level shows during play.
 
-struct toplist;
+struct top_ten;
 
 // Room for any time text (hours included), terminator included.
-inline constexpr int IDO_TEXT_SIZE = 20;
+inline constexpr int TIME_TEXT_SIZE = 20;
 
 // Levels shown in the best-times lists and in stats.txt.
 inline constexpr int LISTED_LEVELS = 54;
 
 // Formats hundredths as MM:SS:HH, or HH:MM:SS:HH when hours are allowed and
 // there are any; without hours a time of an hour or more shows 59:59:99.
-void ido2string(int time, char* out, int hours_allowed);
+void format_time(int time, char* out, int hours_allowed);
 
 // The best time of a level (an internal pseudo name or an external file
 // name, the latter from the current level) without hours, or empty.
-void besttime_text(const char* level_name, int single, char* out);
+void level_best_time_text(const char* level_name, int single, char* out);
 
 // The state's table of internal level 1..90, single or multiplayer.
-const toplist& best_times_table(int level, int single);
+const top_ten& best_times_table(int level, int single);

@@ -15,9 +15,9 @@ void copy_player_name(char (&to)[STATE_NAME_SIZE], const char* from) {
 }
 
 void delete_player(int index) {
-    state& s = *Pstate;
+    state& s = *persistent_state;
     if (index < 0 || index >= s.player_count) {
-        hiba("delete_player-ben rossz index!");
+        internal_error("delete_player-ben rossz index!");
     }
     char deleted[sizeof s.players[0].name];
     std::memcpy(deleted, s.players[index].name, sizeof deleted);

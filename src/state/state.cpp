@@ -13,7 +13,7 @@
 
 static_assert(std::endian::native == std::endian::little, "state.dat is little-endian");
 
-state* Pstate = nullptr;
+state* persistent_state = nullptr;
 
 namespace {
 
@@ -50,18 +50,17 @@ bool is_player(const state& s, const char* name) {
 // Values the rest of the program relies on; a file breaking them is damaged
 // even when it ends with the right word.
 bool consistent(state& s) {
-    for (besttimes& b : s.times) {
-        if (!sanitize_toplist(b.single) || !sanitize_toplist(b.multi)) {
+    for (best_times_tables& b : s.times) {
+        if (!sanitize_top_ten(b.single) || !sanitize_top_ten(b.multi)) {
             return false;
         }
     }
-    if (s.player_count < 0 || s.player_count > MAXJATEKOS - 1) {
+    if (s.player_count < 0 || s.player_count > MAX_PLAYERS - 1) {
         return false;
     }
     for (int i = 0; i < s.player_count; ++i) {
-        const jatekos& p = s.players[i];
-        if (!terminated(p.name) || p.sikerespalyakszama < 0 ||
-            p.sikerespalyakszama > INTERNAL_LEVELS) {
+        const player_record& p = s.players[i];
+        if (!terminated(p.name) || p.levels_completed < 0 || p.levels_completed > INTERNAL_LEVELS) {
             return false;
         }
     }
@@ -73,7 +72,7 @@ bool consistent(state& s) {
         return false;
     }
     // Records beyond the count are never shown; keep their names ends too.
-    for (jatekos& p : s.players) {
+    for (player_record& p : s.players) {
         p.name[sizeof p.name - 1] = 0;
     }
     return true;
@@ -87,9 +86,9 @@ bool write_state(state& s, std::FILE* f) {
         return false;
     }
     std::vector<unsigned char> copy;
-    for (const state_field& fl : state_fields(s)) {
-        copy.assign(static_cast<unsigned char*>(fl.data),
-                    static_cast<unsigned char*>(fl.data) + fl.size);
+    for (const state_field& field : state_fields(s)) {
+        copy.assign(static_cast<unsigned char*>(field.data),
+                    static_cast<unsigned char*>(field.data) + field.size);
         scramble(copy.data(), copy.size(), state_dat_key);
         if (std::fwrite(copy.data(), 1, copy.size(), f) != copy.size()) {
             return false;
@@ -141,28 +140,28 @@ void state::load(const char* name) {
     }
     std::FILE* f = open_file(name, "rb");
     if (!f) {
-        hiba("Nem nyilik state file!: ", name);
+        internal_error("Nem nyilik state file!: ", name);
     }
     file_closer closer{f};
     std::int32_t version = 0;
     if (!read_exactly(f, &version, sizeof version)) {
-        hibamem("Corrupt file, please delete it!", name);
+        fatal_error("Corrupt file, please delete it!", name);
     }
     if (version != STATE_VERSION) {
-        hibamem("File version is incorrect!", "Please rename it!", name);
+        fatal_error("File version is incorrect!", "Please rename it!", name);
     }
-    for (const state_field& fl : state_fields(*this)) {
-        if (!read_exactly(f, fl.data, fl.size)) {
-            hibamem("Corrupt file, please delete it!", name);
+    for (const state_field& field : state_fields(*this)) {
+        if (!read_exactly(f, field.data, field.size)) {
+            fatal_error("Corrupt file, please delete it!", name);
         }
-        scramble(fl.data, fl.size, state_dat_key);
+        scramble(field.data, field.size, state_dat_key);
     }
     std::int32_t end = 0;
     if (!read_exactly(f, &end, sizeof end) || end != STATE_END_WORD) {
-        hibamem("Corrupt file, please rename it!", name);
+        fatal_error("Corrupt file, please rename it!", name);
     }
     if (!consistent(*this)) {
-        hibamem("Corrupt file, please rename it!", name);
+        fatal_error("Corrupt file, please rename it!", name);
     }
 }
 
@@ -175,17 +174,17 @@ void state::save() {
         written = out.file() && write_state(*this, out.file()) && out.commit();
     }
     if (!written) {
-        hibamem("Could not open for write file!: ", STATE_FILE);
+        fatal_error("Could not open for write file!: ", STATE_FILE);
     }
 }
 
-int state::getjatekosindex(const char* name) const {
-    for (int i = 0; i < MAXJATEKOS; ++i) {
+int state::player_index(const char* name) const {
+    for (int i = 0; i < MAX_PLAYERS; ++i) {
         if (std::strcmp(players[i].name, name) == 0) {
             return i;
         }
     }
-    hiba("getjatekosindex-ben nem talalja nevet!");
+    internal_error("getjatekosindex-ben nem talalja nevet!");
 }
 
 std::vector<state_field> state_fields(state& s) {

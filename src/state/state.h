@@ -10,8 +10,8 @@
 
 #include "level/top_ten.h"
 
-inline constexpr int MAXPALYA = 90;              // best-time slots (internal levels 1..90)
-inline constexpr int MAXJATEKOS = 50;            // player slots; at most 49 are filled
+inline constexpr int BEST_TIME_SLOTS = 90;       // best-time slots (internal levels 1..90)
+inline constexpr int MAX_PLAYERS = 50;           // player slots; at most 49 are filled
 inline constexpr int MAX_PLAYER_NAME = 8;        // characters of a player name
 inline constexpr int STATE_NAME_SIZE = 15;       // bytes of the Player A / B name
 inline constexpr int STATE_FILE_NAME_SIZE = 20;  // bytes of a remembered file name
@@ -24,13 +24,13 @@ inline constexpr std::int32_t STATE_END_WORD = 0x5A7E31C4;
 inline constexpr int STATE_FILE_SIZE = 67910;
 
 // One player.
-struct jatekos {
+struct player_record {
     char name[16];
-    char skipped[SKIP_FLAG_COUNT];    // 1: internal level i+1 was skipped
-    std::int32_t sikerespalyakszama;  // internal levels passed or skipped
-    std::int32_t last_level;          // 0-based; -1 after an external file
+    char skipped[SKIP_FLAG_COUNT];  // 1: internal level i+1 was skipped
+    std::int32_t levels_completed;  // internal levels passed or skipped
+    std::int32_t last_level;        // 0-based; -1 after an external file
 };
-static_assert(sizeof(jatekos) == 116, "player records are stored byte for byte");
+static_assert(sizeof(player_record) == 116, "player records are stored byte for byte");
 
 // The order of a player's keys.
 enum player_key {
@@ -67,13 +67,13 @@ class state {
 
     // The record index of a player (case-sensitive); not found is an
     // internal error.
-    int getjatekosindex(const char* name) const;
+    int player_index(const char* name) const;
 
     int sound_is_on() const { return sound_on; }
 
     // --- The fields, in file order ---
-    besttimes times[MAXPALYA];
-    jatekos players[MAXJATEKOS];
+    best_times_tables times[BEST_TIME_SLOTS];
+    player_record players[MAX_PLAYERS];
     std::int32_t player_count;
     char player_a[STATE_NAME_SIZE];
     char player_b[STATE_NAME_SIZE];
@@ -108,4 +108,4 @@ struct state_field {
 std::vector<state_field> state_fields(state& s);
 
 // The program's state, created at start-up (null before).
-extern state* Pstate;
+extern state* persistent_state;

@@ -22,22 +22,22 @@ void line(std::string& out, const char* text = "") {
 }
 
 std::string time_text(int time) {
-    char text[IDO_TEXT_SIZE];
-    ido2string(time, text, 1);
+    char text[TIME_TEXT_SIZE];
+    format_time(time, text, 1);
     return text;
 }
 
 // The time, padded to a 12-character column, and what follows it.
 std::string in_column(int time, const std::string& rest) {
-    char text[IDO_TEXT_SIZE + 64];
+    char text[TIME_TEXT_SIZE + 64];
     std::snprintf(text, sizeof text, "%-12s", time_text(time).c_str());
     return text + rest;
 }
 
 void level_tables(std::string& out, const state& s, bool single) {
     for (int level = 1; level <= LISTED_LEVELS; ++level) {
-        const besttimes& b = s.times[level - 1];
-        const toplist& t = single ? b.single : b.multi;
+        const best_times_tables& b = s.times[level - 1];
+        const top_ten& t = single ? b.single : b.multi;
         line(out, ("Level " + std::to_string(level) + ", " + level_title(level - 1) + ":").c_str());
         for (int i = 0; i < t.count; ++i) {
             std::string names = t.name1[i];
@@ -56,7 +56,7 @@ int capped(int time) {
 }
 
 // The player's first single-player time of a level, or the cap.
-int single_time(const toplist& t, const char* name) {
+int single_time(const top_ten& t, const char* name) {
     for (int i = 0; i < t.count; ++i) {
         if (std::strcmp(t.name1[i], name) == 0) {
             return capped(t.time[i]);
@@ -65,7 +65,7 @@ int single_time(const toplist& t, const char* name) {
     return STATS_LEVEL_CAP;
 }
 
-int multi_time(const toplist& t, const char* name) {
+int multi_time(const top_ten& t, const char* name) {
     for (int i = 0; i < t.count; ++i) {
         if (std::strcmp(t.name1[i], name) == 0 || std::strcmp(t.name2[i], name) == 0) {
             return capped(t.time[i]);
@@ -74,7 +74,7 @@ int multi_time(const toplist& t, const char* name) {
     return STATS_LEVEL_CAP;
 }
 
-int first_time(const toplist& t) {
+int first_time(const top_ten& t) {
     return t.count > 0 ? capped(t.time[0]) : STATS_LEVEL_CAP;
 }
 
@@ -167,6 +167,6 @@ void write_stats(const state& s) {
                   out.commit();
     }
     if (!written) {
-        hibamem(WRITE_FAILED);
+        fatal_error(WRITE_FAILED);
     }
 }

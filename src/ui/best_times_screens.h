@@ -4,11 +4,11 @@
 
 #include <string>
 
-struct toplist;
+struct top_ten;
 
 // The top-ten screen of one table, until Esc or Enter; nothing for an empty
 // table.
-void show_toplist(const toplist& table, const char* title, int single);
+void show_top_ten(const top_ten& table, const char* title, int single);
 
 // The row of a level (1..54) in the best-times level list: its number and
 // title, padded to the names column, and the best entry's names or "-".

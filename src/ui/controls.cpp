@@ -20,37 +20,37 @@ struct control_row {
     std::int32_t* key;
 };
 
-void set_layout(valaszt2& menu, const char* title) {
-    menu.set_title(title);
-    menu.visible = 10;
-    menu.x = 60;
-    menu.tab_x = 400;
-    menu.y = 86;
-    menu.spacing = 40;
-    menu.esc_allowed = 1;
+void set_layout(menu& controls_menu, const char* title) {
+    controls_menu.set_title(title);
+    controls_menu.visible = 10;
+    controls_menu.x = 60;
+    controls_menu.tab_x = 400;
+    controls_menu.y = 86;
+    controls_menu.spacing = 40;
+    controls_menu.esc_allowed = 1;
 }
 
 void fill_rows(const std::vector<control_row>& rows, int waiting_row) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::snprintf(Rubrikak[i], RUBRIKA_SIZE, "%s", rows[i].label);
+        std::snprintf(menu_rows[i], MENU_ROW_SIZE, "%s", rows[i].label);
         std::string shown;
         if (static_cast<int>(i) == waiting_row) {
             shown = "_";
         } else if (rows[i].key) {
             shown = key_name(*rows[i].key);
         }
-        std::snprintf(tab_rubrikak[i], RUBRIKA_SIZE, "%s", shown.c_str());
+        std::snprintf(menu_tab_rows[i], MENU_ROW_SIZE, "%s", shown.c_str());
     }
 }
 
 // Assigning: the list shown once with "_" for the row's key, then polled.
 void assign_row(const std::vector<control_row>& rows, int row) {
     fill_rows(rows, row);
-    valaszt2 menu;
-    set_layout(menu, CONTROLS_TITLE);
-    menu.selected = row;
-    menu.bead(static_cast<int>(rows.size()), 1);
-    menu.valassz(nullptr, 0, 1);
+    menu controls_menu;
+    set_layout(controls_menu, CONTROLS_TITLE);
+    controls_menu.selected = row;
+    controls_menu.set_rows(static_cast<int>(rows.size()), 1);
+    controls_menu.choose(nullptr, 0, 1);
     while (true) {
         const int key = held_key_to_assign();
         if (key < 0) {
@@ -60,7 +60,7 @@ void assign_row(const std::vector<control_row>& rows, int row) {
             give_key(rows[row].key, key);
             return;
         }
-        menu.redraw();
+        controls_menu.redraw();
     }
 }
 
@@ -70,11 +70,11 @@ void control_list(const char* title, const std::vector<control_row>& rows, Open 
     int selected = 0;
     while (true) {
         fill_rows(rows, -1);
-        valaszt2 menu;
-        set_layout(menu, title);
-        menu.selected = selected;
-        menu.bead(static_cast<int>(rows.size()), 1);
-        const int chosen = menu.valassz();
+        menu controls_menu;
+        set_layout(controls_menu, title);
+        controls_menu.selected = selected;
+        controls_menu.set_rows(static_cast<int>(rows.size()), 1);
+        const int chosen = controls_menu.choose();
         if (chosen < 0) {
             return;
         }
@@ -117,7 +117,7 @@ std::string key_name(int code) {
 
 int held_key_to_assign() {
     for (int code = 1; code <= HIGHEST_KEY_CODE; ++code) {
-        if (!mk_keydown(code)) {
+        if (!key_held(code)) {
             continue;
         }
         if (code == KEY_ESC) {
@@ -131,7 +131,7 @@ int held_key_to_assign() {
 }
 
 void give_key(std::int32_t* control, int code) {
-    state& s = *Pstate;
+    state& s = *persistent_state;
     std::vector<std::int32_t*> all;
     for (int i = 0; i < PLAYER_KEY_COUNT; ++i) {
         all.push_back(&s.keys_a[i]);
@@ -147,7 +147,7 @@ void give_key(std::int32_t* control, int code) {
 }
 
 void customize_player(int for_b) {
-    std::int32_t* k = for_b ? Pstate->keys_b : Pstate->keys_a;
+    std::int32_t* k = for_b ? persistent_state->keys_b : persistent_state->keys_a;
     const std::vector<control_row> rows{
         {"Throttle", &k[KEY_THROTTLE]},
         {"Brake", &k[KEY_BRAKE]},
@@ -162,7 +162,7 @@ void customize_player(int for_b) {
 }
 
 void customize_controls() {
-    state& s = *Pstate;
+    state& s = *persistent_state;
     const std::vector<control_row> rows{
         {"Reset all controls to default", nullptr},
         {"Customize Player A", nullptr},

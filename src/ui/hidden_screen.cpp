@@ -41,7 +41,7 @@ int inverse(int a) {
             return x;
         }
     }
-    hiba("B508976!");
+    internal_error("B508976!");
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ std::string hidden_scramble(const std::string& plain, int key) {
         }
         const int i = static_cast<unsigned char>(c) - FIRST_CHARACTER;
         if (i < 0 || i >= ALPHABET) {
-            hiba("B508976!");
+            internal_error("B508976!");
         }
         c = static_cast<char>((a * i + b) % ALPHABET + FIRST_CHARACTER);
     }
@@ -87,7 +87,7 @@ std::string hidden_unscramble(const std::string& scrambled, int key) {
         const int e = static_cast<unsigned char>(c) - FIRST_CHARACTER;
         const int d = e - b + ALPHABET;
         if (e >= ALPHABET || d < 0) {
-            hiba("B508976!");
+            internal_error("B508976!");
         }
         c = static_cast<char>(a_inverse * d % ALPHABET + FIRST_CHARACTER);
     }
@@ -96,20 +96,20 @@ std::string hidden_unscramble(const std::string& scrambled, int key) {
 
 std::string hidden_line(int i) {
     if (i < 0 || i >= HIDDEN_LINE_COUNT) {
-        hiba("hidden_line-ban rossz sorszam!");
+        internal_error("hidden_line-ban rossz sorszam!");
     }
     return hidden_unscramble(stored_lines[i], STORED_KEY);
 }
 
 void hidden_screen() {
-    szoveglista list;
+    text_list list;
     for (int i = 0; i < HIDDEN_LINE_COUNT; ++i) {
         list.add(hidden_line(i).c_str(), 160, 45 + 30 * i);
     }
-    mk_clear();
+    clear_waiting_keys();
     while (true) {
-        if (mk_kbhit()) {
-            if (mk_getkey() == KEY_ESC) {
+        if (key_waiting()) {
+            if (wait_key() == KEY_ESC) {
                 return;
             }
             continue;

@@ -28,11 +28,11 @@ const char* const main_rows[MAIN_ROWS] = {"Play", "Replay",     "Demo",  "Option
                                           "Help", "Best Times", "Editor"};
 
 // Waits over the menu screen until Esc or Enter.
-void wait_for_esc_or_enter(szoveglista& list) {
-    mk_clear();
+void wait_for_esc_or_enter(text_list& list) {
+    clear_waiting_keys();
     while (true) {
-        if (mk_kbhit()) {
-            const int key = mk_getkey();
+        if (key_waiting()) {
+            const int key = wait_key();
             if (key == KEY_ESC || key == KEY_ENTER) {
                 return;
             }
@@ -50,27 +50,27 @@ void open_command_file(const command_file& file) {
         name.erase(name.find('.'));
         show_replay_file(name.c_str(), true, false);
     }
-    Pmenupal->set();
+    menu_palette->set();
 }
 
 }  // namespace
 
 void quit_question() {
-    std::strcpy(Rubrikak[0], "Yes");
-    std::strcpy(Rubrikak[1], "No");
-    valaszt2 menu;
-    menu.set_title("Do you want to quit?");
-    menu.title_y = 50;
-    menu.visible = 6;
-    menu.x = 300;
-    menu.y = 200;
-    menu.spacing = 40;
-    menu.esc_allowed = 0;
-    menu.bead(2, 0);
-    if (menu.valassz() != 0) {
+    std::strcpy(menu_rows[0], "Yes");
+    std::strcpy(menu_rows[1], "No");
+    menu question;
+    question.set_title("Do you want to quit?");
+    question.title_y = 50;
+    question.visible = 6;
+    question.x = 300;
+    question.y = 200;
+    question.spacing = 40;
+    question.esc_allowed = 0;
+    question.set_rows(2, 0);
+    if (question.choose() != 0) {
         return;
     }
-    write_stats(*Pstate);
+    write_stats(*persistent_state);
     quit_game();
 }
 
@@ -84,7 +84,7 @@ void help_screen() {
         {"V", "- View Box Toggle"},
         {"T", "- Time Display Toggle"},
     };
-    szoveglista list;
+    text_list list;
     list.add_centered("Default controls:", 320, 20);
     for (int k = 0; k < 7; ++k) {
         list.add(lines[k][0], 90, 80 + 32 * k);
@@ -96,25 +96,25 @@ void help_screen() {
 }
 
 void main_menu(const command_file& file) {
-    Pmenupal->set();
-    Pstate->save();
+    menu_palette->set();
+    persistent_state->save();
     open_command_file(file);
-    static valaszt2* menu = nullptr;
-    if (!menu) {
+    static menu* the_main_menu = nullptr;
+    if (!the_main_menu) {
         for (int i = 0; i < MAIN_ROWS; ++i) {
-            std::strcpy(Rubrikak[i], main_rows[i]);
+            std::strcpy(menu_rows[i], main_rows[i]);
         }
-        menu = new valaszt2;
-        menu->set_title("Main Menu");
-        menu->visible = 7;
-        menu->x = 200;
-        menu->y = 100;
-        menu->spacing = 50;
-        menu->esc_allowed = 1;
-        menu->bead(MAIN_ROWS, 0);
+        the_main_menu = new menu;
+        the_main_menu->set_title("Main Menu");
+        the_main_menu->visible = 7;
+        the_main_menu->x = 200;
+        the_main_menu->y = 100;
+        the_main_menu->spacing = 50;
+        the_main_menu->esc_allowed = 1;
+        the_main_menu->set_rows(MAIN_ROWS, 0);
     }
     while (true) {
-        switch (menu->valassz()) {
+        switch (the_main_menu->choose()) {
             case PLAY:
                 play();
                 break;
@@ -137,7 +137,7 @@ void main_menu(const command_file& file) {
                 editor_main();
                 break;
             default:
-                Pstate->save();
+                persistent_state->save();
                 quit_question();
                 break;
         }

@@ -32,7 +32,7 @@ enum class option {
 
 std::vector<option> shown_options() {
     std::vector<option> rows{option::play_mode};
-    if (!Pstate->single_play) {
+    if (!persistent_state->single_play) {
         rows.push_back(option::flag_tag);
     }
     rows.insert(rows.end(),
@@ -47,7 +47,7 @@ const char* yes_no(int on) {
 }
 
 option_row row_of(option o) {
-    const state& s = *Pstate;
+    const state& s = *persistent_state;
     switch (o) {
         case option::play_mode:
             return {"Play mode:", s.single_play ? "Single Player" : "Multiplayer"};
@@ -82,16 +82,16 @@ void toggle(std::int32_t& setting) {
 
 // Shown when the sound buffer's setting changed after the sound was used.
 void sound_warning() {
-    szoveglista list;
+    text_list list;
     list.add_centered("You modified the sound buffer", 320, 140);
     list.add_centered("optimization! As you already", 320, 190);
     list.add_centered("used the sound in this session,", 320, 240);
     list.add_centered("this will only take effect", 320, 290);
     list.add_centered("if you restart the game.", 320, 340);
-    mk_clear();
+    clear_waiting_keys();
     while (true) {
-        if (mk_kbhit()) {
-            const int key = mk_getkey();
+        if (key_waiting()) {
+            const int key = wait_key();
             if (key == KEY_ESC || key == KEY_ENTER) {
                 return;
             }
@@ -124,7 +124,7 @@ void choose_option(int row) {
     if (row < 0 || row >= static_cast<int>(rows.size())) {
         return;
     }
-    state& s = *Pstate;
+    state& s = *persistent_state;
     switch (rows[row]) {
         case option::play_mode:
             toggle(s.single_play);
@@ -166,33 +166,33 @@ void choose_option(int row) {
 }
 
 void options_menu() {
-    const std::int32_t optimization_before = Pstate->sound_compatibility;
+    const std::int32_t optimization_before = persistent_state->sound_compatibility;
     int selected = 0;
     while (true) {
         const std::vector<option_row> rows = option_rows();
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            std::snprintf(Rubrikak[i], RUBRIKA_SIZE, "%s", rows[i].label.c_str());
-            std::snprintf(tab_rubrikak[i], RUBRIKA_SIZE, "%s", rows[i].value.c_str());
+            std::snprintf(menu_rows[i], MENU_ROW_SIZE, "%s", rows[i].label.c_str());
+            std::snprintf(menu_tab_rows[i], MENU_ROW_SIZE, "%s", rows[i].value.c_str());
         }
-        valaszt2 menu;
-        menu.set_title("Options");
-        menu.visible = 11;
-        menu.x = 72;
-        menu.tab_x = 390;
-        menu.y = 77;
-        menu.spacing = 36;
-        menu.esc_allowed = 1;
-        menu.selected = selected;
-        menu.bead(static_cast<int>(rows.size()), 1);
-        const int chosen = menu.valassz();
+        menu option_list;
+        option_list.set_title("Options");
+        option_list.visible = 11;
+        option_list.x = 72;
+        option_list.tab_x = 390;
+        option_list.y = 77;
+        option_list.spacing = 36;
+        option_list.esc_allowed = 1;
+        option_list.selected = selected;
+        option_list.set_rows(static_cast<int>(rows.size()), 1);
+        const int chosen = option_list.choose();
         if (chosen < 0) {
             break;
         }
         selected = chosen;
         choose_option(chosen);
     }
-    Pstate->save();
-    if (Pstate->sound_compatibility != optimization_before && sound_used()) {
+    persistent_state->save();
+    if (persistent_state->sound_compatibility != optimization_before && sound_used()) {
         sound_warning();
     }
 }

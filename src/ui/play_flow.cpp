@@ -34,47 +34,47 @@
 namespace {
 
 // Longest level list row: the row store's limit less room for the marker.
-constexpr int LONGEST_LEVEL_ROW = MAXRUBRIKAHOSSZ - 5;
+constexpr int LONGEST_LEVEL_ROW = MAX_MENU_ROW_LENGTH - 5;
 constexpr int LONGEST_EXTERNAL_TITLE = 50;
 constexpr int LONGEST_EXTERNAL_NAME = 15;
 constexpr int WIDEST_TITLE = 630;
 constexpr int WIDEST_PLAYER_NAME = 160;
 constexpr int LAST_LEVEL = PLAYABLE_LEVELS - 1;
 
-jatekos& player_a() {
-    state& s = *Pstate;
-    return s.players[s.getjatekosindex(s.player_a)];
+player_record& player_a() {
+    state& s = *persistent_state;
+    return s.players[s.player_index(s.player_a)];
 }
 
-jatekos& player_b() {
-    state& s = *Pstate;
-    return s.players[s.getjatekosindex(s.player_b)];
+player_record& player_b() {
+    state& s = *persistent_state;
+    return s.players[s.player_index(s.player_b)];
 }
 
 void begin_recorders(const char* level_name) {
-    Prec_a->begin(level_name);
-    Prec_b->begin(level_name);
+    recorder_a->begin(level_name);
+    recorder_b->begin(level_name);
 }
 
 // One run of the loaded level; the menus' palette afterwards.
-int run_level(const char* level_name) {
+int run_level_once(const char* level_name) {
     begin_recorders(level_name);
-    if (Pstate->sound_is_on()) {
+    if (persistent_state->sound_is_on()) {
         mark_sound_used();
     }
-    const int result = lejatszo(level_name);
-    Pmenupal->set();
+    const int result = run_level(level_name);
+    menu_palette->set();
     return result;
 }
 
 // The menu layout of the two level lists.
-void set_level_list_layout(valaszt2& menu, const char* title) {
-    menu.set_title(title);
-    menu.visible = 11;
-    menu.x = 200;
-    menu.y = 90;
-    menu.spacing = 33;
-    menu.esc_allowed = 1;
+void set_level_list_layout(menu& level_list, const char* title) {
+    level_list.set_title(title);
+    level_list.visible = 11;
+    level_list.x = 200;
+    level_list.y = 90;
+    level_list.spacing = 33;
+    level_list.esc_allowed = 1;
 }
 
 // --- The after-run menu ---
@@ -117,12 +117,12 @@ std::string after_run_title(int level, const char* external) {
         std::snprintf(title, sizeof title, "Level %d: %s", level + 1, level_title(level));
         return title;
     }
-    if (std::strlen(Ptop->level_name) > LONGEST_EXTERNAL_TITLE) {
-        hiba("67834767");
+    if (std::strlen(current_level->level_name) > LONGEST_EXTERNAL_TITLE) {
+        internal_error("67834767");
     }
-    std::snprintf(title, sizeof title, "External: %s", Ptop->level_name);
-    if (font_menu->len(title) > WIDEST_TITLE) {
-        std::snprintf(title, sizeof title, "Ext: %s", Ptop->level_name);
+    std::snprintf(title, sizeof title, "External: %s", current_level->level_name);
+    if (menu_font->text_width(title) > WIDEST_TITLE) {
+        std::snprintf(title, sizeof title, "Ext: %s", current_level->level_name);
     }
     return title;
 }
@@ -130,7 +130,7 @@ std::string after_run_title(int level, const char* external) {
 // The texts under the after-run menu; strings keeps them alive.
 std::vector<menu_text> after_run_texts(const std::string& result,
                                        std::vector<std::string>& strings) {
-    const state& s = *Pstate;
+    const state& s = *persistent_state;
     const bool single = s.single_play != 0;
     const bool flag_tag = !single && s.flag_tag;
     strings.clear();
@@ -143,7 +143,7 @@ std::vector<menu_text> after_run_texts(const std::string& result,
     if (!flag_tag) {
         add(result, 320, single ? 370 : 314);
     } else {
-        add(std::string(RESULT_PREFIX) + (Flag_tag.next_starting_holder
+        add(std::string(RESULT_PREFIX) + (current_flag_tag.next_starting_holder
                                               ? "A start with the flag next."
                                               : "B start with the flag next."),
             320, 314);
@@ -152,12 +152,12 @@ std::vector<menu_text> after_run_texts(const std::string& result,
         return texts;
     }
     const int margin = flag_tag ? 0 : 100;
-    const bool wide = font_menu->len(s.player_a) > WIDEST_PLAYER_NAME ||
-                      font_menu->len(s.player_b) > WIDEST_PLAYER_NAME;
+    const bool wide = menu_font->text_width(s.player_a) > WIDEST_PLAYER_NAME ||
+                      menu_font->text_width(s.player_b) > WIDEST_PLAYER_NAME;
     const int shift = wide ? 40 : 0;
     const char* names[2] = {s.player_a, s.player_b};
-    const int food[2] = {motor_a.food_eaten, motor_b.food_eaten};
-    const double flag_time[2] = {Flag_tag.time_a, Flag_tag.time_b};
+    const int food[2] = {bike_a.food_eaten, bike_b.food_eaten};
+    const double flag_time[2] = {current_flag_tag.time_a, current_flag_tag.time_b};
     const int line_y[2] = {380, 415};
     for (int p = 0; p < 2; ++p) {
         char line[64];
@@ -167,8 +167,8 @@ std::vector<menu_text> after_run_texts(const std::string& result,
         std::snprintf(line, sizeof line, "%d", food[p]);
         add(line, margin + 380 + shift, line_y[p]);
         if (flag_tag) {
-            char time[IDO_TEXT_SIZE];
-            ido2string(flag_time_hundredths(flag_time[p]), time, 0);
+            char time[TIME_TEXT_SIZE];
+            format_time(flag_time_hundredths(flag_time[p]), time, 0);
             add(time, margin + 440 + shift, line_y[p]);
         }
     }
@@ -176,16 +176,17 @@ std::vector<menu_text> after_run_texts(const std::string& result,
 }
 
 void show_best_times(int level, const char* external) {
-    const int single = Pstate->single_play;
+    const int single = persistent_state->single_play;
     if (external) {
-        const toplist& table = single ? Ptop->besttimes.single : Ptop->besttimes.multi;
-        show_toplist(table, Ptop->level_name, single);
+        const top_ten& table = single ? current_level->best_times_tables.single
+                                      : current_level->best_times_tables.multi;
+        show_top_ten(table, current_level->level_name, single);
         return;
     }
-    const besttimes& times = Pstate->times[level];
+    const best_times_tables& times = persistent_state->times[level];
     char title[MENU_TITLE_SIZE + 1];
     std::snprintf(title, sizeof title, "%d: %s", level + 1, level_title(level));
-    show_toplist(single ? times.single : times.multi, title, single);
+    show_top_ten(single ? times.single : times.multi, title, single);
 }
 
 // Makes sure rec\ exists before a replay is written into it.
@@ -203,103 +204,103 @@ void save_play() {
         hidden_screen();
         return;
     }
-    if (!Ptop) {
+    if (!current_level) {
         return;
     }
     std::strcat(name, ".rec");
     make_replay_directory();
-    replay_save(name, Ptop->level_id, Prec_a->flag_tag_mode());
+    replay_save(name, current_level->level_id, recorder_a->flag_tag_mode());
 }
 
 // Waits for a key over the menu screen with the given lines.
-void show_lines_until_key(szoveglista& list) {
-    mk_clear();
-    while (!mk_kbhit()) {
+void show_lines_until_key(text_list& list) {
+    clear_waiting_keys();
+    while (!key_waiting()) {
         menu_screen(&list);
     }
-    mk_getkey();
+    wait_key();
 }
 
 }  // namespace
 
 void apply_play_settings() {
-    const state& s = *Pstate;
-    Play_settings.single = s.single_play ? 1 : 0;
-    Play_settings.flag_tag = s.flag_tag ? 1 : 0;
+    const state& s = *persistent_state;
+    current_play_settings.single = s.single_play ? 1 : 0;
+    current_play_settings.flag_tag = s.flag_tag ? 1 : 0;
     const std::int32_t* a = s.keys_a;
     const std::int32_t* b = s.keys_b;
-    Play_settings.controls_a = {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]};
-    Play_settings.controls_b = {b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]};
-    Play_settings.key_bigger = s.key_inc_screen;
-    Play_settings.key_smaller = s.key_dec_screen;
-    Play_settings.key_screenshot = s.key_screenshot;
+    current_play_settings.controls_a = {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]};
+    current_play_settings.controls_b = {b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]};
+    current_play_settings.key_bigger = s.key_inc_screen;
+    current_play_settings.key_smaller = s.key_dec_screen;
+    current_play_settings.key_screenshot = s.key_screenshot;
 }
 
 void loading_screen() {
     drop_intro_picture();
-    szoveglista list;
+    text_list list;
     list.add_centered("Loading", 320, 230);
     menu_screen(&list, 1);
 }
 
 void play() {
     while (true) {
-        state& s = *Pstate;
-        jatekos& a = player_a();
-        int n = a.sikerespalyakszama + 1;
+        state& s = *persistent_state;
+        player_record& a = player_a();
+        int n = a.levels_completed + 1;
         if (!s.single_play) {
-            n = std::max(n, player_b().sikerespalyakszama + 1);
+            n = std::max(n, player_b().levels_completed + 1);
         }
         n = std::min(n, PLAYABLE_LEVELS);
-        std::strcpy(Rubrikak[0], "External File");
+        std::strcpy(menu_rows[0], "External File");
         for (int i = 0; i < n; ++i) {
-            char row[MAXRUBRIKAHOSSZ + 40];
+            char row[MAX_MENU_ROW_LENGTH + 40];
             std::snprintf(row, sizeof row, "%d %s", i + 1,
                           a.skipped[i] ? "SKIPPED!" : level_title(i));
             if (std::strlen(row) > LONGEST_LEVEL_ROW) {
-                hiba("play-ben! strlen( tmp ) > MAXRUBRIKAHOSSZ-5!");
+                internal_error("play-ben! strlen( tmp ) > MAXRUBRIKAHOSSZ-5!");
             }
-            std::strcpy(Rubrikak[i + 1], row);
+            std::strcpy(menu_rows[i + 1], row);
         }
-        valaszt2 menu;
-        set_level_list_layout(menu, "Select Level!");
-        menu.selected = std::max(0, a.last_level + 1);
-        menu.bead(n + 1, 0);
-        const int chosen = menu.valassz();
+        menu level_list;
+        set_level_list_layout(level_list, "Select Level!");
+        level_list.selected = std::max(0, a.last_level + 1);
+        level_list.set_rows(n + 1, 0);
+        const int chosen = level_list.choose();
         if (chosen < 0) {
             return;
         }
         if (chosen >= 1) {
-            playlevel(chosen - 1);
+            play_internal_levels(chosen - 1);
         } else {
             a.last_level = -1;
-            playextmenu();
+            external_level_menu();
         }
     }
 }
 
-int playlevel(int level) {
-    state& s = *Pstate;
+int play_internal_levels(int level) {
+    state& s = *persistent_state;
     int next_is_default = 0;
     while (true) {
         const std::string name = internal_level_file_name(level + 1);
         loading_screen();
         apply_play_settings();
-        if (!floadlevel_p(name.c_str())) {
+        if (!load_level_for_play(name.c_str())) {
             break;
         }
-        const int result = run_level(name.c_str());
-        if (Ptop->kerekekfejjellefel) {
-            hiba("playlevel-ben Ptop->kerekekfejjellefel!");
+        const int result = run_level_once(name.c_str());
+        if (current_level->objects_flipped) {
+            internal_error("playlevel-ben Ptop->kerekekfejjellefel!");
         }
         const std::string text = result_text(result, level, nullptr);
         next_is_default = 0;
         if (result > 0) {
-            jatekos& a = player_a();
+            player_record& a = player_a();
             a.skipped[level] = 0;
-            if (s.single_play && level == a.sikerespalyakszama) {
-                ++a.sikerespalyakszama;
-                if (a.sikerespalyakszama < PLAYABLE_LEVELS) {
+            if (s.single_play && level == a.levels_completed) {
+                ++a.levels_completed;
+                if (a.levels_completed < PLAYABLE_LEVELS) {
                     next_is_default = 1;
                 }
             }
@@ -310,75 +311,75 @@ int playlevel(int level) {
         if (answer == 0) {
             break;
         }
-        jatekos& a = player_a();
+        player_record& a = player_a();
         if (answer == 2) {
             ++level;
             a.last_level = level;
         } else if (answer == 3) {
-            if (level != a.sikerespalyakszama) {
-                hiba("level != pjatekos->sikerespalyakszama! 674");
+            if (level != a.levels_completed) {
+                internal_error("level != pjatekos->sikerespalyakszama! 674");
             }
             a.skipped[level] = 1;
             ++level;
             a.last_level = level;
-            ++a.sikerespalyakszama;
+            ++a.levels_completed;
             s.save();
         }
     }
-    jatekos& a = player_a();
+    player_record& a = player_a();
     a.last_level = level + next_is_default;
     return a.last_level;
 }
 
 std::string result_text(int result, int level, const char* external) {
     if (result > 0 && result % 4 == 0) {
-        extractreadme();
+        extract_readme();
     }
-    state& s = *Pstate;
+    state& s = *persistent_state;
     const int single = s.single_play;
-    std::string text = result_heading(result, single, Player_a_finished, Dead_player);
+    std::string text = result_heading(result, single, player_a_finished, first_dead_player);
     if (result <= 0) {
         return text;
     }
-    besttimes& tables = external ? Ptop->besttimes : s.times[level];
-    toplist& table = single ? tables.single : tables.multi;
+    best_times_tables& tables = external ? current_level->best_times_tables : s.times[level];
+    top_ten& table = single ? tables.single : tables.multi;
     const top_ten_outcome outcome = enter_top_ten(table, result, s.player_a, s.player_b);
     text += top_ten_text(outcome);
     if (external && outcome != top_ten_outcome::not_entered) {
-        Ptop->savebesttimes(external);
+        current_level->save_best_times(external);
     }
     return text;
 }
 
 int after_run_menu(int level, int next_is_default, const std::string& text, const char* external) {
-    const after_run_offer offer = offered_rows(Pstate->single_play, external == nullptr, level,
-                                               player_a().sikerespalyakszama);
+    const after_run_offer offer = offered_rows(persistent_state->single_play, external == nullptr,
+                                               level, player_a().levels_completed);
     if (next_is_default && !offer.next) {
-        hiba("nextdefault && !nextisvan!");
+        internal_error("nextdefault && !nextisvan!");
     }
     if (offer.skip && offer.next) {
-        hiba("skipisvan && nextisvan!");
+        internal_error("skipisvan && nextisvan!");
     }
     const std::vector<after_run_row> rows = after_run_rows(offer);
     const std::string title = after_run_title(level, external);
     int selected = next_is_default;
     while (true) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            std::strcpy(Rubrikak[i], row_label(rows[i]));
+            std::strcpy(menu_rows[i], row_label(rows[i]));
         }
-        valaszt2 menu;
-        menu.set_title(title.c_str());
-        menu.visible = 6;
-        menu.x = 230;
-        menu.y = 110;
-        menu.spacing = 42;
-        menu.esc_allowed = 1;
-        menu.selected = selected;
-        menu.bead(static_cast<int>(rows.size()), 0);
+        menu run_menu;
+        run_menu.set_title(title.c_str());
+        run_menu.visible = 6;
+        run_menu.x = 230;
+        run_menu.y = 110;
+        run_menu.spacing = 42;
+        run_menu.esc_allowed = 1;
+        run_menu.selected = selected;
+        run_menu.set_rows(static_cast<int>(rows.size()), 0);
         std::vector<std::string> strings;
         const std::vector<menu_text> texts = after_run_texts(text, strings);
-        const int chosen = menu.valassz(texts.data(), static_cast<int>(texts.size()));
-        selected = menu.selected;
+        const int chosen = run_menu.choose(texts.data(), static_cast<int>(texts.size()));
+        selected = run_menu.selected;
         if (chosen < 0) {
             return 0;
         }
@@ -388,13 +389,13 @@ int after_run_menu(int level, int next_is_default, const std::string& text, cons
             case after_run_row::next:
                 return 2;
             case after_run_row::skip:
-                if (skippelheto(level)) {
+                if (may_skip_level(level)) {
                     return 3;
                 }
                 break;
             case after_run_row::replay:
                 replay_last_run();
-                Pmenupal->set();
+                menu_palette->set();
                 break;
             case after_run_row::save:
                 if (external || level != LAST_LEVEL) {
@@ -408,17 +409,17 @@ int after_run_menu(int level, int next_is_default, const std::string& text, cons
     }
 }
 
-bool skippelheto(int level) {
-    const jatekos& a = player_a();
-    if (level != a.sikerespalyakszama) {
-        hiba("skippelheto-ben pjatekos->sikerespalyakszam != level!");
+bool may_skip_level(int level) {
+    const player_record& a = player_a();
+    if (level != a.levels_completed) {
+        internal_error("skippelheto-ben pjatekos->sikerespalyakszam != level!");
     }
     const int skipped = skipped_before(a, level);
     if (skipped > MAX_SKIPS) {
-        hiba("eddigskippelt > maxskippelheto!");
+        internal_error("eddigskippelt > maxskippelheto!");
     }
     const bool allowed = skipped < MAX_SKIPS;
-    szoveglista list;
+    text_list list;
     char line[64];
     if (allowed) {
         std::snprintf(line, sizeof line, "Number of skips allowed: %d", MAX_SKIPS);
@@ -445,19 +446,19 @@ int file_name_entry(char* name) {
 
 void replay_last_run() {
     char name[RECORDER_LEVEL_NAME_LENGTH + 4];
-    std::snprintf(name, sizeof name, "%s", Prec_a->level_name());
+    std::snprintf(name, sizeof name, "%s", recorder_a->level_name());
     apply_play_settings();
-    if (!name[0] || !floadlevel_p(name)) {
+    if (!name[0] || !load_level_for_play(name)) {
         return;
     }
     int keep_shown = 0;
     while (true) {
-        Prec_a->rewind();
-        Prec_b->rewind();
+        recorder_a->rewind();
+        recorder_b->rewind();
         const int result = replay_loop(name, keep_shown);
         keep_shown = 1;
-        if (Ptop->kerekekfejjellefel) {
-            hiba("replayprec-ben Ptop->kerekekfejjellefel!");
+        if (current_level->objects_flipped) {
+            internal_error("replayprec-ben Ptop->kerekekfejjellefel!");
         }
         if (result < 0) {
             return;
@@ -469,10 +470,10 @@ bool play_external_level(const char* name) {
     while (true) {
         loading_screen();
         apply_play_settings();
-        if (!floadlevel_p(name)) {
+        if (!load_level_for_play(name)) {
             return false;
         }
-        const int result = run_level(name);
+        const int result = run_level_once(name);
         const std::string text = result_text(result, 0, name);
         if (after_run_menu(0, 0, text, name) == 0) {
             begin_recorders(name);
@@ -481,39 +482,39 @@ bool play_external_level(const char* name) {
     }
 }
 
-void playextmenu() {
-    state& s = *Pstate;
-    const int most = Maxrubrikaszam - 4;
+void external_level_menu() {
+    state& s = *persistent_state;
+    const int most = menu_row_capacity - 4;
     int n = 0;
     char found[FIND_NAME_SIZE];
-    if (fifirst("lev\\*.lev", found) == 0) {
+    if (listing_first("lev\\*.lev", found) == 0) {
         do {
-            std::strcpy(Rubrikak[n++], found);
-        } while (n < most && finext(found) == 0);
+            std::strcpy(menu_rows[n++], found);
+        } while (n < most && listing_next(found) == 0);
     }
-    ficlose();
+    listing_close();
     if (n == 0) {
         return;
     }
     sort_rows(n);
-    valaszt2 menu;
-    set_level_list_layout(menu, "Select External File!");
+    menu file_list;
+    set_level_list_layout(file_list, "Select External File!");
     for (int i = 0; i < n; ++i) {
-        if (same_name(Rubrikak[i], s.external_file)) {
-            menu.selected = i;
+        if (same_name(menu_rows[i], s.external_file)) {
+            file_list.selected = i;
         }
     }
-    menu.bead(n, 0);
+    file_list.set_rows(n, 0);
     while (true) {
-        const int chosen = menu.valassz();
+        const int chosen = file_list.choose();
         if (chosen < 0) {
             return;
         }
-        if (std::strlen(menu.rubrikak[chosen]) > LONGEST_EXTERNAL_NAME) {
-            hiba("playextmenu-ben val.rubrikak[eredmeny] ) > 15!");
+        if (std::strlen(file_list.rows[chosen]) > LONGEST_EXTERNAL_NAME) {
+            internal_error("playextmenu-ben val.rubrikak[eredmeny] ) > 15!");
         }
-        char name[RUBRIKA_SIZE];
-        std::strcpy(name, menu.rubrikak[chosen]);
+        char name[MENU_ROW_SIZE];
+        std::strcpy(name, file_list.rows[chosen]);
         std::snprintf(s.external_file, sizeof s.external_file, "%s", name);
         play_external_level(name);
     }

@@ -11,10 +11,10 @@ void play();
 
 // Plays internal levels from index level (0-based) on; returns the index
 // the list preselects next.
-int playlevel(int level);
+int play_internal_levels(int level);
 
 // The external file list and its play loop.
-void playextmenu();
+void external_level_menu();
 
 // Plays the external level file name (as in "lev\"), with its after-run
 // menu, until that menu is left. False when the level was refused.
@@ -31,7 +31,7 @@ std::string result_text(int result, int level, const char* external);
 int after_run_menu(int level, int next_is_default, const std::string& text, const char* external);
 
 // Shows the skip counts (or the refusal); whether level may be skipped.
-bool skippelheto(int level);
+bool may_skip_level(int level);
 
 // Lets the player type a replay file name of 1..8 letters and digits into
 // name (at least 9 bytes); 1 with a name, 0 on Esc.

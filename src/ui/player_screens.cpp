@@ -14,7 +14,7 @@
 namespace {
 
 // The most players the list takes (one slot stays free).
-constexpr int MOST_PLAYERS = MAXJATEKOS - 1;
+constexpr int MOST_PLAYERS = MAX_PLAYERS - 1;
 
 bool name_character(int key) {
     return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z') || (key >= '0' && key <= '9');
@@ -24,10 +24,10 @@ bool name_character(int key) {
 
 int enter_short_name(const char* prompt, char* name, int cancel_allowed) {
     name[0] = 0;
-    szoveglista list;
+    text_list list;
     bool changed = true;
     while (true) {
-        if (!mk_kbhit()) {
+        if (!key_waiting()) {
             if (changed) {
                 char shown[MAX_PLAYER_NAME + 2];
                 std::strcpy(shown, name);
@@ -40,7 +40,7 @@ int enter_short_name(const char* prompt, char* name, int cancel_allowed) {
             menu_screen(&list);
             continue;
         }
-        const int key = mk_getkey();
+        const int key = wait_key();
         const std::size_t length = std::strlen(name);
         if (name_character(key)) {
             if (length < MAX_PLAYER_NAME) {
@@ -72,14 +72,14 @@ int enter_name(char* name, int cancel_allowed) {
 }
 
 void create_player(int for_b, int cancel_allowed) {
-    state& s = *Pstate;
+    state& s = *persistent_state;
     if (s.player_count > MOST_PLAYERS - 1) {
-        hibamem("Sorry, no more players can get onto the list!");
+        fatal_error("Sorry, no more players can get onto the list!");
     }
-    if (MAXJATEKOS > Maxrubrikaszam) {
-        hiba("MAXJATEKOS > Maxrubrikaszam!");
+    if (MAX_PLAYERS > menu_row_capacity) {
+        internal_error("MAXJATEKOS > Maxrubrikaszam!");
     }
-    jatekos& p = s.players[s.player_count];
+    player_record& p = s.players[s.player_count];
     std::memset(&p, 0, sizeof p);
     if (enter_name(p.name, cancel_allowed)) {
         copy_player_name(for_b ? s.player_b : s.player_a, p.name);
@@ -94,27 +94,27 @@ void create_player(int for_b, int cancel_allowed) {
 }
 
 void choose_player(int for_b, int from_options) {
-    state& s = *Pstate;
-    std::strcpy(Rubrikak[0], "Create New Player");
+    state& s = *persistent_state;
+    std::strcpy(menu_rows[0], "Create New Player");
     for (int i = 0; i < s.player_count; ++i) {
-        if (std::strlen(s.players[i].name) > MAXRUBRIKAHOSSZ) {
-            hiba("Tul hosszu nev jatekosvalasztas-ban!");
+        if (std::strlen(s.players[i].name) > MAX_MENU_ROW_LENGTH) {
+            internal_error("Tul hosszu nev jatekosvalasztas-ban!");
         }
-        std::strcpy(Rubrikak[i + 1], s.players[i].name);
+        std::strcpy(menu_rows[i + 1], s.players[i].name);
     }
-    valaszt2 menu;
-    menu.set_title("Choose Player");
-    menu.x = 200;
-    menu.y = 100;
-    menu.spacing = 36;
-    menu.visible = 10;
-    menu.esc_allowed = 1;
-    menu.watch_hidden = from_options && s.player_count >= 2;
-    menu.bead(s.player_count + 1, 0);
+    menu player_list;
+    player_list.set_title("Choose Player");
+    player_list.x = 200;
+    player_list.y = 100;
+    player_list.spacing = 36;
+    player_list.visible = 10;
+    player_list.esc_allowed = 1;
+    player_list.watch_hidden = from_options && s.player_count >= 2;
+    player_list.set_rows(s.player_count + 1, 0);
     if (s.player_count > 0) {
-        menu.selected = s.getjatekosindex(for_b ? s.player_b : s.player_a) + 1;
+        player_list.selected = s.player_index(for_b ? s.player_b : s.player_a) + 1;
     }
-    const int chosen = menu.valassz();
+    const int chosen = player_list.choose();
     if (chosen < 0) {
         if (from_options) {
             return;
@@ -125,7 +125,7 @@ void choose_player(int for_b, int from_options) {
         create_player(for_b, from_options);
         return;
     }
-    if (menu.hidden_combination) {
+    if (player_list.hidden_combination) {
         delete_player(chosen - 1);
         return;
     }

@@ -18,15 +18,15 @@ constexpr double KEY_DELAY = 50.0;
 void quit_game() {
     menu_balls.set_leaving();
     const double start = timer_get();
-    szoveglista empty;
+    text_list empty;
     while (true) {
         menu_screen(&empty);
-        if (timer_get() - start >= KEY_DELAY && mk_kbhit()) {
-            const int key = mk_getkey();
+        if (timer_get() - start >= KEY_DELAY && key_waiting()) {
+            const int key = wait_key();
             if (key == KEY_ESC || key == KEY_ENTER || key == ' ') {
                 break;
             }
         }
     }
-    hibamem("DOS-os kilepes!");
+    fatal_error("DOS-os kilepes!");
 }

@@ -33,33 +33,33 @@ int library_random() {
 // The replay files' names without extension into rows 1.. of the row store,
 // sorted; returns their number.
 int list_replay_files() {
-    const int most = Maxrubrikaszam - 4;
+    const int most = menu_row_capacity - 4;
     int n = 0;
     char found[FIND_NAME_SIZE];
-    if (fifirst("rec\\*.rec", found) == 0) {
+    if (listing_first("rec\\*.rec", found) == 0) {
         do {
             char* dot = std::strchr(found, '.');
             if (!dot) {
-                hiba("replay-ban nincs pont nevben!: ", found);
+                internal_error("replay-ban nincs pont nevben!: ", found);
             }
             *dot = 0;
-            std::strcpy(Rubrikak[n++], found);
-        } while (n < most && finext(found) == 0);
+            std::strcpy(menu_rows[n++], found);
+        } while (n < most && listing_next(found) == 0);
     }
-    ficlose();
+    listing_close();
     sort_rows(n);
     for (int i = n; i > 0; --i) {
-        std::memcpy(Rubrikak[i], Rubrikak[i - 1], RUBRIKA_SIZE);
+        std::memcpy(menu_rows[i], menu_rows[i - 1], MENU_ROW_SIZE);
     }
-    std::strcpy(Rubrikak[0], "Randomizer");
+    std::strcpy(menu_rows[0], "Randomizer");
     return n;
 }
 
 // The recording's length in hundredths of a second.
 int recording_hundredths() {
-    int frames = Prec_a->betoltve();
-    if (Multiplayer) {
-        frames = std::max(frames, Prec_b->betoltve());
+    int frames = recorder_a->sample_count();
+    if (replay_multiplayer) {
+        frames = std::max(frames, recorder_b->sample_count());
     }
     return static_cast<int>(static_cast<long long>(frames) * 100 / SAMPLES_PER_SECOND);
 }
@@ -73,12 +73,12 @@ replay_outcome refusal(int key) {
 replay_outcome play_loaded_replay(const char* level, bool looping) {
     int keep_shown = 0;
     while (true) {
-        Prec_a->rewind();
-        Prec_b->rewind();
+        recorder_a->rewind();
+        recorder_b->rewind();
         const int result = replay_loop(level, looping ? keep_shown : 0);
         keep_shown = 1;
-        if (Ptop->kerekekfejjellefel) {
-            hiba("replayjelenlegi-ben Ptop->kerekekfejjellefel!");
+        if (current_level->objects_flipped) {
+            internal_error("replayjelenlegi-ben Ptop->kerekekfejjellefel!");
         }
         if (result < 0) {
             return replay_outcome::left;
@@ -98,10 +98,10 @@ bool randomizer(int files) {
         const int pick = randomizer_pick(files, random_sum(), last, before_last, library_random);
         before_last = last;
         last = pick;
-        char name[RUBRIKA_SIZE];
-        std::strcpy(name, Rubrikak[pick + 1]);
+        char name[MENU_ROW_SIZE];
+        std::strcpy(name, menu_rows[pick + 1]);
         const replay_outcome outcome = show_replay_file(name, false, false);
-        Pmenupal->set();
+        menu_palette->set();
         if (outcome == replay_outcome::left) {
             return false;
         }
@@ -127,10 +127,10 @@ replay_outcome show_replay_file(const char* name, bool looping, bool length_only
     apply_play_settings();
     const int level_id = replay_level(file.c_str(), false);
     char level[RECORDER_LEVEL_NAME_LENGTH + 4];
-    std::snprintf(level, sizeof level, "%s", Prec_a->level_name());
+    std::snprintf(level, sizeof level, "%s", recorder_a->level_name());
     if (length_only) {
-        char time[IDO_TEXT_SIZE];
-        ido2string(recording_hundredths(), time, 0);
+        char time[TIME_TEXT_SIZE];
+        format_time(recording_hundredths(), time, 0);
         message_screen(file.c_str(), "The time of this replay file is:", time);
         return replay_outcome::ended;
     }
@@ -139,10 +139,10 @@ replay_outcome show_replay_file(const char* name, bool looping, bool length_only
         return refusal(message_screen("Cannot find the lev file that corresponds",
                                       "to the record file!", file.c_str(), level));
     }
-    if (!floadlevel_p(level)) {
+    if (!load_level_for_play(level)) {
         return replay_outcome::refused;
     }
-    if (Ptop->level_id != level_id) {
+    if (current_level->level_id != level_id) {
         return refusal(message_screen("The level file has changed since the",
                                       "saving of the record file!", file.c_str(), level));
     }
@@ -154,31 +154,31 @@ void replay_menu() {
     if (files == 0) {
         return;
     }
-    valaszt2 menu;
-    menu.set_title("Select replay file!");
-    menu.visible = 11;
-    menu.x = 200;
-    menu.y = 90;
-    menu.spacing = 33;
-    menu.esc_allowed = 1;
-    menu.watch_hidden = 1;
-    menu.bead(files + 1, 0);
+    menu file_list;
+    file_list.set_title("Select replay file!");
+    file_list.visible = 11;
+    file_list.x = 200;
+    file_list.y = 90;
+    file_list.spacing = 33;
+    file_list.esc_allowed = 1;
+    file_list.watch_hidden = 1;
+    file_list.set_rows(files + 1, 0);
     while (true) {
-        const int chosen = menu.valassz();
+        const int chosen = file_list.choose();
         if (chosen < 0) {
             return;
         }
         if (chosen == 0) {
             if (randomizer(files)) {
-                Pmenupal->set();
+                menu_palette->set();
                 return;
             }
         } else {
-            char name[RUBRIKA_SIZE];
-            std::strcpy(name, menu.rubrikak[chosen]);
-            show_replay_file(name, true, menu.hidden_combination != 0);
+            char name[MENU_ROW_SIZE];
+            std::strcpy(name, file_list.rows[chosen]);
+            show_replay_file(name, true, file_list.hidden_combination != 0);
         }
-        Pmenupal->set();
+        menu_palette->set();
     }
 }
 
@@ -196,20 +196,20 @@ void demo() {
         apply_play_settings();
         const int level_id = replay_level(name, true);
         char level[RECORDER_LEVEL_NAME_LENGTH + 4];
-        std::snprintf(level, sizeof level, "%s", Prec_a->level_name());
+        std::snprintf(level, sizeof level, "%s", recorder_a->level_name());
         if (!is_plain_83_name(level) || !level_exists(level)) {
-            hiba("783654");
+            internal_error("783654");
         }
-        if (!floadlevel_p(level)) {
-            hiba("783654");
+        if (!load_level_for_play(level)) {
+            internal_error("783654");
         }
-        if (Ptop->level_id != level_id) {
-            hiba("6734654");
+        if (current_level->level_id != level_id) {
+            internal_error("6734654");
         }
-        Prec_a->rewind();
-        Prec_b->rewind();
+        recorder_a->rewind();
+        recorder_b->rewind();
         const int result = replay_loop(level, 0);
-        Pmenupal->set();
+        menu_palette->set();
         if (result < 0) {
             return;
         }

@@ -15,20 +15,20 @@ constexpr double HUNDREDTHS_PER_UNIT = 228.937728937729;
 // Passes of the bubble sort after an entry: enough for a table of ten.
 constexpr int SORT_PASSES = 11;
 
-void copy_name(char (&to)[TOPLIST_NAME_SIZE], const char* from) {
-    std::strncpy(to, from ? from : "", TOPLIST_NAME_SIZE - 1);
-    to[TOPLIST_NAME_SIZE - 1] = 0;
+void copy_name(char (&to)[TOP_TEN_NAME_SIZE], const char* from) {
+    std::strncpy(to, from ? from : "", TOP_TEN_NAME_SIZE - 1);
+    to[TOP_TEN_NAME_SIZE - 1] = 0;
 }
 
-void put_entry(toplist& t, int slot, int time, const char* a, const char* b) {
+void put_entry(top_ten& t, int slot, int time, const char* a, const char* b) {
     t.time[slot] = time;
     copy_name(t.name1[slot], a);
     copy_name(t.name2[slot], b);
 }
 
-void swap_entries(toplist& t, int i, int j) {
+void swap_entries(top_ten& t, int i, int j) {
     std::swap(t.time[i], t.time[j]);
-    char name[TOPLIST_NAME_SIZE];
+    char name[TOP_TEN_NAME_SIZE];
     std::memcpy(name, t.name1[i], sizeof name);
     std::memcpy(t.name1[i], t.name1[j], sizeof name);
     std::memcpy(t.name1[j], name, sizeof name);
@@ -39,12 +39,12 @@ void swap_entries(toplist& t, int i, int j) {
 
 }  // namespace
 
-top_ten_outcome enter_top_ten(toplist& t, int time, const char* name_a, const char* name_b) {
+top_ten_outcome enter_top_ten(top_ten& t, int time, const char* name_a, const char* name_b) {
     // A table read from a damaged file must not send us out of its slots.
-    if (t.count < 0 || t.count > TOPLIST_SIZE) {
+    if (t.count < 0 || t.count > TOP_TEN_SIZE) {
         t.count = 0;
     }
-    if (t.count == TOPLIST_SIZE && t.time[TOPLIST_SIZE - 1] < time) {
+    if (t.count == TOP_TEN_SIZE && t.time[TOP_TEN_SIZE - 1] < time) {
         return top_ten_outcome::not_entered;
     }
     if (t.count == 0) {
@@ -58,8 +58,8 @@ top_ten_outcome enter_top_ten(toplist& t, int time, const char* name_a, const ch
     } else if (time < t.time[t.count - 1]) {
         outcome = top_ten_outcome::top_ten;
     }
-    if (t.count == TOPLIST_SIZE) {
-        put_entry(t, TOPLIST_SIZE - 1, time, name_a, name_b);
+    if (t.count == TOP_TEN_SIZE) {
+        put_entry(t, TOP_TEN_SIZE - 1, time, name_a, name_b);
     } else {
         put_entry(t, t.count, time, name_a, name_b);
         ++t.count;
@@ -96,8 +96,8 @@ std::string result_heading(int result, int single, int player_a_finished, int de
         }
         return text;
     }
-    char time[IDO_TEXT_SIZE];
-    ido2string(result, time, 0);
+    char time[TIME_TEXT_SIZE];
+    format_time(result, time, 0);
     if (!single) {
         text += player_a_finished ? "A:   " : "B:   ";
     }
@@ -118,7 +118,7 @@ after_run_offer offered_rows(int single, bool internal, int level, int passed) {
     return offer;
 }
 
-int skipped_before(const jatekos& player, int level) {
+int skipped_before(const player_record& player, int level) {
     int s = 0;
     for (int i = 0; i < level && i < SKIP_FLAG_COUNT; ++i) {
         if (player.skipped[i]) {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-struct toplist;
-struct jatekos;
+struct top_ten;
+struct player_record;
 
 // Internal levels that can be played, and most levels skipped at a time.
 inline constexpr int PLAYABLE_LEVELS = 55;
@@ -21,7 +21,7 @@ enum class top_ten_outcome { not_entered, entered, best_time, top_ten };
 // Enters the time with the two names into the table (kept sorted, best
 // first; a time equal to an older one goes behind it). A full table whose
 // last time is better takes nothing; an equal last time is replaced.
-top_ten_outcome enter_top_ten(toplist& table, int time, const char* name_a, const char* name_b);
+top_ten_outcome enter_top_ten(top_ten& table, int time, const char* name_a, const char* name_b);
 
 // The text appended to the result for an outcome ("" for none).
 const char* top_ten_text(top_ten_outcome outcome);
@@ -38,7 +38,7 @@ struct after_run_offer {
 after_run_offer offered_rows(int single, bool internal, int level, int passed);
 
 // Levels 0 .. level-1 the player skipped.
-int skipped_before(const jatekos& player, int level);
+int skipped_before(const player_record& player, int level);
 
 // Flag time (simulation units) in hundredths of a second.
 int flag_time_hundredths(double time);

@@ -64,7 +64,7 @@ std::string read_n(std::FILE* f, int n) {
 }
 
 // A hand-made archive: count, directory of the given entries (scrambled with
-// titkosit), magic and data.
+// scramble_archive_directory), magic and data.
 std::string craft_archive(int count, const std::vector<archive_entry>& entries, int magic,
                           const std::string& data) {
     std::vector<unsigned char> dir(ARCHIVE_DIRECTORY_SIZE, 0);
@@ -76,7 +76,7 @@ std::string craft_archive(int count, const std::vector<archive_entry>& entries, 
         std::memcpy(raw + 16, size.data(), 4);
         std::memcpy(raw + 20, offset.data(), 4);
     }
-    titkosit(dir.data());
+    scramble_archive_directory(dir.data());
     return le32(count) + std::string(dir.begin(), dir.end()) + le32(magic) + data;
 }
 
@@ -92,15 +92,15 @@ void enter_development_game_directory() {
 
 TEST(Archive, PackedMembersReadBackInAnyLetterCase) {
     pack_fixture();
-    initqopen();
+    archive_init();
     ASSERT_EQ(archive_member_count(), 4);
     const char* asked[] = {"alpha.txt", "BETA.LEV", "gamma.REC", "DeLtA"};
     for (std::size_t i = 0; i < fixture_members().size(); ++i) {
         const fixture_member& m = fixture_members()[i];
-        std::FILE* f = qopen(asked[i], "rb");
+        std::FILE* f = archive_open(asked[i], "rb");
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(read_n(f, static_cast<int>(m.bytes.size())), m.bytes) << m.name;
-        qclose(f);
+        archive_close(f);
     }
 }
 
@@ -112,7 +112,7 @@ TEST(Archive, LayoutHasCountScrambledDirectoryMagicAndRawData) {
     EXPECT_EQ(bytes.substr(3604, 4), le32(1347839));
     std::string dir = bytes.substr(4, ARCHIVE_DIRECTORY_SIZE);
     EXPECT_EQ(dir.find("ALPHA.TXT"), std::string::npos) << "directory stored in the clear";
-    titkosit(reinterpret_cast<unsigned char*>(dir.data()));
+    scramble_archive_directory(reinterpret_cast<unsigned char*>(dir.data()));
     // Sorted by name: upper case before lower case.
     EXPECT_STREQ(dir.c_str(), "ALPHA.TXT");
     EXPECT_EQ(dir.substr(16, 4), le32(100));
@@ -133,75 +133,76 @@ TEST(Archive, PackingTheSameFilesGivesTheSameBytes) {
 
 TEST(Archive, SeeksAreRelativeToTheMember) {
     pack_fixture();
-    initqopen();
+    archive_init();
     const std::string& alpha = fixture_members()[0].bytes;
-    std::FILE* f = qopen("alpha.txt", "rb");
-    ASSERT_EQ(qseek(f, -4, SEEK_END), 0);
+    std::FILE* f = archive_open("alpha.txt", "rb");
+    ASSERT_EQ(archive_seek(f, -4, SEEK_END), 0);
     EXPECT_EQ(read_n(f, 4), alpha.substr(96, 4));
-    ASSERT_EQ(qseek(f, 10, SEEK_SET), 0);
+    ASSERT_EQ(archive_seek(f, 10, SEEK_SET), 0);
     EXPECT_EQ(read_n(f, 3), alpha.substr(10, 3));
-    ASSERT_EQ(qseek(f, 5, SEEK_CUR), 0);
+    ASSERT_EQ(archive_seek(f, 5, SEEK_CUR), 0);
     EXPECT_EQ(read_n(f, 2), alpha.substr(18, 2));
-    qclose(f);
+    archive_close(f);
 }
 
 TEST(Archive, AFourthOpenMemberIsRefusedUntilOneCloses) {
     pack_fixture();
-    initqopen();
-    std::FILE* a = qopen("alpha.txt", "rb");
-    std::FILE* b = qopen("beta.lev", "rb");
-    std::FILE* c = qopen("gamma.rec", "rt");
-    EXPECT_FATAL(qopen("delta", "rb"), "qopen-ben Nyitva == MAXNYITVA!");
-    qclose(b);
-    std::FILE* d = qopen("delta", "rb");
+    archive_init();
+    std::FILE* a = archive_open("alpha.txt", "rb");
+    std::FILE* b = archive_open("beta.lev", "rb");
+    std::FILE* c = archive_open("gamma.rec", "rt");
+    EXPECT_FATAL(archive_open("delta", "rb"), "qopen-ben Nyitva == MAXNYITVA!");
+    archive_close(b);
+    std::FILE* d = archive_open("delta", "rb");
     EXPECT_EQ(read_n(d, 4), fixture_members()[3].bytes);
-    qclose(a);
-    qclose(c);
-    qclose(d);
+    archive_close(a);
+    archive_close(c);
+    archive_close(d);
 }
 
 TEST(Archive, ClosingOutOfOrderKeepsTheOtherMembersRight) {
     pack_fixture();
-    initqopen();
-    std::FILE* a = qopen("alpha.txt", "rb");
-    std::FILE* b = qopen("beta.lev", "rb");
-    std::FILE* c = qopen("gamma.rec", "rb");
-    qclose(a);
-    ASSERT_EQ(qseek(c, -4, SEEK_END), 0);
+    archive_init();
+    std::FILE* a = archive_open("alpha.txt", "rb");
+    std::FILE* b = archive_open("beta.lev", "rb");
+    std::FILE* c = archive_open("gamma.rec", "rb");
+    archive_close(a);
+    ASSERT_EQ(archive_seek(c, -4, SEEK_END), 0);
     EXPECT_EQ(read_n(c, 4), fixture_members()[2].bytes.substr(5, 4));
-    ASSERT_EQ(qseek(b, -4, SEEK_END), 0);
+    ASSERT_EQ(archive_seek(b, -4, SEEK_END), 0);
     EXPECT_EQ(read_n(b, 4), fixture_members()[1].bytes.substr(69996, 4));
-    qclose(c);
-    ASSERT_EQ(qseek(b, 1, SEEK_SET), 0);
+    archive_close(c);
+    ASSERT_EQ(archive_seek(b, 1, SEEK_SET), 0);
     EXPECT_EQ(read_n(b, 2), fixture_members()[1].bytes.substr(1, 2));
-    qclose(b);
-    EXPECT_FATAL(qclose(b), "qclose-ban !Nyitva!");
+    archive_close(b);
+    EXPECT_FATAL(archive_close(b), "qclose-ban !Nyitva!");
 }
 
 TEST(Archive, InterfaceChecks) {
-    EXPECT_FATAL(qopen("alpha.txt", "rb"), "qopen initqopen nelkul!");
-    EXPECT_FATAL(qclose(nullptr), "qclose initqopen nelkul!");
+    EXPECT_FATAL(archive_open("alpha.txt", "rb"), "qopen initqopen nelkul!");
+    EXPECT_FATAL(archive_close(nullptr), "qclose initqopen nelkul!");
     pack_fixture();
-    initqopen();
-    EXPECT_FATAL(initqopen(), "initqopen tobbszor hivva!");
-    EXPECT_FATAL(qopen("alpha.txt", "wb"), "qopen-ben sem rb, sem rt!: ");
-    EXPECT_FATAL(qopen("alpha.txt", "r"), "qopen-ben sem rb, sem rt!: ");
-    EXPECT_FATAL(qopen("alpha", "rb"), "qopen nem talalta meg nagyfileban file-t!: ");
-    std::FILE* a = qopen("alpha.txt", "rb");
-    EXPECT_FATAL(qseek(a, 0, 3), "whence != SEEK_SET && whence != SEEK_END && whence != SEEK_CUR!");
+    archive_init();
+    EXPECT_FATAL(archive_init(), "initqopen tobbszor hivva!");
+    EXPECT_FATAL(archive_open("alpha.txt", "wb"), "qopen-ben sem rb, sem rt!: ");
+    EXPECT_FATAL(archive_open("alpha.txt", "r"), "qopen-ben sem rb, sem rt!: ");
+    EXPECT_FATAL(archive_open("alpha", "rb"), "qopen nem talalta meg nagyfileban file-t!: ");
+    std::FILE* a = archive_open("alpha.txt", "rb");
+    EXPECT_FATAL(archive_seek(a, 0, 3),
+                 "whence != SEEK_SET && whence != SEEK_END && whence != SEEK_CUR!");
     std::FILE* stranger = std::fopen("torv.res", "rb");
-    EXPECT_FATAL(qclose(stranger), "qclose nem talalta meg h-t!");
-    EXPECT_FATAL(qseek(stranger, 0, SEEK_SET), "qclose nem talalta meg h-t!");
+    EXPECT_FATAL(archive_close(stranger), "qclose nem talalta meg h-t!");
+    EXPECT_FATAL(archive_seek(stranger, 0, SEEK_SET), "qclose nem talalta meg h-t!");
     std::fclose(stranger);
-    qclose(a);
-    EXPECT_FATAL(titkosit(nullptr), "titkosit-ban !Leirotomb!");
+    archive_close(a);
+    EXPECT_FATAL(scramble_archive_directory(nullptr), "titkosit-ban !Leirotomb!");
 }
 
 TEST(Archive, MissingArchiveIsAUserMessageNamingIt) {
     try {
-        initqopen();
+        archive_init();
         ADD_FAILURE() << "no fatal error";
-    } catch (const torv_test::fatal_error& e) {
+    } catch (const torv_test::fatal_exit& e) {
         EXPECT_STREQ(e.text(), "Missing file!: ");
         EXPECT_STREQ(e.detail(0), "torv.res");
     }
@@ -218,7 +219,7 @@ class BadArchiveTest : public ::testing::TestWithParam<header_case> {};
 
 TEST_P(BadArchiveTest, IsRefused) {
     write_file("torv.res", GetParam().bytes);
-    EXPECT_FATAL(initqopen(), GetParam().message);
+    EXPECT_FATAL(archive_init(), GetParam().message);
 }
 
 const std::string good_header = craft_archive(1, {{"A", 1, 3608}}, 1347839, "x");
@@ -251,63 +252,63 @@ TEST(Archive, HostileDirectoryEntriesStayContained) {
     write_file("torv.res",
                craft_archive(3, {unterminated, {"FAR", 0x7fffffff, 0x7fffff00}, {"NEG", 4, -100}},
                              1347839, "hello"));
-    initqopen();
-    std::FILE* f = qopen("NNNNNNNNNNNNNNN", "rb");
+    archive_init();
+    std::FILE* f = archive_open("NNNNNNNNNNNNNNN", "rb");
     EXPECT_EQ(read_n(f, 5), "hello");
-    qclose(f);
-    std::FILE* far = qopen("far", "rb");
+    archive_close(f);
+    std::FILE* far = archive_open("far", "rb");
     EXPECT_EQ(std::fgetc(far), EOF);
-    qseek(far, -1, SEEK_END);
+    archive_seek(far, -1, SEEK_END);
     EXPECT_EQ(std::fgetc(far), EOF);
-    qclose(far);
-    EXPECT_FATAL(qopen("neg", "rb"), "Nem mukodik fseek qopen-ben!");
+    archive_close(far);
+    EXPECT_FATAL(archive_open("neg", "rb"), "Nem mukodik fseek qopen-ben!");
     // The refused open did not take a row of the table.
-    std::FILE* a = qopen("far", "rb");
-    std::FILE* b = qopen("far", "rb");
-    std::FILE* c = qopen("far", "rb");
-    qclose(a);
-    qclose(b);
-    qclose(c);
+    std::FILE* a = archive_open("far", "rb");
+    std::FILE* b = archive_open("far", "rb");
+    std::FILE* c = archive_open("far", "rb");
+    archive_close(a);
+    archive_close(b);
+    archive_close(c);
 }
 
 TEST(Archive, ResetAllowsANewStart) {
     pack_fixture();
-    initqopen();
-    std::FILE* a = qopen("alpha.txt", "rb");
+    archive_init();
+    std::FILE* a = archive_open("alpha.txt", "rb");
     (void)a;
-    reset_qopen();
-    EXPECT_FATAL(qopen("alpha.txt", "rb"), "qopen initqopen nelkul!");
-    initqopen_from("torv.res");
+    archive_reset();
+    EXPECT_FATAL(archive_open("alpha.txt", "rb"), "qopen initqopen nelkul!");
+    archive_init_from("torv.res");
     EXPECT_EQ(archive_member_count(), 4);
 }
 
 TEST(DevelopmentMode, ReadsLooseFilesAndGivesNullForMissingOnes) {
     enter_development_game_directory();
     write_file("../files/level01.lev", "loose");
-    initqopen();
+    archive_init();
     EXPECT_EQ(archive_member_count(), 0);
-    std::FILE* f = qopen("LEVEL01.LEV", "rb");
+    std::FILE* f = archive_open("LEVEL01.LEV", "rb");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(read_n(f, 5), "loose");
-    ASSERT_EQ(qseek(f, -2, SEEK_END), 0);
+    ASSERT_EQ(archive_seek(f, -2, SEEK_END), 0);
     EXPECT_EQ(read_n(f, 2), "se");
     // Missing files do not use up the open table.
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(qopen("missing.lev", "rb"), nullptr);
+        EXPECT_EQ(archive_open("missing.lev", "rb"), nullptr);
     }
-    std::FILE* g = qopen("level01.lev", "rt");
-    std::FILE* h = qopen("level01.lev", "rb");
-    EXPECT_FATAL(qopen("level01.lev", "rb"), "qopen-ben Nyitva == MAXNYITVA!");
-    qclose(g);
-    qclose(f);
-    qclose(h);
+    std::FILE* g = archive_open("level01.lev", "rt");
+    std::FILE* h = archive_open("level01.lev", "rb");
+    EXPECT_FATAL(archive_open("level01.lev", "rb"), "qopen-ben Nyitva == MAXNYITVA!");
+    archive_close(g);
+    archive_close(f);
+    archive_close(h);
 }
 
 TEST(DevelopmentMode, NamesThatLeaveTheDirectoryAreRefused) {
     enter_development_game_directory();
     write_file("secret.txt", "no");
     write_file("../files/ok.txt", "ok");
-    initqopen();
+    archive_init();
     const char* bad[] = {"..\\game\\secret.txt",
                          "../game/secret.txt",
                          "..",
@@ -320,11 +321,11 @@ TEST(DevelopmentMode, NamesThatLeaveTheDirectoryAreRefused) {
                          "/etc/passwd",
                          "abcdefghi.txt"};
     for (const char* name : bad) {
-        EXPECT_FATAL(qopen(name, "rb"), "Hibas nev qopen-ben!: ");
+        EXPECT_FATAL(archive_open(name, "rb"), "Hibas nev qopen-ben!: ");
     }
-    std::FILE* f = qopen("ok.txt", "rb");
+    std::FILE* f = archive_open("ok.txt", "rb");
     EXPECT_NE(f, nullptr);
-    qclose(f);
+    archive_close(f);
 }
 
 TEST(Packer, RefusesEmptyAndTooManyFilesAndSkipsLongNames) {
@@ -338,10 +339,10 @@ TEST(Packer, RefusesEmptyAndTooManyFilesAndSkipsLongNames) {
     write_file("long/abcdefghi.txt", "x");
     write_file("long/ok.txt", "x");
     pack_archive("long", "long.res");
-    initqopen_from("long.res");
+    archive_init_from("long.res");
     ASSERT_EQ(archive_member_count(), 1);
     EXPECT_STREQ(archive_member(0).name, "ok.txt");
-    reset_qopen();
+    archive_reset();
 
     fs::create_directory("many");
     for (int i = 0; i < 151; ++i) {
@@ -350,7 +351,7 @@ TEST(Packer, RefusesEmptyAndTooManyFilesAndSkipsLongNames) {
     EXPECT_FATAL(pack_archive("many", "out.res"), "becsomagolban tul sok file!");
     fs::remove("many/f0");
     pack_archive("many", "out.res");
-    initqopen_from("out.res");
+    archive_init_from("out.res");
     EXPECT_EQ(archive_member_count(), 150);
 }
 
@@ -361,23 +362,23 @@ TEST(Packer, LeavesTheOutputOutWhenItIsInTheDirectory) {
     pack_archive("src", "src/torv.res");  // the old archive is not packed into the new one
     ASSERT_EQ(::chdir("src"), 0);
     write_file("message.inf", "");
-    initqopen();
+    archive_init();
     ASSERT_EQ(archive_member_count(), 1);
     EXPECT_STREQ(archive_member(0).name, "a.txt");
 }
 
-TEST(Packer, BecsomagolPacksTheCurrentDirectoryIntoTheParent) {
+TEST(Packer, PackingPacksTheCurrentDirectoryIntoTheParent) {
     fs::create_directory("files");
     write_file("files/one.txt", "1");
     write_file("files/two.txt", "22");
     ASSERT_EQ(::chdir("files"), 0);
-    EXPECT_FATAL(becsomagol(), "Becsomagolta file-okat!");
+    EXPECT_FATAL(pack_archive_and_exit(), "Becsomagolta file-okat!");
     ASSERT_EQ(::chdir(".."), 0);
-    initqopen();
+    archive_init();
     ASSERT_EQ(archive_member_count(), 2);
-    std::FILE* f = qopen("TWO.TXT", "rb");
+    std::FILE* f = archive_open("TWO.TXT", "rb");
     EXPECT_EQ(read_n(f, 2), "22");
-    qclose(f);
+    archive_close(f);
 }
 
 }  // namespace

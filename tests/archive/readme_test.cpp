@@ -21,30 +21,30 @@ void archive_with_member(const std::string& member) {
     write_file("src/kiment.leb", member);
     write_file("src/aaa.txt", "other");
     pack_archive("src", "torv.res");
-    initqopen();
+    archive_init();
 }
 
 TEST(Readme, ExtractsTheTextOnceARun) {
     const std::string text = "Line one\r\nLine two with more than twenty characters\r\n\x01\xff";
     archive_with_member(make_readme_member(text));
     write_file("readme.txt", "an older readme that is much longer than the new one .........");
-    extractreadme();
+    extract_readme();
     EXPECT_EQ(read_file("readme.txt"), text);
     fs::remove("readme.txt");
-    extractreadme();
+    extract_readme();
     EXPECT_FALSE(fs::exists("readme.txt"));
     // The member was closed again.
-    std::FILE* a = qopen("aaa.txt", "rb");
-    std::FILE* b = qopen("aaa.txt", "rb");
-    std::FILE* c = qopen("aaa.txt", "rb");
-    qclose(a);
-    qclose(b);
-    qclose(c);
+    std::FILE* a = archive_open("aaa.txt", "rb");
+    std::FILE* b = archive_open("aaa.txt", "rb");
+    std::FILE* c = archive_open("aaa.txt", "rb");
+    archive_close(a);
+    archive_close(b);
+    archive_close(c);
 }
 
 TEST(Readme, CountZeroGivesAnEmptyFile) {
     archive_with_member(make_readme_member(""));
-    extractreadme();
+    extract_readme();
     EXPECT_TRUE(fs::exists("readme.txt"));
     EXPECT_EQ(read_file("readme.txt"), "");
 }
@@ -80,7 +80,7 @@ class BrokenReadmeTest : public ::testing::TestWithParam<broken_case> {};
 
 TEST_P(BrokenReadmeTest, StopsWithItsMessage) {
     archive_with_member(GetParam().member);
-    EXPECT_FATAL(extractreadme(), GetParam().message);
+    EXPECT_FATAL(extract_readme(), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Readme, UnwritableOutputIsAUserMessage) {
     archive_with_member(make_readme_member("x"));
     fs::create_directory("readme.txt");
-    EXPECT_FATAL(extractreadme(), "Maybe writeprotected files 1!");
+    EXPECT_FATAL(extract_readme(), "Maybe writeprotected files 1!");
 }
 
 TEST(Readme, MissingLooseMemberInDevelopmentMode) {
@@ -102,8 +102,8 @@ TEST(Readme, MissingLooseMemberInDevelopmentMode) {
     ASSERT_EQ(::chdir("game"), 0);
     write_file("message.inf", "");
     write_file("files.inf", "");
-    initqopen();
-    EXPECT_FATAL(extractreadme(), "Hiba 20!");
+    archive_init();
+    EXPECT_FATAL(extract_readme(), "Hiba 20!");
 }
 
 }  // namespace

@@ -44,12 +44,12 @@ TEST(Respack, PackListExtractAndRepackGiveTheSameArchive) {
     ASSERT_EQ(respack("pack copy second.res"), 0);
     EXPECT_EQ(read_file("second.res"), read_file("first.res"));
     // The game reads what the tool wrote.
-    initqopen_from("first.res");
-    std::FILE* f = qopen("LEVEL1.LEV", "rb");
+    archive_init_from("first.res");
+    std::FILE* f = archive_open("LEVEL1.LEV", "rb");
     char got[6] = {};
     ASSERT_EQ(std::fread(got, 1, 5, f), 5u);
     EXPECT_STREQ(got, "level");
-    qclose(f);
+    archive_close(f);
 }
 
 TEST(Respack, RefusesWhatThePackerCannotStore) {
@@ -78,7 +78,7 @@ TEST(Respack, ExtractRefusesMemberNamesThatAreNotPlain) {
     dir[16] = 4;
     dir[20] = 3608 & 0xff;
     dir[21] = 3608 >> 8;
-    titkosit(dir.data());
+    scramble_archive_directory(dir.data());
     std::string bytes("\1\0\0\0", 4);
     bytes += std::string(dir.begin(), dir.end());
     bytes += std::string("\xff\x90\x14\0", 4);  // 1347839

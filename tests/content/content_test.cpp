@@ -29,11 +29,11 @@ namespace {
 const std::string GAME = std::string(TORV_BINARY_DIR) + "/game";
 
 void open_archive() {
-    initqopen_from((GAME + "/torv.res").c_str());
+    archive_init_from((GAME + "/torv.res").c_str());
 }
 
 std::string member_text(const char* name) {
-    std::FILE* f = qopen(name, "rb");
+    std::FILE* f = archive_open(name, "rb");
     std::string text;
     int c;
     // The member's own length bounds the read; the handle reads on past it.
@@ -44,7 +44,7 @@ std::string member_text(const char* name) {
     }
     while (size-- > 0 && (c = std::fgetc(f)) != EOF)
         text.push_back(char(c));
-    qclose(f);
+    archive_close(f);
     return text;
 }
 
@@ -90,23 +90,23 @@ TEST(ContentArchive, DescriptionListHas55ShortLines) {
 
 TEST(ContentArchive, ReadmeComesOutAsWritten) {
     open_archive();
-    extractreadme();
+    extract_readme();
     EXPECT_EQ(torv_test::read_file("readme.txt"),
               torv_test::read_file(torv_test::source_path("assets/text/readme.txt")));
 }
 
 TEST(ContentMenu, PicturesHaveTheirSizesAndReservedColours) {
     open_archive();
-    pic8 intro("intro.pcx");
-    EXPECT_EQ(intro.getxsize(), 640);
-    EXPECT_EQ(intro.getysize(), 480);
-    EXPECT_EQ(gpixel(&intro, 0, 0), 254);  // the title picture lies on colour 254
-    pic8 tile1("szoveg1.pcx"), tile2("szoveg2.pcx");
-    EXPECT_EQ(tile1.getxsize(), tile2.getxsize());
-    EXPECT_EQ(tile1.getysize(), tile2.getysize());
+    picture intro("intro.pcx");
+    EXPECT_EQ(intro.get_xsize(), 640);
+    EXPECT_EQ(intro.get_ysize(), 480);
+    EXPECT_EQ(get_pixel(&intro, 0, 0), 254);  // the title picture lies on colour 254
+    picture tile1("szoveg1.pcx"), tile2("szoveg2.pcx");
+    EXPECT_EQ(tile1.get_xsize(), tile2.get_xsize());
+    EXPECT_EQ(tile1.get_ysize(), tile2.get_ysize());
 
     unsigned char pal[768];
-    pcxtopal("intro.pcx", pal);
+    read_pcx_palette("intro.pcx", pal);
     // Dialogs and buttons are pale, with black text and outlines readable.
     EXPECT_GT(sum6(pal, 4), 150);
     EXPECT_GT(sum6(pal, 8), 150);
@@ -116,57 +116,57 @@ TEST(ContentMenu, PicturesHaveTheirSizesAndReservedColours) {
     // The menu pictures share the title picture's palette.
     unsigned char pal2[768];
     for (const char* other : {"szoveg1.pcx", "szoveg2.pcx", "sisak.pcx"}) {
-        pcxtopal(other, pal2);
+        read_pcx_palette(other, pal2);
         EXPECT_EQ(0, std::memcmp(pal, pal2, 768)) << other;
     }
 }
 
 TEST(ContentMenu, HelmetStripCutsIntoEnoughFrames) {
     open_archive();
-    pic8 strip("sisak.pcx");
-    strip.flipvertical();
-    framelist frames(&strip, "sisak.pcx");
+    picture strip("sisak.pcx");
+    strip.flip_vertical();
+    frame_list frames(&strip, "sisak.pcx");
     EXPECT_GE(frames.count(), 26);
     // Frame 25 (shown when menus are still) has a helmet in it.
-    pic8* f = frames.get(25);
+    picture* f = frames.get(25);
     int opaque = 0;
     for (int y = 0; y < 40; y++)
         for (int x = 0; x < 40; x++)
-            opaque += gpixel(f, x, y) != gpixel(&strip, 0, 0);
+            opaque += get_pixel(f, x, y) != get_pixel(&strip, 0, 0);
     EXPECT_GT(opaque, 400);
 }
 
 TEST(ContentFonts, EveryPrintableCharacterAndTheWidestMenuLineFits) {
     open_archive();
-    abc8 menu("menu.abc");
-    abc8 small1("kisbetu1.abc");
-    abc8 small2("kisbetu2.abc");
+    font menu("menu.abc");
+    font regular_font("kisbetu1.abc");
+    font bold_font("kisbetu2.abc");
     for (int c = 33; c <= 126; c++) {
         EXPECT_NE(menu.glyph(c), nullptr) << char(c);
-        EXPECT_NE(small1.glyph(c), nullptr) << char(c);
-        ASSERT_NE(small2.glyph(c), nullptr) << char(c);
+        EXPECT_NE(regular_font.glyph(c), nullptr) << char(c);
+        ASSERT_NE(bold_font.glyph(c), nullptr) << char(c);
         // The editor measures kisbetu2 text with kisbetu1.
-        EXPECT_EQ(small1.glyph(c)->getxsize(), small2.glyph(c)->getxsize()) << char(c);
+        EXPECT_EQ(regular_font.glyph(c)->get_xsize(), bold_font.glyph(c)->get_xsize()) << char(c);
     }
     menu.set(2);
-    EXPECT_LE(menu.len("Cannot find the lev file that corresponds"), 640);
+    EXPECT_LE(menu.text_width("Cannot find the lev file that corresponds"), 640);
     // Capitals are large: the helmet marker is 41 pixels tall.
-    EXPECT_GE(menu.glyph('M')->getysize(), 18);
+    EXPECT_GE(menu.glyph('M')->get_ysize(), 18);
 }
 
 TEST(ContentFonts, SmallFontsDrawInColourZeroOnTheBaseline) {
     open_archive();
     for (const char* name : {"kisbetu1.abc", "kisbetu2.abc"}) {
-        abc8 font(name);
+        font font(name);
         font.set(1);
-        pic8 target(100, 40);
+        picture target(100, 40);
         target.fill(77);
         font.write(&target, 10, 25, "Hxg");
         std::set<int> colours;
         int below = 0, above = 0;
         for (int y = 0; y < 40; y++) {
             for (int x = 0; x < 100; x++) {
-                int c = gpixel(&target, x, y);
+                int c = get_pixel(&target, x, y);
                 colours.insert(c);
                 if (c != 77)
                     (y >= 25 ? below : above)++;
@@ -182,32 +182,32 @@ TEST(ContentSets, BothSetsLoadCompleteWithGrassAndTextures) {
     copy_sets_here();
     for (const char* name : {"default", "desert"}) {
         SCOPED_TRACE(name);
-        lgrfile set(name);
+        graphics_set set(name);
         EXPECT_GE(set.find_texture("ground"), 0);
         EXPECT_GE(set.find_texture("sky"), 0);
         EXPECT_EQ(set.has_grass_texture, 1);
-        EXPECT_GE(set.texturaszam, 7);  // ground, sky, qgrass and more of each kind
-        EXPECT_GE(set.kepszam, 12);
-        EXPECT_GE(set.maszkszam, 3);
+        EXPECT_GE(set.texture_count, 7);  // ground, sky, qgrass and more of each kind
+        EXPECT_GE(set.decoration_count, 12);
+        EXPECT_GE(set.mask_count, 3);
         EXPECT_GE(set.food_kinds, 3);
         int up = 0;
         for (int i = 0; i < set.grass_count; i++) {
-            EXPECT_GE(set.grass[i]->getysize(), 41);
+            EXPECT_GE(set.grass[i]->get_ysize(), 41);
             up += set.grass_up[i];
         }
         EXPECT_GT(up, 3);
         EXPECT_GT(set.grass_count - up, 3);
-        for (const mkepek& b : set.bikes) {
-            for (kiskep* k : {b.bike1, b.bike2, b.bike3, b.bike4, b.body, b.thigh, b.leg, b.wheel,
-                              b.susp1, b.susp2, b.forarm, b.up_arm, b.head}) {
+        for (const bike_pictures& b : set.bikes) {
+            for (sampled_picture* k : {b.bike1, b.bike2, b.bike3, b.bike4, b.body, b.thigh, b.leg,
+                                       b.wheel, b.susp1, b.susp2, b.forarm, b.up_arm, b.head}) {
                 ASSERT_NE(k, nullptr);
                 EXPECT_GT(k->xsize, 8);
             }
         }
         // The pieces' transparent colour is the set's reserved clear colour,
         // shared by every picture drawn over the play view.
-        EXPECT_EQ(set.bikes[0].bike1->atlatszo, 0);
-        EXPECT_EQ(set.bikes[0].wheel->atlatszo, 0);
+        EXPECT_EQ(set.bikes[0].bike1->transparent_colour, 0);
+        EXPECT_EQ(set.bikes[0].wheel->transparent_colour, 0);
         // The navigator tells the two bikes, food and killers apart.
         std::set<int> marks = {set.nav_bike1_colour, set.nav_bike2_colour, set.nav_food_colour,
                                set.nav_killer_colour[0], set.nav_object_colour[0]};
@@ -215,8 +215,8 @@ TEST(ContentSets, BothSetsLoadCompleteWithGrassAndTextures) {
         EXPECT_NE(set.nav_ground_row[0], set.nav_sky_row[0]);
         // Digits over the sky come out dark, over dark ground light.
         int sky = set.nav_sky_row[0];
-        EXPECT_LT(sum6(set.paltomb, set.idonegtomb[sky]), 20);
-        EXPECT_GT(sum6(set.paltomb, set.idonegtomb[0]), 170);
+        EXPECT_LT(sum6(set.palette_components, set.contrast_colours[sky]), 20);
+        EXPECT_GT(sum6(set.palette_components, set.contrast_colours[0]), 170);
     }
 }
 

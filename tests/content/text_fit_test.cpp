@@ -28,19 +28,21 @@ const std::string GAME = std::string(TORV_BINARY_DIR) + "/game";
 class SmallFonts : public ::testing::Test {
   protected:
     void SetUp() override {
-        initqopen_from((GAME + "/torv.res").c_str());
-        regular_ = std::make_unique<abc8>("kisbetu1.abc");
-        bold_ = std::make_unique<abc8>("kisbetu2.abc");
+        archive_init_from((GAME + "/torv.res").c_str());
+        regular_ = std::make_unique<font>("kisbetu1.abc");
+        bold_ = std::make_unique<font>("kisbetu2.abc");
         regular_->set(1);
         bold_->set(1);
     }
-    abc8& font(int which) { return which == 1 ? *regular_ : *bold_; }
+    font& small_font(int which) { return which == 1 ? *regular_ : *bold_; }
 
-    // Columns covered by a text written with its left end at x: abc8::len
+    // Columns covered by a text written with its left end at x: font::text_width
     // counts the spacing after the last glyph, which is not ink.
-    int last_column(int which, int x, const char* text) { return x + font(which).len(text) - 2; }
+    int last_column(int which, int x, const char* text) {
+        return x + small_font(which).text_width(text) - 2;
+    }
 
-    std::unique_ptr<abc8> regular_, bold_;
+    std::unique_ptr<font> regular_, bold_;
 };
 
 // A text written at a fixed x must end before the next thing drawn on its
@@ -149,35 +151,36 @@ const char* const LONG_DIALOG_LINES[] = {
 }  // namespace
 
 TEST_F(SmallFonts, EveryButtonLabelStaysInsideTheEditorColumn) {
-    font_kisbetu1 = regular_.get();
-    Buffsima = new pic8(640, 480);
-    drawframe();
+    small_font_1 = regular_.get();
+    screen_buffer = new picture(640, 480);
+    draw_editor_frame();
     int labelled_slots = 0;
-    for (int j = 0; j < button_count; j++) {
-        const int top = panel_height + button_height * j;
+    for (int j = 0; j < BUTTON_COUNT; j++) {
+        const int top = PANEL_HEIGHT + BUTTON_HEIGHT * j;
         int ink = 0;
-        for (int y = top + 1; y < top + button_height; y++) {
+        for (int y = top + 1; y < top + BUTTON_HEIGHT; y++) {
             // A clear column between every label and the frame line at 106,
             // and nothing of a label beyond it.
-            EXPECT_NE(gpixel(Buffsima, 105, y), COLOUR_FRAME) << "slot " << j << " row " << y;
+            EXPECT_NE(get_pixel(screen_buffer, 105, y), COLOUR_FRAME)
+                << "slot " << j << " row " << y;
             for (int x = 107; x < 200; x++) {
-                ASSERT_EQ(gpixel(Buffsima, x, y), COLOUR_SCREEN)
+                ASSERT_EQ(get_pixel(screen_buffer, x, y), COLOUR_SCREEN)
                     << "slot " << j << " spills over at " << x << "," << y;
             }
             for (int x = 5; x < 105; x++) {
-                ink += gpixel(Buffsima, x, y) == COLOUR_FRAME;
+                ink += get_pixel(screen_buffer, x, y) == COLOUR_FRAME;
             }
         }
         labelled_slots += ink > 20;
     }
-    EXPECT_EQ(labelled_slots, button_count - 1) << "every slot but the spacer has its label";
-    delete Buffsima;
-    Buffsima = nullptr;
-    font_kisbetu1 = nullptr;
+    EXPECT_EQ(labelled_slots, BUTTON_COUNT - 1) << "every slot but the spacer has its label";
+    delete screen_buffer;
+    screen_buffer = nullptr;
+    small_font_1 = nullptr;
 }
 
 TEST_F(SmallFonts, ToolHelpLinesFitTheTopPanel) {
-    for (int t = 0; t < tool_count; t++) {
+    for (int t = 0; t < TOOL_COUNT; t++) {
         EXPECT_LE(last_column(1, 10, tool_help_line(t)), 637) << tool_help_line(t);
     }
     const char* second_corner =
@@ -192,13 +195,13 @@ TEST_F(SmallFonts, TextsEndBeforeWhatFollowsThemOnTheLine) {
     }
     // The longest file name with its state still leaves the info panel
     // (from x 226) alone.
-    const int after_name = 41 + font(2).len("WWWWWWWW.LEV") + 3;
+    const int after_name = 41 + small_font(2).text_width("WWWWWWWW.LEV") + 3;
     EXPECT_LE(last_column(1, after_name, "(Unchanged)"), 224);
 }
 
 TEST_F(SmallFonts, CentredTextsStayInsideTheirBoxes) {
     for (const centred_text& t : CENTRED_TEXTS) {
-        const int left = t.centre - font(t.font).len(t.text) / 2;
+        const int left = t.centre - small_font(t.font).text_width(t.text) / 2;
         EXPECT_GE(left, t.x1 + 2) << t.text;
         EXPECT_LE(last_column(t.font, left, t.text), t.x2 - 2) << t.text;
     }
@@ -210,13 +213,14 @@ TEST_F(SmallFonts, EveryHelpPageAndLongMessageFitsTheScreenInADialog) {
     for (int p = 0; p < help_page_count; p++) {
         for (int i = 0; i < help_pages[p].line_count; i++) {
             const char* line = help_pages[p].lines[i];
-            EXPECT_LE(font(2).len(line) + 16, 636) << help_pages[p].button << ": " << line;
+            EXPECT_LE(small_font(2).text_width(line) + 16, 636)
+                << help_pages[p].button << ": " << line;
         }
         pages++;
     }
-    EXPECT_EQ(pages, button_count - 1);
+    EXPECT_EQ(pages, BUTTON_COUNT - 1);
     for (const char* line : LONG_DIALOG_LINES) {
-        EXPECT_LE(font(2).len(line) + 16, 636) << line;
+        EXPECT_LE(small_font(2).text_width(line) + 16, 636) << line;
     }
 }
 
@@ -227,23 +231,23 @@ TEST_F(SmallFonts, PictureAndTextureNamesFitTheListsAndFields) {
     }
     for (const char* name : {"default", "desert"}) {
         SCOPED_TRACE(name);
-        lgrfile set(name);
+        graphics_set set(name);
         // A list row: the name at 213, the default distance at 277.
-        for (int i = 0; i < set.kepszam; i++) {
-            EXPECT_LE(last_column(2, 213, set.kepek[i].nev), 275) << set.kepek[i].nev;
+        for (int i = 0; i < set.decoration_count; i++) {
+            EXPECT_LE(last_column(2, 213, set.decorations[i].name), 275) << set.decorations[i].name;
             // The info panel: "name (999)  G" from 60 within its 314 pixels.
-            std::string info = std::string(set.kepek[i].nev) + " (999)  G";
+            std::string info = std::string(set.decorations[i].name) + " (999)  G";
             EXPECT_LE(last_column(2, 60, info.c_str()), 313) << info;
         }
         // Textures: the list, the level properties fields (230 to 310) and
         // the info panel before "MASK:" at 126.
-        for (int i = 0; i < set.texturaszam; i++) {
-            EXPECT_LE(last_column(2, 213, set.texturak[i].nev), 275) << set.texturak[i].nev;
-            EXPECT_LE(last_column(2, 232, set.texturak[i].nev), 308) << set.texturak[i].nev;
-            EXPECT_LE(last_column(2, 60, set.texturak[i].nev), 124) << set.texturak[i].nev;
+        for (int i = 0; i < set.texture_count; i++) {
+            EXPECT_LE(last_column(2, 213, set.textures[i].name), 275) << set.textures[i].name;
+            EXPECT_LE(last_column(2, 232, set.textures[i].name), 308) << set.textures[i].name;
+            EXPECT_LE(last_column(2, 60, set.textures[i].name), 124) << set.textures[i].name;
         }
-        for (int i = 0; i < set.maszkszam; i++) {
-            EXPECT_LE(last_column(2, 282, set.maszkok[i].nev), 378) << set.maszkok[i].nev;
+        for (int i = 0; i < set.mask_count; i++) {
+            EXPECT_LE(last_column(2, 282, set.masks[i].name), 378) << set.masks[i].name;
         }
     }
 }

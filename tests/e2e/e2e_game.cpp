@@ -28,27 +28,27 @@ const std::string BUILD = TORV_BINARY_DIR;
 const char* const content_members[] = {"intro.pcx", "szoveg1.pcx",  "szoveg2.pcx",  "sisak.pcx",
                                        "menu.abc",  "kisbetu1.abc", "kisbetu2.abc", "kiment.leb"};
 
-std::unique_ptr<topol> make_level(level_kind kind, const char* title) {
-    auto level = std::make_unique<topol>();
-    for (kerek*& object : level->kerektomb) {
+std::unique_ptr<level> make_level(level_kind kind, const char* title) {
+    auto level = std::make_unique<::level>();
+    for (level_object*& object : level->objects) {
         delete object;
         object = nullptr;
     }
     // The front wheel starts at the start object and falls 0.2 units onto
     // whatever lies below it.
-    level->kerektomb[0] = new kerek(vekt2(0.0, 0.5), KEREK_START);
+    level->objects[0] = new level_object(vec2(0.0, 0.5), OBJECT_START);
     if (kind == level_kind::stand) {
-        level->kerektomb[1] = new kerek(vekt2(-20.0, 1.5), KEREK_EXIT);
+        level->objects[1] = new level_object(vec2(-20.0, 1.5), OBJECT_EXIT);
     } else {
-        level->kerektomb[1] =
-            new kerek(vekt2(0.0, 1.5), kind == level_kind::finish ? KEREK_EXIT : KEREK_KILLER);
+        level->objects[1] = new level_object(
+            vec2(0.0, 1.5), kind == level_kind::finish ? OBJECT_EXIT : OBJECT_KILLER);
     }
     if (kind == level_kind::death) {
         // Every level needs its exit.
-        level->kerektomb[2] = new kerek(vekt2(-20.0, 1.5), KEREK_EXIT);
+        level->objects[2] = new level_object(vec2(-20.0, 1.5), OBJECT_EXIT);
     }
     std::snprintf(level->level_name, sizeof level->level_name, "%s", title);
-    std::snprintf(level->lgr_name, sizeof level->lgr_name, "default");
+    std::snprintf(level->graphics_set_name, sizeof level->graphics_set_name, "default");
     return level;
 }
 
@@ -175,7 +175,7 @@ result run(const session& s, const std::vector<std::string>& arguments) {
 void write_state(const std::vector<const char*>& players, void (*change)(state&)) {
     state s;
     for (const char* name : players) {
-        jatekos& p = s.players[s.player_count++];
+        player_record& p = s.players[s.player_count++];
         std::snprintf(p.name, sizeof p.name, "%s", name);
     }
     std::snprintf(s.player_a, sizeof s.player_a, "%s", players.at(0));
@@ -192,7 +192,7 @@ state read_state() {
     return state("state.dat");
 }
 
-const jatekos* player(const state& s, const char* name) {
+const player_record* player(const state& s, const char* name) {
     for (int i = 0; i < s.player_count; ++i) {
         if (std::strcmp(s.players[i].name, name) == 0) {
             return &s.players[i];
@@ -211,12 +211,12 @@ std::vector<unsigned char> frame_pixels(const std::string& pcx_file) {
     if (!f) {
         return {};
     }
-    pic8 picture(pcx_file.c_str(), f);
+    picture picture(pcx_file.c_str(), f);
     std::fclose(f);
     std::vector<unsigned char> pixels;
-    for (int y = 0; y < picture.getysize(); ++y) {
-        const unsigned char* row = picture.getptr(y);
-        pixels.insert(pixels.end(), row, row + picture.getxsize());
+    for (int y = 0; y < picture.get_ysize(); ++y) {
+        const unsigned char* row = picture.row_pointer(y);
+        pixels.insert(pixels.end(), row, row + picture.get_xsize());
     }
     return pixels;
 }

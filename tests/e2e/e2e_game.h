@@ -79,7 +79,7 @@ void write_state(const std::vector<const char*>& players, void (*change)(state&)
 state read_state();
 
 // A player record by name, or null.
-const jatekos* player(const state& s, const char* name);
+const player_record* player(const state& s, const char* name);
 
 // Whether a PNG frame was written (non-empty) and how many distinct colours
 // its picture data holds at the least (read from the indexed pixels).

@@ -48,11 +48,11 @@ TEST(PlayLevel, FinishingLevelOneRaisesProgressAndPreselectsPlayNext) {
     const e2e::result r = e2e::run(s);
     EXPECT_EQ(r.exit_code, 0) << r.output;
     const state st = e2e::read_state();
-    const jatekos* alice = e2e::player(st, "alice");
+    const player_record* alice = e2e::player(st, "alice");
     ASSERT_TRUE(alice);
-    EXPECT_EQ(alice->sikerespalyakszama, 1);
+    EXPECT_EQ(alice->levels_completed, 1);
     EXPECT_EQ(alice->last_level, 1) << "the list preselects the next level";
-    const toplist& best = st.times[0].single;
+    const top_ten& best = st.times[0].single;
     ASSERT_EQ(best.count, 1);
     EXPECT_STREQ(best.name1[0], "alice");
     EXPECT_GT(best.time[0], 0);
@@ -70,8 +70,8 @@ TEST(PlayLevel, FinishingLevelOneRaisesProgressAndPreselectsPlayNext) {
 }
 
 void five_skips(state& s) {
-    jatekos& p = s.players[0];
-    p.sikerespalyakszama = 5;
+    player_record& p = s.players[0];
+    p.levels_completed = 5;
     p.last_level = 5;
     for (int i = 0; i < 5; ++i) {
         p.skipped[i] = 1;
@@ -97,9 +97,9 @@ TEST(PlayLevel, TheSixthSkipIsRefusedUntilASkippedLevelIsFinished) {
     const e2e::result r = e2e::run(s);
     EXPECT_EQ(r.exit_code, 0) << r.output;
     const state st = e2e::read_state();
-    const jatekos* alice = e2e::player(st, "alice");
+    const player_record* alice = e2e::player(st, "alice");
     ASSERT_TRUE(alice);
-    EXPECT_EQ(alice->sikerespalyakszama, 6);
+    EXPECT_EQ(alice->levels_completed, 6);
     EXPECT_EQ(alice->skipped[0], 0) << "finishing it cleared the flag";
     for (int i = 1; i <= 5; ++i) {
         EXPECT_EQ(alice->skipped[i], 1) << i;
@@ -121,7 +121,7 @@ void two_players(state& s) {
 void flag_tag(state& s) {
     s.single_play = 0;
     s.flag_tag = 1;
-    s.players[0].sikerespalyakszama = 5;
+    s.players[0].levels_completed = 5;
     s.players[0].last_level = 4;
 }
 
@@ -137,7 +137,7 @@ TEST(PlayLevel, TwoPlayersGoIntoTheMultiplayerTableAndRaiseNothing) {
     const e2e::result r = e2e::run(s);
     EXPECT_EQ(r.exit_code, 0) << r.output;
     const state st = e2e::read_state();
-    EXPECT_EQ(e2e::player(st, "alice")->sikerespalyakszama, 0);
+    EXPECT_EQ(e2e::player(st, "alice")->levels_completed, 0);
     EXPECT_EQ(st.times[0].single.count, 0);
     ASSERT_EQ(st.times[0].multi.count, 1);
     EXPECT_STREQ(st.times[0].multi.name1[0], "alice");

@@ -69,9 +69,9 @@ TEST(Replays, SavedRunIsWatchedFromTheAfterRunMenuAndTheReplayMenu) {
     EXPECT_EQ(files_in("rec"), 1) << "the hidden screen's name saved nothing";
     create_recorders();
     replay_level_path("rec/myrun123.rec");
-    EXPECT_STREQ(Prec_a->level_name(), "QWQUU001.LEV");
-    EXPECT_EQ(Multiplayer, 0);
-    EXPECT_GT(Prec_a->betoltve(), 10);
+    EXPECT_STREQ(recorder_a->level_name(), "QWQUU001.LEV");
+    EXPECT_EQ(replay_multiplayer, 0);
+    EXPECT_GT(recorder_a->sample_count(), 10);
     for (const char* shot :
          {"file_name.png", "replay_after_run.png", "hidden.png", "replay_menu.png",
           "replay_from_menu.png", "randomizer.png", "randomizer_later.png"}) {
@@ -100,9 +100,9 @@ TEST(Replays, MissingOrChangedLevelsAreRefused) {
     ASSERT_TRUE(fs::exists("rec/missing.rec"));
     // The external level keeps its best time in its own file.
     {
-        std::unique_ptr<topol> ext(topol::read_path("lev/ext.lev"));
-        ASSERT_EQ(ext->besttimes.single.count, 1);
-        EXPECT_STREQ(ext->besttimes.single.name1[0], "alice");
+        std::unique_ptr<level> ext(level::read_path("lev/ext.lev"));
+        ASSERT_EQ(ext->best_times_tables.single.count, 1);
+        EXPECT_STREQ(ext->best_times_tables.single.name1[0], "alice");
     }
     EXPECT_EQ(e2e::read_state().times[0].single.count, 0);
     // The level changes, the other one goes.
@@ -159,8 +159,8 @@ TEST(CommandLine, ALevelFileIsPlayedRightAfterThePlayerIsChosen) {
     quit_through_menu(s);
     e2e::result r = e2e::run(s, {"lev/cmd.lev"});
     ASSERT_EQ(r.exit_code, 0) << r.output;
-    std::unique_ptr<topol> level(topol::read_path("lev/cmd.lev"));
-    EXPECT_EQ(level->besttimes.single.count, 1);
+    std::unique_ptr<level> level(level::read_path("lev/cmd.lev"));
+    EXPECT_EQ(level->best_times_tables.single.count, 1);
     ASSERT_TRUE(fs::exists("rec/cmdrun.rec"));
     EXPECT_TRUE(e2e::png_written("cmd_after_run.png"));
     EXPECT_TRUE(e2e::png_written("cmd_main_menu.png"));
@@ -185,8 +185,8 @@ TEST(CommandLine, TheGameDirectoryMayBeNamedInFull) {
     const std::string full = fs::current_path().string() + "/lev/../lev/cmd.lev";
     const e2e::result r = e2e::run(s, {full});
     ASSERT_EQ(r.exit_code, 0) << r.output;
-    std::unique_ptr<topol> level(topol::read_path("lev/cmd.lev"));
-    EXPECT_EQ(level->besttimes.single.count, 1);
+    std::unique_ptr<level> level(level::read_path("lev/cmd.lev"));
+    EXPECT_EQ(level->best_times_tables.single.count, 1);
 }
 
 TEST(CommandLine, FilesOutsideTheGameDirectoriesAreRefused) {

@@ -47,7 +47,7 @@ TEST(FirstStart, AsksForANameThatBecomesBothPlayers) {
     EXPECT_STREQ(st.players[0].name, "alice");
     EXPECT_STREQ(st.player_a, "alice");
     EXPECT_STREQ(st.player_b, "alice");
-    EXPECT_EQ(st.players[0].sikerespalyakszama, 0);
+    EXPECT_EQ(st.players[0].levels_completed, 0);
     const std::string stats = read_file("stats.txt");
     EXPECT_NE(stats.find("Single player times:"), std::string::npos);
     EXPECT_NE(stats.find("09:00:00:00 alice"), std::string::npos) << stats;
@@ -69,19 +69,19 @@ void expect_exit_then_error_screen(const char* exit_shot, const char* error_shot
 }
 
 void best_times_of_a_friend(state& s) {
-    toplist& t = s.times[0].single;
+    top_ten& t = s.times[0].single;
     t.count = 2;
     t.time[0] = 400;
-    std::snprintf(t.name1[0], TOPLIST_NAME_SIZE, "dora");
+    std::snprintf(t.name1[0], TOP_TEN_NAME_SIZE, "dora");
     t.time[1] = 900;
-    std::snprintf(t.name1[1], TOPLIST_NAME_SIZE, "alice");
+    std::snprintf(t.name1[1], TOP_TEN_NAME_SIZE, "alice");
 }
 
 void my_best_times(state& s) {
-    toplist& t = s.times[0].single;
+    top_ten& t = s.times[0].single;
     t.count = 1;
     t.time[0] = 900;
-    std::snprintf(t.name1[0], TOPLIST_NAME_SIZE, "alice");
+    std::snprintf(t.name1[0], TOP_TEN_NAME_SIZE, "alice");
 }
 
 TEST(StartUp, MergeDatJoinsTheBestTimesAndStays) {
@@ -95,7 +95,7 @@ TEST(StartUp, MergeDatJoinsTheBestTimesAndStays) {
     const e2e::result r = e2e::run(s);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     const state st = e2e::read_state();
-    const toplist& t = st.times[0].single;
+    const top_ten& t = st.times[0].single;
     ASSERT_EQ(t.count, 2) << "alice's time is there once";
     EXPECT_EQ(t.time[0], 400);
     EXPECT_STREQ(t.name1[0], "dora");

@@ -103,9 +103,9 @@ void copy_game() {
 // (so that it is the newest one offered) and has it preselected in the list.
 void write_progress(int level) {
     state s;
-    jatekos& p = s.players[s.player_count++];
+    player_record& p = s.players[s.player_count++];
     std::snprintf(p.name, sizeof p.name, "%s", "rider");
-    p.sikerespalyakszama = level - 1;
+    p.levels_completed = level - 1;
     p.last_level = level - 1;
     std::snprintf(s.player_a, sizeof s.player_a, "%s", "rider");
     std::snprintf(s.player_b, sizeof s.player_b, "%s", "rider");
@@ -238,13 +238,13 @@ TEST_P(StoredRuns, FinishInTheGameInTheirRecordedTime) {
     const e2e::result r = e2e::run(s);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     const state st = e2e::read_state();
-    const toplist& best = st.times[level - 1].single;
+    const top_ten& best = st.times[level - 1].single;
     ASSERT_EQ(best.count, 1) << "level " << level << " was not finished";
     EXPECT_EQ(best.time[0], sol.finish) << "level " << level;
     EXPECT_STREQ(best.name1[0], "rider");
-    const jatekos* rider = e2e::player(st, "rider");
+    const player_record* rider = e2e::player(st, "rider");
     ASSERT_TRUE(rider);
-    EXPECT_EQ(rider->sikerespalyakszama, level) << "finishing the newest level passes it";
+    EXPECT_EQ(rider->levels_completed, level) << "finishing the newest level passes it";
     for (const char* shot : {"list.png", "run1.png", "run2.png", "run3.png", "after_run.png"}) {
         EXPECT_TRUE(e2e::png_written(shot)) << shot;
     }

@@ -31,18 +31,18 @@ void make_game() {
 // view the editor opens a new level with (the whole level fitted in).
 struct point {
     int sx, sy;
-    vekt2 at;
+    vec2 at;
 };
 
 point screen_point(double x, double y) {
-    topol fresh;
-    topol* kept = Ptop;
-    Ptop = &fresh;
+    level fresh;
+    level* kept = current_level;
+    current_level = &fresh;
     reset_view();
-    zoomfill();
-    point p{toscreen_x(x), toscreen_y(y), {0, 0}};
-    p.at = vekt2(toworld_x(p.sx), toworld_y(p.sy));
-    Ptop = kept;
+    zoom_fill();
+    point p{to_screen_x(x), to_screen_y(y), {0, 0}};
+    p.at = vec2(to_level_x(p.sx), to_level_y(p.sy));
+    current_level = kept;
     return p;
 }
 
@@ -52,13 +52,13 @@ std::string move_to(const point& p) {
 
 // A command or tool button of the editor's column.
 std::string button(int slot) {
-    const int y = panel_height + button_height * slot + button_height / 2;
+    const int y = PANEL_HEIGHT + BUTTON_HEIGHT * slot + BUTTON_HEIGHT / 2;
     return "mouse:50:" + std::to_string(y);
 }
 
-int count_type(const topol& level, int type) {
+int count_type(const level& level, int type) {
     int n = 0;
-    for (const kerek* k : level.kerektomb) {
+    for (const level_object* k : level.objects) {
         n += k && k->type == type ? 1 : 0;
     }
     return n;
@@ -75,9 +75,9 @@ TEST(WindowSession, EditorDrawsAndSavesALevel) {
         {"main_menu", {"enter"}},
         {"editor_row", {"down", "down", "down", "down", "down", "down"}},
         {"editor", {"enter"}, 1.0},
-        {"food_tool", {button(first_tool_button + TOOL_CREATE_FOOD), "click:left"}},
+        {"food_tool", {button(FIRST_TOOL_BUTTON + TOOL_CREATE_FOOD), "click:left"}},
         {"food_made", {move_to(food), "click:left"}},
-        {"vertex_tool", {button(first_tool_button + TOOL_CREATE_VERTEX), "click:left"}},
+        {"vertex_tool", {button(FIRST_TOOL_BUTTON + TOOL_CREATE_VERTEX), "click:left"}},
         {"first_point", {move_to(a), "click:left"}},
         {"second_point", {move_to(b), "click:left"}},
         {"third_point", {move_to(c), "click:left"}},
@@ -120,26 +120,26 @@ TEST(WindowSession, EditorDrawsAndSavesALevel) {
     }
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(same_name(files[0], "mylev.lev")) << files[0];
-    std::unique_ptr<topol> level(topol::read_path("lev/" + files[0]));
-    EXPECT_EQ(count_type(*level, KEREK_FOOD), 1);
-    EXPECT_EQ(count_type(*level, KEREK_EXIT), 1);
-    EXPECT_EQ(count_type(*level, KEREK_START), 1);
+    std::unique_ptr<level> level(level::read_path("lev/" + files[0]));
+    EXPECT_EQ(count_type(*level, OBJECT_FOOD), 1);
+    EXPECT_EQ(count_type(*level, OBJECT_EXIT), 1);
+    EXPECT_EQ(count_type(*level, OBJECT_START), 1);
     const double tolerance = 1e-6;
-    for (const kerek* k : level->kerektomb) {
-        if (k && k->type == KEREK_FOOD) {
+    for (const level_object* k : level->objects) {
+        if (k && k->type == OBJECT_FOOD) {
             EXPECT_NEAR(k->pos.x, food.at.x, tolerance);
             EXPECT_NEAR(k->pos.y, food.at.y, tolerance);
         }
     }
-    std::vector<const gyuru*> polygons;
-    for (const gyuru* g : level->polygons) {
+    std::vector<const polygon*> polygons;
+    for (const polygon* g : level->polygons) {
         if (g) {
             polygons.push_back(g);
         }
     }
     ASSERT_EQ(polygons.size(), 2u);
-    const gyuru* triangle = polygons[0]->pontszam == 3 ? polygons[0] : polygons[1];
-    ASSERT_EQ(triangle->pontszam, 3);
+    const polygon* triangle = polygons[0]->vertex_count == 3 ? polygons[0] : polygons[1];
+    ASSERT_EQ(triangle->vertex_count, 3);
     for (const point& p : {a, b, c}) {
         bool found = false;
         for (int i = 0; i < 3; ++i) {

@@ -176,18 +176,18 @@ rgb_picture read_pcx_as_shown(const std::string& file) {
     if (!f) {
         return {};
     }
-    pic8 picture(file.c_str(), f);
+    picture picture(file.c_str(), f);
     unsigned char palette[768];
     const bool have_palette = std::fseek(f, -768, SEEK_END) == 0 &&
                               std::fread(palette, 1, sizeof palette, f) == sizeof palette;
     std::fclose(f);
-    if (!have_palette || picture.getxsize() != WIDTH || picture.getysize() != HEIGHT) {
+    if (!have_palette || picture.get_xsize() != WIDTH || picture.get_ysize() != HEIGHT) {
         return {};
     }
     rgb_picture out;
     out.rgb.reserve(static_cast<std::size_t>(WIDTH) * HEIGHT * 3);
     for (int y = 0; y < HEIGHT; ++y) {
-        const unsigned char* row = picture.getptr(y);
+        const unsigned char* row = picture.row_pointer(y);
         for (int x = 0; x < WIDTH; ++x) {
             for (int c = 0; c < 3; ++c) {
                 // PCX keeps the 6-bit components shifted up by two.

@@ -34,16 +34,16 @@ constexpr int GLYPH_HEIGHT = 10;
 // A font with a 6x10 block for every printable character, drawn so that the
 // reference line is the row below the glyph.
 void make_test_font() {
-    std::vector<std::unique_ptr<pic8>> pictures;
-    std::vector<abc8_glyph> glyphs;
+    std::vector<std::unique_ptr<picture>> pictures;
+    std::vector<font_file_glyph> glyphs;
     for (int c = 33; c < 127; ++c) {
-        auto p = std::make_unique<pic8>(GLYPH_WIDTH, GLYPH_HEIGHT);
+        auto p = std::make_unique<picture>(GLYPH_WIDTH, GLYPH_HEIGHT);
         p->fill(INK);
-        p->makesprite(0);
+        p->make_sprite(0);
         glyphs.push_back({static_cast<unsigned char>(c), -GLYPH_HEIGHT, p.get()});
         pictures.push_back(std::move(p));
     }
-    abc8_save("../files/kisbetu2.abc", glyphs);
+    write_font_file("../files/kisbetu2.abc", glyphs);
 }
 
 // Text width in the test font with spacing 1.
@@ -55,7 +55,7 @@ int width_of(const std::string& s) {
     return w;
 }
 
-// The screen, Buffsima, the font and a headless backend playing the script.
+// The screen, screen_buffer, the font and a headless backend playing the script.
 class DialogTest : public ::testing::Test {
   protected:
     void start(const std::string& script_text = "") {
@@ -64,30 +64,30 @@ class DialogTest : public ::testing::Test {
         ASSERT_EQ(::chdir("game"), 0);
         write_file("message.inf", "");
         write_file("files.inf", "");
-        initqopen();
+        archive_init();
         make_test_font();
         script s;
         std::string error;
         ASSERT_TRUE(parse_script(script_text, "test", s, error)) << error;
         backend_ = std::make_unique<headless_backend>(s, save_frame);
         set_backend(backend_.get());
-        setmode8_l(4);
-        mk_init();
+        set_graphics_mode(4);
+        keyboard_init();
         mouse_init(640, 480);
-        font_kisbetu2 = new abc8("kisbetu2.abc");
-        font_kisbetu2->set(1);
-        Buffsima = new pic8(640, 480);
-        Buffsima->fill(1);
+        small_font_2 = new font("kisbetu2.abc");
+        small_font_2->set(1);
+        screen_buffer = new picture(640, 480);
+        screen_buffer->fill(1);
     }
     void TearDown() override {
         set_backend(nullptr);
-        delete Buffsima;
-        Buffsima = nullptr;
-        delete font_kisbetu2;
-        font_kisbetu2 = nullptr;
+        delete screen_buffer;
+        screen_buffer = nullptr;
+        delete small_font_2;
+        small_font_2 = nullptr;
     }
     static unsigned char screen(int x, int y) { return video_memory()[y * 640 + x]; }
-    static unsigned char buffer(int x, int y) { return gpixel(Buffsima, x, y); }
+    static unsigned char buffer(int x, int y) { return get_pixel(screen_buffer, x, y); }
 
     // Saves the screen as PNG for looking at (kept with TORV_KEEP_TEST_DIRS).
     static void save_screen(const std::string& name) {
@@ -192,7 +192,7 @@ TEST_F(DialogTest, TypedAheadKeysAnswer) {
     EXPECT_EQ(dialog("Go?", "GOMBOK", "No", "Yes"), 1);
 }
 
-TEST_F(DialogTest, VisszaterDrawsTheBoxAndReturnsAtOnce) {
+TEST_F(DialogTest, ReturnAtOnceDrawsTheBoxAndReturns) {
     start();
     EXPECT_EQ(dialog("Checking Topology, please wait!", "GOMBOK", "visszaTER"), 0);
     // One line: 70 high, centred; width of the text + 16, no button.
@@ -207,11 +207,11 @@ TEST_F(DialogTest, VisszaterDrawsTheBoxAndReturnsAtOnce) {
     // The text: glyphs end on the row above the reference line y1 + 22.
     EXPECT_EQ(buffer(320 - width_of("Checking Topology, please wait!") / 2, 226), INK);
     EXPECT_EQ(buffer(320 - width_of("Checking Topology, please wait!") / 2, 227), 4);
-    EXPECT_EQ(Egerkint, 0);
+    EXPECT_EQ(cursor_shown, 0);
     save_screen("visszater.png");
 }
 
-TEST_F(DialogTest, GombokOnlyInCapitalsIsTheKeyword) {
+TEST_F(DialogTest, ButtonsKeywordCountsOnlyInCapitals) {
     start("at 0.2 press enter");
     EXPECT_EQ(dialog("Message", "gombok", "Yes", "No"), 0);
     // Four message lines and the OK button: 130 high.
@@ -265,8 +265,8 @@ TEST_F(DialogTest, OutsideTheEditorTheCursorStartsAtTheCentre) {
     EXPECT_EQ(shown[240 * 640 + 324], 4 + 128);
     EXPECT_EQ(shown[236 * 640 + 320], 4 + 128);
     EXPECT_EQ(shown[241 * 640 + 321], 4);
-    // Afterwards it is gone from Buffsima and the screen.
-    EXPECT_EQ(Egerkint, 0);
+    // Afterwards it is gone from screen_buffer and the screen.
+    EXPECT_EQ(cursor_shown, 0);
     EXPECT_EQ(buffer(320, 240), 4);
     EXPECT_EQ(screen(320, 240), 4);
     EXPECT_EQ(redraw_all, 1);
@@ -280,7 +280,7 @@ TEST_F(DialogTest, OutsideTheEditorTheCursorFollowsTheMouseAndIsGoneAfterwards) 
     const std::vector<unsigned char>& shown = backend_->last_frame();
     EXPECT_EQ(shown[50 * 640 + 100], 1 + 128);
     EXPECT_EQ(shown[240 * 640 + 320], 4);
-    EXPECT_EQ(Egerkint, 0);
+    EXPECT_EQ(cursor_shown, 0);
     EXPECT_EQ(cursor_x, 100);
     EXPECT_EQ(cursor_y, 50);
     EXPECT_EQ(buffer(100, 50), 1);
@@ -294,10 +294,10 @@ TEST_F(DialogTest, InsideTheEditorTheCursorStaysWhereTheMouseLeftIt) {
     editor_active = 1;
     cursor_x = 50;
     cursor_y = 60;
-    pop();
+    show_cursor();
     EXPECT_EQ(buffer(50, 60), 1 + 128);
     EXPECT_EQ(dialog(one_line), 0);
-    EXPECT_EQ(Egerkint, 1);
+    EXPECT_EQ(cursor_shown, 1);
     EXPECT_EQ(cursor_x, 330);
     EXPECT_EQ(cursor_y, 262);
     // The old place is restored, the cross drawn at the click.
@@ -314,7 +314,7 @@ TEST_F(DialogTest, CursorCrossShapes) {
     start();
     cursor_x = 10;
     cursor_y = 10;
-    pop();
+    show_cursor();
     int inverted = 0;
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 30; ++x) {
@@ -325,23 +325,23 @@ TEST_F(DialogTest, CursorCrossShapes) {
     EXPECT_EQ(buffer(14, 10), 129);
     EXPECT_EQ(buffer(10, 6), 129);
     EXPECT_EQ(buffer(11, 11), 1);
-    push();
+    hide_cursor();
     cursor_diagonal = 1;
-    pop();
+    show_cursor();
     EXPECT_EQ(buffer(14, 14), 129);
     EXPECT_EQ(buffer(6, 14), 129);
     EXPECT_EQ(buffer(10, 10), 129);
     EXPECT_EQ(buffer(14, 10), 1);
-    push();
+    hide_cursor();
     cursor_diagonal = 0;
     // At the screen's corner the cross is clipped, not wrapped.
     cursor_x = 0;
     cursor_y = 0;
-    pop();
+    show_cursor();
     EXPECT_EQ(buffer(0, 0), 129);
     EXPECT_EQ(buffer(639, 0), 1);
     EXPECT_EQ(buffer(0, 479), 1);
-    push();
+    hide_cursor();
     EXPECT_EQ(buffer(0, 0), 1);
 }
 
@@ -350,83 +350,83 @@ TEST_F(DialogTest, Checks) {
     EXPECT_FATAL(dialog("Message", "GOMBOK"), "dialog-ban gombszam <= 0!");
     EXPECT_FATAL(dialog("GOMBOK", "Yes"), "iuofrf");
     EXPECT_FATAL(dialog("Message", "GOMBOK", "A", "B", "C", "D"), "uofiufriufr");
-    Egerkint = 0;
-    EXPECT_FATAL(push(), "push-ban !Egerkint!");
-    pop();
-    EXPECT_FATAL(pop(), "pop-ban Egerkint!");
+    cursor_shown = 0;
+    EXPECT_FATAL(hide_cursor(), "push-ban !Egerkint!");
+    show_cursor();
+    EXPECT_FATAL(show_cursor(), "pop-ban Egerkint!");
 }
 
-TEST_F(DialogTest, DrawboxAndFields) {
+TEST_F(DialogTest, DrawBoxAndFields) {
     start();
-    pic8 pic(60, 40);
+    picture pic(60, 40);
     pic.fill(1);
-    drawbox(&pic, rect{5, 6, 50, 30}, 7, 2);
-    EXPECT_EQ(gpixel(&pic, 5, 6), 2);
-    EXPECT_EQ(gpixel(&pic, 50, 30), 2);
-    EXPECT_EQ(gpixel(&pic, 5, 20), 2);
-    EXPECT_EQ(gpixel(&pic, 30, 6), 2);
-    EXPECT_EQ(gpixel(&pic, 6, 7), 7);
-    EXPECT_EQ(gpixel(&pic, 51, 30), 1);
+    draw_box(&pic, rect{5, 6, 50, 30}, 7, 2);
+    EXPECT_EQ(get_pixel(&pic, 5, 6), 2);
+    EXPECT_EQ(get_pixel(&pic, 50, 30), 2);
+    EXPECT_EQ(get_pixel(&pic, 5, 20), 2);
+    EXPECT_EQ(get_pixel(&pic, 30, 6), 2);
+    EXPECT_EQ(get_pixel(&pic, 6, 7), 7);
+    EXPECT_EQ(get_pixel(&pic, 51, 30), 1);
 
     // "ab" is 14 wide; centred on xm = 27 from x 20, reference line ym + 5 = 23.
-    drawfield(&pic, rect{5, 6, 50, 30}, 3, "ab", 0);
-    EXPECT_EQ(gpixel(&pic, 5, 6), 2) << "the outline is left alone";
-    EXPECT_EQ(gpixel(&pic, 6, 7), 3);
-    EXPECT_EQ(gpixel(&pic, 20, 22), INK);
-    EXPECT_EQ(gpixel(&pic, 19, 22), 3);
-    EXPECT_EQ(gpixel(&pic, 20, 23), 3);
-    EXPECT_EQ(gpixel(&pic, 20, 13), INK);
-    EXPECT_EQ(gpixel(&pic, 20, 12), 3);
+    draw_field(&pic, rect{5, 6, 50, 30}, 3, "ab", 0);
+    EXPECT_EQ(get_pixel(&pic, 5, 6), 2) << "the outline is left alone";
+    EXPECT_EQ(get_pixel(&pic, 6, 7), 3);
+    EXPECT_EQ(get_pixel(&pic, 20, 22), INK);
+    EXPECT_EQ(get_pixel(&pic, 19, 22), 3);
+    EXPECT_EQ(get_pixel(&pic, 20, 23), 3);
+    EXPECT_EQ(get_pixel(&pic, 20, 13), INK);
+    EXPECT_EQ(get_pixel(&pic, 20, 12), 3);
 
     // With the cursor: text from 27 - 7 - 3 = 17, underline 17+14+1 .. +5 on row 22.
-    drawfield(&pic, rect{5, 6, 50, 30}, 3, "ab", 1);
-    EXPECT_EQ(gpixel(&pic, 17, 22), INK);
-    EXPECT_EQ(gpixel(&pic, 16, 22), 3);
+    draw_field(&pic, rect{5, 6, 50, 30}, 3, "ab", 1);
+    EXPECT_EQ(get_pixel(&pic, 17, 22), INK);
+    EXPECT_EQ(get_pixel(&pic, 16, 22), 3);
     for (int x = 32; x <= 37; ++x) {
-        EXPECT_EQ(gpixel(&pic, x, 22), 0) << x;
+        EXPECT_EQ(get_pixel(&pic, x, 22), 0) << x;
     }
-    EXPECT_EQ(gpixel(&pic, 38, 22), 3);
+    EXPECT_EQ(get_pixel(&pic, 38, 22), 3);
 
-    drawfield_left(&pic, rect{5, 6, 50, 30}, 3, "ab");
-    EXPECT_EQ(gpixel(&pic, 7, 22), INK);
-    EXPECT_EQ(gpixel(&pic, 6, 22), 3);
+    draw_field_left(&pic, rect{5, 6, 50, 30}, 3, "ab");
+    EXPECT_EQ(get_pixel(&pic, 7, 22), INK);
+    EXPECT_EQ(get_pixel(&pic, 6, 22), 3);
 }
 
 TEST_F(DialogTest, ArrowIsTwoParallelStrokes) {
     start();
-    pic8 down(101, 41);
-    drawarrow(&down, rect{0, 0, 100, 40}, 9, 0);
+    picture down(101, 41);
+    draw_arrow(&down, rect{0, 0, 100, 40}, 9, 0);
     // xl 16, xr 84, xm 50, yt 5, yb 32.
     for (auto [x, y] : {std::pair{16, 5}, std::pair{16, 8}, std::pair{84, 5}, std::pair{84, 8},
                         std::pair{50, 32}, std::pair{50, 35}}) {
-        EXPECT_EQ(gpixel(&down, x, y), 9) << x << "," << y;
+        EXPECT_EQ(get_pixel(&down, x, y), 9) << x << "," << y;
     }
-    EXPECT_EQ(gpixel(&down, 16, 6), 0);
-    EXPECT_EQ(gpixel(&down, 15, 5), 0);
-    pic8 up(101, 41);
-    drawarrow(&up, rect{0, 0, 100, 40}, 9, 1);
+    EXPECT_EQ(get_pixel(&down, 16, 6), 0);
+    EXPECT_EQ(get_pixel(&down, 15, 5), 0);
+    picture up(101, 41);
+    draw_arrow(&up, rect{0, 0, 100, 40}, 9, 1);
     for (auto [x, y] : {std::pair{16, 35}, std::pair{16, 32}, std::pair{84, 35}, std::pair{50, 8},
                         std::pair{50, 5}}) {
-        EXPECT_EQ(gpixel(&up, x, y), 9) << x << "," << y;
+        EXPECT_EQ(get_pixel(&up, x, y), 9) << x << "," << y;
     }
     // A button narrower than the margins draws without dividing by zero.
-    pic8 narrow(40, 20);
-    drawarrow(&narrow, rect{0, 0, 32, 19}, 9, 0);
-    EXPECT_EQ(gpixel(&narrow, 16, 5), 9);
+    picture narrow(40, 20);
+    draw_arrow(&narrow, rect{0, 0, 32, 19}, 9, 0);
+    EXPECT_EQ(get_pixel(&narrow, 16, 5), 9);
 }
 
-TEST(DialogKit, Inrect) {
+TEST(DialogKit, InRect) {
     const rect r{10, 20, 30, 40};
     struct {
         int x, y, inside;
     } cases[] = {{10, 20, 1}, {30, 40, 1}, {20, 30, 1}, {9, 30, 0},
                  {31, 30, 0}, {20, 19, 0}, {20, 41, 0}};
     for (auto c : cases) {
-        EXPECT_EQ(inrect(c.x, c.y, r), c.inside) << c.x << "," << c.y;
+        EXPECT_EQ(in_rect(c.x, c.y, r), c.inside) << c.x << "," << c.y;
     }
 }
 
-TEST(DialogKit, Clampscroll) {
+TEST(DialogKit, ClampScroll) {
     struct {
         int selected, first, count, visible, want_selected, want_first;
     } cases[] = {
@@ -435,7 +435,7 @@ TEST(DialogKit, Clampscroll) {
     };
     for (auto c : cases) {
         int s = c.selected, f = c.first;
-        clampscroll(s, f, c.count, c.visible);
+        clamp_scroll(s, f, c.count, c.visible);
         EXPECT_EQ(s, c.want_selected) << c.selected;
         EXPECT_EQ(f, c.want_first) << c.selected;
     }

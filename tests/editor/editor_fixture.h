@@ -1,6 +1,6 @@
 #pragma once
 // Shared set-up of the editor tests: a headless screen playing a script,
-// Buffsima and the screen filled with a known pattern, a block font for
+// screen_buffer and the screen filled with a known pattern, a block font for
 // dialogs, and small levels built in memory.
 
 #include <gtest/gtest.h>
@@ -38,42 +38,43 @@ inline unsigned char base_colour(int x, int y) {
 
 // A font with a 6x10 block for every printable character.
 inline void make_block_font(const std::string& path) {
-    std::vector<std::unique_ptr<pic8>> pictures;
-    std::vector<abc8_glyph> glyphs;
+    std::vector<std::unique_ptr<picture>> pictures;
+    std::vector<font_file_glyph> glyphs;
     for (int c = 33; c < 127; ++c) {
-        auto p = std::make_unique<pic8>(6, 10);
+        auto p = std::make_unique<picture>(6, 10);
         p->fill(15);
-        p->makesprite(0);
+        p->make_sprite(0);
         glyphs.push_back({static_cast<unsigned char>(c), -10, p.get()});
         pictures.push_back(std::move(p));
     }
-    abc8_save(path.c_str(), glyphs);
+    write_font_file(path.c_str(), glyphs);
 }
 
 // A level of the given polygons (vertex lists), with an exit and a start
 // object at the given places.
-inline std::unique_ptr<topol> make_level(const std::vector<std::vector<vekt2>>& polygons,
-                                         vekt2 exit_pos = vekt2(0, 0),
-                                         vekt2 start_pos = vekt2(0.5, 0)) {
-    auto level = std::make_unique<topol>();
-    for (gyuru*& g : level->polygons) {
+inline std::unique_ptr<level> make_level(const std::vector<std::vector<vec2>>& polygons,
+                                         vec2 exit_pos = vec2(0, 0),
+                                         vec2 start_pos = vec2(0.5, 0)) {
+    auto level = std::make_unique<::level>();
+    for (polygon*& g : level->polygons) {
         delete g;
         g = nullptr;
     }
     for (std::size_t i = 0; i < polygons.size(); ++i) {
-        level->polygons[i] = new gyuru(polygons[i].data(), static_cast<int>(polygons[i].size()), 0);
+        level->polygons[i] =
+            new polygon(polygons[i].data(), static_cast<int>(polygons[i].size()), 0);
     }
-    level->kerektomb[0]->pos = exit_pos;
-    level->kerektomb[1]->pos = start_pos;
+    level->objects[0]->pos = exit_pos;
+    level->objects[1]->pos = start_pos;
     return level;
 }
 
 // An axis-parallel rectangle, clockwise on the screen.
-inline std::vector<vekt2> box(double x1, double y1, double x2, double y2) {
+inline std::vector<vec2> box(double x1, double y1, double x2, double y2) {
     return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
 }
 
-// The screen and Buffsima of the editor on the headless backend.
+// The screen and screen_buffer of the editor on the headless backend.
 class ScreenTest : public ::testing::Test {
   protected:
     void start(const std::string& script_text = "") {
@@ -83,25 +84,25 @@ class ScreenTest : public ::testing::Test {
         ASSERT_EQ(::chdir("game"), 0);
         torv_test::write_file("message.inf", "");
         torv_test::write_file("files.inf", "");
-        initqopen();
+        archive_init();
         make_block_font("../files/kisbetu2.abc");
         script s;
         std::string error;
         ASSERT_TRUE(parse_script(script_text, "test", s, error)) << error;
         backend_ = std::make_unique<headless_backend>(s, save_frame);
         set_backend(backend_.get());
-        setmode8_l(4);
-        mk_init();
+        set_graphics_mode(4);
+        keyboard_init();
         mouse_init(640, 480);
-        font_kisbetu2 = new abc8("kisbetu2.abc");
-        font_kisbetu2->set(1);
-        Buffsima = new pic8(640, 480);
+        small_font_2 = new font("kisbetu2.abc");
+        small_font_2->set(1);
+        screen_buffer = new picture(640, 480);
         for (int y = 0; y < 480; ++y) {
             for (int x = 0; x < 640; ++x) {
-                Buffsima->ppixel(x, y, base_colour(x, y));
+                screen_buffer->put_pixel(x, y, base_colour(x, y));
             }
         }
-        blttoscreen(Buffsima);
+        blit_to_screen(screen_buffer);
         reset_view();
         buffer_only = 0;
         view_polygons = view_grass = view_pictures = 1;
@@ -110,16 +111,16 @@ class ScreenTest : public ::testing::Test {
         if (backend_) {
             set_backend(nullptr);
         }
-        delete Buffsima;
-        Buffsima = nullptr;
-        delete font_kisbetu2;
-        font_kisbetu2 = nullptr;
-        Ptop = nullptr;
+        delete screen_buffer;
+        screen_buffer = nullptr;
+        delete small_font_2;
+        small_font_2 = nullptr;
+        current_level = nullptr;
     }
     static unsigned char screen(int x, int y) { return video_memory()[y * 640 + x]; }
-    static unsigned char buffer(int x, int y) { return gpixel(Buffsima, x, y); }
+    static unsigned char buffer(int x, int y) { return get_pixel(screen_buffer, x, y); }
 
-    // Pixels of Buffsima that differ from the pattern.
+    // Pixels of screen_buffer that differ from the pattern.
     static std::vector<std::pair<int, int>> changed_pixels() {
         std::vector<std::pair<int, int>> out;
         for (int y = 0; y < 480; ++y) {
@@ -132,7 +133,7 @@ class ScreenTest : public ::testing::Test {
         return out;
     }
 
-    // Saves Buffsima as PNG for looking at: the pattern dark grey, toggled
+    // Saves screen_buffer as PNG for looking at: the pattern dark grey, toggled
     // pixels white.
     static void save_buffer_png(const std::string& name) {
         unsigned char palette[768];

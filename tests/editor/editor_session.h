@@ -55,7 +55,7 @@ inline std::string shot_dir() {
 
 // The centre of button slot j of the column.
 inline int slot_y(int j) {
-    return panel_height + button_height * j + button_height / 2;
+    return PANEL_HEIGHT + BUTTON_HEIGHT * j + BUTTON_HEIGHT / 2;
 }
 constexpr int BUTTON_X = 50;
 
@@ -107,15 +107,15 @@ class script_writer {
 
 // The view the editor gets for a level (its Zoom Fill).
 struct view_of {
-    explicit view_of(topol* level) {
-        topol* kept = Ptop;
-        Ptop = level;
+    explicit view_of(level* level) {
+        ::level* kept = current_level;
+        current_level = level;
         reset_view();
-        zoomfill();
-        Ptop = kept;
+        zoom_fill();
+        current_level = kept;
     }
-    static int sx(double x) { return toscreen_x(x); }
-    static int sy(double y) { return toscreen_y(y); }
+    static int sx(double x) { return to_screen_x(x); }
+    static int sy(double y) { return to_screen_y(y); }
 };
 
 class EditorSession : public ::testing::Test {
@@ -128,22 +128,22 @@ class EditorSession : public ::testing::Test {
         for (const char* f : {"default.lgr", "desert.lgr", "lgrlist.txt"}) {
             fs::copy_file(game_dir() + "/lgr/" + f, std::string("lgr/") + f);
         }
-        initqopen();
-        font_kisbetu1 = new abc8("kisbetu1.abc");
-        font_kisbetu1->set(1);
-        font_kisbetu2 = new abc8("kisbetu2.abc");
-        font_kisbetu2->set(1);
-        font_menu = new abc8("menu.abc");
-        font_menu->set(2);
-        Pstate = new state();
+        archive_init();
+        small_font_1 = new font("kisbetu1.abc");
+        small_font_1->set(1);
+        small_font_2 = new font("kisbetu2.abc");
+        small_font_2->set(1);
+        menu_font = new font("menu.abc");
+        menu_font->set(2);
+        persistent_state = new state();
         reset_view();
         view_polygons = view_grass = view_pictures = 1;
     }
 
     void TearDown() override {
         set_backend(nullptr);
-        delete Ptop;
-        Ptop = nullptr;
+        delete current_level;
+        current_level = nullptr;
     }
 
     // Plays the script into editor_main; the script must leave the editor.
@@ -153,22 +153,22 @@ class EditorSession : public ::testing::Test {
         ASSERT_TRUE(parse_script(w.text(), "session", s, error)) << error;
         backend_ = std::make_unique<headless_backend>(s, save_frame);
         set_backend(backend_.get());
-        setmode8_l(4);
-        mk_init();
+        set_graphics_mode(4);
+        keyboard_init();
         mouse_init(640, 480);
-        if (!Buffsima) {
-            Buffsima = new pic8(640, 480);
-            menu_working_copy = new pic8(640, 480);
+        if (!screen_buffer) {
+            screen_buffer = new picture(640, 480);
+            menu_working_copy = new picture(640, 480);
         }
         editor_main();
     }
 
     // Writes a level into lev\ (the current graphics set must be loaded when
     // it has pictures).
-    static void write_level_file(topol& level, const char* name) { level.save(name); }
+    static void write_level_file(level& level, const char* name) { level.save(name); }
 
-    static std::unique_ptr<topol> read_level(const char* name) {
-        return std::unique_ptr<topol>(new topol(name));
+    static std::unique_ptr<level> read_level(const char* name) {
+        return std::unique_ptr<level>(new level(name));
     }
 
     // The last frame shown, as indices.
@@ -184,8 +184,8 @@ inline double pixel() {
 
 // Whether the polygon has exactly these vertices in this cyclic order,
 // either way round (saving may turn a polygon), each within tolerance.
-inline bool same_cycle(const gyuru* g, const std::vector<vekt2>& expected, double tolerance) {
-    const int n = g->pontszam;
+inline bool same_cycle(const polygon* g, const std::vector<vec2>& expected, double tolerance) {
+    const int n = g->vertex_count;
     if (n != static_cast<int>(expected.size())) {
         return false;
     }
@@ -193,7 +193,7 @@ inline bool same_cycle(const gyuru* g, const std::vector<vekt2>& expected, doubl
         for (int start = 0; start < n; ++start) {
             bool all = true;
             for (int i = 0; i < n && all; ++i) {
-                const vekt2& p = g->points[((start + direction * i) % n + n) % n];
+                const vec2& p = g->points[((start + direction * i) % n + n) % n];
                 all = std::fabs(p.x - expected[i].x) <= tolerance &&
                       std::fabs(p.y - expected[i].y) <= tolerance;
             }

@@ -12,17 +12,17 @@ namespace {
 
 using namespace editor_session;
 
-int count_type(const topol& level, int type) {
+int count_type(const level& level, int type) {
     int n = 0;
-    for (const kerek* k : level.kerektomb) {
+    for (const level_object* k : level.objects) {
         n += k && k->type == type ? 1 : 0;
     }
     return n;
 }
 
-int count_polygons(const topol& level) {
+int count_polygons(const level& level) {
     int n = 0;
-    for (const gyuru* g : level.polygons) {
+    for (const polygon* g : level.polygons) {
         n += g ? 1 : 0;
     }
     return n;
@@ -31,14 +31,14 @@ int count_polygons(const topol& level) {
 // Drawing a new polygon vertex by vertex on a new level, food and killers
 // created, the exit refused, a killer deleted, Save As.
 TEST_F(EditorSession, DrawPolygonCreateObjectsSaveAs) {
-    topol fresh;
+    level fresh;
     view_of view(&fresh);
-    const vekt2 a(-10, -5), b(-4, -5), c(-7, -1), d(-12, -2);
-    const vekt2 food1(6, -4), food2(10, -4), killer(14, -4);
-    const vekt2 exit_pos = fresh.kerektomb[0]->pos;
+    const vec2 a(-10, -5), b(-4, -5), c(-7, -1), d(-12, -2);
+    const vec2 food1(6, -4), food2(10, -4), killer(14, -4);
+    const vec2 exit_pos = fresh.objects[0]->pos;
 
     script_writer w;
-    w.button(first_tool_button + TOOL_CREATE_VERTEX)
+    w.button(FIRST_TOOL_BUTTON + TOOL_CREATE_VERTEX)
         .left(view.sx(a.x), view.sy(a.y))
         .mouse(view.sx(b.x) - 20, view.sy(b.y))
         .mouse(view.sx(b.x), view.sy(b.y))
@@ -49,13 +49,13 @@ TEST_F(EditorSession, DrawPolygonCreateObjectsSaveAs) {
         .mouse(view.sx(d.x), view.sy(d.y))
         .shot("new_polygon_floating.png")
         .press("esc")
-        .button(first_tool_button + TOOL_CREATE_FOOD)
+        .button(FIRST_TOOL_BUTTON + TOOL_CREATE_FOOD)
         .left(view.sx(food1.x), view.sy(food1.y))
         .left(view.sx(food2.x), view.sy(food2.y))
-        .button(first_tool_button + TOOL_CREATE_KILLER)
+        .button(FIRST_TOOL_BUTTON + TOOL_CREATE_KILLER)
         .left(view.sx(killer.x), view.sy(killer.y))
         .left(view.sx(killer.x + 3), view.sy(killer.y))
-        .button(first_tool_button + TOOL_DELETE_OBJECT)
+        .button(FIRST_TOOL_BUTTON + TOOL_DELETE_OBJECT)
         .left(view.sx(exit_pos.x), view.sy(exit_pos.y))
         .shot("exit_refused.png")
         .press("enter")
@@ -70,29 +70,29 @@ TEST_F(EditorSession, DrawPolygonCreateObjectsSaveAs) {
         .press("x");
     run(w);
 
-    EXPECT_EQ(Ptop, nullptr);
-    EXPECT_STREQ(Pstate->editor_file, "MYLEV.LEV");
+    EXPECT_EQ(current_level, nullptr);
+    EXPECT_STREQ(persistent_state->editor_file, "MYLEV.LEV");
     EXPECT_EQ(changed, 0);
     auto level = read_level("mylev.lev");
     ASSERT_EQ(count_polygons(*level), 2);
     const double tolerance = 1.5 * pixel();
-    const gyuru* drawn = nullptr;
-    for (const gyuru* g : level->polygons) {
-        if (g && g->pontszam == 3) {
+    const polygon* drawn = nullptr;
+    for (const polygon* g : level->polygons) {
+        if (g && g->vertex_count == 3) {
             drawn = g;
         }
     }
     ASSERT_NE(drawn, nullptr);
     EXPECT_TRUE(same_cycle(drawn, {a, b, c}, tolerance));
-    EXPECT_EQ(count_type(*level, KEREK_FOOD), 2);
-    EXPECT_EQ(count_type(*level, KEREK_KILLER), 1);
-    EXPECT_EQ(count_type(*level, KEREK_EXIT), 1);
-    EXPECT_EQ(count_type(*level, KEREK_START), 1);
-    for (const kerek* k : level->kerektomb) {
-        if (k && k->type == KEREK_KILLER) {
+    EXPECT_EQ(count_type(*level, OBJECT_FOOD), 2);
+    EXPECT_EQ(count_type(*level, OBJECT_KILLER), 1);
+    EXPECT_EQ(count_type(*level, OBJECT_EXIT), 1);
+    EXPECT_EQ(count_type(*level, OBJECT_START), 1);
+    for (const level_object* k : level->objects) {
+        if (k && k->type == OBJECT_KILLER) {
             EXPECT_NEAR(k->pos.x, killer.x + 3, tolerance);
         }
-        if (k && k->type == KEREK_FOOD) {
+        if (k && k->type == OBJECT_FOOD) {
             EXPECT_EQ(k->gravity, 0);
             EXPECT_EQ(k->anim, 0);
         }
@@ -102,32 +102,32 @@ TEST_F(EditorSession, DrawPolygonCreateObjectsSaveAs) {
 
 // A box of 20 x 10 with an island triangle, an exit, a start, one food and
 // one picture "tree" at (3, 2).
-std::unique_ptr<topol> base_level() {
-    auto level = std::make_unique<topol>();
+std::unique_ptr<level> base_level() {
+    auto level = std::make_unique<::level>();
     delete level->polygons[0];
-    const vekt2 box[4] = {{0, 0}, {20, 0}, {20, 10}, {0, 10}};
-    level->polygons[0] = new gyuru(box, 4, 0);
-    const vekt2 island[3] = {{8, 6}, {12, 6}, {10, 4}};
-    level->polygons[1] = new gyuru(island, 3, 0);
-    level->kerektomb[0]->pos = vekt2(4, 8);
-    level->kerektomb[1]->pos = vekt2(16, 8);
-    level->kerektomb[2] = new kerek(vekt2(15, 5), KEREK_FOOD);
-    sprite* tree = new sprite();
+    const vec2 box[4] = {{0, 0}, {20, 0}, {20, 10}, {0, 10}};
+    level->polygons[0] = new polygon(box, 4, 0);
+    const vec2 island[3] = {{8, 6}, {12, 6}, {10, 4}};
+    level->polygons[1] = new polygon(island, 3, 0);
+    level->objects[0]->pos = vec2(4, 8);
+    level->objects[1]->pos = vec2(16, 8);
+    level->objects[2] = new level_object(vec2(15, 5), OBJECT_FOOD);
+    level_picture* tree = new level_picture();
     std::strcpy(tree->picture, "tree");
-    tree->pos = vekt2(3, 2);
-    tree->tavolsag = 600;
+    tree->pos = vec2(3, 2);
+    tree->depth = 600;
     tree->clipping = CLIPPING_SKY;
-    level->sprites[0] = tree;
-    std::strcpy(level->lgr_name, "default");
+    level->pictures[0] = tree;
+    std::strcpy(level->graphics_set_name, "default");
     std::strcpy(level->ground_name, "ground");
     std::strcpy(level->sky_name, "sky");
     std::strcpy(level->level_name, "Base");
     return level;
 }
 
-std::string describe(const gyuru* g) {
+std::string describe(const polygon* g) {
     std::string out;
-    for (int i = 0; i < g->pontszam; ++i) {
+    for (int i = 0; i < g->vertex_count; ++i) {
         // Appended piece by piece: GCC 12 at -O3 misreads the chained form.
         out += '(';
         out += std::to_string(g->points[i].x);
@@ -138,8 +138,8 @@ std::string describe(const gyuru* g) {
     return out;
 }
 
-const kerek* first_of_type(const topol& level, int type) {
-    for (const kerek* k : level.kerektomb) {
+const level_object* first_of_type(const level& level, int type) {
+    for (const level_object* k : level.objects) {
         if (k && k->type == type) {
             return k;
         }
@@ -154,14 +154,14 @@ const kerek* first_of_type(const topol& level, int type) {
 TEST_F(EditorSession, MoveAndExtendOnBothSides) {
     auto base = base_level();
     base->save("base.lev");
-    std::strcpy(Pstate->editor_file, "base.lev");
+    std::strcpy(persistent_state->editor_file, "base.lev");
     view_of view(base.get());
-    auto at = [&](vekt2 p, int dx = 0, int dy = 0) {
+    auto at = [&](vec2 p, int dx = 0, int dy = 0) {
         return std::pair<int, int>(view.sx(p.x) + dx, view.sy(p.y) + dy);
     };
-    const vekt2 v1(20, 0), p(18.5, -1), q(19.5, -2);
-    const vekt2 food(15, 5), picture(3, 2), picture_to(5, 3);
-    const vekt2 v3(0, 10), r1(10, 12), r2(5, 11), r3(12, -2), r4(6, -2);
+    const vec2 v1(20, 0), p(18.5, -1), q(19.5, -2);
+    const vec2 food(15, 5), picture(3, 2), picture_to(5, 3);
+    const vec2 v3(0, 10), r1(10, 12), r2(5, 11), r3(12, -2), r4(6, -2);
 
     script_writer w;
     w.press("enter");  // the start-up chooser has base.lev selected
@@ -170,16 +170,16 @@ TEST_F(EditorSession, MoveAndExtendOnBothSides) {
     w.mouse(at(p).first, at(p).second).shot("move_vertex.png");
     w.jump_left(at(q).first, at(q).second);
     w.left(at(food, 2, -1).first, at(food, 2, -1).second)
-        .mouse(at(vekt2(12, 3)).first, at(vekt2(12, 3)).second)
+        .mouse(at(vec2(12, 3)).first, at(vec2(12, 3)).second)
         .press("esc");
     w.left(at(food, -2, 1).first, at(food, -2, 1).second)
-        .mouse(at(vekt2(11, 2)).first, at(vekt2(11, 2)).second)
-        .right(at(vekt2(11, 2)).first, at(vekt2(11, 2)).second);
+        .mouse(at(vec2(11, 2)).first, at(vec2(11, 2)).second)
+        .right(at(vec2(11, 2)).first, at(vec2(11, 2)).second);
     w.left(at(picture, 1, 1).first, at(picture, 1, 1).second)
         .mouse(at(picture_to).first, at(picture_to).second)
         .left(at(picture_to).first, at(picture_to).second);
 
-    w.button(first_tool_button + TOOL_CREATE_VERTEX)
+    w.button(FIRST_TOOL_BUTTON + TOOL_CREATE_VERTEX)
         .left(at(v3, 2, -2).first, at(v3, 2, -2).second)
         .mouse(at(r1).first, at(r1).second)
         .left(at(r1).first, at(r1).second)
@@ -202,19 +202,19 @@ TEST_F(EditorSession, MoveAndExtendOnBothSides) {
     run(w);
 
     EXPECT_EQ(changed, 0);
-    EXPECT_STREQ(Pstate->editor_file, "BASE.LEV");
+    EXPECT_STREQ(persistent_state->editor_file, "BASE.LEV");
     auto level = read_level("base.lev");
     const double tolerance = 1.5 * pixel();
     ASSERT_NE(level->polygons[0], nullptr);
     EXPECT_TRUE(same_cycle(level->polygons[0], {{0, 0}, r3, q, {20, 10}, r1, r2, v3}, tolerance))
         << describe(level->polygons[0]);
-    const kerek* f = first_of_type(*level, KEREK_FOOD);
+    const level_object* f = first_of_type(*level, OBJECT_FOOD);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->pos.x, food.x);
     EXPECT_EQ(f->pos.y, food.y);
-    ASSERT_NE(level->sprites[0], nullptr);
-    EXPECT_NEAR(level->sprites[0]->pos.x, picture_to.x, tolerance);
-    EXPECT_NEAR(level->sprites[0]->pos.y, picture_to.y, tolerance);
+    ASSERT_NE(level->pictures[0], nullptr);
+    EXPECT_NEAR(level->pictures[0]->pos.x, picture_to.x, tolerance);
+    EXPECT_NEAR(level->pictures[0]->pos.y, picture_to.y, tolerance);
 }
 
 // The property dialogs reached from the Move tool's right click and the
@@ -222,7 +222,7 @@ TEST_F(EditorSession, MoveAndExtendOnBothSides) {
 TEST_F(EditorSession, PropertyDialogs) {
     auto base = base_level();
     base->save("base.lev");
-    std::strcpy(Pstate->editor_file, "base.lev");
+    std::strcpy(persistent_state->editor_file, "base.lev");
     view_of view(base.get());
     const int food_x = view.sx(15) + 2, food_y = view.sy(5);
     const int tree_x = view.sx(3) + 1, tree_y = view.sy(2) + 1;
@@ -274,23 +274,23 @@ TEST_F(EditorSession, PropertyDialogs) {
     run(w);
 
     auto level = read_level("base.lev");
-    const kerek* f = first_of_type(*level, KEREK_FOOD);
+    const level_object* f = first_of_type(*level, OBJECT_FOOD);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->gravity, FOOD_GRAVITY_UP);
     EXPECT_EQ(f->anim, 6);
-    ASSERT_NE(level->sprites[0], nullptr);
-    EXPECT_EQ(level->sprites[0]->tavolsag, 42);
-    EXPECT_EQ(level->sprites[0]->clipping, CLIPPING_GROUND);
+    ASSERT_NE(level->pictures[0], nullptr);
+    EXPECT_EQ(level->pictures[0]->depth, 42);
+    EXPECT_EQ(level->pictures[0]->clipping, CLIPPING_GROUND);
     int grass = 0;
-    for (const gyuru* g : level->polygons) {
+    for (const polygon* g : level->polygons) {
         grass += g && g->grass ? 1 : 0;
     }
     EXPECT_EQ(grass, 1);
     EXPECT_STREQ(level->level_name, "Hill Run");
-    ASSERT_NE(Plgr, nullptr);
-    const int ground = Plgr->find_texture("ground");
+    ASSERT_NE(current_graphics_set, nullptr);
+    const int ground = current_graphics_set->find_texture("ground");
     ASSERT_GE(ground, 0);
-    EXPECT_STREQ(level->ground_name, Plgr->texturak[ground + 1].nev);
+    EXPECT_STREQ(level->ground_name, current_graphics_set->textures[ground + 1].name);
     EXPECT_STREQ(level->sky_name, "sky");
 }
 
@@ -299,7 +299,7 @@ TEST_F(EditorSession, PropertyDialogs) {
 TEST_F(EditorSession, ChangingTheGraphicsSetDropsMissingPictures) {
     auto base = base_level();
     base->save("base.lev");
-    std::strcpy(Pstate->editor_file, "base.lev");
+    std::strcpy(persistent_state->editor_file, "base.lev");
 
     script_writer w;
     w.press("enter")
@@ -317,10 +317,10 @@ TEST_F(EditorSession, ChangingTheGraphicsSetDropsMissingPictures) {
     run(w);
 
     auto level = read_level("base.lev");
-    EXPECT_TRUE(same_name(level->lgr_name, "desert"));
-    EXPECT_EQ(level->sprites[0], nullptr);
-    ASSERT_NE(Plgr, nullptr);
-    EXPECT_TRUE(same_name(current_lgr_name(), "desert"));
+    EXPECT_TRUE(same_name(level->graphics_set_name, "desert"));
+    EXPECT_EQ(level->pictures[0], nullptr);
+    ASSERT_NE(current_graphics_set, nullptr);
+    EXPECT_TRUE(same_name(current_graphics_set_name(), "desert"));
 }
 
 // Check Topology on crossing polygons, Save As over an existing file, the
@@ -334,10 +334,10 @@ void count_play(const char*) {
 
 TEST_F(EditorSession, TopologySaveLockedAndReopen) {
     auto level = base_level();
-    const vekt2 crossing[3] = {{18, 2}, {24, 3}, {18, 4}};
-    level->polygons[2] = new gyuru(crossing, 3, 0);
+    const vec2 crossing[3] = {{18, 2}, {24, 3}, {18, 4}};
+    level->polygons[2] = new polygon(crossing, 3, 0);
     level->save("cross.lev");
-    std::strcpy(Pstate->editor_file, "cross.lev");
+    std::strcpy(persistent_state->editor_file, "cross.lev");
     set_editor_play_function(count_play);
 
     script_writer w;
@@ -373,7 +373,7 @@ TEST_F(EditorSession, TopologySaveLockedAndReopen) {
     set_editor_play_function(nullptr);
 
     EXPECT_EQ(plays, 0);
-    EXPECT_STREQ(Pstate->editor_file, "");
+    EXPECT_STREQ(persistent_state->editor_file, "");
     auto cross = read_level("cross.lev");
     EXPECT_EQ(cross->topology_errors, 1);
     EXPECT_EQ(cross->locked, 0);
@@ -398,7 +398,7 @@ void scripted_play(const char* level_file) {
 TEST_F(EditorSession, SaveAndPlay) {
     set_editor_play_function(scripted_play);
     script_writer w;
-    w.button(first_tool_button + TOOL_CREATE_FOOD)
+    w.button(FIRST_TOOL_BUTTON + TOOL_CREATE_FOOD)
         .press("p")
         .type("ride")
         .press("enter")
@@ -411,7 +411,7 @@ TEST_F(EditorSession, SaveAndPlay) {
     EXPECT_EQ(last_run.outcome, run_outcome::finished);
     EXPECT_GT(last_run.hundredths, 0);
     EXPECT_EQ(current_tool, TOOL_CREATE_FOOD);
-    EXPECT_STREQ(Pstate->editor_file, "RIDE.LEV");
+    EXPECT_STREQ(persistent_state->editor_file, "RIDE.LEV");
     EXPECT_TRUE(file_exists("lev\\ride.lev"));
 
     script_writer again;
@@ -429,7 +429,7 @@ TEST_F(EditorSession, FailedSaveKeepsFileAndWork) {
     auto base = base_level();
     base->save("base.lev");
     const std::string before = torv_test::read_file("lev/base.lev");
-    std::strcpy(Pstate->editor_file, "base.lev");
+    std::strcpy(persistent_state->editor_file, "base.lev");
     // Every temporary name the writer may take is in use.
     for (int i = 0; i < 100; ++i) {
         fs::create_directory("lev/.torv-save-" + std::to_string(::getpid()) + "-" +
@@ -438,7 +438,7 @@ TEST_F(EditorSession, FailedSaveKeepsFileAndWork) {
     view_of view(base.get());
     script_writer w;
     w.press("enter")
-        .button(first_tool_button + TOOL_CREATE_FOOD)
+        .button(FIRST_TOOL_BUTTON + TOOL_CREATE_FOOD)
         .left(view.sx(6), view.sy(3))
         .press("s")
         .shot("save_failed.png")
@@ -455,11 +455,11 @@ TEST_F(EditorSession, FailedSaveKeepsFileAndWork) {
 // empty slot do nothing; screenshots take the first free numbers.
 TEST_F(EditorSession, GuardsAndScreenshots) {
     torv_test::write_file("snap01.pcx", "not mine");
-    topol fresh;
+    level fresh;
     view_of view(&fresh);
     const double width = view_x2 - view_x1;
     script_writer w;
-    w.button(first_tool_button + TOOL_CREATE_VERTEX)
+    w.button(FIRST_TOOL_BUTTON + TOOL_CREATE_VERTEX)
         .left(view.sx(-10), view.sy(-5))
         .mouse(50, 200)
         .press("z")
@@ -474,7 +474,7 @@ TEST_F(EditorSession, GuardsAndScreenshots) {
         .press("x")
         .press("y");  // the first point marked the level as changed
     run(w);
-    EXPECT_EQ(backend_->warped_x(), panel_width);
+    EXPECT_EQ(backend_->warped_x(), PANEL_WIDTH);
     EXPECT_EQ(backend_->warped_y(), 200);
     EXPECT_DOUBLE_EQ(view_x2 - view_x1, width);
     EXPECT_EQ(current_tool, TOOL_CREATE_VERTEX);
@@ -485,15 +485,15 @@ TEST_F(EditorSession, GuardsAndScreenshots) {
     EXPECT_FALSE(fs::exists("snap04.pcx"));
     EXPECT_FALSE(fs::exists("snaptmp_.pcx"));
 
-    // The picture is Buffsima with the cursor cross, in the editor palette.
+    // The picture is screen_buffer with the cursor cross, in the editor palette.
     std::FILE* file = std::fopen("snap00.pcx", "rb");
     ASSERT_NE(file, nullptr);
-    pic8 shot("snap00.pcx", file);
+    picture shot("snap00.pcx", file);
     std::fclose(file);
-    EXPECT_EQ(gpixel(&shot, 0, 0), COLOUR_FRAME);
-    EXPECT_EQ(gpixel(&shot, 1, 1), COLOUR_PANEL);
-    EXPECT_EQ(gpixel(&shot, 50, 60), COLOUR_SCREEN);
-    EXPECT_EQ(gpixel(&shot, 300, 200), (COLOUR_PANEL + 128) % 256);
+    EXPECT_EQ(get_pixel(&shot, 0, 0), COLOUR_FRAME);
+    EXPECT_EQ(get_pixel(&shot, 1, 1), COLOUR_PANEL);
+    EXPECT_EQ(get_pixel(&shot, 50, 60), COLOUR_SCREEN);
+    EXPECT_EQ(get_pixel(&shot, 300, 200), (COLOUR_PANEL + 128) % 256);
     const std::string bytes = torv_test::read_file("snap00.pcx");
     ASSERT_GT(bytes.size(), 769u);
     const std::string tail = bytes.substr(bytes.size() - 768);
@@ -507,7 +507,7 @@ TEST_F(EditorSession, GuardsAndScreenshots) {
 // The list dialog over many files: the long scroll buttons, the keys, a
 // click on a row; Escape leaves everything as it was.
 TEST_F(EditorSession, OpenListScrollsAndClicks) {
-    topol level;
+    level level;
     for (int i = 24; i >= 0; --i) {
         char name[16];
         std::snprintf(name, sizeof name, "lv%02d.lev", i);
@@ -535,7 +535,7 @@ TEST_F(EditorSession, OpenListScrollsAndClicks) {
         .wait(0.3)
         .press("x");
     run(w);
-    EXPECT_STREQ(Pstate->editor_file, "LV24.LEV");
+    EXPECT_STREQ(persistent_state->editor_file, "LV24.LEV");
 }
 
 TEST(EditorPalette, Entries) {
@@ -558,10 +558,10 @@ TEST(EditorPalette, Entries) {
     }
 }
 
-TEST(EditorNames, SortnamesFoldsCaseAndPutsPrefixesFirst) {
+TEST(EditorNames, SortNamesFoldsCaseAndPutsPrefixesFirst) {
     const char* list[] = {"b", "ab", "A", "abc", "B", "Ab", "a", "ZZ", "m2", "M1"};
     set_name_table(list, 10);
-    sortnames(10);
+    sort_names(10);
     const char* expected[] = {"A", "a", "Ab", "ab", "abc", "B", "b", "M1", "m2", "ZZ"};
     for (int i = 0; i < 10; ++i) {
         EXPECT_STREQ(name_table()[i], expected[i]) << i;
@@ -574,13 +574,13 @@ TEST(EditorNames, SortnamesFoldsCaseAndPutsPrefixesFirst) {
 TEST_F(EditorSession, PicturesDeletionsAndZoomIn) {
     auto base = base_level();
     base->save("base.lev");
-    std::strcpy(Pstate->editor_file, "base.lev");
+    std::strcpy(persistent_state->editor_file, "base.lev");
     view_of view(base.get());
-    const vekt2 place1(14, 1), place2(5, 6), tree(3, 2);
+    const vec2 place1(14, 1), place2(5, 6), tree(3, 2);
     const double old_pixel = pixel();
     script_writer w;
     w.press("enter")
-        .button(first_tool_button + TOOL_CREATE_PICTURE)
+        .button(FIRST_TOOL_BUTTON + TOOL_CREATE_PICTURE)
         .right(300, 300)
         .left(330, 150)  // picture field
         .press("down")
@@ -598,16 +598,16 @@ TEST_F(EditorSession, PicturesDeletionsAndZoomIn) {
         .shot("choose_picture.png")
         .press("enter")
         .left(view.sx(place2.x), view.sy(place2.y))
-        .button(first_tool_button + TOOL_DELETE_PICTURE)
+        .button(FIRST_TOOL_BUTTON + TOOL_DELETE_PICTURE)
         .left(view.sx(tree.x) + 2, view.sy(tree.y) + 1)
-        .button(first_tool_button + TOOL_DELETE_VERTEX)
+        .button(FIRST_TOOL_BUTTON + TOOL_DELETE_VERTEX)
         .left(view.sx(10), view.sy(4))  // the island's top: a triangle
         .shot("triangle_refused.png")
         .press("enter")
         .left(view.sx(20), view.sy(10))  // the box's corner
-        .button(first_tool_button + TOOL_DELETE_POLYGON)
+        .button(FIRST_TOOL_BUTTON + TOOL_DELETE_POLYGON)
         .left(view.sx(8), view.sy(6))
-        .button(first_tool_button + TOOL_ZOOM_IN)
+        .button(FIRST_TOOL_BUTTON + TOOL_ZOOM_IN)
         .left(view.sx(2), view.sy(2))
         .mouse(view.sx(6), view.sy(4))
         .shot("zoom_window.png")
@@ -620,28 +620,28 @@ TEST_F(EditorSession, PicturesDeletionsAndZoomIn) {
     // The window's corners are whole pixels of the old view.
     EXPECT_NEAR(view_x2 - view_x1, 4.0, 2 * old_pixel);
     auto level = read_level("base.lev");
-    ASSERT_NE(Plgr, nullptr);
+    ASSERT_NE(current_graphics_set, nullptr);
     int pictures = 0;
-    for (const sprite* sp : level->sprites) {
+    for (const level_picture* sp : level->pictures) {
         if (!sp) {
             continue;
         }
         ++pictures;
         if (sp->picture[0]) {
-            EXPECT_STREQ(sp->picture, Plgr->kepek[1].nev);
+            EXPECT_STREQ(sp->picture, current_graphics_set->decorations[1].name);
             EXPECT_NEAR(sp->pos.x, place1.x, 0.2);
         } else {
-            EXPECT_STREQ(sp->texture, Plgr->texturak[0].nev);
-            EXPECT_STREQ(sp->mask, Plgr->maszkok[1].nev);
+            EXPECT_STREQ(sp->texture, current_graphics_set->textures[0].name);
+            EXPECT_STREQ(sp->mask, current_graphics_set->masks[1].name);
             EXPECT_NEAR(sp->pos.x, place2.x, 0.2);
         }
     }
     EXPECT_EQ(pictures, 2);  // the tree went
     int polygons = 0;
-    for (const gyuru* g : level->polygons) {
+    for (const polygon* g : level->polygons) {
         if (g) {
             ++polygons;
-            EXPECT_EQ(g->pontszam, 3);  // the box lost a corner; the island is gone
+            EXPECT_EQ(g->vertex_count, 3);  // the box lost a corner; the island is gone
         }
     }
     EXPECT_EQ(polygons, 1);

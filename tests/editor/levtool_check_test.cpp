@@ -28,13 +28,13 @@ run_result levtool(const std::string& arguments) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, torv_test::read_file("out.txt")};
 }
 
-void save(topol& level, const std::string& name) {
+void save(level& level, const std::string& name) {
     std::filesystem::create_directory("lev");
     level.save_path("lev/" + name);
 }
 
 TEST(LevtoolCheck, AllRight) {
-    auto level = make_level({box(0, 0, 10, 10)}, vekt2(2, 2), vekt2(3, 2));
+    auto level = make_level({box(0, 0, 10, 10)}, vec2(2, 2), vec2(3, 2));
     save(*level, "good.lev");
     const run_result r = levtool("check lev/good.lev");
     EXPECT_EQ(r.exit_code, 0);
@@ -43,33 +43,33 @@ TEST(LevtoolCheck, AllRight) {
 
 struct error_case {
     const char* what;
-    std::unique_ptr<topol> (*make)();
+    std::unique_ptr<level> (*make)();
     const char* output;
 };
 
-std::unique_ptr<topol> crossing() {
-    return make_level({box(0, 0, 10, 10), box(5, 5, 15, 15)}, vekt2(2, 2), vekt2(3, 2));
+std::unique_ptr<level> crossing() {
+    return make_level({box(0, 0, 10, 10), box(5, 5, 15, 15)}, vec2(2, 2), vec2(3, 2));
 }
-std::unique_ptr<topol> outside() {
-    auto level = make_level({box(0, 0, 10, 10)}, vekt2(2, 2), vekt2(3, 2));
-    level->kerektomb[2] = new kerek(vekt2(12, 3), KEREK_KILLER);
+std::unique_ptr<level> outside() {
+    auto level = make_level({box(0, 0, 10, 10)}, vec2(2, 2), vec2(3, 2));
+    level->objects[2] = new level_object(vec2(12, 3), OBJECT_KILLER);
     return level;
 }
-std::unique_ptr<topol> start_in_ground() {
-    return make_level({box(0, 0, 10, 10)}, vekt2(2, 2), vekt2(10.5, 3));
+std::unique_ptr<level> start_in_ground() {
+    return make_level({box(0, 0, 10, 10)}, vec2(2, 2), vec2(10.5, 3));
 }
-std::unique_ptr<topol> too_many() {
-    std::vector<std::vector<vekt2>> polygons;
+std::unique_ptr<level> too_many() {
+    std::vector<std::vector<vec2>> polygons;
     for (int p = 0; p < 6; ++p) {
-        std::vector<vekt2> zigzag;
+        std::vector<vec2> zigzag;
         for (int i = 0; i < 900; ++i) {
-            zigzag.push_back(vekt2(i * 0.01, p * 2 + (i % 2) * 0.5));
+            zigzag.push_back(vec2(i * 0.01, p * 2 + (i % 2) * 0.5));
         }
-        zigzag.push_back(vekt2(9, p * 2 + 1.5));
-        zigzag.push_back(vekt2(0, p * 2 + 1.5));
+        zigzag.push_back(vec2(9, p * 2 + 1.5));
+        zigzag.push_back(vec2(0, p * 2 + 1.5));
         polygons.push_back(zigzag);
     }
-    return make_level(polygons, vekt2(1, 1), vekt2(1, 1.2));
+    return make_level(polygons, vec2(1, 1), vec2(1, 1.2));
 }
 
 TEST(LevtoolCheck, FirstErrorInWords) {
@@ -113,8 +113,8 @@ TEST(LevtoolCheck, BadUseAndUnreadableFiles) {
 
 TEST(LevtoolCheck, FarOutVerticesAreRefusedNotChecked) {
     // A fold at a place where the nudge of the check cannot move a vertex.
-    auto level = make_level({box(0, 0, 10, 10)}, vekt2(2, 2), vekt2(3, 2));
-    level->polygons[1] = new gyuru(box(1e12, 0, 1e12 + 4, 4).data(), 4, 0);
+    auto level = make_level({box(0, 0, 10, 10)}, vec2(2, 2), vec2(3, 2));
+    level->polygons[1] = new polygon(box(1e12, 0, 1e12 + 4, 4).data(), 4, 0);
     save(*level, "far.lev");
     const run_result r = levtool("check lev/far.lev");
     EXPECT_EQ(r.exit_code, 1);

@@ -19,29 +19,29 @@ using editor_test::box;
 using editor_test::make_level;
 
 // A circle of n vertices.
-std::vector<vekt2> circle(double r, int n, vekt2 centre = vekt2(0, 0)) {
-    std::vector<vekt2> v;
+std::vector<vec2> circle(double r, int n, vec2 centre = vec2(0, 0)) {
+    std::vector<vec2> v;
     for (int i = 0; i < n; ++i) {
         const double a = i * 2 * 3.141592653589793 / n;
-        v.push_back(centre + vekt2(r * std::cos(a), r * std::sin(a)));
+        v.push_back(centre + vec2(r * std::cos(a), r * std::sin(a)));
     }
     return v;
 }
 
 // Five nested circles of 1000 vertices (5000 in all); the start and the exit
 // lie in the air between the two outermost.
-std::unique_ptr<topol> level_of_5000_vertices() {
+std::unique_ptr<level> level_of_5000_vertices() {
     return make_level(
         {circle(10, 1000), circle(20, 1000), circle(30, 1000), circle(40, 1000), circle(50, 1000)},
-        vekt2(45, 0), vekt2(45, 1));
+        vec2(45, 0), vec2(45, 1));
 }
 
-void add_grass(topol& level, int slot, const std::vector<vekt2>& v) {
-    level.polygons[slot] = new gyuru(v.data(), static_cast<int>(v.size()), 1);
+void add_grass(level& level, int slot, const std::vector<vec2>& v) {
+    level.polygons[slot] = new polygon(v.data(), static_cast<int>(v.size()), 1);
 }
 
-void add_object(topol& level, int slot, vekt2 pos, int type) {
-    level.kerektomb[slot] = new kerek(pos, type);
+void add_object(level& level, int slot, vec2 pos, int type) {
+    level.objects[slot] = new level_object(pos, type);
 }
 
 TEST(TopologyCheck, FiveThousandVerticesPassAndTheCheckIsFast) {
@@ -62,7 +62,7 @@ TEST(TopologyCheck, FiveThousandAndOneVerticesFailBeforeAnythingElse) {
     // the count comes first.
     auto level = level_of_5000_vertices();
     add_grass(*level, 5, {{44, -1}, {46, -1}, {45, -2}});
-    level->polygons[6] = new gyuru(box(0, 0, 60, 60).data(), 4, 0);
+    level->polygons[6] = new polygon(box(0, 0, 60, 60).data(), 4, 0);
     const topology_result r = find_topology_error(level.get());
     EXPECT_EQ(r.error, topology_error::too_many_vertices);
     EXPECT_EQ(r.vertex_count, 5007);
@@ -73,8 +73,8 @@ TEST(TopologyCheck, FiveThousandAndOneVerticesFailBeforeAnythingElse) {
                                   "Please delete some vertices or polygons from this level!"}));
     // Exactly one over.
     auto over = level_of_5000_vertices();
-    over->polygons[0]->torol(0);
-    over->polygons[0]->torol(0);
+    over->polygons[0]->delete_vertex(0);
+    over->polygons[0]->delete_vertex(0);
     add_grass(*over, 5, {{44, -1}, {46, -1}, {45, -2}});
     const topology_result one_over = find_topology_error(over.get());
     EXPECT_EQ(one_over.error, topology_error::too_many_vertices);
@@ -82,7 +82,7 @@ TEST(TopologyCheck, FiveThousandAndOneVerticesFailBeforeAnythingElse) {
 }
 
 TEST(TopologyCheck, TwoCrossingPolygons) {
-    auto level = make_level({box(0, 0, 10, 10), box(5, 5, 15, 15)}, vekt2(2, 2), vekt2(3, 2));
+    auto level = make_level({box(0, 0, 10, 10), box(5, 5, 15, 15)}, vec2(2, 2), vec2(3, 2));
     const topology_result r = find_topology_error(level.get());
     ASSERT_EQ(r.error, topology_error::crossing);
     // Edge 1 of polygon 0 ((10, 0) -> (10, 10)) meets polygon 1's top edge.
@@ -95,7 +95,7 @@ TEST(TopologyCheck, TwoCrossingPolygons) {
 
 TEST(TopologyCheck, APolygonCrossingItself) {
     auto level = make_level({{{0, 0}, {10, 10}, {10, 0}, {0, 10}}, box(-5, -5, 20, 20)},
-                            vekt2(15, 15), vekt2(16, 15));
+                            vec2(15, 15), vec2(16, 15));
     const topology_result r = find_topology_error(level.get());
     ASSERT_EQ(r.error, topology_error::crossing);
     EXPECT_EQ(r.polygon, 0);
@@ -105,33 +105,32 @@ TEST(TopologyCheck, APolygonCrossingItself) {
 }
 
 TEST(TopologyCheck, EqualConsecutiveVerticesAreSeparatedNotCrossing) {
-    auto level =
-        make_level({{{0, 0}, {0, 0}, {10, 0}, {10, 10}, {0, 10}}}, vekt2(5, 5), vekt2(6, 5));
+    auto level = make_level({{{0, 0}, {0, 0}, {10, 0}, {10, 10}, {0, 10}}}, vec2(5, 5), vec2(6, 5));
     const topology_result r = find_topology_error(level.get());
     EXPECT_EQ(r.error, topology_error::none);
     // The move stays in the level.
-    const vekt2 moved = level->polygons[0]->points[0];
+    const vec2 moved = level->polygons[0]->points[0];
     EXPECT_GT(moved.x, 0.0001);
     EXPECT_GT(moved.y, 0.0001);
-    EXPECT_EQ(level->polygons[0]->points[1], vekt2(0, 0));
+    EXPECT_EQ(level->polygons[0]->points[1], vec2(0, 0));
 }
 
 TEST(TopologyCheck, GrassCrossingGroundIsNoError) {
-    auto level = make_level({box(0, 0, 10, 10)}, vekt2(2, 2), vekt2(3, 2));
+    auto level = make_level({box(0, 0, 10, 10)}, vec2(2, 2), vec2(3, 2));
     add_grass(*level, 1, box(5, 5, 15, 15));
     add_grass(*level, 2, {{0, 0}, {10, 10}, {10, 0}, {0, 10}});  // crossing itself too
     EXPECT_EQ(find_topology_error(level.get()).error, topology_error::none);
 }
 
 TEST(TopologyCheck, ObjectsMayLieUpToOneUnitBeyondThePolygons) {
-    const vekt2 on_border[] = {{-1, 5}, {11, 5}, {5, -1}, {5, 11}};
-    const vekt2 beyond[] = {{-1 - 1e-9, 5}, {11 + 1e-9, 5}, {5, -1 - 1e-9}, {5, 11 + 1e-9}};
+    const vec2 on_border[] = {{-1, 5}, {11, 5}, {5, -1}, {5, 11}};
+    const vec2 beyond[] = {{-1 - 1e-9, 5}, {11 + 1e-9, 5}, {5, -1 - 1e-9}, {5, 11 + 1e-9}};
     for (int side = 0; side < 4; ++side) {
         SCOPED_TRACE(side);
-        auto level = make_level({box(0, 0, 10, 10)}, vekt2(2, 2), vekt2(3, 2));
-        add_object(*level, 2, on_border[side], KEREK_FOOD);
+        auto level = make_level({box(0, 0, 10, 10)}, vec2(2, 2), vec2(3, 2));
+        add_object(*level, 2, on_border[side], OBJECT_FOOD);
         EXPECT_EQ(find_topology_error(level.get()).error, topology_error::none);
-        add_object(*level, 5, beyond[side], KEREK_KILLER);
+        add_object(*level, 5, beyond[side], OBJECT_KILLER);
         const topology_result r = find_topology_error(level.get());
         EXPECT_EQ(r.error, topology_error::object_outside);
         EXPECT_EQ(r.object, 5);
@@ -140,26 +139,26 @@ TEST(TopologyCheck, ObjectsMayLieUpToOneUnitBeyondThePolygons) {
 }
 
 TEST(TopologyCheck, GrassWidensTheBorders) {
-    auto level = make_level({box(0, 0, 10, 10)}, vekt2(2, 2), vekt2(3, 2));
+    auto level = make_level({box(0, 0, 10, 10)}, vec2(2, 2), vec2(3, 2));
     add_grass(*level, 1, {{9, 9}, {14, 9}, {14, 12}});
-    add_object(*level, 2, vekt2(14.5, 5), KEREK_FOOD);
+    add_object(*level, 2, vec2(14.5, 5), OBJECT_FOOD);
     EXPECT_EQ(find_topology_error(level.get()).error, topology_error::none);
 }
 
 TEST(TopologyCheck, StartInsideGround) {
     // Outside every polygon is ground; so is the inside of two nested ones.
-    auto level = make_level({box(0, 0, 10, 10), box(4, 4, 6, 6)}, vekt2(2, 2), vekt2(10.5, 5));
+    auto level = make_level({box(0, 0, 10, 10), box(4, 4, 6, 6)}, vec2(2, 2), vec2(10.5, 5));
     topology_result r = find_topology_error(level.get());
     EXPECT_EQ(r.error, topology_error::start_in_ground);
     EXPECT_EQ(r.object, 1);
-    EXPECT_EQ(r.where, vekt2(10.5, 5));
-    level->kerektomb[1]->pos = vekt2(5, 5);
+    EXPECT_EQ(r.where, vec2(10.5, 5));
+    level->objects[1]->pos = vec2(5, 5);
     EXPECT_EQ(find_topology_error(level.get()).error, topology_error::start_in_ground);
     // Food, killers and the exit may lie in the ground.
-    level->kerektomb[1]->pos = vekt2(3, 3);
-    level->kerektomb[0]->pos = vekt2(5, 5);
-    add_object(*level, 2, vekt2(10.5, 5), KEREK_FOOD);
-    add_object(*level, 3, vekt2(5.5, 5), KEREK_KILLER);
+    level->objects[1]->pos = vec2(3, 3);
+    level->objects[0]->pos = vec2(5, 5);
+    add_object(*level, 2, vec2(10.5, 5), OBJECT_FOOD);
+    add_object(*level, 3, vec2(5.5, 5), OBJECT_KILLER);
     EXPECT_EQ(find_topology_error(level.get()).error, topology_error::none);
 }
 
@@ -194,13 +193,13 @@ TEST(TopologyCheck, ErrorLines) {
 // The editor's form: the "please wait" box, the dialog and the view.
 class CheckTopologyTest : public editor_test::ScreenTest {
   protected:
-    void use(std::unique_ptr<topol> level) {
+    void use(std::unique_ptr<level> level) {
         level_ = std::move(level);
-        Ptop = level_.get();
-        setview(vekt2(0, 0), 100.0);
+        current_level = level_.get();
+        set_view(vec2(0, 0), 100.0);
         redraw_all = 0;
     }
-    std::unique_ptr<topol> level_;
+    std::unique_ptr<level> level_;
 };
 
 // A dialog that is still waiting when the script ends stops the program.
@@ -208,7 +207,7 @@ class CheckTopologyTest : public editor_test::ScreenTest {
 
 TEST_F(CheckTopologyTest, CrossingIsShownAtTheClosestZoom) {
     start("at 0.3 press enter");
-    use(make_level({box(0, 0, 10, 10), box(5, 5, 15, 15)}, vekt2(2, 2), vekt2(3, 2)));
+    use(make_level({box(0, 0, 10, 10), box(5, 5, 15, 15)}, vec2(2, 2), vec2(3, 2)));
     EXPECT_EQ(check_topology(1), 1);
     EXPECT_NEAR(view_x2 - view_x1, 0.017, 1e-12);
     EXPECT_NEAR(view_centre.x, 10.0, 1e-9);
@@ -221,15 +220,15 @@ TEST_F(CheckTopologyTest, CrossingIsShownAtTheClosestZoom) {
 
 TEST_F(CheckTopologyTest, ObjectOutsideAndStartInGroundMoveTheView) {
     start("at 0.3 press enter\nat 0.6 press enter");
-    use(make_level({box(0, 0, 10, 10)}, vekt2(2, 2), vekt2(3, 2)));
-    add_object(*level_, 4, vekt2(12, 3), KEREK_FOOD);
+    use(make_level({box(0, 0, 10, 10)}, vec2(2, 2), vec2(3, 2)));
+    add_object(*level_, 4, vec2(12, 3), OBJECT_FOOD);
     EXPECT_EQ(check_topology(1), 1);
     EXPECT_NEAR(view_x2 - view_x1, 1.5, 1e-12);
     EXPECT_NEAR(view_centre.x, 12.0, 1e-12);
     EXPECT_NEAR(view_centre.y, 3.0, 1e-12);
-    delete level_->kerektomb[4];
-    level_->kerektomb[4] = nullptr;
-    level_->kerektomb[1]->pos = vekt2(10.5, 7);
+    delete level_->objects[4];
+    level_->objects[4] = nullptr;
+    level_->objects[1]->pos = vec2(10.5, 7);
     EXPECT_EQ(check_topology(1), 1);
     EXPECT_NEAR(view_centre.x, 10.5, 1e-12);
     EXPECT_NEAR(view_centre.y, 7.0, 1e-12);
@@ -239,7 +238,7 @@ TEST_F(CheckTopologyTest, ObjectOutsideAndStartInGroundMoveTheView) {
 
 TEST_F(CheckTopologyTest, AllRightIsSaidOnce) {
     start("at 0.3 press enter");
-    use(make_level({box(0, 0, 10, 10)}, vekt2(2, 2), vekt2(3, 2)));
+    use(make_level({box(0, 0, 10, 10)}, vec2(2, 2), vec2(3, 2)));
     const double x1 = view_x1;
     EXPECT_EQ(check_topology(1), 0);
     EXPECT_EQ(view_x1, x1);
@@ -250,7 +249,7 @@ TEST_F(CheckTopologyTest, AllRightIsSaidOnce) {
 
 TEST_F(CheckTopologyTest, WithoutReportOnlyThePleaseWaitBox) {
     start();
-    use(make_level({box(0, 0, 10, 10), box(5, 5, 15, 15)}, vekt2(2, 2), vekt2(3, 2)));
+    use(make_level({box(0, 0, 10, 10), box(5, 5, 15, 15)}, vec2(2, 2), vec2(3, 2)));
     const double x1 = view_x1;
     EXPECT_EQ(check_topology(0), 1);
     EXPECT_EQ(view_x1, x1);

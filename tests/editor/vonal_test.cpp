@@ -15,24 +15,24 @@ namespace {
 using editor_test::base_colour;
 
 // The level point at the centre of screen pixel (sx, sy).
-vekt2 at_pixel(double sx, double sy) {
-    return vekt2(toworld_x(0) + sx * view_units_per_pixel,
-                 toworld_y(0) + sy * view_units_per_pixel);
+vec2 at_pixel(double sx, double sy) {
+    return vec2(to_level_x(0) + sx * view_units_per_pixel,
+                to_level_y(0) + sy * view_units_per_pixel);
 }
 
-class VonalTest : public editor_test::ScreenTest {
+class ToggleLineTest : public editor_test::ScreenTest {
   protected:
     void SetUp() override {
         start();
-        setview(vekt2(0, 0), 53.2);  // 10 pixels per unit, no level to clamp to
+        set_view(vec2(0, 0), 53.2);  // 10 pixels per unit, no level to clamp to
     }
-    // vonal with the screen locked, as the editor calls it.
-    static void line(vekt2 a, vekt2 b, int dotted = 0) {
-        lfb_p();
-        vonal(a, b, dotted);
-        ulfb_p();
+    // toggle_line with the screen locked, as the editor calls it.
+    static void line(vec2 a, vec2 b, int dotted = 0) {
+        lock_screen();
+        toggle_line(a, b, dotted);
+        unlock_screen();
     }
-    // Every toggled pixel is the pattern + 128, on the screen as in Buffsima.
+    // Every toggled pixel is the pattern + 128, on the screen as in screen_buffer.
     void expect_consistent() {
         for (auto [x, y] : changed_pixels()) {
             EXPECT_EQ(buffer(x, y), base_colour(x, y) + 128) << x << "," << y;
@@ -57,10 +57,10 @@ const line_case LINES[] = {
     {"LeavingBelow", 200, 200, 260, 5000},
 };
 
-TEST_F(VonalTest, LineTwiceLeavesScreenAndBufferUnchanged) {
+TEST_F(ToggleLineTest, LineTwiceLeavesScreenAndBufferUnchanged) {
     for (const line_case& c : LINES) {
         SCOPED_TRACE(c.what);
-        const vekt2 a = at_pixel(c.x1, c.y1), b = at_pixel(c.x2, c.y2);
+        const vec2 a = at_pixel(c.x1, c.y1), b = at_pixel(c.x2, c.y2);
         line(a, b);
         EXPECT_GT(changed_pixels().size(), 40u);
         expect_consistent();
@@ -74,7 +74,7 @@ TEST_F(VonalTest, LineTwiceLeavesScreenAndBufferUnchanged) {
     }
 }
 
-TEST_F(VonalTest, PixelsStayInTheWorkingArea) {
+TEST_F(ToggleLineTest, PixelsStayInTheWorkingArea) {
     line(at_pixel(-500, -500), at_pixel(1200, 1000));
     line(at_pixel(20, 470), at_pixel(700, 10));
     for (auto [x, y] : changed_pixels()) {
@@ -84,7 +84,7 @@ TEST_F(VonalTest, PixelsStayInTheWorkingArea) {
     EXPECT_FALSE(changed_pixels().empty());
 }
 
-TEST_F(VonalTest, SecondEndpointIsLeftOut) {
+TEST_F(ToggleLineTest, SecondEndpointIsLeftOut) {
     // Horizontal, from x 150 to 200: pixels 150..199.
     line(at_pixel(150, 100), at_pixel(200, 100));
     std::set<std::pair<int, int>> expected;
@@ -102,7 +102,7 @@ TEST_F(VonalTest, SecondEndpointIsLeftOut) {
     EXPECT_EQ(as_set(changed_pixels()), expected);
 }
 
-TEST_F(VonalTest, DottedLineTogglesEveryFourthPixelOfItsMajorAxis) {
+TEST_F(ToggleLineTest, DottedLineTogglesEveryFourthPixelOfItsMajorAxis) {
     line(at_pixel(150, 100), at_pixel(201, 110), 1);
     std::set<int> xs;
     for (auto [x, y] : changed_pixels()) {
@@ -121,37 +121,37 @@ TEST_F(VonalTest, DottedLineTogglesEveryFourthPixelOfItsMajorAxis) {
     EXPECT_EQ(ys, (std::set<int>{44, 48, 52, 56}));
 }
 
-TEST_F(VonalTest, PolygonTogglesEachVertexOnce) {
+TEST_F(ToggleLineTest, PolygonTogglesEachVertexOnce) {
     // Vertices on pixel centres, edges of every kind: shallow, steep, both
     // directions.
-    const vekt2 vertices[] = {at_pixel(150, 100), at_pixel(400, 130), at_pixel(420, 400),
-                              at_pixel(300, 420), at_pixel(160, 300), at_pixel(200, 200)};
-    gyuru polygon(vertices, 6, 0);
-    lfb_p();
-    osszrajz(polygon);
-    ulfb_p();
+    const vec2 vertices[] = {at_pixel(150, 100), at_pixel(400, 130), at_pixel(420, 400),
+                             at_pixel(300, 420), at_pixel(160, 300), at_pixel(200, 200)};
+    polygon polygon(vertices, 6, 0);
+    lock_screen();
+    toggle_polygon(polygon);
+    unlock_screen();
     expect_consistent();
-    for (const vekt2& v : vertices) {
-        const int x = toscreen_x(v.x), y = toscreen_y(v.y);
+    for (const vec2& v : vertices) {
+        const int x = to_screen_x(v.x), y = to_screen_y(v.y);
         EXPECT_EQ(buffer(x, y), base_colour(x, y) + 128) << x << "," << y;
     }
     save_buffer_png("polygon.png");
-    lfb_p();
-    osszrajz(polygon);
-    ulfb_p();
+    lock_screen();
+    toggle_polygon(polygon);
+    unlock_screen();
     EXPECT_TRUE(changed_pixels().empty());
 }
 
-TEST_F(VonalTest, ShortAndFarLinesDrawNothing) {
-    line(at_pixel(300, 300), at_pixel(300, 300) + vekt2(0.5e-8, 0.5e-8));
+TEST_F(ToggleLineTest, ShortAndFarLinesDrawNothing) {
+    line(at_pixel(300, 300), at_pixel(300, 300) + vec2(0.5e-8, 0.5e-8));
     line(at_pixel(-5000, -5000), at_pixel(-4000, 6000));  // misses the view circle
     line(at_pixel(5000, -9000), at_pixel(5000, 9000));
     EXPECT_TRUE(changed_pixels().empty());
 }
 
-TEST_F(VonalTest, BufferOnlyLeavesTheScreen) {
+TEST_F(ToggleLineTest, BufferOnlyLeavesTheScreen) {
     buffer_only = 1;
-    vonal(at_pixel(150, 100), at_pixel(400, 300), 0);  // no screen lock needed
+    toggle_line(at_pixel(150, 100), at_pixel(400, 300), 0);  // no screen lock needed
     buffer_only = 0;
     EXPECT_FALSE(changed_pixels().empty());
     for (auto [x, y] : changed_pixels()) {
@@ -159,17 +159,17 @@ TEST_F(VonalTest, BufferOnlyLeavesTheScreen) {
     }
 }
 
-TEST_F(VonalTest, FarEndpointsAtTheClosestZoom) {
-    setview(vekt2(0.3, 0.2), 0.017);
+TEST_F(ToggleLineTest, FarEndpointsAtTheClosestZoom) {
+    set_view(vec2(0.3, 0.2), 0.017);
     // One end a million units away: cut to the view circle, drawn through
     // the view along the true line.
-    const vekt2 a(-1e6, 0.2 - 1e6 * 0.25), b(0.3, 0.2);
+    const vec2 a(-1e6, 0.2 - 1e6 * 0.25), b(0.3, 0.2);
     line(a, b);
     const auto changed = changed_pixels();
     EXPECT_GT(changed.size(), 100u);
     for (auto [x, y] : changed) {
-        const double wy = (b.y - a.y) / (b.x - a.x) * (toworld_x(x) - b.x) + b.y;
-        EXPECT_NEAR(toscreen_y(wy), y, 1) << x;
+        const double wy = (b.y - a.y) / (b.x - a.x) * (to_level_x(x) - b.x) + b.y;
+        EXPECT_NEAR(to_screen_y(wy), y, 1) << x;
     }
 }
 

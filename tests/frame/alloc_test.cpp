@@ -93,7 +93,7 @@ TEST(Allocator, EntriesAreReusedAfterAFullTable) {
     char seen[128] = "";
     try {
         static_cast<void>(::operator new(8));
-    } catch (const torv_test::fatal_error& e) {
+    } catch (const torv_test::fatal_exit& e) {
         std::snprintf(seen, sizeof seen, "%s", e.message());
     }
     for (void* p : *blocks) {

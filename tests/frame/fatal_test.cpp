@@ -9,93 +9,93 @@
 
 namespace {
 
-using torv_test::fatal_error;
+using torv_test::fatal_exit;
 
 // Runs a fatal call and returns what reached the sink.
 template <typename F>
-fatal_error caught(F call) {
+fatal_exit caught(F call) {
     try {
         call();
-    } catch (const fatal_error& e) {
+    } catch (const fatal_exit& e) {
         return e;
     }
     ADD_FAILURE() << "no fatal error";
     const char* none[3] = {nullptr, nullptr, nullptr};
-    return fatal_error("", none);
+    return fatal_exit("", none);
 }
 
-TEST(Hiba, ShowsTheRealMessageWithMessageInf) {
-    fatal_error e = caught([] { hiba("szakaszok::rendez-ben szam <= 0!", "a.lev"); });
+TEST(InternalError, ShowsTheRealMessageWithMessageInf) {
+    fatal_exit e = caught([] { internal_error("szakaszok::rendez-ben szam <= 0!", "a.lev"); });
     EXPECT_STREQ(e.text(), "message.inf accessed\n");
     EXPECT_STREQ(e.detail(0), "szakaszok::rendez-ben szam <= 0!");
     EXPECT_STREQ(e.detail(1), "a.lev");
     EXPECT_FALSE(e.has_detail(2));
 }
 
-TEST(Hiba, HidesTheMessageWithoutMessageInf) {
+TEST(InternalError, HidesTheMessageWithoutMessageInf) {
     ASSERT_TRUE(remove_file("message.inf"));
-    fatal_error e = caught([] { hiba("uiwdyhf", "x"); });
+    fatal_exit e = caught([] { internal_error("uiwdyhf", "x"); });
     EXPECT_STREQ(e.text(), "Sorry, internal error.");
     EXPECT_FALSE(e.has_detail(0));
 }
 
-TEST(Hiba, ToolsShowTheRealMessageWithoutMessageInf) {
+TEST(InternalError, ToolsShowTheRealMessageWithoutMessageInf) {
     ASSERT_TRUE(remove_file("message.inf"));
     set_internal_messages_shown(true);
-    fatal_error e = caught([] { hiba("uiwdyhf"); });
+    fatal_exit e = caught([] { internal_error("uiwdyhf"); });
     set_internal_messages_shown(false);
     EXPECT_STREQ(e.detail(0), "uiwdyhf");
 }
 
-TEST(Hiba, FindsMessageInfInAnyLetterCase) {
+TEST(InternalError, FindsMessageInfInAnyLetterCase) {
     ASSERT_TRUE(remove_file("message.inf"));
     torv_test::write_file("MESSAGE.INF", "");
-    fatal_error e = caught([] { hiba("uiwdyhf"); });
+    fatal_exit e = caught([] { internal_error("uiwdyhf"); });
     EXPECT_STREQ(e.detail(0), "uiwdyhf");
 }
 
-struct hibamem_case {
+struct fatal_error_case {
     const char* message;
     bool with_message_inf;
     const char* shown;
 };
 
-class HibamemTest : public ::testing::TestWithParam<hibamem_case> {};
+class FatalErrorTest : public ::testing::TestWithParam<fatal_error_case> {};
 
-TEST_P(HibamemTest, ShowsTheRightText) {
-    const hibamem_case& c = GetParam();
+TEST_P(FatalErrorTest, ShowsTheRightText) {
+    const fatal_error_case& c = GetParam();
     if (!c.with_message_inf) {
         ASSERT_TRUE(remove_file("message.inf"));
     }
-    fatal_error e = caught([&] { hibamem(c.message, "d1"); });
+    fatal_exit e = caught([&] { fatal_error(c.message, "d1"); });
     EXPECT_STREQ(e.text(), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, HibamemTest,
-    ::testing::Values(hibamem_case{"memory szakaszoknak!", false, "Sorry, out of memory!"},
-                      hibamem_case{"memory szakaszoknak!", true, "message.inf accessed\n"},
-                      hibamem_case{"You need about 300K more free memory!\n", false,
-                                   "You need about 300K more free memory!\n"},
-                      hibamem_case{"Could not open STATS.TXT for writing!", false,
-                                   "Could not open STATS.TXT for writing!"},
-                      hibamem_case{"DOS-os kilepes!", true, "DOS-os kilepes!"}));
+    Texts, FatalErrorTest,
+    ::testing::Values(fatal_error_case{"memory szakaszoknak!", false, "Sorry, out of memory!"},
+                      fatal_error_case{"memory szakaszoknak!", true, "message.inf accessed\n"},
+                      fatal_error_case{"You need about 300K more free memory!\n", false,
+                                       "You need about 300K more free memory!\n"},
+                      fatal_error_case{"Could not open STATS.TXT for writing!", false,
+                                       "Could not open STATS.TXT for writing!"},
+                      fatal_error_case{"DOS-os kilepes!", true, "DOS-os kilepes!"}));
 
-TEST(Hibakiir, PassesEveryPresentDetail) {
-    fatal_error e = caught([] { hibakiir("m", "one", nullptr, "three"); });
+TEST(EndWithMessage, PassesEveryPresentDetail) {
+    fatal_exit e = caught([] { end_with_message("m", "one", nullptr, "three"); });
     EXPECT_STREQ(e.text(), "m");
     EXPECT_TRUE(e.has_detail(0));
     EXPECT_FALSE(e.has_detail(1));
     EXPECT_STREQ(e.detail(2), "three");
 }
 
-TEST(HibakiirDeathTest, TextModePrintsTheLinesAndEndsWithCodeZero) {
+TEST(EndWithMessageDeathTest, TextModePrintsTheLinesAndEndsWithCodeZero) {
     EXPECT_EXIT(
         {
             set_fatal_sink(text_mode_sink);
             // Text mode prints to standard output; send it where the test can see it.
             dup2(2, 1);
-            hibakiir("first", "second", nullptr, "third");
+            end_with_message("first", "second", nullptr, "third");
         },
         ::testing::ExitedWithCode(0), "first\nsecond\nthird\nPress a key!\n");
 }

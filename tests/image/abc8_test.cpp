@@ -19,44 +19,44 @@ namespace fs = std::filesystem;
 using torv_test::read_file;
 using torv_test::write_file;
 
-// Fonts are read through qopen: development mode, loose files in ../files.
+// Fonts are read through archive_open: development mode, loose files in ../files.
 void enter_game_directory() {
     fs::create_directory("files");
     fs::create_directory("game");
     ASSERT_EQ(::chdir("game"), 0);
     write_file("message.inf", "");
     write_file("files.inf", "");
-    initqopen();
+    archive_init();
 }
 
 // A glyph: a w x h box of colour ink with a transparent (colour 0) notch at
 // its top left corner, or fully opaque.
-std::unique_ptr<pic8> glyph(int w, int h, unsigned char ink, bool notch = true) {
-    auto p = std::make_unique<pic8>(w, h);
+std::unique_ptr<picture> glyph(int w, int h, unsigned char ink, bool notch = true) {
+    auto p = std::make_unique<picture>(w, h);
     p->fill(ink);
     if (notch) {
-        p->ppixel(0, 0, 0);
+        p->put_pixel(0, 0, 0);
     }
-    p->makesprite(0);
+    p->make_sprite(0);
     return p;
 }
 
 // Writes a font of the glyphs into ../files/name.
-void save_font(const char* name, const std::vector<abc8_glyph>& glyphs) {
-    abc8_save((std::string("../files/") + name).c_str(), glyphs);
+void save_font(const char* name, const std::vector<font_file_glyph>& glyphs) {
+    write_font_file((std::string("../files/") + name).c_str(), glyphs);
 }
 
 struct two_glyph_font {
-    std::unique_ptr<pic8> a = glyph(6, 8, 7);
-    std::unique_ptr<pic8> b = glyph(3, 4, 9);
-    std::vector<abc8_glyph> list() const { return {{'a', 2, a.get()}, {'b', -1, b.get()}}; }
+    std::unique_ptr<picture> a = glyph(6, 8, 7);
+    std::unique_ptr<picture> b = glyph(3, 4, 9);
+    std::vector<font_file_glyph> list() const { return {{'a', 2, a.get()}, {'b', -1, b.get()}}; }
 };
 
 TEST(Abc8, WriterAndLoaderAgree) {
     enter_game_directory();
     two_glyph_font src;
     save_font("kisbetu1.abc", src.list());
-    abc8 font("kisbetu1.abc");
+    font font("kisbetu1.abc");
     EXPECT_EQ(font.success, 1);
     EXPECT_EQ(font.spacing(), 0);
     for (int c = 0; c < 256; ++c) {
@@ -69,17 +69,17 @@ TEST(Abc8, WriterAndLoaderAgree) {
     EXPECT_EQ(font.offset('a'), 2);
     EXPECT_EQ(font.offset('b'), -1);
     for (auto [c, pic] : {std::pair{'a', src.a.get()}, std::pair{'b', src.b.get()}}) {
-        pic8* g = font.glyph(c);
-        ASSERT_EQ(g->getxsize(), pic->getxsize());
-        ASSERT_EQ(g->getysize(), pic->getysize());
-        for (int y = 0; y < g->getysize(); ++y) {
-            for (int x = 0; x < g->getxsize(); ++x) {
-                EXPECT_EQ(g->gpixel(x, y), pic->gpixel(x, y));
+        picture* g = font.glyph(c);
+        ASSERT_EQ(g->get_xsize(), pic->get_xsize());
+        ASSERT_EQ(g->get_ysize(), pic->get_ysize());
+        for (int y = 0; y < g->get_ysize(); ++y) {
+            for (int x = 0; x < g->get_xsize(); ++x) {
+                EXPECT_EQ(g->get_pixel(x, y), pic->get_pixel(x, y));
             }
         }
-        ASSERT_EQ(g->sprite_length, pic->sprite_length);
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(g->sprite), g->sprite_length),
-                  std::string(reinterpret_cast<char*>(pic->sprite), pic->sprite_length));
+        ASSERT_EQ(g->run_list_length, pic->run_list_length);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(g->run_list), g->run_list_length),
+                  std::string(reinterpret_cast<char*>(pic->run_list), pic->run_list_length));
     }
     // The file layout: magic, count, then the first record's keyword and code.
     const std::string bytes = read_file("../files/kisbetu1.abc");
@@ -93,23 +93,23 @@ TEST(Abc8, LengthCountsSpacingAfterEveryGlyphAndFixedSpaces) {
     two_glyph_font src;
     save_font("kisbetu2.abc", src.list());
     save_font("MENU.ABC", src.list());
-    abc8 small("kisbetu2.abc");
+    font small("kisbetu2.abc");
     small.set(1);
-    EXPECT_EQ(small.len("aa"), 14);
-    EXPECT_EQ(small.len("a a"), 19);
-    EXPECT_EQ(small.len("a?a"), 14);  // no glyph, no width
-    EXPECT_EQ(small.len("ab", 3), 15);
-    EXPECT_EQ(small.len(""), 0);
-    abc8 menu("menu.abc");
+    EXPECT_EQ(small.text_width("aa"), 14);
+    EXPECT_EQ(small.text_width("a a"), 19);
+    EXPECT_EQ(small.text_width("a?a"), 14);  // no glyph, no width
+    EXPECT_EQ(small.text_width("ab", 3), 15);
+    EXPECT_EQ(small.text_width(""), 0);
+    font menu("menu.abc");
     menu.set(2);
-    EXPECT_EQ(menu.len("a a"), 8 + 10 + 8);
+    EXPECT_EQ(menu.text_width("a a"), 8 + 10 + 8);
 }
 
 // Columns of row y in which pic has colour c.
-std::string columns_of(pic8& pic, int y, unsigned char c) {
+std::string columns_of(picture& pic, int y, unsigned char c) {
     std::string s;
-    for (int x = 0; x < pic.getxsize(); ++x) {
-        s += pic.gpixel(x, y) == c ? '#' : '.';
+    for (int x = 0; x < pic.get_xsize(); ++x) {
+        s += pic.get_pixel(x, y) == c ? '#' : '.';
     }
     return s;
 }
@@ -118,19 +118,19 @@ TEST(Abc8, WriteDrawsGlyphsAtTheirOffsetsAndSkipsUnknownCharacters) {
     enter_game_directory();
     two_glyph_font src;
     save_font("kisbetu1.abc", src.list());
-    abc8 font("kisbetu1.abc");
+    font font("kisbetu1.abc");
     font.set(1);
-    pic8 pic(40, 20);
+    picture pic(40, 20);
     pic.fill(1);
     const char* text = "a ?b";
     EXPECT_EQ(font.write(&pic, 2, 3, text), text + 4);
     // 'a' at x 2 with its top at y 3 + 2; its notch stays background.
-    EXPECT_EQ(pic.gpixel(2, 5), 1);
-    EXPECT_EQ(pic.gpixel(3, 5), 7);
-    EXPECT_EQ(pic.gpixel(2, 6), 7);
-    EXPECT_EQ(pic.gpixel(7, 12), 7);
-    EXPECT_EQ(pic.gpixel(8, 12), 1);
-    EXPECT_EQ(pic.gpixel(2, 4), 1);
+    EXPECT_EQ(pic.get_pixel(2, 5), 1);
+    EXPECT_EQ(pic.get_pixel(3, 5), 7);
+    EXPECT_EQ(pic.get_pixel(2, 6), 7);
+    EXPECT_EQ(pic.get_pixel(7, 12), 7);
+    EXPECT_EQ(pic.get_pixel(8, 12), 1);
+    EXPECT_EQ(pic.get_pixel(2, 4), 1);
     // ' ' adds 5, '?' nothing: 'b' at 2 + 7 + 5 = 14, top at 3 - 1.
     EXPECT_EQ(columns_of(pic, 3, 9), std::string(14, '.') + "###" + std::string(23, '.'));
     EXPECT_EQ(columns_of(pic, 2, 9), std::string(15, '.') + "##" + std::string(23, '.'));
@@ -141,17 +141,17 @@ TEST(Abc8, WriteCenteredStartsHalfTheWidthLeft) {
     enter_game_directory();
     auto w = glyph(49, 5, 3, false);
     save_font("kisbetu1.abc", {{'w', 0, w.get()}});
-    abc8 font("kisbetu1.abc");
+    font font("kisbetu1.abc");
     font.set(1);
-    ASSERT_EQ(font.len("ww"), 100);
-    pic8 pic(640, 10);
-    font.writecentered(&pic, 320, 0, "ww", 1);
+    ASSERT_EQ(font.text_width("ww"), 100);
+    picture pic(640, 10);
+    font.write_centered(&pic, 320, 0, "ww", 1);
     const std::string row = columns_of(pic, 2, 3);
     EXPECT_EQ(row.find('#'), 270u);
     EXPECT_EQ(row.rfind('#'), 270u + 49 + 1 + 48);
     // The centre is found with the font's spacing even when another is drawn.
-    pic8 wide(640, 10);
-    font.writecentered(&wide, 320, 0, "ww", 11);
+    picture wide(640, 10);
+    font.write_centered(&wide, 320, 0, "ww", 11);
     EXPECT_EQ(columns_of(wide, 2, 3).find('#'), 270u);
 }
 
@@ -159,11 +159,11 @@ TEST(Abc8, DrawingWithAFontThatDidNotLoad) {
     enter_game_directory();
     two_glyph_font src;
     save_font("kisbetu1.abc", src.list());
-    abc8 font("kisbetu1.abc");
+    font font("kisbetu1.abc");
     font.success = 0;
-    pic8 pic(10, 10);
+    picture pic(10, 10);
     EXPECT_FATAL(font.write(&pic, 0, 0, "a"), "abc8::write, pedig nem success!");
-    EXPECT_FATAL(font.len("a"), "abc8::len, pedig nem success!");
+    EXPECT_FATAL(font.text_width("a"), "abc8::len, pedig nem success!");
 }
 
 struct bad_font_case {
@@ -189,7 +189,7 @@ class BadFontTest : public ::testing::TestWithParam<bad_font_case> {};
 TEST_P(BadFontTest, IsRefused) {
     enter_game_directory();
     write_file("../files/bad.abc", GetParam().bytes);
-    EXPECT_FATAL(abc8("bad.abc"), GetParam().message);
+    EXPECT_FATAL(font("bad.abc"), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Abc8, MissingLooseFontFile) {
     enter_game_directory();
-    EXPECT_FATAL(abc8("nothere.abc"), "Nem tudta megnyitni abc konstruktor file-t!: ");
+    EXPECT_FATAL(font("nothere.abc"), "Nem tudta megnyitni abc konstruktor file-t!: ");
 }
 
 TEST(Abc8, EveryTruncationEndsInAFatalErrorAndNoCrash) {
@@ -229,8 +229,8 @@ TEST(Abc8, EveryTruncationEndsInAFatalErrorAndNoCrash) {
         write_file("../files/cut.abc", bytes.substr(0, n));
         bool fatal = false;
         try {
-            abc8 font("cut.abc");
-        } catch (const torv_test::fatal_error&) {
+            font font("cut.abc");
+        } catch (const torv_test::fatal_exit&) {
             fatal = true;
         }
         EXPECT_TRUE(fatal) << "prefix of " << n << " bytes loaded";
@@ -240,18 +240,18 @@ TEST(Abc8, EveryTruncationEndsInAFatalErrorAndNoCrash) {
 TEST(Abc8, WriterRefusesBadGlyphLists) {
     enter_game_directory();
     auto a = glyph(2, 2, 4);
-    EXPECT_FATAL(abc8_save("x.abc", {}), "abc8_save-ben rossz darabszam!: ");
-    EXPECT_FATAL(abc8_save("x.abc", {{'a', 0, a.get()}, {'a', 0, a.get()}}),
+    EXPECT_FATAL(write_font_file("x.abc", {}), "abc8_save-ben rossz darabszam!: ");
+    EXPECT_FATAL(write_font_file("x.abc", {{'a', 0, a.get()}, {'a', 0, a.get()}}),
                  "abc8_save-ben rossz karakter!: ");
 }
 
-TEST(Kiskep, RowsAre256BytesPaddedWithTheTransparentColour) {
-    auto pic = std::make_unique<pic8>(3, 2);
+TEST(SampledPicture, RowsAre256BytesPaddedWithTheTransparentColour) {
+    auto pic = std::make_unique<picture>(3, 2);
     pic->fill(6);
-    pic->ppixel(0, 0, 9);
-    pic->ppixel(2, 1, 4);
-    kiskep k(pic.release());
-    EXPECT_EQ(k.atlatszo, 9);
+    pic->put_pixel(0, 0, 9);
+    pic->put_pixel(2, 1, 4);
+    sampled_picture k(pic.release());
+    EXPECT_EQ(k.transparent_colour, 9);
     EXPECT_EQ(k.xsize, 3);
     EXPECT_EQ(k.ysize, 2);
     EXPECT_EQ(k.size, 512);
@@ -265,31 +265,31 @@ TEST(Kiskep, RowsAre256BytesPaddedWithTheTransparentColour) {
     }
 }
 
-TEST(Kiskep, LargestPictureConvertsAndLargerOnesStop) {
-    auto big = std::make_unique<pic8>(255, 255);
+TEST(SampledPicture, LargestPictureConvertsAndLargerOnesStop) {
+    auto big = std::make_unique<picture>(255, 255);
     for (int y = 0; y < 255; ++y) {
         for (int x = 0; x < 255; ++x) {
-            big->ppixel(x, y, static_cast<unsigned char>(x ^ y));
+            big->put_pixel(x, y, static_cast<unsigned char>(x ^ y));
         }
     }
-    kiskep k(big.release());
+    sampled_picture k(big.release());
     EXPECT_EQ(k.size, 255 * 256);
     EXPECT_EQ(k.pixel(254, 254), 0);
     EXPECT_EQ(k.pixel(200, 17), 200 ^ 17);
     EXPECT_EQ(k.pixels[255 + 256 * 100], 0);
 
-    EXPECT_FATAL(kiskep(new pic8(256, 10)), "kiskepben size > 255!");
-    EXPECT_FATAL(kiskep(new pic8(10, 256)), "kiskepben size > 255!");
+    EXPECT_FATAL(sampled_picture(new picture(256, 10)), "kiskepben size > 255!");
+    EXPECT_FATAL(sampled_picture(new picture(10, 256)), "kiskepben size > 255!");
 }
 
-TEST(Kiskep, LoadsAPictureFile) {
+TEST(SampledPicture, LoadsAPictureFile) {
     enter_game_directory();
-    auto pic = std::make_unique<pic8>(5, 4);
+    auto pic = std::make_unique<picture>(5, 4);
     pic->fill(2);
-    pic->ppixel(4, 3, 8);
+    pic->put_pixel(4, 3, 8);
     pic->save("small.pcx");  // the writer takes the type from the first dot
     fs::rename("small.pcx", "../files/small.pcx");
-    kiskep k("small.pcx");
+    sampled_picture k("small.pcx");
     EXPECT_EQ(k.xsize, 5);
     EXPECT_EQ(k.ysize, 4);
     EXPECT_EQ(k.pixel(4, 3), 8);

@@ -13,22 +13,22 @@ namespace image_test {
 
 // A picture whose pixel (x, y) is f(x, y).
 template <class F>
-std::unique_ptr<pic8> make_picture(int xsize, int ysize, F f) {
-    auto pic = std::make_unique<pic8>(xsize, ysize);
+std::unique_ptr<picture> make_picture(int xsize, int ysize, F f) {
+    auto pic = std::make_unique<picture>(xsize, ysize);
     for (int y = 0; y < ysize; ++y) {
         for (int x = 0; x < xsize; ++x) {
-            pic->ppixel(x, y, static_cast<unsigned char>(f(x, y)));
+            pic->put_pixel(x, y, static_cast<unsigned char>(f(x, y)));
         }
     }
     return pic;
 }
 
 // All pixels, row 0 first.
-inline std::vector<unsigned char> pixels(pic8& pic) {
+inline std::vector<unsigned char> pixels(picture& pic) {
     std::vector<unsigned char> out;
-    for (int y = 0; y < pic.getysize(); ++y) {
-        const unsigned char* row = pic.getptr(y);
-        out.insert(out.end(), row, row + pic.getxsize());
+    for (int y = 0; y < pic.get_ysize(); ++y) {
+        const unsigned char* row = pic.row_pointer(y);
+        out.insert(out.end(), row, row + pic.get_xsize());
     }
     return out;
 }
@@ -70,7 +70,7 @@ inline std::string bytes(std::initializer_list<int> values) {
 }
 
 // Reads a picture from a file of the scratch directory through the open-file path.
-inline std::unique_ptr<pic8> read_through_open_file(const std::string& name) {
+inline std::unique_ptr<picture> read_through_open_file(const std::string& name) {
     std::FILE* f = std::fopen(name.c_str(), "rb");
     if (!f) {
         return nullptr;
@@ -79,7 +79,7 @@ inline std::unique_ptr<pic8> read_through_open_file(const std::string& name) {
         std::FILE* f;
         ~closer() { std::fclose(f); }
     } close_it{f};
-    return std::make_unique<pic8>(name.c_str(), f);
+    return std::make_unique<picture>(name.c_str(), f);
 }
 
 }  // namespace image_test
@@ -93,7 +93,7 @@ inline std::unique_ptr<pic8> read_through_open_file(const std::string& name) {
 
 namespace image_test {
 
-// Runs a test inside <scratch>/game with files.inf, so that qopen reads
+// Runs a test inside <scratch>/game with files.inf, so that archive_open reads
 // loose files from <scratch>/files (the development mode).
 class loose_files : public ::testing::Test {
   protected:
@@ -104,14 +104,14 @@ class loose_files : public ::testing::Test {
         ASSERT_EQ(::chdir((root + "/game").c_str()), 0);
         torv_test::write_file("files.inf", "");
         torv_test::write_file("message.inf", "");
-        reset_qopen();
-        initqopen();
+        archive_reset();
+        archive_init();
     }
     void TearDown() override {
-        reset_qopen();
+        archive_reset();
         ASSERT_EQ(::chdir(torv_test::scratch_dir().c_str()), 0);
     }
-    // A file that qopen finds under the name.
+    // A file that archive_open finds under the name.
     static void put(const std::string& name, const std::string& content) {
         torv_test::write_file("../files/" + name, content);
     }

@@ -104,14 +104,14 @@ TEST(ImageMagick, ReadsOurPcxWithTheSamePixelsAndPalette) {
         auto pic = make_picture(width, height, [&](int x, int y) {
             return y < 8 ? (x + y * width) % 256 : (y < 16 ? x / 9 % 256 : random() % 256);
         });
-        pcxsave("ours.pcx", pic.get(), palette);
+        save_pcx_file("ours.pcx", pic.get(), palette);
         const outside_view v = look_with_imagemagick("ours.pcx");
         ASSERT_EQ(v.width, width);
         ASSERT_EQ(v.height, height);
         ASSERT_EQ(v.rgb.size(), static_cast<std::size_t>(width * height * 3));
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const int p = pic->gpixel(x, y);
+                const int p = pic->get_pixel(x, y);
                 for (int c = 0; c < 3; ++c) {
                     ASSERT_EQ(static_cast<unsigned char>(v.rgb[3 * (y * width + x) + c]),
                               palette[3 * p + c] * 4)
@@ -131,7 +131,7 @@ TEST(ImageMagick, ReadsOurPcxWithTheSamePixelsAndPalette) {
 TEST(ImageMagick, ReadsOurGreyRamp) {
     ASSERT_NO_FATAL_FAILURE(require_imagemagick());
     auto pic = make_picture(256, 2, [](int x, int) { return x; });
-    pcxsave("grey.pcx", pic.get(), nullptr);
+    save_pcx_file("grey.pcx", pic.get(), nullptr);
     const outside_view v = look_with_imagemagick("grey.pcx");
     ASSERT_EQ(v.rgb.size(), 256u * 2 * 3);
     for (int x = 0; x < 256; ++x) {
@@ -182,14 +182,14 @@ TEST_F(ImageMagickFiles, WeReadItsEightBitPcx) {
             static_cast<unsigned char>(file[66]) | (static_cast<unsigned char>(file[67]) << 8);
         EXPECT_GE(bytes_per_line, width);
 
-        auto pic = std::make_unique<pic8>("theirs.pcx");
-        ASSERT_EQ(pic->getxsize(), width);
-        ASSERT_EQ(pic->getysize(), height);
+        auto pic = std::make_unique<picture>("theirs.pcx");
+        ASSERT_EQ(pic->get_xsize(), width);
+        ASSERT_EQ(pic->get_ysize(), height);
         unsigned char palette[768];
-        ASSERT_EQ(pcxtopal("theirs.pcx", palette), 1);
+        ASSERT_EQ(read_pcx_palette("theirs.pcx", palette), 1);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const int p = pic->gpixel(x, y);
+                const int p = pic->get_pixel(x, y);
                 for (int c = 0; c < 3; ++c) {
                     ASSERT_EQ(palette[3 * p + c] * 4, colours[y * width + x][c])
                         << x << "," << y << " channel " << c;

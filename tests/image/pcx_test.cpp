@@ -44,10 +44,10 @@ TEST(PcxRead, OddWidthPaddingIsDropped) {
         pcx_header(0, 0, 2, 1, 4) + bytes({1, 2, 3, 50, 0xC4, 9}) + grey_tail();
     write_file("odd.pcx", file);
     auto pic = read_through_open_file("odd.pcx");
-    EXPECT_EQ(pic->getxsize(), 3);
-    EXPECT_EQ(pic->getysize(), 2);
+    EXPECT_EQ(pic->get_xsize(), 3);
+    EXPECT_EQ(pic->get_ysize(), 2);
     EXPECT_EQ(pixels(*pic), (std::vector<unsigned char>{1, 2, 3, 9, 9, 9}));
-    EXPECT_EQ(pic->sprite, nullptr);
+    EXPECT_EQ(pic->run_list, nullptr);
 }
 
 TEST(PcxRead, SizeComesFromTheCornersNotTheOrigin) {
@@ -57,10 +57,10 @@ TEST(PcxRead, SizeComesFromTheCornersNotTheOrigin) {
     }
     write_file("offset.pcx", pcx_header(10, 5, 19, 6, 10) + rows);
     auto pic = read_through_open_file("offset.pcx");
-    EXPECT_EQ(pic->getxsize(), 10);
-    EXPECT_EQ(pic->getysize(), 2);
-    EXPECT_EQ(pic->gpixel(0, 0), 1);
-    EXPECT_EQ(pic->gpixel(9, 1), 20);
+    EXPECT_EQ(pic->get_xsize(), 10);
+    EXPECT_EQ(pic->get_ysize(), 2);
+    EXPECT_EQ(pic->get_pixel(0, 0), 1);
+    EXPECT_EQ(pic->get_pixel(9, 1), 20);
 }
 
 TEST(PcxRead, RunsEndAtTheLineEnd) {
@@ -128,28 +128,29 @@ TEST_F(PcxTruncated, EveryPrefixEndsInTheReadMessages) {
         EXPECT_FATAL(read_through_open_file("cut.pcx"), expected);
         put("cut.pcx", prefix);
         try {
-            pic8 pic("cut.pcx");
+            picture pic("cut.pcx");
             ADD_FAILURE() << "read a cut file";
-        } catch (const torv_test::fatal_error& e) {
+        } catch (const torv_test::fatal_exit& e) {
             EXPECT_STREQ(e.message(), expected);
             EXPECT_STREQ(e.detail(1), "cut.pcx");
         }
     }
     // The rows alone suffice: the palette is not read.
     put("cut.pcx", file.substr(0, 128 + rows.size()));
-    pic8 pic("CUT.PCX");
+    picture pic("CUT.PCX");
     EXPECT_EQ(pixels(pic), (std::vector<unsigned char>{1, 1, 1, 2, 200, 3, 5, 5}));
 }
 
 TEST_F(PcxTruncated, HugePictureInATinyFileFailsWithoutTheMemory) {
     put("huge.pcx", pcx_header(0, 0, 32766, 32766, 32767) + bytes({1, 2, 3}));
-    EXPECT_FATAL(pic8("huge.pcx"), "\nNem tud olvasni PCX-ben");
+    EXPECT_FATAL(picture("huge.pcx"), "\nNem tud olvasni PCX-ben");
 }
 
 TEST_F(PcxTruncated, MissingFile) {
-    EXPECT_FATAL(pic8("nothere.pcx"), "Nem nyilik PCX file!: ");
+    EXPECT_FATAL(picture("nothere.pcx"), "Nem nyilik PCX file!: ");
     unsigned char palette[768];
-    EXPECT_FATAL(pcxtopal("nothere.pcx", palette), "pcxtopal-ban nem tudta megnyitni file-t!: ");
+    EXPECT_FATAL(read_pcx_palette("nothere.pcx", palette),
+                 "pcxtopal-ban nem tudta megnyitni file-t!: ");
 }
 
 TEST(PcxRead, ReadsFromTheOpenFilesPositionAndLeavesItOpen) {
@@ -159,8 +160,8 @@ TEST(PcxRead, ReadsFromTheOpenFilesPositionAndLeavesItOpen) {
     std::FILE* f = std::fopen("both.bin", "rb");
     ASSERT_NE(f, nullptr);
     std::fseek(f, 3, SEEK_SET);
-    pic8 first("first.pcx", f);
-    pic8 second("second.pcx", f);
+    picture first("first.pcx", f);
+    picture second("second.pcx", f);
     EXPECT_EQ(pixels(first), (std::vector<unsigned char>{4, 5}));
     EXPECT_EQ(pixels(second), (std::vector<unsigned char>{6, 7}));
     EXPECT_EQ(std::ftell(f), static_cast<long>(3 + one.size() + two.size()));
@@ -189,20 +190,20 @@ TEST(PcxWrite, RunEncodings) {
     for (const write_case& c : cases) {
         SCOPED_TRACE(c.what);
         auto pic = make_picture(c.width, 1, [&](int x, int) { return c.row[x]; });
-        pcxsave("w.pcx", pic.get(), nullptr);
+        save_pcx_file("w.pcx", pic.get(), nullptr);
         EXPECT_EQ(data_of(read_file("w.pcx")), c.data);
     }
 }
 
 TEST(PcxWrite, RunsDoNotCrossRows) {
     auto pic = make_picture(3, 2, [](int, int) { return 9; });
-    pcxsave("rows.pcx", pic.get(), nullptr);
+    save_pcx_file("rows.pcx", pic.get(), nullptr);
     EXPECT_EQ(data_of(read_file("rows.pcx")), bytes({0xC3, 9, 0xC3, 9}));
 }
 
 TEST(PcxWrite, HeaderAndGreyRamp) {
     auto pic = make_picture(641, 3, [](int x, int y) { return x + y; });
-    pcxsave("head.pcx", pic.get(), nullptr);
+    save_pcx_file("head.pcx", pic.get(), nullptr);
     const std::string file = read_file("head.pcx");
     std::string expected = pcx_header(0, 0, 640, 2, 641);
     image_test::put16(expected, 12, 10);
@@ -220,7 +221,7 @@ TEST(PcxWrite, PaletteIsWrittenInEightBits) {
         palette[i] = static_cast<unsigned char>((i * 7) % 64);
     }
     auto pic = make_picture(2, 2, [](int x, int y) { return x + y; });
-    pcxsave("pal.pcx", pic.get(), palette);
+    save_pcx_file("pal.pcx", pic.get(), palette);
     const std::string file = read_file("pal.pcx");
     ASSERT_GT(file.size(), 769u);
     EXPECT_EQ(file[file.size() - 769], 12);
@@ -230,8 +231,8 @@ TEST(PcxWrite, PaletteIsWrittenInEightBits) {
 }
 
 TEST(PcxWrite, UnopenableFile) {
-    pic8 pic(2, 2);
-    EXPECT_FATAL(pcxsave("nodir\\x.pcx", &pic, nullptr), "pcxsave-ben nem nyilik file!: ");
+    picture pic(2, 2);
+    EXPECT_FATAL(save_pcx_file("nodir\\x.pcx", &pic, nullptr), "pcxsave-ben nem nyilik file!: ");
 }
 
 class PcxRoundTrip : public image_test::loose_files {};
@@ -248,36 +249,37 @@ TEST_F(PcxRoundTrip, PixelsAndPaletteComeBack) {
         auto pic = make_picture(width, 7, [&](int x, int y) {
             return y % 2 ? static_cast<int>(random() % 256) : (x / 70 + y * 37) % 256;
         });
-        pcxsave("../files/trip.pcx", pic.get(), palette);
-        pic8 back("trip.pcx");
-        EXPECT_EQ(back.getxsize(), width);
+        save_pcx_file("../files/trip.pcx", pic.get(), palette);
+        picture back("trip.pcx");
+        EXPECT_EQ(back.get_xsize(), width);
         EXPECT_EQ(pixels(back), pixels(*pic));
         unsigned char read_palette[768];
-        EXPECT_EQ(pcxtopal("trip.pcx", read_palette), 1);
+        EXPECT_EQ(read_pcx_palette("trip.pcx", read_palette), 1);
         EXPECT_EQ(std::vector<unsigned char>(read_palette, read_palette + 768),
                   std::vector<unsigned char>(palette, palette + 768));
     }
 }
 
-TEST_F(PcxRoundTrip, PcxtopalChecks) {
+TEST_F(PcxRoundTrip, PaletteFromPcxChecks) {
     auto pic = make_picture(4, 4, [](int x, int) { return x; });
-    pcxsave("../files/good.pcx", pic.get(), nullptr);
+    save_pcx_file("../files/good.pcx", pic.get(), nullptr);
     std::string file = read_file("../files/good.pcx");
     file[file.size() - 769] = 11;
     put("marker.pcx", file);
     unsigned char palette[768];
-    EXPECT_FATAL(pcxtopal("marker.pcx", palette), "Nem 0x0C a paletta elotti byte PCX-ben!: ");
+    EXPECT_FATAL(read_pcx_palette("marker.pcx", palette),
+                 "Nem 0x0C a paletta elotti byte PCX-ben!: ");
     put("short.pcx", file.substr(file.size() - 768));
-    EXPECT_FATAL(pcxtopal("short.pcx", palette),
+    EXPECT_FATAL(read_pcx_palette("short.pcx", palette),
                  "Nem tud visszalepni palettahoz 768-at PCX-ben!: ");
     // Each failure closed its file: all three handles are free again.
     std::FILE* handles[3];
     for (std::FILE*& h : handles) {
-        h = qopen("good.pcx", "rb");
+        h = archive_open("good.pcx", "rb");
         ASSERT_NE(h, nullptr);
     }
     for (std::FILE* h : handles) {
-        qclose(h);
+        archive_close(h);
     }
 }
 
@@ -289,37 +291,37 @@ TEST(PcxArchive, MemberByNameAndItsPalette) {
         palette[i] = static_cast<unsigned char>(i % 61);
     }
     auto pic = make_picture(5, 3, [](int x, int y) { return 60 + x * y; });
-    pcxsave("members\\a.pcx", pic.get(), palette);
+    save_pcx_file("members\\a.pcx", pic.get(), palette);
     write_file("members/b.txt", std::string(2000, 'z'));
     pack_archive("members", "test.res");
-    initqopen_from("test.res");
-    pic8 back("A.PCX");
+    archive_init_from("test.res");
+    picture back("A.PCX");
     EXPECT_EQ(pixels(back), pixels(*pic));
     unsigned char read_palette[768];
-    pcxtopal("a.pcx", read_palette);
+    read_pcx_palette("a.pcx", read_palette);
     EXPECT_EQ(std::vector<unsigned char>(read_palette, read_palette + 768),
               std::vector<unsigned char>(palette, palette + 768));
-    reset_qopen();
+    archive_reset();
 }
 
 TEST(PicFiles, SaveChoosesByTheFirstDot) {
     auto pic = make_picture(3, 2, [](int x, int) { return x; });
     pic->save("UPPER.PCX");
     EXPECT_EQ(read_file("UPPER.PCX").substr(0, 2), bytes({10, 5}));
-    pic->makesprite(0);
+    pic->make_sprite(0);
     pic->save("mixed.Spr");
     EXPECT_EQ(read_file("mixed.Spr")[0], '-');
     EXPECT_FATAL(pic->save("picture.bmp"), "pic8::save-ben nem ismeri kiterjesztest nevben!: ");
     EXPECT_FATAL(pic->save("a.b.pcx"), "pic8::save-ben nem ismeri kiterjesztest nevben!: ");
     EXPECT_FATAL(pic->save("a.pcxx"), "pic8::save-ben nem ismeri kiterjesztest nevben!: ");
     EXPECT_FATAL(pic->save("noext"), "pic8::save-ben nem talalt pontot nevben!: ");
-    pic8 empty;
+    picture empty;
     EXPECT_FATAL(empty.save("e.pcx"), "pic8::save-ben nem success!");
 }
 
 TEST(PicFiles, ReadChoosesByTheLastDot) {
     auto pic = make_picture(3, 2, [](int x, int) { return x + 1; });
-    pcxsave("a.b.pcx", pic.get(), nullptr);
+    save_pcx_file("a.b.pcx", pic.get(), nullptr);
     EXPECT_EQ(pixels(*read_through_open_file("a.b.pcx")), pixels(*pic));
     write_file("x.bmp", "BM");
     EXPECT_FATAL(read_through_open_file("x.bmp"),
@@ -339,7 +341,7 @@ TEST(PcxRead, FailedReadsFreeWhatTheyAllocated) {
         EXPECT_FATAL(read_through_open_file("cut.pcx"), "\nNem tud olvasni PCX-ben");
         EXPECT_FATAL(read_through_open_file("cut.spr"),
                      "Sprite kulcsszo nem stimmel SPRITE file-ban!: ");
-        EXPECT_FATAL(framelist(strip.get(), "s.pcx"), "Picture xsize must be a multiply of 40!");
+        EXPECT_FATAL(frame_list(strip.get(), "s.pcx"), "Picture xsize must be a multiply of 40!");
     }
     EXPECT_EQ(allocation_count(), before);
 }
@@ -348,7 +350,7 @@ TEST(PcxRead, FailedReadsFreeWhatTheyAllocated) {
 // fatal path, and a picture read has the size its header gives.
 TEST(PcxRead, DamagedFilesReadSafely) {
     auto pic = make_picture(13, 5, [](int x, int y) { return (x * y) % 7 ? 200 : x; });
-    pcxsave("good.pcx", pic.get(), nullptr);
+    save_pcx_file("good.pcx", pic.get(), nullptr);
     const std::string good = read_file("good.pcx");
     std::mt19937 random(99);
     int read_ok = 0;
@@ -365,9 +367,9 @@ TEST(PcxRead, DamagedFilesReadSafely) {
                 (static_cast<unsigned char>(file[8]) | (static_cast<unsigned char>(file[9]) << 8)) -
                 (static_cast<unsigned char>(file[4]) | (static_cast<unsigned char>(file[5]) << 8)) +
                 1);
-            EXPECT_EQ(back->getxsize(), width);
+            EXPECT_EQ(back->get_xsize(), width);
             ++read_ok;
-        } catch (const torv_test::fatal_error&) {
+        } catch (const torv_test::fatal_exit&) {
         }
     }
     EXPECT_GT(read_ok, 0);

@@ -22,14 +22,14 @@ using torv_test::write_file;
 
 namespace {
 
-std::unique_ptr<pic8> sample_sprite() {
+std::unique_ptr<picture> sample_sprite() {
     auto pic = make_picture(5, 3, [](int x, int y) { return (x + y) % 3 ? 10 + x + 5 * y : 0; });
-    pic->makesprite(0);
+    pic->make_sprite(0);
     return pic;
 }
 
-std::string run_list(const pic8& pic) {
-    return std::string(reinterpret_cast<const char*>(pic.sprite), pic.sprite_length);
+std::string run_list(const picture& pic) {
+    return std::string(reinterpret_cast<const char*>(pic.run_list), pic.run_list_length);
 }
 
 TEST(Spr, FileLayout) {
@@ -40,7 +40,7 @@ TEST(Spr, FileLayout) {
         expected += static_cast<char>(p);
     }
     expected += std::string("SPRITE") + '\0';
-    expected += bytes({pic->sprite_length & 0xFF, pic->sprite_length >> 8});
+    expected += bytes({pic->run_list_length & 0xFF, pic->run_list_length >> 8});
     expected += run_list(*pic);
     EXPECT_EQ(read_file("s.spr"), expected);
 }
@@ -49,32 +49,32 @@ class SprFiles : public image_test::loose_files {};
 
 TEST_F(SprFiles, RoundTripKeepsPixelsSizesAndRuns) {
     auto pic = make_picture(300, 17, [](int x, int y) { return (x / 9 + y) % 4 ? x % 251 : 0; });
-    pic->makesprite(0);
+    pic->make_sprite(0);
     // save() would take the first dot of "../" for the extension.
-    pic->spritesave("../files/BIG.SPR");
-    pic8 back("big.spr");
-    EXPECT_EQ(back.getxsize(), 300);
-    EXPECT_EQ(back.getysize(), 17);
+    pic->write_spr("../files/BIG.SPR");
+    picture back("big.spr");
+    EXPECT_EQ(back.get_xsize(), 300);
+    EXPECT_EQ(back.get_ysize(), 17);
     EXPECT_EQ(pixels(back), pixels(*pic));
     EXPECT_EQ(run_list(back), run_list(*pic));
     EXPECT_EQ(back.success, 1);
     // The sprite read back draws like the original.
-    pic8 a(320, 20), b(320, 20);
+    picture a(320, 20), b(320, 20);
     a.fill(7);
     b.fill(7);
-    blt8(&a, pic.get(), 3, 2);
-    blt8(&b, &back, 3, 2);
+    blit(&a, pic.get(), 3, 2);
+    blit(&b, &back, 3, 2);
     EXPECT_EQ(pixels(a), pixels(b));
 }
 
 TEST_F(SprFiles, Missing) {
-    EXPECT_FATAL(pic8("none.spr"), "pic8 spritebeolvaso nem tudta megnyitni file-t!: ");
+    EXPECT_FATAL(picture("none.spr"), "pic8 spritebeolvaso nem tudta megnyitni file-t!: ");
 }
 
 TEST(Spr, SeveralSpritesInOneOpenFile) {
     auto one = sample_sprite();
     auto two = make_picture(2, 2, [](int x, int) { return x ? 4 : 0; });
-    two->makesprite();
+    two->make_sprite();
     std::FILE* f = std::fopen("pair.bin", "wb");
     ASSERT_NE(f, nullptr);
     one->save("one.spr", nullptr, f);
@@ -84,8 +84,8 @@ TEST(Spr, SeveralSpritesInOneOpenFile) {
 
     f = std::fopen("pair.bin", "rb");
     ASSERT_NE(f, nullptr);
-    pic8 first("one.spr", f);
-    pic8 second("two.spr", f);
+    picture first("one.spr", f);
+    picture second("two.spr", f);
     EXPECT_EQ(std::fgetc(f), '!');
     std::fclose(f);
     EXPECT_EQ(pixels(first), pixels(*one));
@@ -129,7 +129,7 @@ TEST(Spr, ReaderChecks) {
         try {
             read_through_open_file("bad.spr");
             ADD_FAILURE() << "accepted";
-        } catch (const torv_test::fatal_error& e) {
+        } catch (const torv_test::fatal_exit& e) {
             EXPECT_STREQ(e.message(), c.message);
             EXPECT_STREQ(e.detail(1), "bad.spr");
         }
@@ -162,11 +162,11 @@ TEST(Spr, WriterNeedsARunListAndLeavesNoFileWithout) {
 
 TEST(Spr, DamagedFilesReadSafely) {
     auto pic = make_picture(30, 6, [](int x, int y) { return (x + y) % 5 ? x : 0; });
-    pic->makesprite(0);
+    pic->make_sprite(0);
     pic->save("good.spr");
     const std::string good = read_file("good.spr");
     std::mt19937 random(5);
-    pic8 target(64, 16);
+    picture target(64, 16);
     int read_ok = 0;
     for (int round = 0; round < 1500; ++round) {
         std::string file = good.substr(0, random() % (good.size() + 1));
@@ -180,8 +180,8 @@ TEST(Spr, DamagedFilesReadSafely) {
             ++read_ok;
             // A damaged run list may stop the copy, but never reads or
             // writes outside the pictures.
-            blt8(&target, back.get(), -3, 5);
-        } catch (const torv_test::fatal_error&) {
+            blit(&target, back.get(), -3, 5);
+        } catch (const torv_test::fatal_exit&) {
         }
     }
     EXPECT_GT(read_ok, 0);

@@ -20,16 +20,16 @@ void write_full_level_file(const char* name) {
     level->level_name[3] = static_cast<char>(0xE9);
     make_lev_dir();
     level->save(name);
-    fill_toplist(level->besttimes.single, 10, 2000, "Ann");
-    fill_toplist(level->besttimes.multi, 2, 3000, "Bob");
-    level->savebesttimes(name);
+    fill_toplist(level->best_times_tables.single, 10, 2000, "Ann");
+    fill_toplist(level->best_times_tables.multi, 2, 3000, "Bob");
+    level->save_best_times(name);
 }
 
 TEST(LevelJson, RoundTripIsExact) {
     write_full_level_file("full.lev");
     const std::string original = torv_test::read_file("lev/full.lev");
-    std::unique_ptr<topol> level(topol::read_path("lev/full.lev"));
-    ASSERT_TRUE(file_has_besttimes_trailer("lev/full.lev", level->besttimes_offset));
+    std::unique_ptr<level> level(level::read_path("lev/full.lev"));
+    ASSERT_TRUE(file_has_best_times_trailer("lev/full.lev", level->best_times_offset));
     const std::string text = level_to_json(*level, true);
     EXPECT_NE(text.find("\"name\": \"The\xC3\xA9"
                         "Full Level\""),
@@ -42,8 +42,8 @@ TEST(LevelJson, RoundTripIsExact) {
 
     // Without a trailer it stays without one.
     level->save("plain.lev");
-    std::unique_ptr<topol> plain(topol::read_path("lev/plain.lev"));
-    EXPECT_FALSE(file_has_besttimes_trailer("lev/plain.lev", plain->besttimes_offset));
+    std::unique_ptr<::level> plain(level::read_path("lev/plain.lev"));
+    EXPECT_FALSE(file_has_best_times_trailer("lev/plain.lev", plain->best_times_offset));
     const std::string plain_text = level_to_json(*plain, false);
     EXPECT_NE(plain_text.find("\"besttimes\": null"), std::string::npos);
     write_level_from_json(plain_text, "lev/plain2.lev");
@@ -52,7 +52,7 @@ TEST(LevelJson, RoundTripIsExact) {
 
 TEST(LevelJson, BadTextIsNamed) {
     write_full_level_file("full.lev");
-    std::unique_ptr<topol> level(topol::read_path("lev/full.lev"));
+    std::unique_ptr<level> level(level::read_path("lev/full.lev"));
     const std::string good = level_to_json(*level, true);
     const struct {
         const char* from;
@@ -79,7 +79,7 @@ TEST(LevelJson, BadTextIsNamed) {
         try {
             delete level_from_json(text, &with_times);
             ADD_FAILURE() << "accepted: " << c.to;
-        } catch (const torv_test::fatal_error& e) {
+        } catch (const torv_test::fatal_exit& e) {
             EXPECT_STREQ(e.message(), "Bad level text:");
             EXPECT_STREQ(e.detail(0), c.detail);
         }

@@ -41,16 +41,16 @@ constexpr unsigned char SCREEN_COLOUR = 9;
 
 // A font with a 6 x 10 block for every printable character.
 void make_test_font() {
-    std::vector<std::unique_ptr<pic8>> pictures;
-    std::vector<abc8_glyph> glyphs;
+    std::vector<std::unique_ptr<picture>> pictures;
+    std::vector<font_file_glyph> glyphs;
     for (int c = 33; c < 127; ++c) {
-        auto p = std::make_unique<pic8>(6, 10);
+        auto p = std::make_unique<picture>(6, 10);
         p->fill(INK);
-        p->makesprite(0);
+        p->make_sprite(0);
         glyphs.push_back({static_cast<unsigned char>(c), -10, p.get()});
         pictures.push_back(std::move(p));
     }
-    abc8_save("../files/kisbetu2.abc", glyphs);
+    write_font_file("../files/kisbetu2.abc", glyphs);
 }
 
 class LoaderScreensTest : public ::testing::Test {
@@ -61,19 +61,19 @@ class LoaderScreensTest : public ::testing::Test {
         ASSERT_EQ(::chdir("game"), 0);
         write_file("message.inf", "");
         write_file("files.inf", "");
-        initqopen();
+        archive_init();
         make_test_font();
         script s;
         std::string error;
         ASSERT_TRUE(parse_script(script_text, "test", s, error)) << error;
         backend_ = std::make_unique<headless_backend>(s, save_frame);
         set_backend(backend_.get());
-        setmode8_l(4);
-        mk_init();
+        set_graphics_mode(4);
+        keyboard_init();
         mouse_init(640, 480);
-        font_kisbetu2 = new abc8("kisbetu2.abc");
-        font_kisbetu2->set(1);
-        Buffsima = new pic8(640, 480);
+        small_font_2 = new font("kisbetu2.abc");
+        small_font_2->set(1);
+        screen_buffer = new picture(640, 480);
         physics_setup();
         lgr_fixture::install(
             "DEFAULT", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
@@ -82,9 +82,9 @@ class LoaderScreensTest : public ::testing::Test {
 
     static void save_level(const char* name, const char* lgr, int topology_errors) {
         auto level = level_test::small_level();
-        delete level->sprites[0];
-        level->sprites[0] = nullptr;
-        level_test::set_name(level->lgr_name, sizeof level->lgr_name, lgr);
+        delete level->pictures[0];
+        level->pictures[0] = nullptr;
+        level_test::set_name(level->graphics_set_name, sizeof level->graphics_set_name, lgr);
         level->topology_errors = topology_errors;
         level_test::make_lev_dir();
         level->save(name);
@@ -105,51 +105,51 @@ class LoaderScreensTest : public ::testing::Test {
 
 TEST_F(LoaderScreensTest, MissingGraphicsSetDialogLeavesTheScreenAsItWas) {
     start("at 0.5 shot dialog.pcx\nat 1.0 press enter\n");
-    pic8 picture(640, 480);
+    picture picture(640, 480);
     picture.fill(SCREEN_COLOUR);
-    blttoscreen(&picture);
-    Buffsima->fill(5);
+    blit_to_screen(&picture);
+    screen_buffer->fill(5);
     save_level("a.lev", "nothere", 0);
-    ASSERT_EQ(floadlevel_p("a.lev"), 1);
-    EXPECT_STREQ(Ptop->lgr_name, "DEFAULT");
+    ASSERT_EQ(load_level_for_play("a.lev"), 1);
+    EXPECT_STREQ(current_level->graphics_set_name, "DEFAULT");
     // While the dialog waited the screen showed it on the dialog colour.
     ASSERT_TRUE(fs::exists("dialog.pcx"));
     std::FILE* f = std::fopen("dialog.pcx", "rb");
-    pic8 shown;
-    pcxbeolvaso(&shown, "dialog.pcx", f);
+    ::picture shown;
+    load_pcx(&shown, "dialog.pcx", f);
     std::fclose(f);
-    EXPECT_EQ(shown.gpixel(2, 2), DIALOG_BACKGROUND);
+    EXPECT_EQ(shown.get_pixel(2, 2), DIALOG_BACKGROUND);
     int ink = 0;
     for (int y = 0; y < 480; y++) {
         for (int x = 0; x < 640; x++) {
-            ink += shown.gpixel(x, y) == INK;
+            ink += shown.get_pixel(x, y) == INK;
         }
     }
     EXPECT_GT(ink, 1000);  // five lines of text
     // Afterwards the old picture is back.
     EXPECT_EQ(count_on_screen(SCREEN_COLOUR, 0, 479), 640 * 480);
     for (const auto& [x, y] : {std::pair{0, 0}, {320, 240}, {639, 479}}) {
-        EXPECT_EQ(Buffsima->gpixel(x, y), 5);
+        EXPECT_EQ(screen_buffer->get_pixel(x, y), 5);
     }
 }
 
 TEST_F(LoaderScreensTest, TopologyScreenWaitsForEscOrEnter) {
     start("at 0.5 press a\nat 0.7 shot screen.pcx\nat 1.0 press esc\n");
     save_level("bad.lev", "DEFAULT", 1);
-    EXPECT_EQ(floadlevel_p("bad.lev"), 0);
-    EXPECT_EQ(Ptop, nullptr);
+    EXPECT_EQ(load_level_for_play("bad.lev"), 0);
+    EXPECT_EQ(current_level, nullptr);
     // A key other than Esc or Enter did not end it: the shot after it still
     // shows the two lines around rows 190 and 240.
     ASSERT_TRUE(fs::exists("screen.pcx"));
     std::FILE* f = std::fopen("screen.pcx", "rb");
-    pic8 shown;
-    pcxbeolvaso(&shown, "screen.pcx", f);
+    picture shown;
+    load_pcx(&shown, "screen.pcx", f);
     std::fclose(f);
     int first = 0;
     int second = 0;
     for (int x = 0; x < 640; x++) {
-        first += shown.gpixel(x, 185) == INK;
-        second += shown.gpixel(x, 235) == INK;
+        first += shown.get_pixel(x, 185) == INK;
+        second += shown.get_pixel(x, 235) == INK;
     }
     EXPECT_GT(first, 100);
     EXPECT_GT(second, 100);
@@ -168,23 +168,23 @@ TEST_F(LoaderMenuScreenTest, TopologyScreenIsTheMenuScreenWithTwoLines) {
     lgr_fixture::install(
         "DEFAULT", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
     auto level = level_test::small_level();
-    delete level->sprites[0];
-    level->sprites[0] = nullptr;
+    delete level->pictures[0];
+    level->pictures[0] = nullptr;
     level->topology_errors = 1;
     level_test::make_lev_dir();
     level->save("bad.lev");
-    EXPECT_EQ(floadlevel_p("bad.lev"), 0);
+    EXPECT_EQ(load_level_for_play("bad.lev"), 0);
     ASSERT_TRUE(fs::exists("screen.pcx"));
     std::FILE* f = std::fopen("screen.pcx", "rb");
-    pic8 shown;
-    pcxbeolvaso(&shown, "screen.pcx", f);
+    picture shown;
+    load_pcx(&shown, "screen.pcx", f);
     std::fclose(f);
     // Text in the menu font around rows 190 and 240, on the menu tiles.
     auto ink_in_rows = [&](int y1, int y2) {
         int n = 0;
         for (int y = y1; y <= y2; y++) {
             for (int x = 0; x < 640; x++) {
-                n += shown.gpixel(x, y) == menu_fixture::INK;
+                n += shown.get_pixel(x, y) == menu_fixture::INK;
             }
         }
         return n;

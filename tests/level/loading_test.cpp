@@ -51,17 +51,17 @@ void install_set(const std::string& name, bool with_decorations) {
 }
 
 // A square level with the given graphics set, saved as lev\NAME.
-std::unique_ptr<topol> square_level(const char* lgr) {
+std::unique_ptr<level> square_level(const char* lgr) {
     auto level = level_test::small_level();
-    delete level->sprites[0];
-    level->sprites[0] = nullptr;
-    set_name(level->lgr_name, sizeof level->lgr_name, lgr);
+    delete level->pictures[0];
+    level->pictures[0] = nullptr;
+    set_name(level->graphics_set_name, sizeof level->graphics_set_name, lgr);
     set_name(level->ground_name, sizeof level->ground_name, "ground");
     set_name(level->sky_name, sizeof level->sky_name, "sky");
     return level;
 }
 
-void save(topol& level, const char* name) {
+void save(level& level, const char* name) {
     level_test::make_lev_dir();
     level.save(name);
 }
@@ -82,39 +82,39 @@ TEST_F(LoadingTest, PlayLoadReusesTheLevelUntilForced) {
     auto level = square_level("TEST");
     set_name(level->level_name, sizeof level->level_name, "first");
     save(*level, "a.lev");
-    ASSERT_EQ(floadlevel_p("a.lev"), 1);
-    ASSERT_TRUE(Ptop && Pszak && Plgr);
-    EXPECT_STREQ(Ptop->level_name, "first");
-    EXPECT_STREQ(current_lgr_name(), "TEST");
-    EXPECT_GT(Pszak->count(), 0);
+    ASSERT_EQ(load_level_for_play("a.lev"), 1);
+    ASSERT_TRUE(current_level && current_segment_grid && current_graphics_set);
+    EXPECT_STREQ(current_level->level_name, "first");
+    EXPECT_STREQ(current_graphics_set_name(), "TEST");
+    EXPECT_GT(current_segment_grid->count(), 0);
 
     // The file changes on disk; the same name (any case) keeps the level.
     set_name(level->level_name, sizeof level->level_name, "second");
     save(*level, "a.lev");
-    topol* before = Ptop;
-    EXPECT_EQ(floadlevel_p("A.LEV"), 1);
-    EXPECT_EQ(Ptop, before);
-    EXPECT_STREQ(Ptop->level_name, "first");
+    ::level* before = current_level;
+    EXPECT_EQ(load_level_for_play("A.LEV"), 1);
+    EXPECT_EQ(current_level, before);
+    EXPECT_STREQ(current_level->level_name, "first");
 
     level_force_reload = 1;
-    EXPECT_EQ(floadlevel_p("a.lev"), 1);
-    EXPECT_STREQ(Ptop->level_name, "second");
+    EXPECT_EQ(load_level_for_play("a.lev"), 1);
+    EXPECT_STREQ(current_level->level_name, "second");
     EXPECT_EQ(level_force_reload, 0);
     EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(LoadingTest, AfterAnEditorLoadPlayRebuildsTheGrid) {
     save(*square_level("TEST"), "a.lev");
-    ASSERT_EQ(floadlevel_e("a.lev", 0), 1);
-    EXPECT_EQ(Pszak, nullptr);
-    ASSERT_EQ(floadlevel_p("a.lev"), 1);
-    EXPECT_NE(Pszak, nullptr);
+    ASSERT_EQ(load_level_for_editing("a.lev", 0), 1);
+    EXPECT_EQ(current_segment_grid, nullptr);
+    ASSERT_EQ(load_level_for_play("a.lev"), 1);
+    EXPECT_NE(current_segment_grid, nullptr);
 }
 
 TEST_F(LoadingTest, MissingGraphicsSetFallsBackToDefaultOnce) {
     save(*square_level("nothere"), "a.lev");
     changed = 0;
-    ASSERT_EQ(floadlevel_p("a.lev"), 1);
+    ASSERT_EQ(load_level_for_play("a.lev"), 1);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, loader_screen::dialog);
     EXPECT_EQ(
@@ -125,18 +125,18 @@ TEST_F(LoadingTest, MissingGraphicsSetFallsBackToDefaultOnce) {
             "This file doesn't exist in the LGR directory, so the DEFAULT.LGR file will be "
             "loaded.",
             "This level file will look now different from that it was designed to look."}));
-    EXPECT_STREQ(Ptop->lgr_name, "DEFAULT");
-    EXPECT_STREQ(current_lgr_name(), "DEFAULT");
+    EXPECT_STREQ(current_level->graphics_set_name, "DEFAULT");
+    EXPECT_STREQ(current_graphics_set_name(), "DEFAULT");
     EXPECT_EQ(changed, 1);
 
     // Another level naming a missing set: the dialog again, but the default
     // set already loaded is kept.
     save(*square_level("gone"), "b.lev");
-    lgrfile* loaded = Plgr;
-    ASSERT_EQ(floadlevel_p("b.lev"), 1);
+    graphics_set* loaded = current_graphics_set;
+    ASSERT_EQ(load_level_for_play("b.lev"), 1);
     EXPECT_EQ(shown.size(), 2u);
-    EXPECT_EQ(Plgr, loaded);
-    EXPECT_STREQ(Ptop->lgr_name, "DEFAULT");
+    EXPECT_EQ(current_graphics_set, loaded);
+    EXPECT_STREQ(current_level->graphics_set_name, "DEFAULT");
 }
 
 TEST_F(LoadingTest, GraphicsSetNamesThatAreNoPlainNamesCountAsMissing) {
@@ -147,45 +147,46 @@ TEST_F(LoadingTest, GraphicsSetNamesThatAreNoPlainNamesCountAsMissing) {
         shown.clear();
         save(*square_level(name), "a.lev");
         level_force_reload = 1;
-        ASSERT_EQ(floadlevel_p("a.lev"), 1) << name;
+        ASSERT_EQ(load_level_for_play("a.lev"), 1) << name;
         EXPECT_EQ(shown.size(), 1u) << name;
-        EXPECT_STREQ(current_lgr_name(), "DEFAULT") << name;
+        EXPECT_STREQ(current_graphics_set_name(), "DEFAULT") << name;
     }
 }
 
 TEST_F(LoadingTest, GraphicsSetErrors) {
     std::filesystem::remove("lgr/DEFAULT.lgr");
     save(*square_level("nothere"), "a.lev");
-    EXPECT_FATAL(floadlevel_p("a.lev"), "Could not open file LGR\\DEFAULT.LGR!");
+    EXPECT_FATAL(load_level_for_play("a.lev"), "Could not open file LGR\\DEFAULT.LGR!");
 
     char long_name[16] = "ninechars";
-    EXPECT_FATAL(loadlgrfile(long_name), "loadlgrfile-ban strlen( nev ) > 8!");
+    EXPECT_FATAL(load_graphics_set(long_name), "loadlgrfile-ban strlen( nev ) > 8!");
     free_current_level();
     char missing[16] = "nothere";
-    EXPECT_FATAL(loadlgrfile(missing), "loadlgrfile-ban !Ptop!");
+    EXPECT_FATAL(load_graphics_set(missing), "loadlgrfile-ban !Ptop!");
 }
 
 TEST_F(LoadingTest, NameChecks) {
-    EXPECT_FATAL(floadlevel_p(nullptr), "floadlevel_p-ben !nev!");
-    EXPECT_FATAL(floadlevel_p(""), "floadlevel_p-ben strlen( nev ) > 12 || !nev[0]!: ");
-    EXPECT_FATAL(floadlevel_p("thirteen.lev1"),
+    EXPECT_FATAL(load_level_for_play(nullptr), "floadlevel_p-ben !nev!");
+    EXPECT_FATAL(load_level_for_play(""), "floadlevel_p-ben strlen( nev ) > 12 || !nev[0]!: ");
+    EXPECT_FATAL(load_level_for_play("thirteen.lev1"),
                  "floadlevel_p-ben strlen( nev ) > 12 || !nev[0]!: ");
-    EXPECT_FATAL(floadlevel_e(nullptr, 0), "floadlevel_e-ben !nev!");
-    EXPECT_FATAL(floadlevel_e("", 0), "floadlevel_e-ben strlen( nev ) > 12 || !nev[0]!: ");
+    EXPECT_FATAL(load_level_for_editing(nullptr, 0), "floadlevel_e-ben !nev!");
+    EXPECT_FATAL(load_level_for_editing("", 0),
+                 "floadlevel_e-ben strlen( nev ) > 12 || !nev[0]!: ");
 }
 
 TEST_F(LoadingTest, TopologyErrorsRefuseThePlayLoad) {
     auto level = square_level("TEST");
     level->topology_errors = 1;
     save(*level, "bad.lev");
-    EXPECT_EQ(floadlevel_p("bad.lev"), 0);
-    EXPECT_EQ(Ptop, nullptr);
+    EXPECT_EQ(load_level_for_play("bad.lev"), 0);
+    EXPECT_EQ(current_level, nullptr);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, loader_screen::text_screen);
     EXPECT_EQ(shown[0].lines, (std::vector<std::string>{"Level file has some topology errors!",
                                                         "Use the editor to fix them!"}));
     // Asked again, it is read again and refused again.
-    EXPECT_EQ(floadlevel_p("bad.lev"), 0);
+    EXPECT_EQ(load_level_for_play("bad.lev"), 0);
     EXPECT_EQ(shown.size(), 2u);
 }
 
@@ -195,11 +196,11 @@ TEST_F(LoadingTest, LockedLevelsAreRefusedByTheEditorEveryTime) {
     save(*level, "lock.lev");
     for (int attempt = 0; attempt < 2; attempt++) {
         shown.clear();
-        EXPECT_EQ(floadlevel_e("lock.lev", 0), 0);
-        ASSERT_TRUE(Ptop);
-        EXPECT_EQ(Ptop->locked, 0);
-        EXPECT_EQ(Ptop->polygons[0]->pontszam, 4);
-        EXPECT_EQ(Ptop->sprites[0], nullptr);
+        EXPECT_EQ(load_level_for_editing("lock.lev", 0), 0);
+        ASSERT_TRUE(current_level);
+        EXPECT_EQ(current_level->locked, 0);
+        EXPECT_EQ(current_level->polygons[0]->vertex_count, 4);
+        EXPECT_EQ(current_level->pictures[0], nullptr);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].lines,
                   (std::vector<std::string>{"The file 'lock.lev' is locked, you cannot edit it!"}));
@@ -208,20 +209,20 @@ TEST_F(LoadingTest, LockedLevelsAreRefusedByTheEditorEveryTime) {
 }
 
 TEST_F(LoadingTest, EditorNewLevelAndItsReuse) {
-    ASSERT_EQ(floadlevel_e("_UJ_TOPOL_", 0), 1);
-    ASSERT_TRUE(Ptop);
+    ASSERT_EQ(load_level_for_editing("_UJ_TOPOL_", 0), 1);
+    ASSERT_TRUE(current_level);
     EXPECT_STREQ(last_level_name(), "");
-    EXPECT_STREQ(Ptop->lgr_name, "DEFAULT");
+    EXPECT_STREQ(current_level->graphics_set_name, "DEFAULT");
     save(*square_level("TEST"), "a.lev");
-    ASSERT_EQ(floadlevel_e("a.lev", 0), 1);
+    ASSERT_EQ(load_level_for_editing("a.lev", 0), 1);
     // Changed on disk: kept until the load is forced.
     auto level = square_level("TEST");
     set_name(level->level_name, sizeof level->level_name, "changed");
     save(*level, "a.lev");
-    EXPECT_EQ(floadlevel_e("a.lev", 0), 1);
-    EXPECT_STREQ(Ptop->level_name, "Unnamed");
-    EXPECT_EQ(floadlevel_e("a.lev", 1), 1);
-    EXPECT_STREQ(Ptop->level_name, "changed");
+    EXPECT_EQ(load_level_for_editing("a.lev", 0), 1);
+    EXPECT_STREQ(current_level->level_name, "Unnamed");
+    EXPECT_EQ(load_level_for_editing("a.lev", 1), 1);
+    EXPECT_STREQ(current_level->level_name, "changed");
     EXPECT_TRUE(shown.empty());
 }
 
@@ -230,10 +231,10 @@ TEST_F(LoadingTest, EditorWarnsAboutBestTimesOfEitherTable) {
         shown.clear();
         auto level = square_level("TEST");
         save(*level, "t.lev");
-        level_test::fill_toplist(multi ? level->besttimes.multi : level->besttimes.single, 1, 500,
-                                 "p");
-        level->savebesttimes("t.lev");
-        ASSERT_EQ(floadlevel_e("t.lev", 1), 1);
+        level_test::fill_toplist(
+            multi ? level->best_times_tables.multi : level->best_times_tables.single, 1, 500, "p");
+        level->save_best_times("t.lev");
+        ASSERT_EQ(load_level_for_editing("t.lev", 1), 1);
         ASSERT_EQ(shown.size(), 1u) << multi;
         EXPECT_EQ(shown[0].lines,
                   (std::vector<std::string>{
@@ -244,10 +245,10 @@ TEST_F(LoadingTest, EditorWarnsAboutBestTimesOfEitherTable) {
 
 TEST_F(LoadingTest, EditorWarnsAboutLostParts) {
     auto level = square_level("TEST");
-    level->sprites[0] = picture("stone", "", "", {0, 0}, 300, CLIPPING_GROUND);
-    level->sprites[1] = picture("gone", "", "", {0, 0}, 300, CLIPPING_GROUND);
+    level->pictures[0] = picture("stone", "", "", {0, 0}, 300, CLIPPING_GROUND);
+    level->pictures[1] = picture("gone", "", "", {0, 0}, 300, CLIPPING_GROUND);
     save(*level, "p.lev");
-    ASSERT_EQ(floadlevel_e("p.lev", 0), 1);
+    ASSERT_EQ(load_level_for_editing("p.lev", 0), 1);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].lines,
               (std::vector<std::string>{
@@ -258,35 +259,35 @@ TEST_F(LoadingTest, EditorWarnsAboutLostParts) {
                   "on its original name!"}));
     // In play the same parts go silently.
     shown.clear();
-    ASSERT_EQ(floadlevel_p("p.lev"), 1);
+    ASSERT_EQ(load_level_for_play("p.lev"), 1);
     EXPECT_TRUE(shown.empty());
-    EXPECT_STREQ(Ptop->sprites[0]->picture, "stone");
-    EXPECT_EQ(Ptop->sprites[1], nullptr);
+    EXPECT_STREQ(current_level->pictures[0]->picture, "stone");
+    EXPECT_EQ(current_level->pictures[1], nullptr);
 }
 
-// --- pic_selejtez ---
+// --- fit_level_to_graphics_set ---
 
 class FittingTest : public LoadingTest {
   protected:
     void SetUp() override {
         LoadingTest::SetUp();
-        set = std::make_unique<lgrfile>("TEST");
+        set = std::make_unique<graphics_set>("TEST");
         level = square_level("TEST");
     }
-    std::unique_ptr<lgrfile> set;
-    std::unique_ptr<topol> level;
+    std::unique_ptr<graphics_set> set;
+    std::unique_ptr<::level> level;
 };
 
 TEST_F(FittingTest, PicturesTheSetLacksGoAndTheRestCloseUpInOrder) {
-    level->sprites[0] = picture("stone", "", "", {1, 1}, 300, CLIPPING_GROUND);
-    level->sprites[1] = picture("nopic", "", "", {2, 2}, 300, CLIPPING_GROUND);
-    level->sprites[2] = picture("", "ground", "hole", {3, 3}, 400, CLIPPING_SKY);
-    level->sprites[3] = picture("", "ground", "nomask", {4, 4}, 400, CLIPPING_SKY);
-    level->sprites[4] = picture("", "notex", "hole", {5, 5}, 400, CLIPPING_SKY);
-    level->sprites[5] = picture("", "", "", {6, 6}, 400, CLIPPING_SKY);
-    level->sprites[7] = picture("", "sky", "", {7, 7}, 400, CLIPPING_SKY);
-    level->sprites[4999] = picture("stone", "", "", {8, 8}, 300, CLIPPING_GROUND);
-    EXPECT_TRUE(pic_selejtez(level.get(), set.get()));
+    level->pictures[0] = picture("stone", "", "", {1, 1}, 300, CLIPPING_GROUND);
+    level->pictures[1] = picture("nopic", "", "", {2, 2}, 300, CLIPPING_GROUND);
+    level->pictures[2] = picture("", "ground", "hole", {3, 3}, 400, CLIPPING_SKY);
+    level->pictures[3] = picture("", "ground", "nomask", {4, 4}, 400, CLIPPING_SKY);
+    level->pictures[4] = picture("", "notex", "hole", {5, 5}, 400, CLIPPING_SKY);
+    level->pictures[5] = picture("", "", "", {6, 6}, 400, CLIPPING_SKY);
+    level->pictures[7] = picture("", "sky", "", {7, 7}, 400, CLIPPING_SKY);
+    level->pictures[4999] = picture("stone", "", "", {8, 8}, 300, CLIPPING_GROUND);
+    EXPECT_TRUE(fit_level_to_graphics_set(level.get(), set.get()));
 
     const double u = units_per_pixel;
     struct kept {
@@ -302,20 +303,21 @@ TEST_F(FittingTest, PicturesTheSetLacksGoAndTheRestCloseUpInOrder) {
                                         {7, 20 * u, 20 * u},
                                         {8, 6 * u, 3 * u}};
     for (std::size_t i = 0; i < expected.size(); i++) {
-        ASSERT_TRUE(level->sprites[i]) << i;
-        EXPECT_EQ(level->sprites[i]->pos.x, expected[i].x) << i;
-        EXPECT_DOUBLE_EQ(level->sprites[i]->size.x, expected[i].width) << i;
-        EXPECT_DOUBLE_EQ(level->sprites[i]->size.y, expected[i].height) << i;
+        ASSERT_TRUE(level->pictures[i]) << i;
+        EXPECT_EQ(level->pictures[i]->pos.x, expected[i].x) << i;
+        EXPECT_DOUBLE_EQ(level->pictures[i]->size.x, expected[i].width) << i;
+        EXPECT_DOUBLE_EQ(level->pictures[i]->size.y, expected[i].height) << i;
     }
-    for (int i = static_cast<int>(expected.size()); i < MAXSPRITE; i++) {
-        ASSERT_EQ(level->sprites[i], nullptr) << i;
+    for (int i = static_cast<int>(expected.size()); i < MAX_PICTURES; i++) {
+        ASSERT_EQ(level->pictures[i], nullptr) << i;
     }
-    EXPECT_FALSE(pic_selejtez(level.get(), set.get()));
+    EXPECT_FALSE(fit_level_to_graphics_set(level.get(), set.get()));
 }
 
 TEST_F(FittingTest, PictureAndTextureInOneSpriteIsAnInternalError) {
-    level->sprites[0] = picture("stone", "ground", "", {1, 1}, 300, CLIPPING_GROUND);
-    EXPECT_FATAL(pic_selejtez(level.get(), set.get()), "pic_selejtez-ben sok nev egy spriteban!");
+    level->pictures[0] = picture("stone", "ground", "", {1, 1}, 300, CLIPPING_GROUND);
+    EXPECT_FATAL(fit_level_to_graphics_set(level.get(), set.get()),
+                 "pic_selejtez-ben sok nev egy spriteban!");
 }
 
 TEST_F(FittingTest, GroundAndSkyGetTexturesOfTheSet) {
@@ -335,7 +337,7 @@ TEST_F(FittingTest, GroundAndSkyGetTexturesOfTheSet) {
     for (const fit_case& c : cases) {
         set_name(level->ground_name, sizeof level->ground_name, c.ground);
         set_name(level->sky_name, sizeof level->sky_name, c.sky);
-        pic_selejtez(level.get(), set.get());
+        fit_level_to_graphics_set(level.get(), set.get());
         EXPECT_STREQ(level->ground_name, c.want_ground) << c.ground << " " << c.sky;
         EXPECT_STREQ(level->sky_name, c.want_sky) << c.ground << " " << c.sky;
     }
@@ -343,9 +345,9 @@ TEST_F(FittingTest, GroundAndSkyGetTexturesOfTheSet) {
 
 TEST_F(FittingTest, ASetWithOneTextureIsAnInternalError) {
     // The set loader refuses such sets; a damaged one in memory still stops.
-    set->texturaszam = 1;
-    EXPECT_FATAL(pic_selejtez(level.get(), set.get()), "8u9yr");
-    set->texturaszam = 2;
+    set->texture_count = 1;
+    EXPECT_FATAL(fit_level_to_graphics_set(level.get(), set.get()), "8u9yr");
+    set->texture_count = 2;
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class TitlesTest : public ::testing::Test {
         ASSERT_EQ(::chdir("game"), 0);
         write_file("message.inf", "");
         write_file("files.inf", "");
-        initqopen();
+        archive_init();
         forget_level_titles();
     }
     void TearDown() override { forget_level_titles(); }

@@ -18,71 +18,71 @@ namespace {
 using namespace level_test;
 
 TEST(LevelObjects, KillersFirstStable) {
-    topol level;
-    delete level.kerektomb[0];
-    delete level.kerektomb[1];
-    level.kerektomb[0] = new kerek({0, 0}, KEREK_START);
-    level.kerektomb[1] = new kerek({1, 0}, KEREK_EXIT);
-    level.kerektomb[2] = new kerek({2, 0}, KEREK_FOOD);
-    level.kerektomb[3] = new kerek({3, 0}, KEREK_KILLER);
-    level.kerektomb[4] = new kerek({4, 0}, KEREK_FOOD);
-    EXPECT_EQ(level.killerekelore(), 9);
+    level level;
+    delete level.objects[0];
+    delete level.objects[1];
+    level.objects[0] = new level_object({0, 0}, OBJECT_START);
+    level.objects[1] = new level_object({1, 0}, OBJECT_EXIT);
+    level.objects[2] = new level_object({2, 0}, OBJECT_FOOD);
+    level.objects[3] = new level_object({3, 0}, OBJECT_KILLER);
+    level.objects[4] = new level_object({4, 0}, OBJECT_FOOD);
+    EXPECT_EQ(level.sort_objects_for_play(), 9);
     const double expected_x[] = {3, 2, 4, 1, 0};
     for (int i = 0; i < 5; i++) {
-        EXPECT_EQ(level.kerektomb[i]->pos.x, expected_x[i]) << i;
+        EXPECT_EQ(level.objects[i]->pos.x, expected_x[i]) << i;
     }
 }
 
-TEST(LevelObjects, KillerekeloreChecks) {
-    topol level;
-    level.kerektomb[3] = level.kerektomb[1];
-    level.kerektomb[1] = nullptr;
-    EXPECT_FATAL(level.killerekelore(), "topol::killerekelore-ben hezagos kerek tomb!");
-    level.kerektomb[1] = level.kerektomb[3];
-    level.kerektomb[3] = nullptr;
-    delete level.kerektomb[1];
-    level.kerektomb[1] = nullptr;
-    EXPECT_FATAL(level.killerekelore(), "topol::killerekelore-ben szam < 2!");
+TEST(LevelObjects, KillersFirstChecks) {
+    level level;
+    level.objects[3] = level.objects[1];
+    level.objects[1] = nullptr;
+    EXPECT_FATAL(level.sort_objects_for_play(), "topol::killerekelore-ben hezagos kerek tomb!");
+    level.objects[1] = level.objects[3];
+    level.objects[3] = nullptr;
+    delete level.objects[1];
+    level.objects[1] = nullptr;
+    EXPECT_FATAL(level.sort_objects_for_play(), "topol::killerekelore-ben szam < 2!");
 }
 
-TEST(LevelObjects, GetPtrKerek) {
-    topol level;
-    EXPECT_EQ(level.getptrkerek(1), level.kerektomb[1]);
-    EXPECT_FATAL(level.getptrkerek(-1), "topol::getptrkerek-ben index < 0 || index >= MAXKEREK!");
-    EXPECT_FATAL(level.getptrkerek(52), "topol::getptrkerek-ben index < 0 || index >= MAXKEREK!");
-    EXPECT_FATAL(level.getptrkerek(2), "topol::getptrkerek-ben !pker!");
+TEST(LevelObjects, ObjectInSlot) {
+    level level;
+    EXPECT_EQ(level.object_at(1), level.objects[1]);
+    EXPECT_FATAL(level.object_at(-1), "topol::getptrkerek-ben index < 0 || index >= MAXKEREK!");
+    EXPECT_FATAL(level.object_at(52), "topol::getptrkerek-ben index < 0 || index >= MAXKEREK!");
+    EXPECT_FATAL(level.object_at(2), "topol::getptrkerek-ben !pker!");
 }
 
-TEST(LevelObjects, SetallaktivPlacesTheBike) {
+TEST(LevelObjects, StartPlacesTheBike) {
     auto level = full_level();
     level->flip_objects();
-    motor bike;
-    bike.chassis.pos = vekt2(1, 2);
-    bike.wheel_front.pos = vekt2(1.5, 1.5);
-    bike.wheel_rear.pos = vekt2(0.5, 1.5);
-    bike.hip = vekt2(1, 2.5);
-    EXPECT_EQ(setallaktiv(*level, &bike), 2);
-    const vekt2 start = level->kerektomb[1]->pos;  // (2, -0.5) in play coordinates
+    bike bike;
+    bike.chassis.pos = vec2(1, 2);
+    bike.wheel_front.pos = vec2(1.5, 1.5);
+    bike.wheel_rear.pos = vec2(0.5, 1.5);
+    bike.hip = vec2(1, 2.5);
+    EXPECT_EQ(prepare_run(*level, &bike), 2);
+    const vec2 start = level->objects[1]->pos;  // (2, -0.5) in play coordinates
     EXPECT_EQ(bike.wheel_front.pos, start);
-    EXPECT_EQ(start_offset, start - vekt2(1.5, 1.5));
-    EXPECT_EQ(bike.chassis.pos, vekt2(1, 2) + start_offset);
-    EXPECT_EQ(bike.wheel_rear.pos, vekt2(0.5, 1.5) + start_offset);
-    EXPECT_EQ(bike.hip, vekt2(1, 2.5) + start_offset);
-    for (const kerek* k : level->kerektomb) {
+    EXPECT_EQ(start_offset, start - vec2(1.5, 1.5));
+    EXPECT_EQ(bike.chassis.pos, vec2(1, 2) + start_offset);
+    EXPECT_EQ(bike.wheel_rear.pos, vec2(0.5, 1.5) + start_offset);
+    EXPECT_EQ(bike.hip, vec2(1, 2.5) + start_offset);
+    for (const level_object* k : level->objects) {
         if (k) {
-            EXPECT_EQ(k->active, k->type == KEREK_START ? 0 : 1);
+            EXPECT_EQ(k->active, k->type == OBJECT_START ? 0 : 1);
             EXPECT_GE(k->anim_phase, 0);
             EXPECT_LT(k->anim_phase, 2 * 3.141592);
         }
     }
 
-    level->kerektomb[7] = new kerek({5, 5}, KEREK_START);
-    EXPECT_FATAL(setallaktiv(*level, &bike), "topol::setallaktiv-ban palyan ket kezdo is van!");
-    delete level->kerektomb[7];
-    level->kerektomb[7] = nullptr;
-    delete level->kerektomb[1];
-    level->kerektomb[1] = nullptr;
-    EXPECT_FATAL(setallaktiv(*level, &bike), "topol::setallaktiv-ban palyan nincs kezdo!");
+    level->objects[7] = new level_object({5, 5}, OBJECT_START);
+    EXPECT_FATAL(prepare_run(*level, &bike), "topol::setallaktiv-ban palyan ket kezdo is van!");
+    delete level->objects[7];
+    level->objects[7] = nullptr;
+    delete level->objects[1];
+    level->objects[1] = nullptr;
+    EXPECT_FATAL(prepare_run(*level, &bike), "topol::setallaktiv-ban palyan nincs kezdo!");
 }
 
 TEST(LevelNames, InternalLevelNumber) {
@@ -114,54 +114,54 @@ TEST(LevelNames, LgrList) {
                           "56 far.lgr\n"         // beyond the levels
                           "junk line\n"
                           "\t 7   Snow.lgr trailing words\n");
-    reset_lgrlist();
-    read_lgrlist();
-    EXPECT_STREQ(internal_lgr_name(3), "forest");
-    EXPECT_STREQ(internal_lgr_name(4), "default");
-    EXPECT_STREQ(internal_lgr_name(5), "default");
-    EXPECT_STREQ(internal_lgr_name(6), "default");
-    EXPECT_STREQ(internal_lgr_name(7), "snow");
-    EXPECT_STREQ(internal_lgr_name(55), "default");
+    reset_graphics_set_list();
+    read_graphics_set_list();
+    EXPECT_STREQ(internal_graphics_set_name(3), "forest");
+    EXPECT_STREQ(internal_graphics_set_name(4), "default");
+    EXPECT_STREQ(internal_graphics_set_name(5), "default");
+    EXPECT_STREQ(internal_graphics_set_name(6), "default");
+    EXPECT_STREQ(internal_graphics_set_name(7), "snow");
+    EXPECT_STREQ(internal_graphics_set_name(55), "default");
     // Read once: a changed file is not read again.
     torv_test::write_file("lgr/lgrlist.txt", "3 other.lgr\n");
-    read_lgrlist();
-    EXPECT_STREQ(internal_lgr_name(3), "forest");
+    read_graphics_set_list();
+    EXPECT_STREQ(internal_graphics_set_name(3), "forest");
     // No file: all default.
     std::filesystem::remove("lgr/lgrlist.txt");
-    reset_lgrlist();
-    EXPECT_STREQ(internal_lgr_name(3), "default");
+    reset_graphics_set_list();
+    EXPECT_STREQ(internal_graphics_set_name(3), "default");
 }
 
 TEST(LevelNames, InternalLevelFromTheArchive) {
     auto level = small_level();
-    set_name(level->lgr_name, sizeof level->lgr_name, "own");
+    set_name(level->graphics_set_name, sizeof level->graphics_set_name, "own");
     make_lev_dir();
     level->save("src.lev");
     // Best times in the member are not read for internal levels.
-    topol with_times("src.lev");
-    fill_toplist(with_times.besttimes.single, 1, 50, "Z");
-    with_times.savebesttimes("src.lev");
+    ::level with_times("src.lev");
+    fill_toplist(with_times.best_times_tables.single, 1, 50, "Z");
+    with_times.save_best_times("src.lev");
     std::filesystem::create_directories("pack");
     std::filesystem::copy_file("lev/src.lev", std::string("pack/") + internal_member_name(3));
     pack_archive("pack", "test.res");
-    reset_qopen();
-    initqopen_from("test.res");
+    archive_reset();
+    archive_init_from("test.res");
 
     std::filesystem::create_directories("lgr");
     torv_test::write_file("lgr/lgrlist.txt", "3 forest.lgr\n");
-    reset_lgrlist();
+    reset_graphics_set_list();
     {
-        topol internal("qwquu003.lev");
-        EXPECT_STREQ(internal.lgr_name, "own") << "forest.lgr does not exist";
-        EXPECT_EQ(internal.besttimes.single.count, 0);
-        EXPECT_EQ(internal.besttimes_offset, 0);
+        ::level internal("qwquu003.lev");
+        EXPECT_STREQ(internal.graphics_set_name, "own") << "forest.lgr does not exist";
+        EXPECT_EQ(internal.best_times_tables.single.count, 0);
+        EXPECT_EQ(internal.best_times_offset, 0);
         EXPECT_EQ(internal.level_id, level->level_id);
     }
     torv_test::write_file("lgr/forest.lgr", "x");
-    topol internal("QWQUU003.LEV");
-    EXPECT_STREQ(internal.lgr_name, "forest");
-    EXPECT_FATAL(topol("QWQUU004.LEV"), "qopen nem talalta meg nagyfileban file-t!: ");
-    reset_qopen();
+    ::level internal("QWQUU003.LEV");
+    EXPECT_STREQ(internal.graphics_set_name, "forest");
+    EXPECT_FATAL(::level("QWQUU004.LEV"), "qopen nem talalta meg nagyfileban file-t!: ");
+    archive_reset();
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ std::string small_level_bytes() {
 void load(const std::string& bytes) {
     make_lev_dir();
     torv_test::write_file("lev/t.lev", bytes);
-    topol level("t.lev");
+    level level("t.lev");
 }
 
 struct cut_case {
@@ -63,7 +63,7 @@ TEST(LevelRead, EveryShortReadHasItsMessage) {
 
 TEST(LevelRead, MissingFile) {
     make_lev_dir();
-    EXPECT_FATAL(topol("absent.lev"), "topol::topol-ban nem tudta nyitni file-t!: ");
+    EXPECT_FATAL(level("absent.lev"), "topol::topol-ban nem tudta nyitni file-t!: ");
 }
 
 struct patch_case {
@@ -77,26 +77,27 @@ struct patch_case {
 TEST(LevelRead, FieldChecksInOrder) {
     const std::string bytes = small_level_bytes();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double belyeg = get_f64(bytes, OFF_BELYEG);
+    const double scaled_checksum = get_f64(bytes, OFF_SCALED_CHECKSUM);
     const patch_case cases[] = {
-        {"sarvar above", OFF_SARVAR, true, SARVAR_RANGE.upper + 1 - belyeg,
+        {"sarvar above", OFF_SPARE, true, SPARE_RANGE.upper + 1 - scaled_checksum,
          "topol::topol-ban sarvarertek kivul esik tartomanyon!"},
-        {"sarvar below", OFF_SARVAR, true, SARVAR_RANGE.lower - 1 - belyeg,
+        {"sarvar below", OFF_SPARE, true, SPARE_RANGE.lower - 1 - scaled_checksum,
          "topol::topol-ban sarvarertek kivul esik tartomanyon!"},
-        {"sarvar nan", OFF_SARVAR, true, nan,
+        {"sarvar nan", OFF_SPARE, true, nan,
          "topol::topol-ban sarvarertek kivul esik tartomanyon!"},
-        {"sarvar just inside", OFF_SARVAR, true, SARVAR_RANGE.lower + 0.5 - belyeg, nullptr},
-        {"hiba", OFF_HIBA, true, HIBA_RANGE.upper + 5 - belyeg,
+        {"sarvar just inside", OFF_SPARE, true, SPARE_RANGE.lower + 0.5 - scaled_checksum, nullptr},
+        {"hiba", OFF_TOPOLOGY_ERRORS, true, TOPOLOGY_ERRORS_RANGE.upper + 5 - scaled_checksum,
          "topol::topol-ban hibaertek kivul esik tartomanyon!"},
-        {"lezart", OFF_LEZART, true, LEZART_RANGE.lower - 5 - belyeg,
+        {"lezart", OFF_LOCKED, true, LOCKED_RANGE.lower - 5 - scaled_checksum,
          "topol::topol-ban lezartertek kivul esik tartomanyon!"},
-        {"301 polygons", OFF_GYURUSZAM, true, 301, "topol::topol-ban gyuruszam > MAXGYURU!: "},
-        {"no polygons", OFF_GYURUSZAM, true, 0.9, "topol::topol-ban gyuruszam <= 0!"},
-        {"negative polygons", OFF_GYURUSZAM, true, -3, "topol::topol-ban gyuruszam <= 0!"},
-        {"nan polygons", OFF_GYURUSZAM, true, nan, "topol::topol-ban gyuruszam <= 0!"},
-        {"huge polygons", OFF_GYURUSZAM, true, 1e300, "topol::topol-ban gyuruszam > MAXGYURU!: "},
-        {"53 objects", OFF_KEREKSZAM, true, 53, "topol::topol-ban kerekszam > MAXKEREK!: "},
-        {"no objects", OFF_KEREKSZAM, true, 0, "topol::topol-ban kerekszam <= 0!"},
+        {"301 polygons", OFF_POLYGON_COUNT, true, 301, "topol::topol-ban gyuruszam > MAXGYURU!: "},
+        {"no polygons", OFF_POLYGON_COUNT, true, 0.9, "topol::topol-ban gyuruszam <= 0!"},
+        {"negative polygons", OFF_POLYGON_COUNT, true, -3, "topol::topol-ban gyuruszam <= 0!"},
+        {"nan polygons", OFF_POLYGON_COUNT, true, nan, "topol::topol-ban gyuruszam <= 0!"},
+        {"huge polygons", OFF_POLYGON_COUNT, true, 1e300,
+         "topol::topol-ban gyuruszam > MAXGYURU!: "},
+        {"53 objects", OFF_OBJECT_COUNT, true, 53, "topol::topol-ban kerekszam > MAXKEREK!: "},
+        {"no objects", OFF_OBJECT_COUNT, true, 0, "topol::topol-ban kerekszam <= 0!"},
         {"2 vertices", OFF_POLYGON + 4, false, 2,
          "gyuru::gyuru-ben pontszam < 3 || pontszam > MAXPONT!"},
         {"1001 vertices", OFF_POLYGON + 4, false, 1001,
@@ -104,9 +105,10 @@ TEST(LevelRead, FieldChecksInOrder) {
         {"anim 9", OFF_OBJECTS + 24, false, 9, "65767yr"},
         {"anim -1", OFF_OBJECTS + 32 + 24, false, -1, "65767yr"},
         {"unknown type is read", OFF_OBJECTS + 16, false, 4, "Corrupt .LEV file!: "},
-        {"5001 pictures", OFF_SPRITESZAM, true, 5001, "topol::topol-ban kerekszam > MAXSPRITE!: "},
-        {"negative pictures", OFF_SPRITESZAM, true, -1, "topol::topol-ban spriteszam < 0!"},
-        {"picture count -0.5 is 0", OFF_SPRITESZAM, true, -0.5, "Corrupt .LEV file!: "},
+        {"5001 pictures", OFF_PICTURE_COUNT, true, 5001,
+         "topol::topol-ban kerekszam > MAXSPRITE!: "},
+        {"negative pictures", OFF_PICTURE_COUNT, true, -1, "topol::topol-ban spriteszam < 0!"},
+        {"picture count -0.5 is 0", OFF_PICTURE_COUNT, true, -0.5, "Corrupt .LEV file!: "},
         {"vertex moved", OFF_POLYGON + 8, true, -10.001, "Corrupt .LEV file!: "},
         {"vertex nan", OFF_POLYGON + 8, true, nan, "Corrupt .LEV file!: "},
     };
@@ -140,14 +142,14 @@ TEST(LevelRead, MagicChecksThreeBytesOnly) {
 TEST(LevelRead, CountsAreTruncated) {
     // Two polygons stored with the count 2.9.
     auto level = small_level();
-    level->polygons[1] = polygon({{-2, -2}, {2, -2}, {0, 1}});
+    level->polygons[1] = make_polygon({{-2, -2}, {2, -2}, {0, 1}});
     std::string bytes = saved_bytes(*level, "two.lev");
-    put_f64(bytes, OFF_GYURUSZAM, 2.9);
+    put_f64(bytes, OFF_POLYGON_COUNT, 2.9);
     torv_test::write_file("lev/two.lev", bytes);
-    topol loaded("two.lev");
+    ::level loaded("two.lev");
     ASSERT_NE(loaded.polygons[1], nullptr);
     EXPECT_EQ(loaded.polygons[2], nullptr);
-    EXPECT_EQ(loaded.polygons[1]->pontszam, 3);
+    EXPECT_EQ(loaded.polygons[1]->vertex_count, 3);
 }
 
 TEST(LevelRead, IntegritySumTolerance) {
@@ -156,13 +158,13 @@ TEST(LevelRead, IntegritySumTolerance) {
     // sum moves by the change times the scale.
     const double x = get_f64(bytes, OFF_POLYGON + 8);
     std::string patched = bytes;
-    put_f64(patched, OFF_POLYGON + 8, x + 0.004 / BELYEG_SCALE);
+    put_f64(patched, OFF_POLYGON + 8, x + 0.004 / CHECKSUM_SCALE);
     load(patched);
-    put_f64(patched, OFF_POLYGON + 8, x + 0.02 / BELYEG_SCALE);
+    put_f64(patched, OFF_POLYGON + 8, x + 0.02 / CHECKSUM_SCALE);
     EXPECT_FATAL(load(patched), "Corrupt .LEV file!: ");
     // Objects count with their type, pictures with their position.
     patched = bytes;
-    put_f64(patched, OFF_SPRITE + 38, get_f64(bytes, OFF_SPRITE + 38) + 1);
+    put_f64(patched, OFF_PICTURE + 38, get_f64(bytes, OFF_PICTURE + 38) + 1);
     EXPECT_FATAL(load(patched), "Corrupt .LEV file!: ");
 }
 
@@ -171,35 +173,35 @@ TEST(LevelRead, NamesAreCutToTheirFields) {
     for (std::size_t i = 43; i < 130; i++) {
         bytes[i] = 'a';
     }
-    for (std::size_t i = OFF_SPRITE; i < OFF_SPRITE + 30; i++) {
+    for (std::size_t i = OFF_PICTURE; i < OFF_PICTURE + 30; i++) {
         bytes[i] = 'b';
     }
     make_lev_dir();
     torv_test::write_file("lev/t.lev", bytes);
-    topol level("t.lev");
+    level level("t.lev");
     EXPECT_EQ(std::string(level.level_name), std::string(50, 'a'));
-    EXPECT_EQ(std::string(level.lgr_name), std::string(15, 'a'));
+    EXPECT_EQ(std::string(level.graphics_set_name), std::string(15, 'a'));
     EXPECT_EQ(std::string(level.ground_name), std::string(9, 'a'));
     EXPECT_EQ(std::string(level.sky_name), std::string(9, 'a'));
-    EXPECT_EQ(std::string(level.sprites[0]->picture), std::string(9, 'b'));
-    EXPECT_EQ(std::string(level.sprites[0]->mask), std::string(9, 'b'));
+    EXPECT_EQ(std::string(level.pictures[0]->picture), std::string(9, 'b'));
+    EXPECT_EQ(std::string(level.pictures[0]->mask), std::string(9, 'b'));
 }
 
 TEST(LevelRead, ThreeHundredPolygonsLoad) {
-    topol level;
-    for (int i = 1; i < MAXGYURU; i++) {
+    level level;
+    for (int i = 1; i < MAX_POLYGONS; i++) {
         const double x = -23 + (i % 40) * 1.1;
         const double y = -7 + (i / 40) * 1.1;
-        level.polygons[i] = polygon({{x, y}, {x + 0.5, y}, {x + 0.25, y + 0.5}});
+        level.polygons[i] = make_polygon({{x, y}, {x + 0.5, y}, {x + 0.25, y + 0.5}});
     }
     make_lev_dir();
     level.save("many.lev");
-    topol loaded("many.lev");
+    ::level loaded("many.lev");
     int count = 0;
-    for (const gyuru* p : loaded.polygons) {
+    for (const polygon* p : loaded.polygons) {
         count += p ? 1 : 0;
     }
-    EXPECT_EQ(count, MAXGYURU);
+    EXPECT_EQ(count, MAX_POLYGONS);
 }
 
 }  // namespace

@@ -15,35 +15,35 @@ namespace {
 using namespace level_test;
 
 // Compares everything a level file holds.
-void expect_same_level(const topol& a, const topol& b) {
+void expect_same_level(const level& a, const level& b) {
     EXPECT_EQ(a.level_id, b.level_id);
     EXPECT_EQ(a.topology_errors, b.topology_errors);
     EXPECT_EQ(a.locked, b.locked);
     EXPECT_STREQ(a.level_name, b.level_name);
-    EXPECT_STREQ(a.lgr_name, b.lgr_name);
+    EXPECT_STREQ(a.graphics_set_name, b.graphics_set_name);
     EXPECT_STREQ(a.ground_name, b.ground_name);
     EXPECT_STREQ(a.sky_name, b.sky_name);
     // b is compacted: slots in order without holes.
     int j = 0;
-    for (const gyuru* p : a.polygons) {
+    for (const polygon* p : a.polygons) {
         if (!p) {
             continue;
         }
-        const gyuru* q = b.polygons[j++];
+        const polygon* q = b.polygons[j++];
         ASSERT_NE(q, nullptr);
         EXPECT_EQ(p->grass, q->grass);
-        ASSERT_EQ(p->pontszam, q->pontszam);
-        for (int i = 0; i < p->pontszam; i++) {
+        ASSERT_EQ(p->vertex_count, q->vertex_count);
+        for (int i = 0; i < p->vertex_count; i++) {
             EXPECT_EQ(p->points[i], q->points[i]);
         }
     }
     EXPECT_EQ(b.polygons[j], nullptr);
     j = 0;
-    for (const kerek* k : a.kerektomb) {
+    for (const level_object* k : a.objects) {
         if (!k) {
             continue;
         }
-        const kerek* l = b.kerektomb[j++];
+        const level_object* l = b.objects[j++];
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(k->pos, l->pos);
         EXPECT_EQ(k->type, l->type);
@@ -51,17 +51,17 @@ void expect_same_level(const topol& a, const topol& b) {
         EXPECT_EQ(k->anim, l->anim);
     }
     j = 0;
-    for (const sprite* s : a.sprites) {
+    for (const level_picture* s : a.pictures) {
         if (!s) {
             continue;
         }
-        const sprite* t = b.sprites[j++];
+        const level_picture* t = b.pictures[j++];
         ASSERT_NE(t, nullptr);
         EXPECT_STREQ(s->picture, t->picture);
         EXPECT_STREQ(s->texture, t->texture);
         EXPECT_STREQ(s->mask, t->mask);
         EXPECT_EQ(s->pos, t->pos);
-        EXPECT_EQ(s->tavolsag, t->tavolsag);
+        EXPECT_EQ(s->depth, t->depth);
         EXPECT_EQ(s->clipping, t->clipping);
     }
 }
@@ -70,14 +70,14 @@ TEST(LevelSave, RoundTripKeepsEveryField) {
     auto level = full_level();
     make_lev_dir();
     level->save("full.lev");
-    topol loaded("full.lev");
+    ::level loaded("full.lev");
     expect_same_level(*level, loaded);
     EXPECT_EQ(loaded.topology_errors, 1);
     EXPECT_EQ(loaded.locked, 1);
     EXPECT_NE(loaded.level_id, 0);
-    EXPECT_EQ(loaded.besttimes_offset,
+    EXPECT_EQ(loaded.best_times_offset,
               static_cast<int>(std::filesystem::file_size("lev/full.lev")));
-    EXPECT_EQ(loaded.besttimes.single.count, 0);
+    EXPECT_EQ(loaded.best_times_tables.single.count, 0);
 
     // Each flag on its own.
     for (int errors = 0; errors < 2; errors++) {
@@ -85,7 +85,7 @@ TEST(LevelSave, RoundTripKeepsEveryField) {
             loaded.topology_errors = errors;
             loaded.locked = locked;
             loaded.save("flags.lev");
-            topol again("flags.lev");
+            ::level again("flags.lev");
             EXPECT_EQ(again.topology_errors, errors);
             EXPECT_EQ(again.locked, locked);
         }
@@ -93,27 +93,27 @@ TEST(LevelSave, RoundTripKeepsEveryField) {
 }
 
 TEST(LevelSave, NewLevelIsAsDefined) {
-    topol level;
+    level level;
     EXPECT_STREQ(level.level_name, "Unnamed");
-    EXPECT_STREQ(level.lgr_name, "DEFAULT");
+    EXPECT_STREQ(level.graphics_set_name, "DEFAULT");
     EXPECT_STREQ(level.ground_name, "ground");
     EXPECT_STREQ(level.sky_name, "sky");
     ASSERT_NE(level.polygons[0], nullptr);
     EXPECT_EQ(level.polygons[0]->capacity, 14);
-    EXPECT_EQ(level.polygons[0]->points[2], vekt2(24, 2));
-    EXPECT_EQ(level.kerektomb[0]->type, KEREK_EXIT);
-    EXPECT_EQ(level.kerektomb[1]->type, KEREK_START);
-    EXPECT_EQ(level.kerektomb[1]->pos, vekt2(2, 0.5));
-    EXPECT_EQ(level.kerektomb[2], nullptr);
+    EXPECT_EQ(level.polygons[0]->points[2], vec2(24, 2));
+    EXPECT_EQ(level.objects[0]->type, OBJECT_EXIT);
+    EXPECT_EQ(level.objects[1]->type, OBJECT_START);
+    EXPECT_EQ(level.objects[1]->pos, vec2(2, 0.5));
+    EXPECT_EQ(level.objects[2], nullptr);
     EXPECT_EQ(level.level_id, 0);
-    EXPECT_EQ(level.besttimes_offset, 0);
+    EXPECT_EQ(level.best_times_offset, 0);
 }
 
 TEST(LevelSave, WindingFollowsNesting) {
     auto level = full_level();
     // Outer box turned the wrong way for a polygon inside nothing.
     level->polygons[0]->reverse();
-    const vekt2 first_inner = level->polygons[1]->points[0];
+    const vec2 first_inner = level->polygons[1]->points[0];
     EXPECT_EQ(level->polygons[0]->orientation(), 0);
     EXPECT_EQ(level->polygons[1]->orientation(), 1);
     EXPECT_EQ(level->polygons[4]->orientation(), 1);
@@ -124,55 +124,53 @@ TEST(LevelSave, WindingFollowsNesting) {
     EXPECT_EQ(level->polygons[1]->points[3], first_inner);
     // Saving again writes the same bytes.
     EXPECT_EQ(saved_bytes(*level, "wind.lev"), first);
-    topol loaded("wind.lev");
+    ::level loaded("wind.lev");
     EXPECT_EQ(loaded.polygons[1]->orientation(), 0);
 }
 
-TEST(LevelSave, Levegoben) {
+TEST(LevelSave, InTheAir) {
     auto level = full_level();
-    EXPECT_EQ(level->levegoben(level->polygons[0], nullptr), 0);
-    EXPECT_EQ(level->levegoben(level->polygons[1], nullptr), 1);
-    EXPECT_EQ(level->levegoben(level->polygons[4], nullptr), 0);
-    const vekt2 in_box(20, 0);
-    const vekt2 outside(100, 100);
-    EXPECT_EQ(level->levegoben(nullptr, &in_box), 1);
-    EXPECT_EQ(level->levegoben(nullptr, &outside), 0);
+    EXPECT_EQ(level->is_in_air(level->polygons[0], nullptr), 0);
+    EXPECT_EQ(level->is_in_air(level->polygons[1], nullptr), 1);
+    EXPECT_EQ(level->is_in_air(level->polygons[4], nullptr), 0);
+    const vec2 in_box(20, 0);
+    const vec2 outside(100, 100);
+    EXPECT_EQ(level->is_in_air(nullptr, &in_box), 1);
+    EXPECT_EQ(level->is_in_air(nullptr, &outside), 0);
     // The grass polygon never counts: a point inside it and the box is 1.
-    const vekt2 in_grass(0, 5.5);
-    EXPECT_EQ(level->levegoben(nullptr, &in_grass), 1);
-    EXPECT_FATAL(level->levegoben(nullptr, nullptr),
+    const vec2 in_grass(0, 5.5);
+    EXPECT_EQ(level->is_in_air(nullptr, &in_grass), 1);
+    EXPECT_FATAL(level->is_in_air(nullptr, nullptr),
                  "topol::levegoben-ben paramok nem stimmelnek!");
-    EXPECT_FATAL(level->levegoben(level->polygons[0], &in_box),
+    EXPECT_FATAL(level->is_in_air(level->polygons[0], &in_box),
                  "topol::levegoben-ben paramok nem stimmelnek!");
     EXPECT_FATAL(level->polygons[2]->orientation(), "d6f65");
     EXPECT_FATAL(level->polygons[2]->crossings(in_box, outside), "89yy");
 }
 
-TEST(LevelSave, BalszogOfFoldedAndDoubledPoints) {
+TEST(LevelSave, LeftAngleOfFoldedAndDoubledPoints) {
     // a folded back onto c: nudged off the line, the angle is tiny but positive.
-    const double folded = balszog(vekt2(2, 0), vekt2(0, 0), vekt2(1, 0));
+    const double folded = angle_at(vec2(2, 0), vec2(0, 0), vec2(1, 0));
     EXPECT_GT(folded, 0);
     EXPECT_LT(folded, 0.001);
-    EXPECT_NEAR(balszog(vekt2(0, 1), vekt2(0, 0), vekt2(1, 0)), 3.141592 / 2, 1e-6);
+    EXPECT_NEAR(angle_at(vec2(0, 1), vec2(0, 0), vec2(1, 0)), 3.141592 / 2, 1e-6);
     // Far from the origin the usual nudge is below the spacing of doubles;
     // the angle must still come out instead of the loop running forever.
-    const double far = balszog(vekt2(3e7, 1e7), vekt2(1e7, 1e7), vekt2(2e7, 1e7));
+    const double far = angle_at(vec2(3e7, 1e7), vec2(1e7, 1e7), vec2(2e7, 1e7));
     EXPECT_GT(far, 0);
     EXPECT_LT(far, 0.001);
     // At the edge of the double range no step helps; the answer still comes.
-    const double edge = balszog(vekt2(1e308, 0), vekt2(-1e308, 0), vekt2(0, 0));
+    const double edge = angle_at(vec2(1e308, 0), vec2(-1e308, 0), vec2(0, 0));
     EXPECT_LT(edge, 0.001);
-    EXPECT_FATAL(balszog(vekt2(1, 1), vekt2(1, 1), vekt2(0, 0)),
-                 "balszog-ben ket pont egybe esik!");
-    EXPECT_FATAL(balszog(vekt2(1, 2), vekt2(1, 1), vekt2(1, 1)),
-                 "balszog-ben ket pont egybe esik!");
+    EXPECT_FATAL(angle_at(vec2(1, 1), vec2(1, 1), vec2(0, 0)), "balszog-ben ket pont egybe esik!");
+    EXPECT_FATAL(angle_at(vec2(1, 2), vec2(1, 1), vec2(1, 1)), "balszog-ben ket pont egybe esik!");
 }
 
 TEST(LevelSave, FailedSaveKeepsTheOldFile) {
     auto level = small_level();
     const std::string before = saved_bytes(*level, "keep.lev");
     // Two equal vertices in a row: the winding rule stops the save midway.
-    level->polygons[1] = polygon({{-2, -2}, {2, -2}, {2, -2}, {0, 1}});
+    level->polygons[1] = make_polygon({{-2, -2}, {2, -2}, {2, -2}, {0, 1}});
     EXPECT_FATAL(level->save("keep.lev"), "balszog-ben ket pont egybe esik!");
     EXPECT_EQ(torv_test::read_file("lev/keep.lev"), before);
     for (const auto& entry : std::filesystem::directory_iterator("lev")) {
@@ -185,65 +183,67 @@ TEST(LevelSave, FlippedObjectsAreSavedInFileConvention) {
     auto level = full_level();
     const std::string plain = saved_bytes(*level, "a.lev");
     level->flip_objects();
-    EXPECT_EQ(level->kerektomb[2]->pos.y, 1);
+    EXPECT_EQ(level->objects[2]->pos.y, 1);
     EXPECT_EQ(saved_bytes(*level, "a.lev"), plain);
-    EXPECT_EQ(level->kerekekfejjellefel, 1);
+    EXPECT_EQ(level->objects_flipped, 1);
     level->unflip_objects();
-    EXPECT_EQ(level->kerektomb[2]->pos.y, -1);
+    EXPECT_EQ(level->objects[2]->pos.y, -1);
     level->unflip_objects();
-    EXPECT_EQ(level->kerektomb[2]->pos.y, -1);
+    EXPECT_EQ(level->objects[2]->pos.y, -1);
 }
 
 TEST(LevelBestTimes, SaveBestTimesAppendsAndRewrites) {
     auto level = small_level();
     const std::string plain = saved_bytes(*level, "bt.lev");
-    topol loaded("bt.lev");
-    EXPECT_EQ(loaded.besttimes_offset, static_cast<int>(plain.size()));
-    fill_toplist(loaded.besttimes.single, 10, 1234, "Ann");
-    fill_toplist(loaded.besttimes.multi, 3, 999, "Bob");
-    const ::besttimes kept = loaded.besttimes;
-    loaded.savebesttimes("bt.lev");
-    EXPECT_EQ(std::memcmp(&loaded.besttimes, &kept, sizeof kept), 0) << "memory copy changed";
+    ::level loaded("bt.lev");
+    EXPECT_EQ(loaded.best_times_offset, static_cast<int>(plain.size()));
+    fill_toplist(loaded.best_times_tables.single, 10, 1234, "Ann");
+    fill_toplist(loaded.best_times_tables.multi, 3, 999, "Bob");
+    const ::best_times_tables kept = loaded.best_times_tables;
+    loaded.save_best_times("bt.lev");
+    EXPECT_EQ(std::memcmp(&loaded.best_times_tables, &kept, sizeof kept), 0)
+        << "memory copy changed";
     const std::string with_trailer = torv_test::read_file("lev/bt.lev");
-    ASSERT_EQ(with_trailer.size(), plain.size() + BESTTIMES_TRAILER_SIZE);
+    ASSERT_EQ(with_trailer.size(), plain.size() + BEST_TIMES_TRAILER_SIZE);
     EXPECT_EQ(with_trailer.substr(0, plain.size()), plain);
-    EXPECT_EQ(get_i32(with_trailer, plain.size()), BESTTIMES_START_MARKER);
-    EXPECT_EQ(get_i32(with_trailer, with_trailer.size() - 4), BESTTIMES_END_MARKER);
+    EXPECT_EQ(get_i32(with_trailer, plain.size()), BEST_TIMES_START_MARKER);
+    EXPECT_EQ(get_i32(with_trailer, with_trailer.size() - 4), BEST_TIMES_END_MARKER);
     // Stored scrambled with the level key.
-    ::besttimes stored;
+    ::best_times_tables stored;
     std::memcpy(&stored, with_trailer.data() + plain.size() + 4, sizeof stored);
     EXPECT_NE(std::memcmp(&stored, &kept, sizeof kept), 0);
     scramble(&stored, sizeof stored, level_file_key);
     EXPECT_EQ(std::memcmp(&stored, &kept, sizeof kept), 0);
 
-    topol again("bt.lev");
-    EXPECT_EQ(std::memcmp(&again.besttimes, &kept, sizeof kept), 0);
+    ::level again("bt.lev");
+    EXPECT_EQ(std::memcmp(&again.best_times_tables, &kept, sizeof kept), 0);
     // Rewriting replaces the trailer in place.
-    again.besttimes.single.time[0] = 5;
-    again.savebesttimes("bt.lev");
+    again.best_times_tables.single.time[0] = 5;
+    again.save_best_times("bt.lev");
     EXPECT_EQ(torv_test::read_file("lev/bt.lev").size(), with_trailer.size());
-    EXPECT_EQ(topol("bt.lev").besttimes.single.time[0], 5);
+    EXPECT_EQ(::level("bt.lev").best_times_tables.single.time[0], 5);
 
-    topol fresh;
-    EXPECT_FATAL(fresh.savebesttimes("bt.lev"), "hjdvgyj");
-    again.besttimes_offset = 6;
-    EXPECT_FATAL(again.savebesttimes("gone.lev"), "Could not open file!");
-    again.besttimes_offset = 100000;
-    EXPECT_FATAL(again.savebesttimes("bt.lev"), "Could not write to file:");
-    EXPECT_EQ(topol("bt.lev").besttimes.single.time[0], 5) << "failed write damaged the file";
+    ::level fresh;
+    EXPECT_FATAL(fresh.save_best_times("bt.lev"), "hjdvgyj");
+    again.best_times_offset = 6;
+    EXPECT_FATAL(again.save_best_times("gone.lev"), "Could not open file!");
+    again.best_times_offset = 100000;
+    EXPECT_FATAL(again.save_best_times("bt.lev"), "Could not write to file:");
+    EXPECT_EQ(::level("bt.lev").best_times_tables.single.time[0], 5)
+        << "failed write damaged the file";
 }
 
 TEST(LevelBestTimes, DamagedTrailerLoadsWithEmptyTimes) {
     auto level = small_level();
     const std::string plain = saved_bytes(*level, "d.lev");
-    topol loaded("d.lev");
-    fill_toplist(loaded.besttimes.single, 4, 700, "Cy");
-    loaded.savebesttimes("d.lev");
+    ::level loaded("d.lev");
+    fill_toplist(loaded.best_times_tables.single, 4, 700, "Cy");
+    loaded.save_best_times("d.lev");
     const std::string sound = torv_test::read_file("lev/d.lev");
 
     std::string bad_count = sound;
     {
-        ::besttimes block;
+        ::best_times_tables block;
         std::memcpy(&block, sound.data() + plain.size() + 4, sizeof block);
         scramble(&block, sizeof block, level_file_key);
         block.multi.count = 11;
@@ -263,39 +263,39 @@ TEST(LevelBestTimes, DamagedTrailerLoadsWithEmptyTimes) {
     for (const std::string& bytes : damaged) {
         SCOPED_TRACE(bytes.size());
         torv_test::write_file("lev/d.lev", bytes);
-        topol read("d.lev");
-        EXPECT_EQ(read.besttimes.single.count, 0);
-        EXPECT_EQ(read.besttimes.multi.count, 0);
-        EXPECT_EQ(read.besttimes_offset, static_cast<int>(plain.size()));
+        ::level read("d.lev");
+        EXPECT_EQ(read.best_times_tables.single.count, 0);
+        EXPECT_EQ(read.best_times_tables.multi.count, 0);
+        EXPECT_EQ(read.best_times_offset, static_cast<int>(plain.size()));
         expect_same_level(loaded, read);
         // The next save of the times mends the file.
-        fill_toplist(read.besttimes.single, 2, 300, "Di");
-        read.savebesttimes("d.lev");
-        EXPECT_EQ(torv_test::read_file("lev/d.lev").size(), plain.size() + BESTTIMES_TRAILER_SIZE);
-        topol mended("d.lev");
-        EXPECT_EQ(mended.besttimes.single.count, 2);
-        EXPECT_EQ(mended.besttimes.single.time[1], 337);
-        EXPECT_STREQ(mended.besttimes.single.name1[1], "Di1");
+        fill_toplist(read.best_times_tables.single, 2, 300, "Di");
+        read.save_best_times("d.lev");
+        EXPECT_EQ(torv_test::read_file("lev/d.lev").size(), plain.size() + BEST_TIMES_TRAILER_SIZE);
+        ::level mended("d.lev");
+        EXPECT_EQ(mended.best_times_tables.single.count, 2);
+        EXPECT_EQ(mended.best_times_tables.single.time[1], 337);
+        EXPECT_STREQ(mended.best_times_tables.single.name1[1], "Di1");
     }
 }
 
 TEST(LevelBestTimes, SavingALevelDropsItsTimesAndMovesTheTrailer) {
     auto level = small_level();
     saved_bytes(*level, "m.lev");
-    topol loaded("m.lev");
-    fill_toplist(loaded.besttimes.single, 1, 100, "E");
-    loaded.savebesttimes("m.lev");
+    ::level loaded("m.lev");
+    fill_toplist(loaded.best_times_tables.single, 1, 100, "E");
+    loaded.save_best_times("m.lev");
     // Edited and saved larger: the times are gone, and new times go after
     // the new records, not over them.
-    topol edited("m.lev");
-    edited.polygons[1] = polygon({{-2, -2}, {2, -2}, {0, 1}});
+    ::level edited("m.lev");
+    edited.polygons[1] = make_polygon({{-2, -2}, {2, -2}, {0, 1}});
     edited.save("m.lev");
-    EXPECT_EQ(edited.besttimes.single.count, 0);
-    fill_toplist(edited.besttimes.single, 1, 200, "F");
-    edited.savebesttimes("m.lev");
-    topol read("m.lev");
+    EXPECT_EQ(edited.best_times_tables.single.count, 0);
+    fill_toplist(edited.best_times_tables.single, 1, 200, "F");
+    edited.save_best_times("m.lev");
+    ::level read("m.lev");
     ASSERT_NE(read.polygons[1], nullptr);
-    EXPECT_EQ(read.besttimes.single.time[0], 200);
+    EXPECT_EQ(read.best_times_tables.single.time[0], 200);
 }
 
 TEST(LevelId, StableOnResaveAndSensitiveToContent) {
@@ -303,32 +303,32 @@ TEST(LevelId, StableOnResaveAndSensitiveToContent) {
     saved_bytes(*level, "id.lev");
     const int id = level->level_id;
     EXPECT_NE(id, 0);
-    topol loaded("id.lev");
+    ::level loaded("id.lev");
     EXPECT_EQ(loaded.level_id, id);
     loaded.save("id2.lev");
     EXPECT_EQ(loaded.level_id, id);
     // Play order does not matter: a run reorders the objects.
-    loaded.killerekelore();
+    loaded.sort_objects_for_play();
     EXPECT_EQ(loaded.content_level_id(), id);
     // Names and pictures do not change how a run goes.
     set_name(loaded.level_name, sizeof loaded.level_name, "Other");
-    loaded.sprites[0]->pos.x += 1;
+    loaded.pictures[0]->pos.x += 1;
     EXPECT_EQ(loaded.content_level_id(), id);
 
     struct change {
         const char* what;
-        void (*apply)(topol&);
+        void (*apply)(::level&);
     };
     const change changes[] = {
-        {"vertex", [](topol& t) { t.polygons[0]->points[1].x += 1e-9; }},
-        {"grass flag", [](topol& t) { t.polygons[2]->grass = 0; }},
-        {"object moved", [](topol& t) { t.kerektomb[0]->pos.y += 0.5; }},
-        {"object type", [](topol& t) { t.kerektomb[3]->type = KEREK_FOOD; }},
-        {"gravity", [](topol& t) { t.kerektomb[2]->gravity = FOOD_GRAVITY_DOWN; }},
-        {"food order", [](topol& t) { std::swap(t.kerektomb[2], t.kerektomb[4]); }},
+        {"vertex", [](::level& t) { t.polygons[0]->points[1].x += 1e-9; }},
+        {"grass flag", [](::level& t) { t.polygons[2]->grass = 0; }},
+        {"object moved", [](::level& t) { t.objects[0]->pos.y += 0.5; }},
+        {"object type", [](::level& t) { t.objects[3]->type = OBJECT_FOOD; }},
+        {"gravity", [](::level& t) { t.objects[2]->gravity = FOOD_GRAVITY_DOWN; }},
+        {"food order", [](::level& t) { std::swap(t.objects[2], t.objects[4]); }},
         {"polygon added",
-         [](topol& t) {
-             t.polygons[7] = polygon({{0, 0}, {1, 0}, {0, 1}});
+         [](::level& t) {
+             t.polygons[7] = make_polygon({{0, 0}, {1, 0}, {0, 1}});
          }},
     };
     for (const change& c : changes) {

@@ -64,7 +64,7 @@ class ShippedLevels : public ::testing::TestWithParam<int> {
         for (const fs::directory_entry& e : fs::directory_iterator(GAME + "lgr")) {
             fs::copy_file(e.path(), fs::path("lgr") / e.path().filename());
         }
-        initqopen_from((GAME + "torv.res").c_str());
+        archive_init_from((GAME + "torv.res").c_str());
         shown_screens.clear();
         set_loader_screen_hook(record_screen);
         physics_setup();
@@ -104,7 +104,7 @@ void expect_solution_finishes(const std::string& level_name, const std::string& 
     std::string error;
     ASSERT_TRUE(parse_control_script(text.str(), path, script, error)) << error;
 
-    ASSERT_EQ(floadlevel_p(level_name.c_str()), 1);
+    ASSERT_EQ(load_level_for_play(level_name.c_str()), 1);
     EXPECT_TRUE(shown_screens.empty()) << shown_screens[0];
     const scripted_run_result r = play_scripted_run(script, level_name.c_str(), 600.0);
     EXPECT_EQ(r.outcome, run_outcome::finished);
@@ -127,7 +127,7 @@ void expect_solution_holds_with_other_clocks(const std::string& level_name,
     ASSERT_TRUE(load_control_script(path, script, error)) << error;
     const int expected = recorded_time(torv_test::read_file(path));
     ASSERT_GT(expected, 0) << path;
-    ASSERT_EQ(floadlevel_p(level_name.c_str()), 1);
+    ASSERT_EQ(load_level_for_play(level_name.c_str()), 1);
     const std::vector<std::string> faults =
         clock_origin_faults(script, level_name.c_str(), expected);
     EXPECT_TRUE(faults.empty()) << path << " (finished " << expected << " from 0): " << faults[0];
@@ -139,20 +139,20 @@ TEST_P(ShippedLevels, StoredSolutionHoldsWithOtherClocks) {
 
 TEST_P(ShippedLevels, IsSoundAndTitled) {
     const std::string name = internal_level_file_name(number());
-    topol level(name.c_str());
+    level level(name.c_str());
     EXPECT_EQ(level.topology_errors, 0);
     EXPECT_EQ(find_topology_error(&level).error, topology_error::none);
 
     int counts[5] = {};
-    for (const kerek* k : level.kerektomb) {
+    for (const level_object* k : level.objects) {
         if (k) {
-            ASSERT_TRUE(k->type >= KEREK_EXIT && k->type <= KEREK_START);
+            ASSERT_TRUE(k->type >= OBJECT_EXIT && k->type <= OBJECT_START);
             counts[k->type]++;
         }
     }
-    EXPECT_EQ(counts[KEREK_START], 1);
-    EXPECT_GE(counts[KEREK_EXIT], 1);
-    EXPECT_GE(counts[KEREK_FOOD], 1);
+    EXPECT_EQ(counts[OBJECT_START], 1);
+    EXPECT_GE(counts[OBJECT_EXIT], 1);
+    EXPECT_GE(counts[OBJECT_FOOD], 1);
 
     // The list shows the level's own title, short enough for it.
     const std::string title = level_title(number() - 1);
@@ -161,18 +161,18 @@ TEST_P(ShippedLevels, IsSoundAndTitled) {
     EXPECT_LE(title.size(), 30u);
 
     // Loading for play keeps every picture: the level's graphics set has them.
-    ASSERT_EQ(floadlevel_p(name.c_str()), 1);
+    ASSERT_EQ(load_level_for_play(name.c_str()), 1);
     EXPECT_TRUE(shown_screens.empty()) << shown_screens[0];
     int pictures = 0;
-    for (const sprite* s : level.sprites) {
+    for (const level_picture* s : level.pictures) {
         pictures += s != nullptr;
     }
     int kept = 0;
-    for (const sprite* s : Ptop->sprites) {
+    for (const level_picture* s : current_level->pictures) {
         kept += s != nullptr;
     }
     EXPECT_EQ(kept, pictures);
-    EXPECT_STREQ(current_lgr_name(), internal_lgr_name(number()));
+    EXPECT_STREQ(current_graphics_set_name(), internal_graphics_set_name(number()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Internal, ShippedLevels, ::testing::ValuesIn(level_numbers()),
@@ -195,7 +195,7 @@ TEST_P(ExternalLevels, AreSoundAndFinishedByTheirSolutions) {
     const std::string file = source_name() + ".lev";
     fs::create_directories("lev");
     fs::copy_file(GAME + "lev/" + file, "lev/" + file);
-    topol level(file.c_str());
+    level level(file.c_str());
     EXPECT_EQ(level.topology_errors, 0);
     EXPECT_EQ(find_topology_error(&level).error, topology_error::none);
     EXPECT_GE(std::string(level.level_name).size(), 1u);
@@ -247,31 +247,31 @@ TEST_P(Demos, ReplayTheirLevelToTheEnd) {
     ASSERT_GE(d.level, 1);
     ASSERT_LE(d.level, static_cast<int>(internal_levels().size()));
     const int id = replay_level(d.member.c_str(), true);
-    EXPECT_EQ(Multiplayer, 0);
+    EXPECT_EQ(replay_multiplayer, 0);
     const std::string name = internal_level_file_name(d.level);
-    EXPECT_EQ(std::string(Prec_a->level_name()), name);
-    EXPECT_EQ(id, topol(name.c_str()).level_id);
+    EXPECT_EQ(std::string(recorder_a->level_name()), name);
+    EXPECT_EQ(id, level(name.c_str()).level_id);
 
     // The recording is the stored solution's run: it lasts until its finish.
     std::ifstream in(SOURCES + internal_levels()[d.level - 1] + ".controls");
     std::stringstream text;
     text << in.rdbuf();
     const double finish = recorded_time(text.str()) / 100.0 * 0.4368;
-    EXPECT_NEAR(Prec_a->betoltve() * SAMPLE_INTERVAL, finish, 2 * SAMPLE_INTERVAL);
+    EXPECT_NEAR(recorder_a->sample_count() * SAMPLE_INTERVAL, finish, 2 * SAMPLE_INTERVAL);
 
-    ASSERT_EQ(floadlevel_p(name.c_str()), 1);
-    Prec_a->rewind();
+    ASSERT_EQ(load_level_for_play(name.c_str()), 1);
+    recorder_a->rewind();
     clock_now = 0.0;
     frames_drawn = 0;
     set_timer_source(read_clock);
-    Play_view.draw_frame = count_frame;
+    view_hooks.draw_frame = count_frame;
     const int result = replay_loop(name.c_str(), 0);
-    Play_view.draw_frame = nullptr;
+    view_hooks.draw_frame = nullptr;
     set_timer_source(nullptr);
     EXPECT_EQ(result, 0);
     // Played in real time: about 60 frames for every second of the run.
     EXPECT_NEAR(frames_drawn, finish / 0.4368 * 60, 60);
-    EXPECT_EQ(motor_a.food_eaten, Play_mode.total_food);
+    EXPECT_EQ(bike_a.food_eaten, current_play_mode.total_food);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Demos, ::testing::Range(0, static_cast<int>(demos().size())),

@@ -69,7 +69,7 @@ TEST(LgrBuilder, NonameLgrEndsWithItsMessage) {
     bool ended = false;
     try {
         build_noname_lgr();
-    } catch (const torv_test::fatal_error& e) {
+    } catch (const torv_test::fatal_exit& e) {
         ended = true;
         EXPECT_STREQ(e.message(), "LGR file is written: ");
         EXPECT_STREQ(e.detail(0), "NONAME.LGR");
@@ -77,8 +77,8 @@ TEST(LgrBuilder, NonameLgrEndsWithItsMessage) {
     EXPECT_TRUE(ended);
     ::mkdir("lgr", 0755);
     ASSERT_EQ(std::rename("NONAME.LGR", "lgr/NONAME.LGR"), 0);
-    lgrfile set("noname");
-    EXPECT_EQ(set.texturaszam, 2);
+    graphics_set set("noname");
+    EXPECT_EQ(set.texture_count, 2);
     EXPECT_EQ(set.food_kinds, 1);
 }
 
@@ -168,14 +168,14 @@ TEST(LgrSplitter, CutsTheCommonPictureInReadingOrder) {
         SCOPED_TRACE(file);
         std::FILE* f = std::fopen(file.c_str(), "rb");
         ASSERT_TRUE(f);
-        pic8 pic;
-        pcxbeolvaso(&pic, file.c_str(), f);
+        picture pic;
+        load_pcx(&pic, file.c_str(), f);
         std::fclose(f);
-        ASSERT_EQ(pic.getxsize(), width);
-        ASSERT_EQ(pic.getysize(), height);
+        ASSERT_EQ(pic.get_xsize(), width);
+        ASSERT_EQ(pic.get_ysize(), height);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                EXPECT_EQ(gpixel(&pic, x, y), (first + y * width + x) % 251);
+                EXPECT_EQ(get_pixel(&pic, x, y), (first + y * width + x) % 251);
             }
         }
         std::string bytes = torv_test::read_file(file);

@@ -51,10 +51,10 @@ const unsigned char* palette() {
 }
 
 std::string pcx(int width, int height, const pixel_fn& pixel) {
-    pic8 pic(width, height);
+    picture pic(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            pic.ppixel(x, y, static_cast<unsigned char>(pixel(x, y)));
+            pic.put_pixel(x, y, static_cast<unsigned char>(pixel(x, y)));
         }
     }
     pic.save("fixture.pcx", palette());

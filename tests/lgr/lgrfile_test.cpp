@@ -66,57 +66,58 @@ const char* const FULL_LIST =
     "qdown_b mask\n";
 
 // Builds the full set with the real builder and loads it.
-std::unique_ptr<lgrfile> build_and_load_full_set() {
+std::unique_ptr<graphics_set> build_and_load_full_set() {
     lgr_fixture::write_directory(full_directory(), FULL_LIST);
     lgr_fixture::install("FULL", "");
     write_lgr_file("lgr\\FULL.LGR");
-    return std::make_unique<lgrfile>("full");
+    return std::make_unique<graphics_set>("full");
 }
 
-std::vector<int> mask_runs(const lgrfile& set, int i) {
-    const lgr_mask& m = set.maszkok[i];
+std::vector<int> mask_runs(const graphics_set& set, int i) {
+    const mask_picture& m = set.masks[i];
     return std::vector<int>(m.runs, m.runs + 2 * m.run_count);
 }
 
 TEST(LgrFile, BuiltSetLoadsIntoDrawingForms) {
-    std::unique_ptr<lgrfile> set = build_and_load_full_set();
+    std::unique_ptr<graphics_set> set = build_and_load_full_set();
 
     // Textures: sorted by name, "qgrass" last.
-    ASSERT_EQ(set->texturaszam, 4);
-    EXPECT_STREQ(set->texturak[0].nev, "ground");
-    EXPECT_STREQ(set->texturak[1].nev, "sky");
-    EXPECT_STREQ(set->texturak[2].nev, "zz");
-    EXPECT_STREQ(set->texturak[3].nev, "qgrass");
-    EXPECT_EQ(set->texturak[3].tavolsag, 450);
-    EXPECT_EQ(set->texturak[3].clipping, CLIP_G);
-    EXPECT_EQ(set->texturak[3].fu, 1);
-    EXPECT_EQ(set->texturak[1].fu, 0);
-    EXPECT_EQ(set->texturak[1].tavolsag, 500);
-    EXPECT_EQ(set->texturak[1].clipping, CLIP_S);
-    EXPECT_EQ(set->texturak[2].clipping, CLIP_U);
+    ASSERT_EQ(set->texture_count, 4);
+    EXPECT_STREQ(set->textures[0].name, "ground");
+    EXPECT_STREQ(set->textures[1].name, "sky");
+    EXPECT_STREQ(set->textures[2].name, "zz");
+    EXPECT_STREQ(set->textures[3].name, "qgrass");
+    EXPECT_EQ(set->textures[3].depth, 450);
+    EXPECT_EQ(set->textures[3].clipping, CLIP_GROUND);
+    EXPECT_EQ(set->textures[3].is_grass, 1);
+    EXPECT_EQ(set->textures[1].is_grass, 0);
+    EXPECT_EQ(set->textures[1].depth, 500);
+    EXPECT_EQ(set->textures[1].clipping, CLIP_SKY);
+    EXPECT_EQ(set->textures[2].clipping, CLIP_UNCLIPPED);
     EXPECT_EQ(set->has_grass_texture, 1);
 
     // 250 wide: widened to 750 with a period of 250, upside down.
-    const lgr_texture& sky = set->texturak[1];
-    ASSERT_EQ(sky.kep->getxsize(), 750);
-    EXPECT_EQ(sky.kep->getysize(), 4);
+    const texture_picture& sky = set->textures[1];
+    ASSERT_EQ(sky.image->get_xsize(), 750);
+    EXPECT_EQ(sky.image->get_ysize(), 4);
     EXPECT_EQ(sky.xsize, 250);
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 750; x += 7) {
-            ASSERT_EQ(gpixel(sky.kep, x, y), ((x % 250) * 3 + (3 - y) * 5) % 256) << x << "," << y;
+            ASSERT_EQ(get_pixel(sky.image, x, y), ((x % 250) * 3 + (3 - y) * 5) % 256)
+                << x << "," << y;
         }
     }
     // 600 wide: kept as it is.
-    EXPECT_EQ(set->texturak[0].kep->getxsize(), 600);
-    EXPECT_EQ(set->texturak[0].xsize, 600);
-    EXPECT_EQ(gpixel(set->texturak[0].kep, 10, 0), (10 + 2 * 7) % 256);
+    EXPECT_EQ(set->textures[0].image->get_xsize(), 600);
+    EXPECT_EQ(set->textures[0].xsize, 600);
+    EXPECT_EQ(get_pixel(set->textures[0].image, 10, 0), (10 + 2 * 7) % 256);
 
     // The decoration picture as run-length rows.
-    ASSERT_EQ(set->kepszam, 1);
-    const lgr_picture& stone = set->kepek[0];
-    EXPECT_STREQ(stone.nev, "stone");
-    EXPECT_EQ(stone.tavolsag, 300);
-    EXPECT_EQ(stone.clipping, CLIP_G);
+    ASSERT_EQ(set->decoration_count, 1);
+    const decoration& stone = set->decorations[0];
+    EXPECT_STREQ(stone.name, "stone");
+    EXPECT_EQ(stone.depth, 300);
+    EXPECT_EQ(stone.clipping, CLIP_GROUND);
     EXPECT_EQ(stone.xsize, 6);
     EXPECT_EQ(stone.ysize, 3);
     const unsigned char expected[] = {0,    2,    0,    2,   60, 61, 0xFF, 0xFF,  // row 0
@@ -126,18 +127,18 @@ TEST(LgrFile, BuiltSetLoadsIntoDrawingForms) {
     EXPECT_EQ(0, std::memcmp(stone.data, expected, sizeof expected));
 
     // Masks: runs per row; without transparency one opaque run per row.
-    ASSERT_EQ(set->maszkszam, 2);
-    EXPECT_STREQ(set->maszkok[0].nev, "hole");
+    ASSERT_EQ(set->mask_count, 2);
+    EXPECT_STREQ(set->masks[0].name, "hole");
     EXPECT_EQ(mask_runs(*set, 0), (std::vector<int>{1, 0, 2, 1, 2, 0, 0, 2, 5, 1, 0, 2}));
-    EXPECT_EQ(set->maszkok[1].xsize, 4);
-    EXPECT_EQ(set->maszkok[1].ysize, 3);
+    EXPECT_EQ(set->masks[1].xsize, 4);
+    EXPECT_EQ(set->masks[1].ysize, 3);
     EXPECT_EQ(mask_runs(*set, 1), (std::vector<int>{4, 1, 0, 2, 4, 1, 0, 2, 4, 1, 0, 2}));
 
     // Grass pictures in file order; food kinds stop at the gap (1, 2, 4 -> 2).
     ASSERT_EQ(set->grass_count, 2);
     EXPECT_EQ(set->grass_up[0], 1);
     EXPECT_EQ(set->grass_up[1], 0);
-    EXPECT_EQ(set->grass[1]->getxsize(), 20);
+    EXPECT_EQ(set->grass[1]->get_xsize(), 20);
     EXPECT_EQ(set->food_kinds, 2);
     EXPECT_EQ(set->food[1]->count(), 2);
     ASSERT_NE(set->food[3], nullptr);
@@ -145,8 +146,8 @@ TEST(LgrFile, BuiltSetLoadsIntoDrawingForms) {
     // An 80-pixel killer strip gives two frames.
     ASSERT_EQ(set->killer->count(), 2);
     EXPECT_EQ(set->exit->count(), 1);
-    EXPECT_EQ(gpixel(set->killer->get(1), 5, 5), 101);
-    EXPECT_NE(set->killer->get(1)->sprite, nullptr);
+    EXPECT_EQ(get_pixel(set->killer->get(1), 5, 5), 101);
+    EXPECT_NE(set->killer->get(1)->run_list, nullptr);
 
     // Lookups ignore letter case; an empty name is never found.
     EXPECT_EQ(set->find_picture("STONE"), 0);
@@ -156,16 +157,16 @@ TEST(LgrFile, BuiltSetLoadsIntoDrawingForms) {
     EXPECT_EQ(set->find_texture("QGRASS"), 3);
     EXPECT_EQ(set->find_texture("stone"), -1);
 
-    EXPECT_EQ(set->frame->getxsize(), 16);
+    EXPECT_EQ(set->frame->get_xsize(), 16);
 }
 
 TEST(LgrFile, BikesRidersPaletteAndColours) {
-    std::unique_ptr<lgrfile> set = build_and_load_full_set();
+    std::unique_ptr<graphics_set> set = build_and_load_full_set();
 
     for (int b = 0; b < 2; ++b) {
         SCOPED_TRACE(b);
-        const mkepek& m = set->bikes[b];
-        const kiskep* pieces[4] = {m.bike1, m.bike2, m.bike3, m.bike4};
+        const bike_pictures& m = set->bikes[b];
+        const sampled_picture* pieces[4] = {m.bike1, m.bike2, m.bike3, m.bike4};
         for (int k = 0; k < 4; ++k) {
             const int* r = BIKE_PIECES[k];
             ASSERT_EQ(pieces[k]->xsize, r[2] - r[0] + 1);
@@ -174,11 +175,11 @@ TEST(LgrFile, BikesRidersPaletteAndColours) {
             EXPECT_EQ(pieces[k]->pixel(pieces[k]->xsize - 1, 9),
                       lgr_fixture::bike_pixel(b, r[2], r[1] + 9));
             // All four pieces share the first one's transparent colour.
-            EXPECT_EQ(pieces[k]->atlatszo, lgr_fixture::bike_pixel(b, 3, 36));
+            EXPECT_EQ(pieces[k]->transparent_colour, lgr_fixture::bike_pixel(b, 3, 36));
         }
         const char* prefix = b == 0 ? "Q1" : "Q2";
         const struct {
-            const kiskep* part;
+            const sampled_picture* part;
             const char* name;
         } parts[] = {{m.body, "BODY"},     {m.thigh, "THIGH"},   {m.leg, "LEG"},
                      {m.wheel, "WHEEL"},   {m.susp1, "SUSP1"},   {m.susp2, "SUSP2"},
@@ -192,17 +193,17 @@ TEST(LgrFile, BikesRidersPaletteAndColours) {
     EXPECT_EQ(set->flag->pixel(1, 1), lgr_fixture::part_colour("QFLAG"));
 
     // The palette comes from the first bike picture, in 6-bit components.
-    EXPECT_EQ(0, std::memcmp(set->paltomb, lgr_fixture::palette(), 768));
+    EXPECT_EQ(0, std::memcmp(set->palette_components, lgr_fixture::palette(), 768));
     ASSERT_NE(set->pal, nullptr);
     EXPECT_EQ(0, std::memcmp(set->pal->bytes(), lgr_fixture::palette(), 768));
     // Bright colours map to the first darkest (7), dark ones to the first
     // brightest (100).
-    EXPECT_EQ(set->idonegtomb[0], 7);
-    EXPECT_EQ(set->idonegtomb[7], 100);
-    EXPECT_EQ(set->idonegtomb[9], 100);
-    EXPECT_EQ(set->idonegtomb[50], 100);
-    EXPECT_EQ(set->idonegtomb[51], 7);
-    EXPECT_EQ(set->idonegtomb[100], 7);
+    EXPECT_EQ(set->contrast_colours[0], 7);
+    EXPECT_EQ(set->contrast_colours[7], 100);
+    EXPECT_EQ(set->contrast_colours[9], 100);
+    EXPECT_EQ(set->contrast_colours[50], 100);
+    EXPECT_EQ(set->contrast_colours[51], 7);
+    EXPECT_EQ(set->contrast_colours[100], 7);
 
     // qcolors: the pixel at x = 6 of rows 6, 18, ... 102.
     for (int x = 0; x < 640; x += 33) {
@@ -221,29 +222,31 @@ TEST(LgrFile, BikesRidersPaletteAndColours) {
 }
 
 TEST(LgrFile, LevelTexturesAreTiledBeyondOneScreen) {
-    std::unique_ptr<lgrfile> set = build_and_load_full_set();
+    std::unique_ptr<graphics_set> set = build_and_load_full_set();
     set->prepare_level_textures("SKY", "ground");
     // Period 250: (k - 1) * 250 >= 640 gives k = 4.
     ASSERT_NE(set->sky_tiled, nullptr);
     EXPECT_EQ(set->sky_period, 250);
-    EXPECT_EQ(set->sky_tiled->getxsize(), 1000);
+    EXPECT_EQ(set->sky_tiled->get_xsize(), 1000);
     EXPECT_EQ(set->ground_period, 600);
-    EXPECT_EQ(set->ground_tiled->getxsize(), 1800);
+    EXPECT_EQ(set->ground_tiled->get_xsize(), 1800);
     for (int x = 0; x < 1000; x += 3) {
-        ASSERT_EQ(gpixel(set->sky_tiled, x, 1), gpixel(set->texturak[1].kep, x % 250, 1)) << x;
+        ASSERT_EQ(get_pixel(set->sky_tiled, x, 1), get_pixel(set->textures[1].image, x % 250, 1))
+            << x;
     }
     for (int x = 0; x < 1800; x += 5) {
-        ASSERT_EQ(gpixel(set->ground_tiled, x, 2), gpixel(set->texturak[0].kep, x % 600, 2)) << x;
+        ASSERT_EQ(get_pixel(set->ground_tiled, x, 2), get_pixel(set->textures[0].image, x % 600, 2))
+            << x;
     }
 
     // Unchanged names keep the pictures; a changed one is rebuilt.
-    pic8* sky = set->sky_tiled;
-    pic8* ground = set->ground_tiled;
+    picture* sky = set->sky_tiled;
+    picture* ground = set->ground_tiled;
     set->prepare_level_textures("sky", "zz");
     EXPECT_EQ(set->sky_tiled, sky);
     EXPECT_NE(set->ground_tiled, ground);
     EXPECT_EQ(set->ground_period, 700);
-    EXPECT_EQ(set->ground_tiled->getxsize(), 1400);
+    EXPECT_EQ(set->ground_tiled->get_xsize(), 1400);
 
     EXPECT_FATAL(set->prepare_level_textures("nosuch", "zz"), "oijhoe");
     EXPECT_FATAL(set->prepare_level_textures("sky", "nosuch"), "879grtjoi");
@@ -251,18 +254,18 @@ TEST(LgrFile, LevelTexturesAreTiledBeyondOneScreen) {
 }
 
 TEST(LgrFile, TransparentColourByCode) {
-    pic8 pic(3, 2);
-    pic.ppixel(0, 0, 1);
-    pic.ppixel(2, 0, 2);
-    pic.ppixel(0, 1, 3);
-    pic.ppixel(2, 1, 4);
-    EXPECT_EQ(getatlatszosag(TRANSP_NO, &pic), -1);
-    EXPECT_EQ(getatlatszosag(TRANSP_T0, &pic), 0);
-    EXPECT_EQ(getatlatszosag(TRANSP_TL, &pic), 1);
-    EXPECT_EQ(getatlatszosag(TRANSP_TR, &pic), 2);
-    EXPECT_EQ(getatlatszosag(TRANSP_BL, &pic), 3);
-    EXPECT_EQ(getatlatszosag(TRANSP_BR, &pic), 4);
-    EXPECT_FATAL(getatlatszosag(16, &pic), "getatlatszosag");
+    picture pic(3, 2);
+    pic.put_pixel(0, 0, 1);
+    pic.put_pixel(2, 0, 2);
+    pic.put_pixel(0, 1, 3);
+    pic.put_pixel(2, 1, 4);
+    EXPECT_EQ(colour_for_transparency(TRANSPARENCY_NONE, &pic), -1);
+    EXPECT_EQ(colour_for_transparency(TRANSPARENCY_ZERO, &pic), 0);
+    EXPECT_EQ(colour_for_transparency(TRANSPARENCY_TOP_LEFT, &pic), 1);
+    EXPECT_EQ(colour_for_transparency(TRANSPARENCY_TOP_RIGHT, &pic), 2);
+    EXPECT_EQ(colour_for_transparency(TRANSPARENCY_BOTTOM_LEFT, &pic), 3);
+    EXPECT_EQ(colour_for_transparency(TRANSPARENCY_BOTTOM_RIGHT, &pic), 4);
+    EXPECT_FATAL(colour_for_transparency(16, &pic), "getatlatszosag");
 }
 
 // ---------------------------------------------------------------------------
@@ -305,7 +308,7 @@ std::string le32(int v) {
 void expect_refused(const crafted& c) {
     SCOPED_TRACE(c.what);
     lgr_fixture::install("CRAFTED", c.bytes);
-    EXPECT_FATAL(lgrfile set("crafted"), c.message);
+    EXPECT_FATAL(graphics_set set("crafted"), c.message);
 }
 
 TEST(LgrFileRefusal, BrokenContainer) {
@@ -316,7 +319,7 @@ TEST(LgrFileRefusal, BrokenContainer) {
     const std::size_t first_picture = block + 8 + 26 * 2;
 
     lgr_fixture::install("GOOD", good);
-    EXPECT_NO_THROW(lgrfile set("good"));
+    EXPECT_NO_THROW(graphics_set set("good"));
 
     const crafted cases[] = {
         {"short header", good.substr(0, 4), "Corrupt LGR file!:"},
@@ -395,11 +398,11 @@ TEST(LgrFileRefusal, BrokenContainer) {
 }
 
 TEST(LgrFileRefusal, MissingFileAndUnsafeName) {
-    EXPECT_FATAL(lgrfile set("nothere"), "Cannot find file:");
+    EXPECT_FATAL(graphics_set set("nothere"), "Cannot find file:");
     lgr_fixture::install(
         "GOOD", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
     // A name from a level file never leaves the lgr directory.
-    EXPECT_FATAL(lgrfile set("../lgr/good"), "Cannot find file:");
+    EXPECT_FATAL(graphics_set set("../lgr/good"), "Cannot find file:");
 }
 
 TEST(LgrFileRefusal, EveryRequiredPictureIsAskedForInOrder) {
@@ -427,9 +430,9 @@ TEST(LgrFileRefusal, EveryRequiredPictureIsAskedForInOrder) {
         }
         lgr_fixture::install("CRAFTED", lgr_fixture::assemble(lgr_fixture::BASE_LIST, p));
         try {
-            lgrfile set("crafted");
+            graphics_set set("crafted");
             ADD_FAILURE() << "loaded without " << order[i];
-        } catch (const torv_test::fatal_error& e) {
+        } catch (const torv_test::fatal_exit& e) {
             EXPECT_STREQ(e.message(), "Picture not found in LGR file!: ");
             EXPECT_EQ(std::string(e.detail(0)), std::string(order[i]) + ".pcx");
         }
@@ -444,7 +447,7 @@ TEST(LgrFileRefusal, BrokenPaletteTrailer) {
         }
     }
     lgr_fixture::install("CRAFTED", lgr_fixture::assemble(lgr_fixture::BASE_LIST, p));
-    EXPECT_FATAL(lgrfile set("crafted"), "Nem 0x0C a paletta elotti byte LGR-ben!: ");
+    EXPECT_FATAL(graphics_set set("crafted"), "Nem 0x0C a paletta elotti byte LGR-ben!: ");
 }
 
 TEST(LgrFileRefusal, PictureClaimingMorePixelsThanItsBytes) {
@@ -454,7 +457,7 @@ TEST(LgrFileRefusal, PictureClaimingMorePixelsThanItsBytes) {
     bytes[66] = bytes[67] = 0;                           // and no bytes per line
     p.push_back({"sky2.pcx", bytes});
     lgr_fixture::install("CRAFTED", lgr_fixture::assemble(lgr_fixture::BASE_LIST, p));
-    EXPECT_FATAL(lgrfile set("crafted"), "Corrupt LGR file!:");
+    EXPECT_FATAL(graphics_set set("crafted"), "Corrupt LGR file!:");
 }
 
 struct limit_case {
@@ -486,9 +489,9 @@ TEST(LgrFileRefusal, Limits) {
         // One fewer loads.
         std::vector<stored> fits(p.begin(), p.end() - 1);
         lgr_fixture::install("FITS", lgr_fixture::assemble(list, fits));
-        EXPECT_NO_THROW(lgrfile set("fits"));
+        EXPECT_NO_THROW(graphics_set set("fits"));
         lgr_fixture::install("CRAFTED", lgr_fixture::assemble(list, p));
-        EXPECT_FATAL(lgrfile set("crafted"), c.message);
+        EXPECT_FATAL(graphics_set set("crafted"), c.message);
     }
 }
 
@@ -545,9 +548,9 @@ TEST(LgrFileRobustness, DamagedFilesAreRefusedCleanly) {
             }
             lgr_fixture::install("DAMAGED", bytes);
             try {
-                lgrfile set("damaged");
+                graphics_set set("damaged");
                 ++loaded;
-            } catch (const torv_test::fatal_error&) {
+            } catch (const torv_test::fatal_exit&) {
                 ++refused;
             }
         }

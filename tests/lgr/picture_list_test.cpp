@@ -27,25 +27,25 @@ TEST(PicturesLst, LinesOfEveryKind) {
 
     const picture_list_entry& stone = list.entry(0);
     EXPECT_STREQ(stone.name, "stone");
-    EXPECT_EQ(stone.kind, LIST_PICT);
+    EXPECT_EQ(stone.kind, LIST_PICTURE);
     EXPECT_EQ(stone.distance, 300);
-    EXPECT_EQ(stone.clipping, CLIP_G);
-    EXPECT_EQ(stone.transparency, TRANSP_TL);
+    EXPECT_EQ(stone.clipping, CLIP_GROUND);
+    EXPECT_EQ(stone.transparency, TRANSPARENCY_TOP_LEFT);
 
     const picture_list_entry& sky = list.entry(1);
-    EXPECT_EQ(sky.kind, LIST_TEXT);
+    EXPECT_EQ(sky.kind, LIST_TEXTURE);
     EXPECT_EQ(sky.distance, 600);
-    EXPECT_EQ(sky.clipping, CLIP_S);
-    EXPECT_EQ(sky.transparency, TRANSP_BR);
+    EXPECT_EQ(sky.clipping, CLIP_SKY);
+    EXPECT_EQ(sky.transparency, TRANSPARENCY_BOTTOM_RIGHT);
 
     EXPECT_EQ(list.entry(2).kind, LIST_MASK);
-    EXPECT_EQ(list.entry(2).transparency, TRANSP_TL);
-    EXPECT_EQ(list.entry(3).kind, LIST_OPTI);
+    EXPECT_EQ(list.entry(2).transparency, TRANSPARENCY_TOP_LEFT);
+    EXPECT_EQ(list.entry(3).kind, LIST_OPTIONAL);
 
     EXPECT_EQ(list.entry(4).distance, 0);
-    EXPECT_EQ(list.entry(4).clipping, CLIP_U);
-    EXPECT_EQ(list.entry(4).transparency, TRANSP_NO);
-    EXPECT_EQ(list.entry(5).transparency, TRANSP_T0);
+    EXPECT_EQ(list.entry(4).clipping, CLIP_UNCLIPPED);
+    EXPECT_EQ(list.entry(4).transparency, TRANSPARENCY_NONE);
+    EXPECT_EQ(list.entry(5).transparency, TRANSPARENCY_ZERO);
 
     EXPECT_EQ(list.find("TREE"), &list.entry(4));
     EXPECT_EQ(list.find("nothere"), nullptr);
@@ -109,7 +109,7 @@ TEST(PicturesLst, EveryLineErrorNamesTheLineAndItsNumber) {
         bool thrown = false;
         try {
             parse(text, list);
-        } catch (const torv_test::fatal_error& e) {
+        } catch (const torv_test::fatal_exit& e) {
             thrown = true;
             EXPECT_STREQ(e.message(), c.message);
             EXPECT_STREQ(e.detail(0), c.line);
@@ -132,7 +132,7 @@ TEST(PicturesLst, ReadFromTheCurrentDirectory) {
     picture_list list;
     read_pictures_lst(list, "memory!");
     ASSERT_EQ(list.count(), 1);
-    EXPECT_EQ(list.entry(0).kind, LIST_TEXT);
+    EXPECT_EQ(list.entry(0).kind, LIST_TEXTURE);
 }
 
 // The stored block, written and read back through real files.

@@ -8,8 +8,8 @@ namespace {
 
 int take_all(int* out, int max) {
     int n = 0;
-    while (mk_kbhit() && n < max) {
-        out[n++] = mk_getkey();
+    while (key_waiting() && n < max) {
+        out[n++] = wait_key();
     }
     return n;
 }
@@ -17,13 +17,13 @@ int take_all(int* out, int max) {
 }  // namespace
 
 TEST(Keyboard, ShiftMakesUpperCaseInTheQueueButHeldStateStaysLowerCase) {
-    mk_init();
+    keyboard_init();
     keyboard_press(KEY_SHIFT);
     keyboard_press('a');
     keyboard_press('1');
-    EXPECT_EQ(mk_keydown('a'), 1);
-    EXPECT_EQ(mk_keydown(KEY_SHIFT), 1);
-    EXPECT_EQ(mk_keydown('A'), 0);
+    EXPECT_EQ(key_held('a'), 1);
+    EXPECT_EQ(key_held(KEY_SHIFT), 1);
+    EXPECT_EQ(key_held('A'), 0);
     keyboard_release(KEY_SHIFT);
     keyboard_press('b');
     int keys[8];
@@ -34,7 +34,7 @@ TEST(Keyboard, ShiftMakesUpperCaseInTheQueueButHeldStateStaysLowerCase) {
 }
 
 TEST(Keyboard, TheThirtyFirstUnreadKeyIsLost) {
-    mk_init();
+    keyboard_init();
     for (int i = 0; i < 31; ++i) {
         keyboard_press('a' + i % 26);
     }
@@ -44,57 +44,57 @@ TEST(Keyboard, TheThirtyFirstUnreadKeyIsLost) {
         EXPECT_EQ(keys[i], 'a' + i % 26) << i;
     }
     keyboard_press(KEY_ESC);
-    EXPECT_EQ(mk_getkey(), KEY_ESC) << "room again once read";
+    EXPECT_EQ(wait_key(), KEY_ESC) << "room again once read";
 }
 
 TEST(Keyboard, HeldStateFollowsPressAndRelease) {
-    mk_init();
+    keyboard_init();
     keyboard_press(KEY_UP);
     keyboard_press(KEY_UP);  // auto-repeat
-    EXPECT_EQ(mk_keydown(KEY_UP), 1);
-    EXPECT_EQ(mk_keydown(KEY_UP), 1) << "a query consumes nothing";
+    EXPECT_EQ(key_held(KEY_UP), 1);
+    EXPECT_EQ(key_held(KEY_UP), 1) << "a query consumes nothing";
     keyboard_release(KEY_UP);
-    EXPECT_EQ(mk_keydown(KEY_UP), 0);
+    EXPECT_EQ(key_held(KEY_UP), 0);
     int keys[4];
     EXPECT_EQ(take_all(keys, 4), 2) << "repeats are typed keys too";
 }
 
 TEST(Keyboard, CodesOutsideTheTableHaveNoHeldState) {
-    mk_init();
+    keyboard_init();
     keyboard_press(126);
     keyboard_press(200);
-    EXPECT_EQ(mk_keydown(0), 0);
-    EXPECT_EQ(mk_keydown(126), 0);
-    EXPECT_EQ(mk_keydown(200), 0);
-    EXPECT_EQ(mk_keydown(-3), 0);
-    EXPECT_EQ(mk_getkey(), 126) << "but they are typed";
-    EXPECT_EQ(mk_getkey(), 200);
+    EXPECT_EQ(key_held(0), 0);
+    EXPECT_EQ(key_held(126), 0);
+    EXPECT_EQ(key_held(200), 0);
+    EXPECT_EQ(key_held(-3), 0);
+    EXPECT_EQ(wait_key(), 126) << "but they are typed";
+    EXPECT_EQ(wait_key(), 200);
 }
 
 TEST(Keyboard, ClearDropsTheQueueAndKeepsHeldKeys) {
-    mk_init();
+    keyboard_init();
     keyboard_press('x');
     keyboard_press('y');
-    mk_clear();
-    EXPECT_EQ(mk_kbhit(), 0);
-    EXPECT_EQ(mk_keydown('x'), 1);
+    clear_waiting_keys();
+    EXPECT_EQ(key_waiting(), 0);
+    EXPECT_EQ(key_held('x'), 1);
     keyboard_release_all();
-    EXPECT_EQ(mk_keydown('x'), 0);
-    EXPECT_EQ(mk_keydown('y'), 0);
+    EXPECT_EQ(key_held('x'), 0);
+    EXPECT_EQ(key_held('y'), 0);
 }
 
 TEST(Keyboard, TypedCharacterIsQueuedForTheKeyThatProducedIt) {
-    mk_init();
+    keyboard_init();
     keyboard_press_typed('9', '(');
-    EXPECT_EQ(mk_keydown('9'), 1);
-    EXPECT_EQ(mk_getkey(), KEY_DOWN) << "'(' and the Down arrow are one key code";
+    EXPECT_EQ(key_held('9'), 1);
+    EXPECT_EQ(wait_key(), KEY_DOWN) << "'(' and the Down arrow are one key code";
 }
 
-TEST(Keyboard, GetkeyWaitsForTheScriptedKeyInVirtualTime) {
+TEST(Keyboard, WaitKeyWaitsForTheScriptedKeyInVirtualTime) {
     installed_headless h("at 2.5 press x\n");
-    mk_init();
-    EXPECT_EQ(mk_kbhit(), 0);
-    EXPECT_EQ(mk_getkey(), 'x');
+    keyboard_init();
+    EXPECT_EQ(key_waiting(), 0);
+    EXPECT_EQ(wait_key(), 'x');
     EXPECT_GE(h->seconds(), 2.5);
     EXPECT_LT(h->seconds(), 2.5 + 2 * HEADLESS_FRAME_SECONDS);
 }

@@ -13,16 +13,16 @@ namespace {
 std::vector<std::string> list(const char* pattern, int* first_result = nullptr) {
     std::vector<std::string> names;
     char name[FIND_NAME_SIZE];
-    int r = fifirst(pattern, name);
+    int r = listing_first(pattern, name);
     if (first_result) {
         *first_result = r;
     }
     while (r == 0) {
         names.push_back(name);
-        r = finext(name);
+        r = listing_next(name);
     }
     EXPECT_STREQ(name, "");
-    ficlose();
+    listing_close();
     return names;
 }
 
@@ -71,11 +71,11 @@ TEST(Listing, WildcardsIgnoreCase) {
 TEST(Listing, OnlyOneListingAtATime) {
     make_level_directory();
     char name[FIND_NAME_SIZE];
-    EXPECT_FATAL(finext(name), "8794t");
-    EXPECT_FATAL(ficlose(), "908uy6");
-    ASSERT_EQ(fifirst("lev\\*.lev", name), 0);
-    EXPECT_FATAL(fifirst("lev\\*.lev", name), "fifirst");
-    ficlose();
-    EXPECT_EQ(fifirst("lev\\*.lev", name), 0) << "open again after ficlose";
-    ficlose();
+    EXPECT_FATAL(listing_next(name), "8794t");
+    EXPECT_FATAL(listing_close(), "908uy6");
+    ASSERT_EQ(listing_first("lev\\*.lev", name), 0);
+    EXPECT_FATAL(listing_first("lev\\*.lev", name), "fifirst");
+    listing_close();
+    EXPECT_EQ(listing_first("lev\\*.lev", name), 0) << "open again after ficlose";
+    listing_close();
 }

@@ -15,7 +15,7 @@ TEST(Mouse, PositionIsClampedToThePicture) {
     for (const auto& c : cases) {
         mouse_moved_to(c.x, c.y);
         int x = -7, y = -7;
-        mouse_get(&x, &y);
+        get_mouse_position(&x, &y);
         EXPECT_EQ(x, c.want_x) << c.x << "," << c.y;
         EXPECT_EQ(y, c.want_y) << c.x << "," << c.y;
     }
@@ -23,28 +23,28 @@ TEST(Mouse, PositionIsClampedToThePicture) {
 
 TEST(Mouse, PressesCountUntilTheButtonIsQueried) {
     mouse_init(640, 480);
-    EXPECT_EQ(mouse_left(), 0);
+    EXPECT_EQ(take_left_click(), 0);
     mouse_pressed(MOUSE_LEFT);
     mouse_pressed(MOUSE_LEFT);
-    EXPECT_EQ(mouse_right(), 0) << "buttons are counted apart";
-    EXPECT_EQ(mouse_left(), 1);
-    EXPECT_EQ(mouse_left(), 0) << "the query took the presses";
+    EXPECT_EQ(take_right_click(), 0) << "buttons are counted apart";
+    EXPECT_EQ(take_left_click(), 1);
+    EXPECT_EQ(take_left_click(), 0) << "the query took the presses";
     mouse_pressed(MOUSE_RIGHT);
-    EXPECT_EQ(mouse_right(), 1);
-    EXPECT_EQ(mouse_right(), 0);
+    EXPECT_EQ(take_right_click(), 1);
+    EXPECT_EQ(take_right_click(), 0);
 }
 
-TEST(Mouse, SetposMovesTheCursorAndWarpsThePointer) {
+TEST(Mouse, SetPositionMovesTheCursorAndWarpsThePointer) {
     installed_headless h;
     mouse_init(640, 480);
-    mouse_setpos(355, 265);
+    set_mouse_position(355, 265);
     EXPECT_EQ(h->warped_x(), 355);
     EXPECT_EQ(h->warped_y(), 265);
     int x = 0, y = 0;
-    mouse_get(&x, &y);
+    get_mouse_position(&x, &y);
     EXPECT_EQ(x, 355);
     EXPECT_EQ(y, 265);
-    mouse_setpos(700, -20);
+    set_mouse_position(700, -20);
     EXPECT_EQ(h->warped_x(), 639) << "the system pointer cannot leave the picture";
     EXPECT_EQ(h->warped_y(), 0);
 }
@@ -52,12 +52,12 @@ TEST(Mouse, SetposMovesTheCursorAndWarpsThePointer) {
 TEST(Mouse, ScriptedMovesAndClicksArrive) {
     installed_headless h("at 0.1 mouse 100 200\nat 0.2 click right\n");
     mouse_init(640, 480);
-    while (!mouse_right()) {
+    while (!take_right_click()) {
         h->wait_for_input();
     }
     int x = 0, y = 0;
-    mouse_get(&x, &y);
+    get_mouse_position(&x, &y);
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 200);
-    EXPECT_EQ(mouse_left(), 0);
+    EXPECT_EQ(take_left_click(), 0);
 }

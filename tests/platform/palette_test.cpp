@@ -23,8 +23,8 @@ void make_picture(const char* name) {
     palette[2] = 30;
     palette[765] = 63;
     palette[767] = 33;
-    pic8 picture(4, 2);
-    pcxsave((std::string("../files/") + name).c_str(), &picture, palette);
+    picture picture(4, 2);
+    save_pcx_file((std::string("../files/") + name).c_str(), &picture, palette);
 }
 
 void enter_game_directory() {
@@ -41,13 +41,13 @@ TEST(Palette, IntroPcxGetsABlackFirstEntryOnlyUnderItsExactName) {
     enter_game_directory();
     make_picture("intro.pcx");
     make_picture("other.pcx");
-    initqopen();
+    archive_init();
     struct {
         const char* name;
         int first_red;
     } cases[] = {{"intro.pcx", 0}, {"INTRO.PCX", 10}, {"Intro.pcx", 10}, {"other.pcx", 10}};
     for (const auto& c : cases) {
-        ddpal* p = pcxpal(c.name);
+        palette* p = palette_from_pcx(c.name);
         EXPECT_EQ(p->bytes()[0], c.first_red) << c.name;
         EXPECT_EQ(p->bytes()[1], c.first_red ? 20 : 0) << c.name;
         EXPECT_EQ(p->bytes()[765], 63) << c.name;
@@ -62,7 +62,7 @@ TEST(Palette, SetPutsThePaletteIntoThePresentedFrame) {
     for (int i = 0; i < 768; ++i) {
         bytes[i] = static_cast<unsigned char>(i % 64);
     }
-    ddpal palette(bytes);
+    palette palette(bytes);
     bytes[0] = 99;  // the palette keeps its own copy
     palette.set();
     platform_poll();

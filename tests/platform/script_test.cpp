@@ -140,31 +140,31 @@ TEST(Script, MissingFileIsAnError) {
 
 TEST(Script, HeldKeysAndTypedTextReachTheKeyboard) {
     installed_headless h("at 0.1 down up\nat 0.5 up up\nat 1 type Hi!\n");
-    mk_init();
+    keyboard_init();
     while (h->seconds() < 0.2) {
-        mk_kbhit();
+        key_waiting();
         h->wait_for_input();
     }
-    EXPECT_EQ(mk_keydown(KEY_UP), 1);
+    EXPECT_EQ(key_held(KEY_UP), 1);
     while (h->seconds() < 0.6) {
         h->wait_for_input();
     }
-    EXPECT_EQ(mk_keydown(KEY_UP), 0);
-    EXPECT_EQ(mk_getkey(), KEY_UP) << "holding a key also types it";
-    EXPECT_EQ(mk_getkey(), 'H');
-    EXPECT_EQ(mk_getkey(), 'i');
-    EXPECT_EQ(mk_getkey(), '!');
-    EXPECT_EQ(mk_keydown(KEY_SHIFT), 0);
+    EXPECT_EQ(key_held(KEY_UP), 0);
+    EXPECT_EQ(wait_key(), KEY_UP) << "holding a key also types it";
+    EXPECT_EQ(wait_key(), 'H');
+    EXPECT_EQ(wait_key(), 'i');
+    EXPECT_EQ(wait_key(), '!');
+    EXPECT_EQ(key_held(KEY_SHIFT), 0);
 }
 
 TEST(Script, AShotOfAScreenThatNoLongerChangesIsTakenWhileTheProgramWaits) {
     installed_headless h("at 1 shot still.png\nat 2 press esc\n");
-    setmode8_l(4);
-    mk_init();
-    pic8 picture(640, 480);
+    set_graphics_mode(4);
+    keyboard_init();
+    picture picture(640, 480);
     picture.fill(1);
-    blttoscreen(&picture);
-    EXPECT_EQ(mk_getkey(), KEY_ESC);
+    blit_to_screen(&picture);
+    EXPECT_EQ(wait_key(), KEY_ESC);
     EXPECT_EQ(h->frames_presented(), 1);
     std::string png = torv_test::read_file("still.png");
     ASSERT_GT(png.size(), 640u * 480u);
@@ -182,16 +182,16 @@ TEST(Script, PollsWithoutPresentingStillMoveTheClockOn) {
 
 TEST(Script, AQuitEndsTheProgramThroughTheQuitPath) {
     installed_headless h("at 0.5 quit\n");
-    mk_init();
-    EXPECT_FATAL(mk_getkey(), "DOS-os kilepes!");
+    keyboard_init();
+    EXPECT_FATAL(wait_key(), "DOS-os kilepes!");
     EXPECT_NEAR(h->seconds(), 0.5, 2 * HEADLESS_FRAME_SECONDS);
 }
 
 TEST(Script, AScriptWithoutQuitEndsSomeTimeAfterItsLastEvent) {
     installed_headless h("at 1 press a\n");
-    mk_init();
-    EXPECT_EQ(mk_getkey(), 'a');
-    EXPECT_FATAL(mk_getkey(), "DOS-os kilepes!");
+    keyboard_init();
+    EXPECT_EQ(wait_key(), 'a');
+    EXPECT_FATAL(wait_key(), "DOS-os kilepes!");
     EXPECT_NEAR(h->seconds(), 1 + SCRIPT_PRESS_SECONDS + HEADLESS_LINGER_SECONDS,
                 2 * HEADLESS_FRAME_SECONDS);
 }
@@ -211,8 +211,8 @@ TEST(Script, AQuitHandlerThatReturnsStillEndsTheProgram) {
     if (child == 0) {
         set_quit_handler(counting_quit);
         installed_headless h("at 0.5 quit\n");
-        mk_init();
-        mk_getkey();
+        keyboard_init();
+        wait_key();
         ::_exit(quit_calls == 1 ? 99 : 98);  // never reached when the quit ends the program
     }
     int status = 0;
@@ -228,35 +228,35 @@ namespace {
 std::string run_session(const std::string& shot) {
     installed_headless h("at 0.2 down up\nat 0.6 up up\nat 0.4 shot " + shot +
                          "\nat 1 press esc\n");
-    setmode8_l(4);
-    static pic8* back = init_d_dd();
-    mk_init();
+    set_graphics_mode(4);
+    static picture* back = create_back_buffer();
+    keyboard_init();
     unsigned char palette[768];
     for (int i = 0; i < 768; ++i) {
         palette[i] = static_cast<unsigned char>((i * 7) % 64);
     }
-    ddpal(palette).set();
+    ::palette(palette).set();
     timer_reset();
     std::string frames;
     int x = 0;
-    while (!mk_keydown(KEY_ESC)) {
+    while (!key_held(KEY_ESC)) {
         double t = timer_get();
-        if (mk_keydown(KEY_UP)) {
+        if (key_held(KEY_UP)) {
             ++x;
         }
         // Polling more than once a frame must not change what is drawn.
         for (int i = 0; i < x % 7; ++i) {
-            mk_keydown(KEY_DOWN);
+            key_held(KEY_DOWN);
         }
-        pic8* frame = lbb_p();
+        picture* frame = lock_frame();
         frame->fill(0);
-        frame->fillbox(x, 0, x + 20, static_cast<int>(t) % 480, static_cast<unsigned char>(x));
-        ulbb_p();
+        frame->fill_box(x, 0, x + 20, static_cast<int>(t) % 480, static_cast<unsigned char>(x));
+        unlock_frame();
         frames.append(reinterpret_cast<const char*>(h->last_frame().data()), 64);
         frames += std::to_string(t) + ";";
     }
-    EXPECT_EQ(mk_getkey(), KEY_UP);
-    EXPECT_EQ(mk_getkey(), KEY_ESC);
+    EXPECT_EQ(wait_key(), KEY_UP);
+    EXPECT_EQ(wait_key(), KEY_ESC);
     (void)back;
     return frames;
 }
@@ -272,14 +272,14 @@ TEST(Script, TheSameScriptGivesTheSameFramesAndShots) {
     EXPECT_EQ(png.substr(1, 3), "PNG");
     std::FILE* f = std::fopen("second.pcx", "rb");
     ASSERT_NE(f, nullptr);
-    pic8 shot("second.pcx", f);
+    picture shot("second.pcx", f);
     std::fclose(f);
     int lit = 0;
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
-            lit += shot.gpixel(x, y) != 0;
+            lit += shot.get_pixel(x, y) != 0;
         }
     }
     EXPECT_GT(lit, 0) << "the shot shows the drawn box";
-    EXPECT_EQ(shot.gpixel(0, 0), 0) << "the box grows from the bottom line";
+    EXPECT_EQ(shot.get_pixel(0, 0), 0) << "the box grows from the bottom line";
 }

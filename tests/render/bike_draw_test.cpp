@@ -21,21 +21,21 @@ namespace {
 
 // A small picture: pixel (0, 0) is the transparent colour 0, the rest
 // x + 16 y + 1 (so every texel tells where it came from).
-kiskep* numbered_picture(int w, int h) {
-    pic8* p = new pic8(w, h);
+sampled_picture* numbered_picture(int w, int h) {
+    picture* p = new picture(w, h);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            p->ppixel(x, y, static_cast<unsigned char>(x == 0 && y == 0 ? 0 : 1 + x + 16 * y));
+            p->put_pixel(x, y, static_cast<unsigned char>(x == 0 && y == 0 ? 0 : 1 + x + 16 * y));
         }
     }
-    return new kiskep(p);
+    return new sampled_picture(p);
 }
 
-int drawn(pic8& target, int background) {
+int drawn(picture& target, int background) {
     int n = 0;
-    for (int y = 0; y < target.getysize(); ++y) {
-        for (int x = 0; x < target.getxsize(); ++x) {
-            n += target.gpixel(x, y) != background;
+    for (int y = 0; y < target.get_ysize(); ++y) {
+        for (int x = 0; x < target.get_xsize(); ++x) {
+            n += target.get_pixel(x, y) != background;
         }
     }
     return n;
@@ -44,12 +44,12 @@ int drawn(pic8& target, int background) {
 }  // namespace
 
 TEST(parallelogram, covers_its_area_and_maps_texels) {
-    std::unique_ptr<kiskep> pic(numbered_picture(10, 5));
-    pic8 target(100, 80);
+    std::unique_ptr<sampled_picture> pic(numbered_picture(10, 5));
+    picture target(100, 80);
     target.fill(255);
     // 4 pixels per texel: U = 9 texel steps, V = 4 texel steps.
-    const vekt2 e(20, 30);
-    textured_parallelogram(&target, *pic, vekt2(36, 0), vekt2(0, 16), e);
+    const vec2 e(20, 30);
+    textured_parallelogram(&target, *pic, vec2(36, 0), vec2(0, 16), e);
     // Area 40 x 20 texel squares minus the transparent one, within a pixel
     // of rounding along the border.
     const int n = drawn(target, 255);
@@ -57,29 +57,29 @@ TEST(parallelogram, covers_its_area_and_maps_texels) {
     EXPECT_LT(n, 36 * 16 + 60);
     for (int j = 1; j < 4; ++j) {
         for (int i = 1; i < 9; ++i) {
-            EXPECT_EQ(target.gpixel(20 + 4 * i, 30 + 4 * j), 1 + i + 16 * j) << i << " " << j;
+            EXPECT_EQ(target.get_pixel(20 + 4 * i, 30 + 4 * j), 1 + i + 16 * j) << i << " " << j;
         }
     }
     // The transparent texel leaves the target as it was.
-    EXPECT_EQ(target.gpixel(21, 31), 255);
+    EXPECT_EQ(target.get_pixel(21, 31), 255);
     // Nothing outside the corners (one pixel of slack for the nudge).
     for (int y = 0; y < 80; ++y) {
         for (int x = 0; x < 100; ++x) {
             if (x < 19 || x > 57 || y < 28 || y > 47) {
-                ASSERT_EQ(target.gpixel(x, y), 255) << x << " " << y;
+                ASSERT_EQ(target.get_pixel(x, y), 255) << x << " " << y;
             }
         }
     }
 }
 
 TEST(parallelogram, a_horizontal_axis_is_turned_by_a_small_angle) {
-    std::unique_ptr<kiskep> pic(numbered_picture(16, 4));
-    pic8 target(500, 40);
+    std::unique_ptr<sampled_picture> pic(numbered_picture(16, 4));
+    picture target(500, 40);
     target.fill(255);
-    textured_parallelogram(&target, *pic, vekt2(400, 0), vekt2(0, 8), vekt2(50, 15));
+    textured_parallelogram(&target, *pic, vec2(400, 0), vec2(0, 8), vec2(50, 15));
     auto lowest = [&](int x) {
         for (int y = 0; y < 40; ++y) {
-            if (target.gpixel(x, y) != 255) {
+            if (target.get_pixel(x, y) != 255) {
                 return y;
             }
         }
@@ -87,7 +87,7 @@ TEST(parallelogram, a_horizontal_axis_is_turned_by_a_small_angle) {
     };
     auto highest = [&](int x) {
         for (int y = 39; y >= 0; --y) {
-            if (target.gpixel(x, y) != 255) {
+            if (target.get_pixel(x, y) != 255) {
                 return y;
             }
         }
@@ -102,20 +102,20 @@ TEST(parallelogram, a_horizontal_axis_is_turned_by_a_small_angle) {
 }
 
 TEST(parallelogram, clipped_drawing_never_leaves_the_window) {
-    std::unique_ptr<kiskep> pic(numbered_picture(20, 20));
-    pic8 outer(640, 480);
+    std::unique_ptr<sampled_picture> pic(numbered_picture(20, 20));
+    picture outer(640, 480);
     outer.fill(255);
-    pic8 window(10, 480);
-    window.keszitbelsot(100, 100, 199, 179, &outer);
+    picture window(10, 480);
+    window.make_window_onto(100, 100, 199, 179, &outer);
     // One corner a pixel inside the border takes the clipped path; the
     // other picture reaches far beyond every side.
-    textured_parallelogram(&window, *pic, vekt2(30, 5), vekt2(-4, 30), vekt2(1, 40));
-    textured_parallelogram(&window, *pic, vekt2(300, 20), vekt2(-30, 250), vekt2(-50, -60));
+    textured_parallelogram(&window, *pic, vec2(30, 5), vec2(-4, 30), vec2(1, 40));
+    textured_parallelogram(&window, *pic, vec2(300, 20), vec2(-30, 250), vec2(-50, -60));
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
             const bool inside = x >= 100 && x <= 199 && y >= 100 && y <= 179;
             if (!inside) {
-                ASSERT_EQ(outer.gpixel(x, y), 255) << x << " " << y;
+                ASSERT_EQ(outer.get_pixel(x, y), 255) << x << " " << y;
             }
         }
     }
@@ -127,21 +127,22 @@ namespace {
 // The drawing rule pixel by pixel, with every test in the inner loop: the
 // rows and spans of the four edge lines, the texel of each pixel, texel
 // rows beyond the picture skipped. For axes that need no nudge.
-void reference_parallelogram(pic8& target, const kiskep& picture, vekt2 u, vekt2 v, vekt2 e) {
-    const int W = target.getxsize(), H = target.getysize();
-    const vekt2 a = u * (1.0 / (picture.xsize - 1)), b = v * (1.0 / (picture.ysize - 1));
+void reference_parallelogram(picture& target, const sampled_picture& picture, vec2 u, vec2 v,
+                             vec2 e) {
+    const int W = target.get_xsize(), H = target.get_ysize();
+    const vec2 a = u * (1.0 / (picture.xsize - 1)), b = v * (1.0 / (picture.ysize - 1));
     const double det = a.x * b.y - b.x * a.y;
     const double m11 = b.y / det, m12 = -b.x / det, m21 = -a.y / det, m22 = a.x / det;
-    const vekt2 corners[4] = {e, e + u, e + v, e + u + v};
+    const vec2 corners[4] = {e, e + u, e + v, e + u + v};
     double ymin = e.y, ymax = e.y;
-    for (const vekt2& c : corners) {
+    for (const vec2& c : corners) {
         ymin = std::min(ymin, c.y);
         ymax = std::max(ymax, c.y);
     }
     auto fixed = [](double x) { return static_cast<long long>(std::floor(x * 65536)); };
     const int top = static_cast<int>(ymax);
     // x of a line through q along axis at row y, stepped from the top row.
-    auto line_x = [&](vekt2 q, vekt2 axis, int y) {
+    auto line_x = [&](vec2 q, vec2 axis, int y) {
         const double slope = axis.x / axis.y;
         return fixed(q.x + (top - q.y) * slope) + (top - y) * fixed(-slope);
     };
@@ -161,8 +162,8 @@ void reference_parallelogram(pic8& target, const kiskep& picture, vekt2 u, vekt2
             const int ty = static_cast<int>((t >> 16) & 255);
             if (ty < picture.ysize) {
                 const unsigned char c = picture.pixels[ty * 256 + ((s >> 16) & 255)];
-                if (c != picture.atlatszo) {
-                    target.ppixel(x, y, c);
+                if (c != picture.transparent_colour) {
+                    target.put_pixel(x, y, c);
                 }
             }
         }
@@ -174,18 +175,18 @@ void reference_parallelogram(pic8& target, const kiskep& picture, vekt2 u, vekt2
 TEST(parallelogram, draws_what_the_pixel_by_pixel_rule_draws_at_every_edge) {
     // Texels with holes of the transparent colour 5 scattered through them;
     // a read beyond the picture's rows would show its other bytes.
-    pic8* p = new pic8(37, 23);
-    p->ppixel(0, 0, 5);
+    picture* p = new picture(37, 23);
+    p->put_pixel(0, 0, 5);
     for (int y = 0; y < 23; ++y) {
         for (int x = 0; x < 37; ++x) {
-            p->ppixel(
+            p->put_pixel(
                 x, y,
                 static_cast<unsigned char>((x * 7 + y * 13) % 11 == 0 ? 5 : 6 + x + 37 * y % 190));
         }
     }
-    std::unique_ptr<kiskep> pic(new kiskep(p));
+    std::unique_ptr<sampled_picture> pic(new sampled_picture(p));
     struct placing {
-        vekt2 u, v, e;
+        vec2 u, v, e;
     };
     const placing cases[] = {
         {{40, 11}, {-9, 30}, {30, 25}},         // inside
@@ -200,11 +201,11 @@ TEST(parallelogram, draws_what_the_pixel_by_pixel_rule_draws_at_every_edge) {
         {{60, 6}, {0.02, 0.05}, {20, 40.3}},    // a sliver: hundreds of texel rows per pixel
     };
     for (const placing& c : cases) {
-        pic8 drawn(120, 90), expected(120, 90);
-        for (pic8* t : {&drawn, &expected}) {
+        picture drawn(120, 90), expected(120, 90);
+        for (picture* t : {&drawn, &expected}) {
             for (int y = 0; y < 90; ++y) {
                 for (int x = 0; x < 120; ++x) {
-                    t->ppixel(x, y, static_cast<unsigned char>(201 + (x + y) % 50));
+                    t->put_pixel(x, y, static_cast<unsigned char>(201 + (x + y) % 50));
                 }
             }
         }
@@ -213,8 +214,8 @@ TEST(parallelogram, draws_what_the_pixel_by_pixel_rule_draws_at_every_edge) {
         int differences = 0, changed = 0;
         for (int y = 0; y < 90; ++y) {
             for (int x = 0; x < 120; ++x) {
-                differences += drawn.gpixel(x, y) != expected.gpixel(x, y);
-                changed += expected.gpixel(x, y) != 201 + (x + y) % 50;
+                differences += drawn.get_pixel(x, y) != expected.get_pixel(x, y);
+                changed += expected.get_pixel(x, y) != 201 + (x + y) % 50;
             }
         }
         EXPECT_EQ(differences, 0) << c.e.x << " " << c.e.y;
@@ -302,39 +303,40 @@ std::vector<unsigned char> look_palette() {
 }
 
 struct bike_scene {
-    motor m;
-    valt v;
-    vekt2 camera;
-    bike_scene(int direction, double forgas, double ugrasnagysag = 0) {
+    bike m;
+    rider_state v;
+    vec2 camera;
+    bike_scene(int direction, double turn_progress, double rotation_effect = 0) {
         physics_setup();
-        motor_reset(m);
+        reset_bike(m);
         m.direction = direction;
         head_update(m);
-        clear_valt(v);
-        v.direction_animation.forgas = forgas;
-        v.ugrasnagysag = ugrasnagysag;
-        camera = m.chassis.pos - vekt2(100, 80) * (1.0 / pixels_per_unit);
+        clear_rider_state(v);
+        v.direction_animation.turn_progress = turn_progress;
+        v.rotation_effect = rotation_effect;
+        camera = m.chassis.pos - vec2(100, 80) * (1.0 / pixels_per_unit);
     }
-    std::unique_ptr<pic8> draw() {
-        auto target = std::make_unique<pic8>(200, 160);
+    std::unique_ptr<picture> draw() {
+        auto target = std::make_unique<picture>(200, 160);
         target->fill(BIKE_BACKGROUND);
-        draw_bike(target.get(), camera, 0.0, m, v, Plgr->bikes[0], Plgr->flag, false);
+        draw_bike(target.get(), camera, 0.0, m, v, current_graphics_set->bikes[0],
+                  current_graphics_set->flag, false);
         return target;
     }
 };
 
-void save(pic8& pic, const std::string& name) {
+void save(picture& pic, const std::string& name) {
     std::vector<unsigned char> top_first;
-    for (int y = pic.getysize() - 1; y >= 0; --y) {
-        for (int x = 0; x < pic.getxsize(); ++x) {
-            top_first.push_back(pic.gpixel(x, y));
+    for (int y = pic.get_ysize() - 1; y >= 0; --y) {
+        for (int x = 0; x < pic.get_xsize(); ++x) {
+            top_first.push_back(pic.get_pixel(x, y));
         }
     }
     const std::vector<unsigned char> palette = look_palette();
     const std::string dir = std::string(TORV_BINARY_DIR) + "/testrun/render-pictures";
     std::string command = "mkdir -p " + dir;
     ASSERT_EQ(std::system(command.c_str()), 0);
-    write_indexed_png(dir + "/" + name + ".png", top_first.data(), pic.getxsize(), pic.getysize(),
+    write_indexed_png(dir + "/" + name + ".png", top_first.data(), pic.get_xsize(), pic.get_ysize(),
                       palette.data());
 }
 
@@ -343,39 +345,39 @@ void save(pic8& pic, const std::string& name) {
 TEST(bike, facing_the_other_way_is_the_mirror_image) {
     load_set(bike_art());
     bike_scene left(0, 1.0), right(1, 1.0);
-    std::unique_ptr<pic8> a = left.draw(), b = right.draw();
+    std::unique_ptr<picture> a = left.draw(), b = right.draw();
     save(*a, "bike_direction0");
     save(*b, "bike_direction1");
     // The chassis centre is at column 100: mirrored about it, within a pixel.
     int shown = 0, matched = 0;
     for (int y = 0; y < 160; ++y) {
         for (int x = 1; x < 199; ++x) {
-            if (a->gpixel(x, y) == BIKE_BACKGROUND) {
+            if (a->get_pixel(x, y) == BIKE_BACKGROUND) {
                 continue;
             }
             ++shown;
             const int mx = 199 - x;
-            matched += b->gpixel(mx, y) != BIKE_BACKGROUND ||
-                       b->gpixel(mx - 1, y) != BIKE_BACKGROUND ||
-                       b->gpixel(mx + 1, y) != BIKE_BACKGROUND;
+            matched += b->get_pixel(mx, y) != BIKE_BACKGROUND ||
+                       b->get_pixel(mx - 1, y) != BIKE_BACKGROUND ||
+                       b->get_pixel(mx + 1, y) != BIKE_BACKGROUND;
         }
     }
     EXPECT_GT(shown, 3000);
     EXPECT_GT(matched, shown * 97 / 100);
-    delete Plgr;
-    Plgr = nullptr;
+    delete current_graphics_set;
+    current_graphics_set = nullptr;
 }
 
 TEST(bike, halfway_through_a_turn_only_the_wheels_stay_round) {
     load_set(bike_art());
     for (const int direction : {0, 1}) {
         bike_scene s(direction, 0.5);
-        std::unique_ptr<pic8> pic = s.draw();
+        std::unique_ptr<picture> pic = s.draw();
         save(*pic, "bike_turn_half_direction" + std::to_string(direction));
         int wheel = 0;
         for (int y = 0; y < 160; ++y) {
             for (int x = 0; x < 200; ++x) {
-                const int c = pic->gpixel(x, y);
+                const int c = pic->get_pixel(x, y);
                 if (c == WHEEL || c == WHEEL + 1) {
                     ++wheel;
                 } else if (c != BIKE_BACKGROUND) {
@@ -386,22 +388,22 @@ TEST(bike, halfway_through_a_turn_only_the_wheels_stay_round) {
         }
         EXPECT_GT(wheel, 2 * 300);
         bike_scene quarter(direction, 0.25);
-        std::unique_ptr<pic8> q = quarter.draw();
+        std::unique_ptr<picture> q = quarter.draw();
         save(*q, "bike_turn_quarter_direction" + std::to_string(direction));
     }
-    delete Plgr;
-    Plgr = nullptr;
+    delete current_graphics_set;
+    current_graphics_set = nullptr;
 }
 
 TEST(bike, the_arm_swings_after_a_rotation_and_comes_back) {
     load_set(bike_art());
-    auto pixels = [](double ugras) {
-        bike_scene s(0, 1.0, ugras);
-        std::unique_ptr<pic8> p = s.draw();
+    auto pixels = [](double rotation_effect) {
+        bike_scene s(0, 1.0, rotation_effect);
+        std::unique_ptr<picture> p = s.draw();
         std::vector<int> out;
         for (int y = 0; y < 160; ++y) {
             for (int x = 0; x < 200; ++x) {
-                out.push_back(p->gpixel(x, y));
+                out.push_back(p->get_pixel(x, y));
             }
         }
         return out;
@@ -410,8 +412,8 @@ TEST(bike, the_arm_swings_after_a_rotation_and_comes_back) {
     EXPECT_EQ(pixels(1.0), rest);        // just after the start: on the handlebar
     EXPECT_NE(pixels(1.0 - 0.2), rest);  // swinging (the other sense peaks at 0.2)
     bike_scene swing(0, 1.0, 0.8);
-    std::unique_ptr<pic8> p = swing.draw();
+    std::unique_ptr<picture> p = swing.draw();
     save(*p, "bike_arm_swing");
-    delete Plgr;
-    Plgr = nullptr;
+    delete current_graphics_set;
+    current_graphics_set = nullptr;
 }

@@ -98,12 +98,12 @@ TEST(level_images, generated_levels_keep_their_recorded_images) {
     load_set(varied_pictures());
     for (const recorded& r : levels) {
         generated_level level(r.seed, r.shape);
-        betoltecseteket(1);
+        build_level_images(1);
         const std::uint64_t hash = level_images_hash();
         EXPECT_EQ(hash, r.hash) << "seed " << r.seed << ": 0x" << std::hex << hash;
     }
-    delete Plgr;
-    Plgr = nullptr;
+    delete current_graphics_set;
+    current_graphics_set = nullptr;
 }
 
 TEST(level_images, DISABLED_timing_of_a_maximal_level_and_a_frame) {
@@ -114,7 +114,7 @@ TEST(level_images, DISABLED_timing_of_a_maximal_level_and_a_frame) {
     }
     std::filesystem::create_directories("lgr");
     std::filesystem::copy_file(set, "lgr/default.lgr");
-    Plgr = new lgrfile("default");
+    current_graphics_set = new graphics_set("default");
     {
         level_shape shape;
         shape.ground = "ground";
@@ -123,7 +123,7 @@ TEST(level_images, DISABLED_timing_of_a_maximal_level_and_a_frame) {
         std::vector<double> builds;
         for (int i = 0; i < 7; ++i) {
             const auto start = std::chrono::steady_clock::now();
-            betoltecseteket(1);
+            build_level_images(1);
             builds.push_back(ms_since(start));
             std::printf("build %d: %.1f ms\n", i, builds.back());
         }
@@ -131,35 +131,35 @@ TEST(level_images, DISABLED_timing_of_a_maximal_level_and_a_frame) {
                     median(builds), level_images_hash());
 
         // Frames along the level's floor, the camera moving 7 pixels a frame.
-        pic8 screen(640, 480);
-        pic8 copy(640, 480);
+        picture screen(640, 480);
+        picture copy(640, 480);
         const int left = 10000 + 50;
-        const int floor_row = trunc_int((-6.0 - Pecsetalso->origin().y) * pixels_per_unit);
+        const int floor_row = trunc_int((-6.0 - back_level_image->origin().y) * pixels_per_unit);
         auto camera = [&](int f) {
-            return camera_at(*Pecsetalso, left + (f * 7) % 18000, floor_row + (f * 3) % 200);
+            return camera_at(*back_level_image, left + (f * 7) % 18000, floor_row + (f * 3) % 200);
         };
         constexpr int FRAMES = 400;
         std::vector<double> one_view, two_views, plain;
         for (int batch = 0; batch < 9; ++batch) {
             auto start = std::chrono::steady_clock::now();
             for (int f = 0; f < FRAMES; ++f) {
-                Pecsetalso->kitesz(1, &screen, camera(f), 0, 0, 639, 479);
-                Pecsetfelso->kitesz(1, &screen, camera(f), 0, 0, 639, 479);
+                back_level_image->draw_window(1, &screen, camera(f), 0, 0, 639, 479);
+                front_level_image->draw_window(1, &screen, camera(f), 0, 0, 639, 479);
             }
             one_view.push_back(ms_since(start) * 1000.0 / FRAMES);
             start = std::chrono::steady_clock::now();
             for (int f = 0; f < FRAMES; ++f) {
-                Pecsetalso->kitesz(1, &screen, camera(f), 0, 246, 639, 479);
-                Pecsetfelso->kitesz(1, &screen, camera(f), 0, 246, 639, 479);
-                Pecsetalso->kitesz(2, &screen, camera(f + 1000), 0, 0, 639, 233);
-                Pecsetfelso->kitesz(2, &screen, camera(f + 1000), 0, 0, 639, 233);
+                back_level_image->draw_window(1, &screen, camera(f), 0, 246, 639, 479);
+                front_level_image->draw_window(1, &screen, camera(f), 0, 246, 639, 479);
+                back_level_image->draw_window(2, &screen, camera(f + 1000), 0, 0, 639, 233);
+                front_level_image->draw_window(2, &screen, camera(f + 1000), 0, 0, 639, 233);
             }
             two_views.push_back(ms_since(start) * 1000.0 / FRAMES);
             start = std::chrono::steady_clock::now();
             for (int f = 0; f < FRAMES; ++f) {
-                screen.getptr(0)[f] = static_cast<unsigned char>(f);
+                screen.row_pointer(0)[f] = static_cast<unsigned char>(f);
                 for (int y = 0; y < 480; ++y) {
-                    std::memcpy(copy.getptr(y), screen.getptr(y), 640);
+                    std::memcpy(copy.row_pointer(y), screen.row_pointer(y), 640);
                 }
             }
             plain.push_back(ms_since(start) * 1000.0 / FRAMES);
@@ -169,8 +169,8 @@ TEST(level_images, DISABLED_timing_of_a_maximal_level_and_a_frame) {
             "(%.2fx, %.2fx)\n",
             median(one_view), median(two_views), median(plain), median(one_view) / median(plain),
             median(two_views) / median(plain));
-        EXPECT_NE(copy.getptr(0)[1], 0);
+        EXPECT_NE(copy.row_pointer(0)[1], 0);
     }
-    delete Plgr;
-    Plgr = nullptr;
+    delete current_graphics_set;
+    current_graphics_set = nullptr;
 }

@@ -23,21 +23,21 @@ namespace {
 // The room of most tests (file coordinates, y down), its walls off the
 // pixel centres: sky inside -24.2 < x < 24.2 and, in segment coordinates,
 // -2.3 < y < 8.3.
-const std::vector<vekt2> BOX = {{-24.2, -8.3}, {24.2, -8.3}, {24.2, 2.3}, {-24.2, 2.3}};
+const std::vector<vec2> BOX = {{-24.2, -8.3}, {24.2, -8.3}, {24.2, 2.3}, {-24.2, 2.3}};
 
 // Even-odd test of a point (segment coordinates) against polygons in file
 // coordinates; `margin` tells how close it lies to an edge.
-bool inside_polygons(vekt2 p, const std::vector<std::vector<vekt2>>& polygons, double* margin) {
+bool inside_polygons(vec2 p, const std::vector<std::vector<vec2>>& polygons, double* margin) {
     bool inside = false;
     *margin = 1e9;
     for (const auto& poly : polygons) {
         for (size_t i = 0; i < poly.size(); ++i) {
-            const vekt2 a(poly[i].x, -poly[i].y);
-            const vekt2 b(poly[(i + 1) % poly.size()].x, -poly[(i + 1) % poly.size()].y);
+            const vec2 a(poly[i].x, -poly[i].y);
+            const vec2 b(poly[(i + 1) % poly.size()].x, -poly[(i + 1) % poly.size()].y);
             if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) {
                 inside = !inside;
             }
-            const vekt2 d = b - a;
+            const vec2 d = b - a;
             double t = dot(p - a, d) / dot(d, d);
             t = t < 0 ? 0 : (t > 1 ? 1 : t);
             *margin = std::min(*margin, length(p - (a + d * t)));
@@ -48,7 +48,7 @@ bool inside_polygons(vekt2 p, const std::vector<std::vector<vekt2>>& polygons, d
 
 // Every pixel of the window at image pixel (X0, Y0) shows sky exactly where
 // its centre lies inside the polygons, and the texture pixel it should.
-void expect_sky_where_inside(const std::vector<std::vector<vekt2>>& polygons, int X0, int Y0, int w,
+void expect_sky_where_inside(const std::vector<std::vector<vec2>>& polygons, int X0, int Y0, int w,
                              int h);
 
 // What a window shows where nothing but sky or ground lies: the tiled
@@ -56,22 +56,23 @@ void expect_sky_where_inside(const std::vector<std::vector<vekt2>>& polygons, in
 // column and the target row.
 int plain_pixel(bool sky, int X0, int c, int Y0, int r) {
     if (sky) {
-        pic8* t = Plgr->sky_tiled;
-        return t->getptr(r % t->getysize())[(X0 / 2 + c) % Plgr->sky_period];
+        picture* t = current_graphics_set->sky_tiled;
+        return t->row_pointer(r % t->get_ysize())[(X0 / 2 + c) % current_graphics_set->sky_period];
     }
-    pic8* t = Plgr->ground_tiled;
-    return t->getptr((Y0 + r) % t->getysize())[(X0 + c) % Plgr->ground_period];
+    picture* t = current_graphics_set->ground_tiled;
+    return t->row_pointer((Y0 + r) %
+                          t->get_ysize())[(X0 + c) % current_graphics_set->ground_period];
 }
 
-void expect_sky_where_inside(const std::vector<std::vector<vekt2>>& polygons, int X0, int Y0, int w,
+void expect_sky_where_inside(const std::vector<std::vector<vec2>>& polygons, int X0, int Y0, int w,
                              int h) {
-    const window win = draw(*Pecsetalso, X0, Y0, w, h);
+    const window win = draw(*back_level_image, X0, Y0, w, h);
     int checked = 0;
     for (int r = 0; r < h; ++r) {
         for (int c = 0; c < w; ++c) {
             double margin = 0;
             const bool sky =
-                inside_polygons(pixel_centre(*Pecsetalso, X0 + c, Y0 + r), polygons, &margin);
+                inside_polygons(pixel_centre(*back_level_image, X0 + c, Y0 + r), polygons, &margin);
             if (margin < 1e-6) {
                 continue;  // a centre on an edge may go either way
             }
@@ -84,13 +85,13 @@ void expect_sky_where_inside(const std::vector<std::vector<vekt2>>& polygons, in
 }
 
 // Every row of the room's height is ground, one stretch of sky, ground.
-void scene_rows_are_one_stretch_of_sky(vekt2 lower_left, int rows) {
-    const pixel_pos corner = pixel_position(*Pecsetalso, lower_left);
+void scene_rows_are_one_stretch_of_sky(vec2 lower_left, int rows) {
+    const pixel_pos corner = pixel_position(*back_level_image, lower_left);
     for (int row = corner.y + 1; row < corner.y + rows; ++row) {
         int count = 0;
-        const ecset_run* runs = Pecsetalso->row_runs(row, &count);
+        const image_run* runs = back_level_image->row_runs(row, &count);
         ASSERT_EQ(count, 3) << "row " << row;
-        EXPECT_EQ(runs[1].pixelek, PX_EG);
+        EXPECT_EQ(runs[1].content, PX_SKY);
     }
 }
 
@@ -99,37 +100,37 @@ void scene_rows_are_one_stretch_of_sky(vekt2 lower_left, int rows) {
 TEST(rasterizer, square_level_shows_sky_inside_and_ground_outside_pixel_by_pixel) {
     scene s({BOX});
     s.build();
-    const pixel_pos corner = pixel_position(*Pecsetalso, vekt2(-24.2, -2.3));
+    const pixel_pos corner = pixel_position(*back_level_image, vec2(-24.2, -2.3));
     expect_sky_where_inside({BOX}, corner.x - 60, corner.y - 40, 200, 600);
     expect_sky_where_inside({BOX}, corner.x + 2200, corner.y - 40, 200, 600);
     // A row through the room: ground up to the left wall, sky, ground on.
     const int row = corner.y + 100;
     int first_sky = 0;
-    while (pixel_centre(*Pecsetalso, first_sky, row).x < -24.2) {
+    while (pixel_centre(*back_level_image, first_sky, row).x < -24.2) {
         ++first_sky;
     }
     int count = 0;
-    const ecset_run* runs = Pecsetalso->row_runs(row, &count);
+    const image_run* runs = back_level_image->row_runs(row, &count);
     ASSERT_EQ(count, 3);
-    EXPECT_EQ(runs[0].pixelek, PX_FOLD);
-    EXPECT_EQ(1 + runs[0].hossz, first_sky);
-    EXPECT_EQ(runs[1].pixelek, PX_EG);
-    EXPECT_EQ(runs[2].pixelek, PX_FOLD);
-    EXPECT_EQ(runs[2].hossz, ECSET_LAST_RUN);
-    EXPECT_LT(pixel_centre(*Pecsetalso, first_sky + runs[1].hossz - 1, row).x, 24.2);
-    EXPECT_GT(pixel_centre(*Pecsetalso, first_sky + runs[1].hossz, row).x, 24.2);
+    EXPECT_EQ(runs[0].content, PX_GROUND);
+    EXPECT_EQ(1 + runs[0].length, first_sky);
+    EXPECT_EQ(runs[1].content, PX_SKY);
+    EXPECT_EQ(runs[2].content, PX_GROUND);
+    EXPECT_EQ(runs[2].length, LAST_RUN_LENGTH);
+    EXPECT_LT(pixel_centre(*back_level_image, first_sky + runs[1].length - 1, row).x, 24.2);
+    EXPECT_GT(pixel_centre(*back_level_image, first_sky + runs[1].length, row).x, 24.2);
 }
 
 TEST(rasterizer, polygons_sharing_an_edge_leave_no_seam) {
     // Two rooms side by side; their common wall is slanted and walked in
     // opposite directions.
-    const std::vector<std::vector<vekt2>> rooms = {
+    const std::vector<std::vector<vec2>> rooms = {
         {{-24.2, -8.3}, {0, -8.3}, {3, 2.3}, {-24.2, 2.3}},
         {{0, -8.3}, {24.2, -8.3}, {24.2, 2.3}, {3, 2.3}}};
     scene s(rooms);
     s.build();
-    scene_rows_are_one_stretch_of_sky(vekt2(-24.2, -2.3), 500);
-    const pixel_pos seam = pixel_position(*Pecsetalso, vekt2(0, -2.3));
+    scene_rows_are_one_stretch_of_sky(vec2(-24.2, -2.3), 500);
+    const pixel_pos seam = pixel_position(*back_level_image, vec2(0, -2.3));
     expect_sky_where_inside({BOX}, seam.x - 100, seam.y - 20, 400, 560);
 }
 
@@ -137,11 +138,11 @@ TEST(rasterizer, horizontal_segments_add_no_crossings_and_a_vertex_counts_once) 
     // A room with a pillar of ground (wound against the room, as level files
     // store nested polygons): its pointed top and its side vertices are
     // shared by two edges each, and its base is flat.
-    const std::vector<std::vector<vekt2>> polygons = {
+    const std::vector<std::vector<vec2>> polygons = {
         BOX, {{-2, -1}, {2, -1}, {4, -3}, {0.01, -5}, {-4, -3}}};
     scene s(polygons);
     s.build();
-    const pixel_pos p = pixel_position(*Pecsetalso, vekt2(-6, 0));
+    const pixel_pos p = pixel_position(*back_level_image, vec2(-6, 0));
     expect_sky_where_inside(polygons, p.x, p.y, 12 * 48, 6 * 48);
 }
 
@@ -151,8 +152,8 @@ namespace {
 // given inner curve points, runs flat to a small pit at the right wall and
 // rises at the left to a ledge at height 6 (file coordinates, y down). The
 // pit's bottom at -4 puts the image rows where a shipped level has them.
-std::vector<vekt2> sloped_room(double top, const std::vector<vekt2>& curve) {
-    std::vector<vekt2> room = {{-30, -24}, {10, -24}, {10, 4}, {8, 0}, {-6, 0}};
+std::vector<vec2> sloped_room(double top, const std::vector<vec2>& curve) {
+    std::vector<vec2> room = {{-30, -24}, {10, -24}, {10, 4}, {8, 0}, {-6, 0}};
     room.insert(room.end(), curve.begin(), curve.end());
     room.push_back({-16, -top});
     room.push_back({-22, -6});
@@ -160,8 +161,8 @@ std::vector<vekt2> sloped_room(double top, const std::vector<vekt2>& curve) {
     return room;
 }
 
-std::vector<vekt2> eased_curve(double top, int steps) {
-    std::vector<vekt2> curve;
+std::vector<vec2> eased_curve(double top, int steps) {
+    std::vector<vec2> curve;
     for (int k = 1; k < steps; ++k) {
         const double t = static_cast<double>(k) / steps;
         curve.push_back({-6 - 10 * t, -top * (1 - std::cos(t * 3.141592653589793)) / 2});
@@ -179,7 +180,7 @@ TEST(rasterizer, a_slope_vertex_on_a_row_boundary_gives_its_row_one_crossing) {
     // where this showed.
     struct room_case {
         double top;
-        std::vector<vekt2> curve;
+        std::vector<vec2> curve;
     };
     const room_case cases[] = {
         {3, {{-15.411764705882353, -2.9744596495258526}}},
@@ -192,13 +193,13 @@ TEST(rasterizer, a_slope_vertex_on_a_row_boundary_gives_its_row_one_crossing) {
     for (const room_case& c : cases) {
         SCOPED_TRACE("top " + std::to_string(c.top) + ", " + std::to_string(c.curve.size()) +
                      " curve points");
-        const std::vector<vekt2> room = sloped_room(c.top, c.curve);
+        const std::vector<vec2> room = sloped_room(c.top, c.curve);
         scene s({room});
         s.build();
         // Every row from the flat floor to well above the ledge: ground, one
         // stretch of sky, ground.
-        scene_rows_are_one_stretch_of_sky(vekt2(-6, 0), 12 * 48);
-        const pixel_pos p = pixel_position(*Pecsetalso, vekt2(-17, c.top - 1));
+        scene_rows_are_one_stretch_of_sky(vec2(-6, 0), 12 * 48);
+        const pixel_pos p = pixel_position(*back_level_image, vec2(-17, c.top - 1));
         expect_sky_where_inside({room}, p.x, p.y, 4 * 48, 2 * 48);
     }
 }
@@ -211,12 +212,12 @@ TEST(rasterizer, a_level_taller_than_12000_rows_stops) {
 TEST(rasterizer, sky_moves_at_half_the_camera_speed_and_not_vertically) {
     scene s({BOX});
     s.build();
-    const pixel_pos p = pixel_position(*Pecsetalso, vekt2(-10, 1));
+    const pixel_pos p = pixel_position(*back_level_image, vec2(-10, 1));
     const int X = p.x - p.x % 2;
-    const window base = draw(*Pecsetalso, X, p.y, 64, 32);
-    const window right1 = draw(*Pecsetalso, X + 1, p.y, 64, 32);
-    const window right2 = draw(*Pecsetalso, X + 2, p.y, 64, 32);
-    const window up = draw(*Pecsetalso, X, p.y + 7, 64, 32);
+    const window base = draw(*back_level_image, X, p.y, 64, 32);
+    const window right1 = draw(*back_level_image, X + 1, p.y, 64, 32);
+    const window right2 = draw(*back_level_image, X + 2, p.y, 64, 32);
+    const window up = draw(*back_level_image, X, p.y + 7, 64, 32);
     for (int r = 0; r < 32; ++r) {
         for (int c = 0; c < 64; ++c) {
             ASSERT_TRUE(is_sky(base.at(c, r)));
@@ -228,9 +229,9 @@ TEST(rasterizer, sky_moves_at_half_the_camera_speed_and_not_vertically) {
         }
     }
     // The ground keeps pace with the camera.
-    const pixel_pos g = pixel_position(*Pecsetalso, vekt2(-10, -6));
-    const window ground = draw(*Pecsetalso, g.x, g.y, 64, 8);
-    const window ground2 = draw(*Pecsetalso, g.x + 2, g.y, 64, 8);
+    const pixel_pos g = pixel_position(*back_level_image, vec2(-10, -6));
+    const window ground = draw(*back_level_image, g.x, g.y, 64, 8);
+    const window ground2 = draw(*back_level_image, g.x + 2, g.y, 64, 8);
     for (int c = 0; c < 62; ++c) {
         ASSERT_TRUE(is_ground(ground.at(c, 0)));
         EXPECT_EQ(ground2.at(c, 0), ground.at(c + 2, 0));
@@ -240,12 +241,12 @@ TEST(rasterizer, sky_moves_at_half_the_camera_speed_and_not_vertically) {
 TEST(rasterizer, each_view_keeps_its_own_row_cursors) {
     scene s({BOX});
     s.build();
-    const pixel_pos a = pixel_position(*Pecsetalso, vekt2(-25, 0));
-    const pixel_pos b = pixel_position(*Pecsetalso, vekt2(20, 0));
-    const window first = draw(*Pecsetalso, a.x, a.y, 100, 50, 0, 1);
-    const window other = draw(*Pecsetalso, b.x, b.y, 100, 50, 0, 0);
-    const window again = draw(*Pecsetalso, a.x, a.y, 100, 50, 0, 1);
-    const window other_again = draw(*Pecsetalso, b.x, b.y, 100, 50, 0, 1);
+    const pixel_pos a = pixel_position(*back_level_image, vec2(-25, 0));
+    const pixel_pos b = pixel_position(*back_level_image, vec2(20, 0));
+    const window first = draw(*back_level_image, a.x, a.y, 100, 50, 0, 1);
+    const window other = draw(*back_level_image, b.x, b.y, 100, 50, 0, 0);
+    const window again = draw(*back_level_image, a.x, a.y, 100, 50, 0, 1);
+    const window other_again = draw(*back_level_image, b.x, b.y, 100, 50, 0, 1);
     EXPECT_EQ(first.pixels, again.pixels);
     EXPECT_EQ(other.pixels, other_again.pixels);
     EXPECT_NE(first.pixels, other.pixels);
@@ -257,40 +258,41 @@ TEST(rasterizer, each_view_keeps_its_own_row_cursors) {
 TEST(rasterizer, a_window_beyond_the_safety_border_continues_the_ground) {
     scene s({BOX});
     s.build();
-    const int maxx = Pecsetalso->maxx();
-    const int rows = Pecsetalso->sorszam();
+    const int column_count = back_level_image->column_count();
+    const int rows = back_level_image->row_count();
     const auto wrap = [](long long v, int p) { return static_cast<int>(((v % p) + p) % p); };
     const struct {
         int x, y;
     } corners[] = {{19, 500},
                    {0, 0},
                    {-5000, -3000},
-                   {maxx - 40, 500},
-                   {maxx + 5000, 500},
+                   {column_count - 40, 500},
+                   {column_count + 5000, 500},
                    {500, rows - 40},
                    {500, rows + 3000},
                    {-100000, rows + 100000},
-                   {maxx - 70, rows - 70}};
-    pic8* t = Plgr->ground_tiled;
+                   {column_count - 70, rows - 70}};
+    picture* t = current_graphics_set->ground_tiled;
     for (const auto& c : corners) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-        const window back = draw(*Pecsetalso, c.x, c.y, 100, 100);
-        const window front = draw(*Pecsetfelso, c.x, c.y, 100, 100, 7);
+        const window back = draw(*back_level_image, c.x, c.y, 100, 100);
+        const window front = draw(*front_level_image, c.x, c.y, 100, 100, 7);
         // Pixel positions truncate towards zero: left of and below the image
         // the window starts a pixel further in.
-        const pixel_pos p = pixel_position(*Pecsetalso, camera_at(*Pecsetalso, c.x, c.y));
+        const pixel_pos p =
+            pixel_position(*back_level_image, camera_at(*back_level_image, c.x, c.y));
         for (int r = 0; r < 100; ++r) {
             for (int col = 0; col < 100; ++col) {
-                const int ground = t->getptr(wrap(
-                    p.y + r,
-                    t->getysize()))[wrap(static_cast<long long>(p.x) + col, Plgr->ground_period)];
+                const int ground = t->row_pointer(wrap(p.y + r, t->get_ysize()))[wrap(
+                    static_cast<long long>(p.x) + col, current_graphics_set->ground_period)];
                 ASSERT_EQ(back.at(col, r), ground) << col << ", " << r;
                 ASSERT_EQ(front.at(col, r), 7) << col << ", " << r;
             }
         }
     }
-    pic8 target(100, 100);
-    EXPECT_FATAL(Pecsetalso->kitesz(1, &target, camera_at(*Pecsetalso, 500, 500), 0, 0, 0, 99),
+    picture target(100, 100);
+    EXPECT_FATAL(back_level_image->draw_window(1, &target, camera_at(*back_level_image, 500, 500),
+                                               0, 0, 0, 99),
                  "ecset::kitesz x1 >= x2 || y1 >= y2!");
 }
 
@@ -299,25 +301,26 @@ TEST(rasterizer, a_window_beyond_the_safety_border_continues_the_ground) {
 TEST(rasterizer, ground_runs_of_639_and_640_pixels_show_the_same_pixels) {
     physics_setup();
     load_set();
-    Plgr->prepare_level_textures("sky", "ground");
-    auto image = std::make_unique<ecset>(5000, 100, PX_FOLD);
-    image->set_sources(std::make_shared<ecset_sources>(Plgr));
-    image->set_tiles(Plgr->ground_tiled, Plgr->ground_period, Plgr->sky_tiled, Plgr->sky_period);
+    current_graphics_set->prepare_level_textures("sky", "ground");
+    auto image = std::make_unique<level_image>(5000, 100, PX_GROUND);
+    image->set_sources(std::make_shared<level_image_sources>(current_graphics_set));
+    image->set_tiles(current_graphics_set->ground_tiled, current_graphics_set->ground_period,
+                     current_graphics_set->sky_tiled, current_graphics_set->sky_period);
     for (int row = 40; row < 60; ++row) {
-        image->addbytesor(code_value(PX_EG), 0, 100, 1999, row, FAZIS_MINDENRE);
-        image->addbytesor(code_value(PX_FOLD), 0, 200, 200 + 638 + (row % 2), row, FAZIS_MINDENRE);
+        image->add_run(code_value(PX_SKY), 0, 100, 1999, row, COVER_ALL);
+        image->add_run(code_value(PX_GROUND), 0, 200, 200 + 638 + (row % 2), row, COVER_ALL);
     }
-    image->foldmutatocsere();
+    image->resolve_short_ground_runs();
     image->merge_codes();
-    image->maszkokkitoltese();
+    image->resolve_texture_runs();
     image->compact();
-    image->deletemdarabok();
+    image->free_build_pool();
     for (int row = 40; row < 60; ++row) {
         int count = 0;
-        const ecset_run* runs = image->row_runs(row, &count);
+        const image_run* runs = image->row_runs(row, &count);
         ASSERT_EQ(count, 5);
-        EXPECT_EQ(runs[2].hossz, 639 + row % 2);
-        EXPECT_EQ(runs[2].pixelek >= PX_SOURCE, row % 2 == 0) << "row " << row;
+        EXPECT_EQ(runs[2].length, 639 + row % 2);
+        EXPECT_EQ(runs[2].content >= PX_SOURCE, row % 2 == 0) << "row " << row;
     }
     const window w = draw(*image, 150, 40, 750, 20);
     for (int r = 0; r < 20; ++r) {
@@ -326,8 +329,8 @@ TEST(rasterizer, ground_runs_of_639_and_640_pixels_show_the_same_pixels) {
         }
         EXPECT_TRUE(is_sky(w.at(50 + 639 + r % 2, r)));
     }
-    delete Plgr;
-    Plgr = nullptr;
+    delete current_graphics_set;
+    current_graphics_set = nullptr;
 }
 
 // ------------------------------------------------------------ merging
@@ -339,109 +342,108 @@ struct merge_step {
     int distance;
     int x1;
     int x2;
-    int fazis;
+    int cover;
 };
 
 struct merge_case {
     const char* name;
     std::vector<merge_step> steps;
-    std::vector<ecset_building_run> expected;  // the runs after the first
+    std::vector<image_building_run> expected;  // the runs after the first
 };
 
 const run_value T = code_value(PX_TEXTURE + 5);
 const run_value U = code_value(PX_TEXTURE + 6);
-const run_value S0 = ecset_sources::value(0, 0);
+const run_value S0 = level_image_sources::value(0, 0);
 
 }  // namespace
 
 TEST(rasterizer, merging_runs_into_a_row) {
-    const int last = ECSET_LAST_RUN;
+    const int last = LAST_RUN_LENGTH;
     const std::vector<merge_case> cases = {
         {"inside a ground run",
-         {{T, 300, 100, 199, FAZIS_FOLDRE}},
-         {{1, 99, 0, code_value(PX_FOLD)},
+         {{T, 300, 100, 199, COVER_GROUND}},
+         {{1, 99, 0, code_value(PX_GROUND)},
           {100, 100, 300, T},
-          {200, last - 199, 0, code_value(PX_FOLD)}}},
+          {200, last - 199, 0, code_value(PX_GROUND)}}},
         {"the same code and distance join the run before",
-         {{T, 300, 100, 199, FAZIS_FOLDRE}, {T, 300, 150, 249, FAZIS_FOLDRE}},
-         {{1, 99, 0, code_value(PX_FOLD)},
+         {{T, 300, 100, 199, COVER_GROUND}, {T, 300, 150, 249, COVER_GROUND}},
+         {{1, 99, 0, code_value(PX_GROUND)},
           {100, 150, 300, T},
-          {250, last - 249, 0, code_value(PX_FOLD)}}},
+          {250, last - 249, 0, code_value(PX_GROUND)}}},
         {"a farther run stays behind, a nearer one covers",
-         {{T, 300, 100, 199, FAZIS_FOLDRE},
-          {U, 400, 90, 149, FAZIS_FOLDRE},
-          {U, 200, 180, 219, FAZIS_FOLDRE}},
-         {{1, 89, 0, code_value(PX_FOLD)},
+         {{T, 300, 100, 199, COVER_GROUND},
+          {U, 400, 90, 149, COVER_GROUND},
+          {U, 200, 180, 219, COVER_GROUND}},
+         {{1, 89, 0, code_value(PX_GROUND)},
           {90, 10, 400, U},
           {100, 80, 300, T},
           {180, 40, 200, U},
-          {220, last - 219, 0, code_value(PX_FOLD)}}},
+          {220, last - 219, 0, code_value(PX_GROUND)}}},
         {"equal distance: the first stays",
-         {{T, 300, 100, 199, FAZIS_MINDENRE}, {U, 300, 100, 199, FAZIS_MINDENRE}},
-         {{1, 99, 0, code_value(PX_FOLD)},
+         {{T, 300, 100, 199, COVER_ALL}, {U, 300, 100, 199, COVER_ALL}},
+         {{1, 99, 0, code_value(PX_GROUND)},
           {100, 100, 300, T},
-          {200, last - 199, 0, code_value(PX_FOLD)}}},
+          {200, last - 199, 0, code_value(PX_GROUND)}}},
         {"a split source keeps its columns",
-         {{S0, 300, 100, 199, FAZIS_MINDENRE}, {T, 100, 120, 129, FAZIS_MINDENRE}},
-         {{1, 99, 0, code_value(PX_FOLD)},
+         {{S0, 300, 100, 199, COVER_ALL}, {T, 100, 120, 129, COVER_ALL}},
+         {{1, 99, 0, code_value(PX_GROUND)},
           {100, 20, 300, S0},
           {120, 10, 100, T},
           {130, 70, 300, S0.advanced(30)},
-          {200, last - 199, 0, code_value(PX_FOLD)}}},
+          {200, last - 199, 0, code_value(PX_GROUND)}}},
         {"a source covering a run's head advances it",
-         {{S0, 300, 100, 199, FAZIS_MINDENRE}, {T, 100, 50, 109, FAZIS_MINDENRE}},
-         {{1, 49, 0, code_value(PX_FOLD)},
+         {{S0, 300, 100, 199, COVER_ALL}, {T, 100, 50, 109, COVER_ALL}},
+         {{1, 49, 0, code_value(PX_GROUND)},
           {50, 60, 100, T},
           {110, 90, 300, S0.advanced(10)},
-          {200, last - 199, 0, code_value(PX_FOLD)}}},
+          {200, last - 199, 0, code_value(PX_GROUND)}}},
         {"sources never join",
-         {{S0, 300, 100, 149, FAZIS_MINDENRE}, {S0.advanced(50), 300, 150, 199, FAZIS_MINDENRE}},
-         {{1, 99, 0, code_value(PX_FOLD)},
+         {{S0, 300, 100, 149, COVER_ALL}, {S0.advanced(50), 300, 150, 199, COVER_ALL}},
+         {{1, 99, 0, code_value(PX_GROUND)},
           {100, 50, 300, S0},
           {150, 50, 300, S0.advanced(50)},
-          {200, last - 199, 0, code_value(PX_FOLD)}}},
+          {200, last - 199, 0, code_value(PX_GROUND)}}},
         {"sky clipping: only over sky, at distance + 10000",
-         {{code_value(PX_EG), 0, 100, 199, FAZIS_MINDENRE}, {T, 300, 150, 249, FAZIS_EGRE}},
-         {{1, 99, 0, code_value(PX_FOLD)},
-          {100, 50, 0, code_value(PX_EG)},
+         {{code_value(PX_SKY), 0, 100, 199, COVER_ALL}, {T, 300, 150, 249, COVER_SKY}},
+         {{1, 99, 0, code_value(PX_GROUND)},
+          {100, 50, 0, code_value(PX_SKY)},
           {150, 50, 10300, T},
-          {200, last - 199, 0, code_value(PX_FOLD)}}},
+          {200, last - 199, 0, code_value(PX_GROUND)}}},
         {"ground clipping never covers sky",
-         {{code_value(PX_EG), 0, 100, 199, FAZIS_MINDENRE}, {T, 300, 150, 249, FAZIS_FOLDRE}},
-         {{1, 99, 0, code_value(PX_FOLD)},
-          {100, 100, 0, code_value(PX_EG)},
+         {{code_value(PX_SKY), 0, 100, 199, COVER_ALL}, {T, 300, 150, 249, COVER_GROUND}},
+         {{1, 99, 0, code_value(PX_GROUND)},
+          {100, 100, 0, code_value(PX_SKY)},
           {200, 50, 300, T},
-          {250, last - 249, 0, code_value(PX_FOLD)}}},
+          {250, last - 249, 0, code_value(PX_GROUND)}}},
     };
     for (const merge_case& c : cases) {
-        ecset image(5000, 30, PX_FOLD);
+        level_image image(5000, 30, PX_GROUND);
         for (const merge_step& m : c.steps) {
-            image.addbytesor(m.value, m.distance, m.x1, m.x2, 20, m.fazis);
+            image.add_run(m.value, m.distance, m.x1, m.x2, 20, m.cover);
         }
-        const std::vector<ecset_building_run> got = image.building_row(20);
+        const std::vector<image_building_run> got = image.building_row(20);
         ASSERT_EQ(got.size(), c.expected.size()) << c.name;
         for (size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].x, c.expected[i].x) << c.name << " run " << i;
-            EXPECT_EQ(got[i].hossz, c.expected[i].hossz) << c.name << " run " << i;
-            EXPECT_EQ(got[i].tavolsag, c.expected[i].tavolsag) << c.name << " run " << i;
+            EXPECT_EQ(got[i].length, c.expected[i].length) << c.name << " run " << i;
+            EXPECT_EQ(got[i].depth, c.expected[i].depth) << c.name << " run " << i;
             EXPECT_EQ(got[i].value, c.expected[i].value) << c.name << " run " << i;
         }
         image.compact();
-        image.deletemdarabok();
+        image.free_build_pool();
     }
 }
 
 TEST(rasterizer, merge_checks) {
-    ecset image(5000, 30, PX_URES);
-    EXPECT_FATAL(image.addbytesor(T, 100, 10, 20, 5, FAZIS_MINDENRE),
-                 "ecset::beepitegymadarabnyit-ban");
-    EXPECT_FATAL(image.addbytesor(code_value(PX_URES), 100, 10, 20, 5, FAZIS_LYUKRA),
+    level_image image(5000, 30, PX_EMPTY);
+    EXPECT_FATAL(image.add_run(T, 100, 10, 20, 5, COVER_ALL), "ecset::beepitegymadarabnyit-ban");
+    EXPECT_FATAL(image.add_run(code_value(PX_EMPTY), 100, 10, 20, 5, COVER_HOLES),
                  "ecset::beepitegymadarabnyit-ban nem lehet ureset rarakni!");
-    ecset ground(5000, 30, PX_FOLD);
-    EXPECT_FATAL(ground.addbytesor(T, 100, 10, 20, 5, FAZIS_LYUKRA),
+    level_image ground(5000, 30, PX_GROUND);
+    EXPECT_FATAL(ground.add_run(T, 100, 10, 20, 5, COVER_HOLES),
                  "ecset::beepitegymadarabnyit fazis == FAZIS_LYUKRA, megis fold vagy eg!");
-    for (ecset* e : {&image, &ground}) {
+    for (level_image* e : {&image, &ground}) {
         e->compact();
-        e->deletemdarabok();
+        e->free_build_pool();
     }
 }

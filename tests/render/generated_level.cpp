@@ -34,14 +34,14 @@ class rng {
 constexpr int FLOOR_STEPS = 40;
 
 void set_name(char* field, const char* text) {
-    std::snprintf(field, SPRITE_NAME_SIZE, "%s", text);
+    std::snprintf(field, PICTURE_NAME_SIZE, "%s", text);
 }
 
 // The floor's file y (y down) at x: a wave through the floor's vertices.
-double floor_y(const std::vector<vekt2>& floor, double x) {
+double floor_y(const std::vector<vec2>& floor, double x) {
     for (size_t i = 0; i + 1 < floor.size(); ++i) {
-        const vekt2 a = floor[i];
-        const vekt2 b = floor[i + 1];
+        const vec2 a = floor[i];
+        const vec2 b = floor[i + 1];
         if (x >= a.x && x <= b.x) {
             return a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
         }
@@ -65,24 +65,24 @@ class hasher {
     std::uint64_t h_ = 0xCBF29CE484222325ull;
 };
 
-void hash_image(hasher& h, const ecset& image) {
-    h.add_int(image.maxx());
-    h.add_int(image.sorszam());
+void hash_image(hasher& h, const level_image& image) {
+    h.add_int(image.column_count());
+    h.add_int(image.row_count());
     h.add_double(image.origin().x);
     h.add_double(image.origin().y);
-    for (int row = 0; row < image.sorszam(); ++row) {
+    for (int row = 0; row < image.row_count(); ++row) {
         int count = 0;
-        const ecset_run* runs = image.row_runs(row, &count);
+        const image_run* runs = image.row_runs(row, &count);
         h.add_int(count);
         for (int i = 0; i < count; ++i) {
-            h.add_int(runs[i].hossz);
-            if (runs[i].pixelek >= PX_SOURCE) {
+            h.add_int(runs[i].length);
+            if (runs[i].content >= PX_SOURCE) {
                 // The pixels, not the row index: that is only bookkeeping.
                 h.add_int(PX_SOURCE);
-                const run_value v{runs[i].pixelek, runs[i].offset};
-                h.add(image.sources()->pixels(v), static_cast<size_t>(runs[i].hossz));
+                const run_value v{runs[i].content, runs[i].offset};
+                h.add(image.sources()->pixels(v), static_cast<size_t>(runs[i].length));
             } else {
-                h.add_int(runs[i].pixelek);
+                h.add_int(runs[i].content);
             }
         }
     }
@@ -93,34 +93,34 @@ void hash_image(hasher& h, const ecset& image) {
 generated_level::generated_level(std::uint64_t seed, const level_shape& shape) {
     physics_setup();
     rng r(seed);
-    level_ = std::make_unique<topol>();
-    topol& level = *level_;
+    level_ = std::make_unique<::level>();
+    ::level& level = *level_;
     delete level.polygons[0];
     level.polygons[0] = nullptr;
-    delete level.kerektomb[0];
-    delete level.kerektomb[1];
-    level.kerektomb[0] = level.kerektomb[1] = nullptr;
+    delete level.objects[0];
+    delete level.objects[1];
+    level.objects[0] = level.objects[1] = nullptr;
 
     // The floor: sky above a wavy line, up to the level's top.
-    std::vector<vekt2> floor;
+    std::vector<vec2> floor;
     for (int i = 0; i <= FLOOR_STEPS; ++i) {
         const double x = shape.width * i / FLOOR_STEPS;
         floor.emplace_back(x, 3.0 * std::sin(x * 0.1) + r.uniform(-1.0, 1.0));
     }
     // Sky lies inside the outline, which runs clockwise on the screen; the
     // rocks, solid ground, run the other way.
-    std::vector<vekt2> outline(floor.rbegin(), floor.rend());
+    std::vector<vec2> outline(floor.rbegin(), floor.rend());
     outline.emplace_back(0.0, -shape.height);
     outline.emplace_back(shape.width, -shape.height);
     int slot = 0;
-    level.polygons[slot++] = new gyuru(outline.data(), static_cast<int>(outline.size()), 0);
+    level.polygons[slot++] = new polygon(outline.data(), static_cast<int>(outline.size()), 0);
 
     // Grass along stretches of the floor, just inside the ground.
     const double step = shape.width / FLOOR_STEPS;
     for (int g = 0; g < shape.grass && slot < shape.polygons; ++g) {
         const int first = r.below(FLOOR_STEPS - 4);
         const int span = 2 + r.below(3);
-        std::vector<vekt2> line;
+        std::vector<vec2> line;
         const double x0 = first * step + r.uniform(0.1, 0.9) * step;
         const double x1 = (first + span) * step + r.uniform(0.1, 0.9) * step;
         line.emplace_back(x0, floor_y(floor, x0) + 0.1);
@@ -128,77 +128,83 @@ generated_level::generated_level(std::uint64_t seed, const level_shape& shape) {
             line.emplace_back(k * step, floor_y(floor, k * step) + 0.1);
         }
         line.emplace_back(x1, floor_y(floor, x1) + 0.1);
-        level.polygons[slot++] = new gyuru(line.data(), static_cast<int>(line.size()), 1);
+        level.polygons[slot++] = new polygon(line.data(), static_cast<int>(line.size()), 1);
     }
 
     // Rocks floating in the sky, within the grid's segment limit.
     const int rocks = shape.polygons - slot;
-    const int budget = szakaszok::Szakaszmaxszam - static_cast<int>(outline.size());
+    const int budget = segment_grid::MAX_SEGMENTS - static_cast<int>(outline.size());
     const int most = rocks > 0 ? std::min(16, budget / rocks) : 0;
     while (slot < shape.polygons && most >= 3) {
         const int n = 3 + r.below(most - 2);
         const double cx = r.uniform(5.0, shape.width - 5.0);
         const double cy = r.uniform(-shape.height + 5.0, -8.0);
         const double radius = r.uniform(0.5, 3.0);
-        std::vector<vekt2> rock;
+        std::vector<vec2> rock;
         for (int k = 0; k < n; ++k) {
             const double a = -2 * 3.141592 * k / n;
             const double rr = radius * r.uniform(0.6, 1.0);
             rock.emplace_back(cx + rr * std::cos(a), cy + rr * std::sin(a));
         }
-        level.polygons[slot++] = new gyuru(rock.data(), n, 0);
+        level.polygons[slot++] = new polygon(rock.data(), n, 0);
     }
 
     // Pictures and masked textures of the set, anywhere in the level.
-    for (int i = 0; i < shape.pictures && i < MAXSPRITE; ++i) {
-        sprite* s = new sprite;
+    for (int i = 0; i < shape.pictures && i < MAX_PICTURES; ++i) {
+        level_picture* s = new level_picture;
         if (i % std::max(1, shape.pictures / std::max(1, shape.masked)) == 0 &&
-            Plgr->texturaszam > 0 && Plgr->maszkszam > 0) {
-            set_name(s->texture, Plgr->texturak[r.below(Plgr->texturaszam)].nev);
-            set_name(s->mask, Plgr->maszkok[r.below(Plgr->maszkszam)].nev);
+            current_graphics_set->texture_count > 0 && current_graphics_set->mask_count > 0) {
+            set_name(
+                s->texture,
+                current_graphics_set->textures[r.below(current_graphics_set->texture_count)].name);
+            set_name(s->mask,
+                     current_graphics_set->masks[r.below(current_graphics_set->mask_count)].name);
         } else {
-            set_name(s->picture, Plgr->kepek[r.below(Plgr->kepszam)].nev);
+            set_name(s->picture, current_graphics_set
+                                     ->decorations[r.below(current_graphics_set->decoration_count)]
+                                     .name);
         }
-        s->pos = vekt2(r.uniform(-2.0, shape.width + 2.0), r.uniform(-shape.height, 5.0));
-        s->tavolsag = 1 + r.below(999);
+        s->pos = vec2(r.uniform(-2.0, shape.width + 2.0), r.uniform(-shape.height, 5.0));
+        s->depth = 1 + r.below(999);
         s->clipping = r.below(3);
-        level.sprites[i] = s;
+        level.pictures[i] = s;
     }
 
     // Objects: killers, food, an exit and a start.
-    for (int i = 0; i < shape.objects && i < MAXKEREK; ++i) {
-        const int type = i == 0       ? KEREK_START
-                         : i == 1     ? KEREK_EXIT
-                         : i % 3 == 0 ? KEREK_FOOD
-                                      : KEREK_KILLER;
-        level.kerektomb[i] = new kerek(
-            vekt2(r.uniform(2.0, shape.width - 2.0), r.uniform(-shape.height + 2.0, -6.0)), type);
+    for (int i = 0; i < shape.objects && i < MAX_OBJECTS; ++i) {
+        const int type = i == 0       ? OBJECT_START
+                         : i == 1     ? OBJECT_EXIT
+                         : i % 3 == 0 ? OBJECT_FOOD
+                                      : OBJECT_KILLER;
+        level.objects[i] = new level_object(
+            vec2(r.uniform(2.0, shape.width - 2.0), r.uniform(-shape.height + 2.0, -6.0)), type);
     }
     set_name(level.sky_name, shape.sky);
     set_name(level.ground_name, shape.ground);
-    Ptop = level_.get();
-    grid_ = std::make_unique<szakaszok>(level);
-    Pszak = grid_.get();
+    current_level = level_.get();
+    grid_ = std::make_unique<segment_grid>(level);
+    current_segment_grid = grid_.get();
 }
 
 generated_level::~generated_level() {
-    if ((!Pecsetalso || Pecsetalso->finished()) && (!Pecsetfelso || Pecsetfelso->finished()) &&
-        (!Pecsetview || Pecsetview->finished())) {
+    if ((!back_level_image || back_level_image->finished()) &&
+        (!front_level_image || front_level_image->finished()) &&
+        (!navigator_level_image || navigator_level_image->finished())) {
         delete_level_images();
     }
-    Pecsetalso = Pecsetfelso = Pecsetview = nullptr;
-    if (Ptop == level_.get()) {
-        Ptop = nullptr;
+    back_level_image = front_level_image = navigator_level_image = nullptr;
+    if (current_level == level_.get()) {
+        current_level = nullptr;
     }
-    Pszak = nullptr;
+    current_segment_grid = nullptr;
 }
 
 std::uint64_t level_images_hash() {
     hasher h;
-    for (const ecset* image : {Pecsetalso, Pecsetfelso, Pecsetview}) {
+    for (const level_image* image : {back_level_image, front_level_image, navigator_level_image}) {
         hash_image(h, *image);
     }
-    for (const kerek* object : Ptop->kerektomb) {
+    for (const level_object* object : current_level->objects) {
         if (object) {
             h.add_int(object->image_x);
             h.add_int(object->image_y);

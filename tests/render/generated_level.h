@@ -1,7 +1,7 @@
 #pragma once
 // Large levels made from a seed, for checking that the level images stay the
 // same when their build changes, and for timing it: a wavy floor, rocks,
-// grass along the floor, pictures and masked textures of the set in Plgr all
+// grass along the floor, pictures and masked textures of the set in current_graphics_set all
 // over the level, and objects (killers for the navigator marks).
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 #include "level/level.h"
 
-class szakaszok;
+class segment_grid;
 
 namespace render_test {
 
@@ -25,18 +25,18 @@ struct level_shape {
     const char* ground = "ground";
 };
 
-// The level in Ptop with its grid in Pszak, made with the set in Plgr. The
-// images are destroyed with it.
+// The level in current_level with its grid in current_segment_grid, made with the set in
+// current_graphics_set. The images are destroyed with it.
 class generated_level {
   public:
     generated_level(std::uint64_t seed, const level_shape& shape);
     ~generated_level();
 
-    topol& level() { return *level_; }
+    ::level& level() { return *level_; }
 
   private:
-    std::unique_ptr<topol> level_;
-    std::unique_ptr<szakaszok> grid_;
+    std::unique_ptr<::level> level_;
+    std::unique_ptr<segment_grid> grid_;
 };
 
 // A hash of the three level images (every run of every row: its length and

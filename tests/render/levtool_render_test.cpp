@@ -68,14 +68,14 @@ bool read_png(const std::string& path, png_picture& out) {
 // a start and one picture in front, drawn with the test set lgr/TEST.lgr.
 void make_level() {
     load_set({solid_picture("pa", 40, 20, PICTURE_COLOUR)});
-    delete Plgr;
-    Plgr = nullptr;
-    auto level = std::make_unique<topol>();
+    delete current_graphics_set;
+    current_graphics_set = nullptr;
+    auto level = std::make_unique<::level>();
     delete level->polygons[0];
     level->polygons[0] =
-        level_test::polygon({{LEFT, -TOP}, {RIGHT, -TOP}, {RIGHT, -BOTTOM}, {LEFT, -BOTTOM}});
-    std::snprintf(level->lgr_name, sizeof level->lgr_name, "TEST");
-    level->sprites[0] = level_test::picture("pa", "", "", vekt2(4, -4), 300, CLIPPING_UNCLIPPED);
+        level_test::make_polygon({{LEFT, -TOP}, {RIGHT, -TOP}, {RIGHT, -BOTTOM}, {LEFT, -BOTTOM}});
+    std::snprintf(level->graphics_set_name, sizeof level->graphics_set_name, "TEST");
+    level->pictures[0] = level_test::picture("pa", "", "", vec2(4, -4), 300, CLIPPING_UNCLIPPED);
     level_test::make_lev_dir();
     level->save("box.lev");
 }

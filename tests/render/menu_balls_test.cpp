@@ -8,17 +8,17 @@
 
 namespace {
 
-golyo at_rest(double x, double y, double r) {
-    golyo g{};
-    g.p0 = vekt2(x, y);
+menu_ball at_rest(double x, double y, double r) {
+    menu_ball g{};
+    g.p0 = vec2(x, y);
     g.p = g.p0;
     g.r = r;
     return g;
 }
 
-golyo moving(double x, double y, double r, double vx, double vy, double omega = 0.0) {
-    golyo g = at_rest(x, y, r);
-    g.v = vekt2(vx, vy);
+menu_ball moving(double x, double y, double r, double vx, double vy, double omega = 0.0) {
+    menu_ball g = at_rest(x, y, r);
+    g.v = vec2(vx, vy);
     g.omega = omega;
     return g;
 }
@@ -26,11 +26,11 @@ golyo moving(double x, double y, double r, double vx, double vy, double omega = 
 // A ball set without the warm-up, so that the first step moves.
 class Balls : public ::testing::Test {
   protected:
-    void build(const std::vector<golyo>& balls) {
+    void build(const std::vector<menu_ball>& balls) {
         set.build(balls.data(), static_cast<int>(balls.size()));
         set.warmup = 1.0;
     }
-    golyok set;
+    ball_simulation set;
 };
 
 TEST_F(Balls, ReachesTheTopWallAtTime96AndComesBack) {
@@ -51,7 +51,7 @@ TEST_F(Balls, ReachesTheTopWallAtTime96AndComesBack) {
 }
 
 struct wall_case {
-    vekt2 p, v;
+    vec2 p, v;
     int wall;
     double expected;
 };
@@ -67,10 +67,10 @@ TEST_F(Balls, WallTimesOfEveryWall) {
         {{100, 200}, {1, 0}, WALL_LEFT, NEVER},
     };
     for (const wall_case& c : cases) {
-        golyok s;
-        golyo b = moving(c.p.x, c.p.y, 20, c.v.x, c.v.y);
-        golyo other = at_rest(500, 100, 20);
-        golyo balls[] = {b, other};
+        ball_simulation s;
+        menu_ball b = moving(c.p.x, c.p.y, 20, c.v.x, c.v.y);
+        menu_ball other = at_rest(500, 100, 20);
+        menu_ball balls[] = {b, other};
         s.build(balls, 2);
         EXPECT_DOUBLE_EQ(s.wall_time(0, c.wall), c.expected) << c.p.x << "," << c.p.y;
     }
@@ -95,7 +95,7 @@ TEST_F(Balls, CollisionKeepsMomentumAndEnergyAndSpinsWithFriction) {
     // An off-centre hit: the friction sets both balls spinning.
     build({moving(100, 200, 24, 3, 0), at_rest(250, 230, 50)});
     const double before = set.energy();
-    const vekt2 momentum_before = (24.0 * 24.0) * set.ball[0].v + (50.0 * 50.0) * set.ball[1].v;
+    const vec2 momentum_before = (24.0 * 24.0) * set.ball[0].v + (50.0 * 50.0) * set.ball[1].v;
     const double t = set.pair_time(0, 1);
     ASSERT_LT(t, NEVER);
     set.collide(0, 1, t);
@@ -104,7 +104,7 @@ TEST_F(Balls, CollisionKeepsMomentumAndEnergyAndSpinsWithFriction) {
     EXPECT_NE(set.ball[1].omega, 0.0);
     // The friction impulse acts in opposite directions on the two balls:
     // linear momentum is kept.
-    const vekt2 momentum_after = (24.0 * 24.0) * set.ball[0].v + (50.0 * 50.0) * set.ball[1].v;
+    const vec2 momentum_after = (24.0 * 24.0) * set.ball[0].v + (50.0 * 50.0) * set.ball[1].v;
     EXPECT_NEAR(momentum_after.x, momentum_before.x, 1e-6);
     EXPECT_NEAR(momentum_after.y, momentum_before.y, 1e-6);
 }
@@ -128,7 +128,7 @@ TEST_F(Balls, EnergyKeptOverThousandsOfCollisions) {
         set.advance(10.0);
         worst = std::fmax(worst, std::fabs(set.energy() - start));
         for (int i = 0; i < set.n; ++i) {
-            const golyo& g = set.ball[i];
+            const menu_ball& g = set.ball[i];
             ASSERT_GT(g.p.x, g.r - 1e-6);
             ASSERT_LT(g.p.x, 640 - g.r + 1e-6);
             ASSERT_GT(g.p.y, g.r - 1e-6);
@@ -194,7 +194,7 @@ TEST_F(Balls, LeavingBallsPassTheWallsButStillCollide) {
 }
 
 TEST(BallsErrors, BuildTwiceAndAdvanceUnbuilt) {
-    golyok set;
+    ball_simulation set;
     EXPECT_FATAL(set.advance(2.0), "Nem konstrualtad golyokat!");
     set.build();
     EXPECT_FATAL(set.build(), "Nem destrualtad golyokat!");

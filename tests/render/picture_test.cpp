@@ -16,7 +16,7 @@ using namespace render_test;
 
 namespace {
 
-const std::vector<vekt2> BOX = {{-24.2, -8.3}, {24.2, -8.3}, {24.2, 2.3}, {-24.2, 2.3}};
+const std::vector<vec2> BOX = {{-24.2, -8.3}, {24.2, -8.3}, {24.2, 2.3}, {-24.2, 2.3}};
 constexpr int PA = 250;
 constexpr int PB = 251;
 constexpr int PC = 252;
@@ -66,12 +66,12 @@ TEST(pictures, clipping_and_distance_decide_what_shows) {
         SCOPED_TRACE(c.name);
         scene s({BOX}, two_pictures());
         // Straddling the right wall (x = 24.2): about half over sky.
-        const vekt2 pos(23.8, -3);
+        const vec2 pos(23.8, -3);
         for (const placed& p : c.pictures) {
             s.add_picture(p.name, pos, p.distance, p.clipping);
         }
         s.build();
-        const pixel_pos corner = picture_corner(*Pecsetalso, pos);
+        const pixel_pos corner = picture_corner(*back_level_image, pos);
         const window w = draw_both(corner.x - 5, corner.y - 30, 60, 40);
         int over_sky = 0, over_ground = 0;
         for (int j = 0; j < 20; ++j) {
@@ -81,7 +81,7 @@ TEST(pictures, clipping_and_distance_decide_what_shows) {
                 }
                 const int X = corner.x + u, Y = corner.y - j;
                 const int got = w.at(X - (corner.x - 5), Y - (corner.y - 30));
-                const bool sky = pixel_centre(*Pecsetalso, X, Y).x < 24.2;
+                const bool sky = pixel_centre(*back_level_image, X, Y).x < 24.2;
                 const int want = sky ? c.over_sky : c.over_ground;
                 if (want < 0) {
                     ASSERT_TRUE(sky ? is_sky(got) : is_ground(got)) << u << " " << j << " " << got;
@@ -100,13 +100,13 @@ TEST(pictures, distance_499_covers_the_bikes_and_500_does_not) {
     for (const int distance : {499, 500}) {
         SCOPED_TRACE(distance);
         scene s({BOX}, two_pictures());
-        const vekt2 pos(0, -3);
+        const vec2 pos(0, -3);
         s.add_picture("pa", pos, distance, CLIPPING_UNCLIPPED);
         s.build();
-        const pixel_pos corner = picture_corner(*Pecsetalso, pos);
+        const pixel_pos corner = picture_corner(*back_level_image, pos);
         const int X0 = corner.x - 5, Y0 = corner.y - 25;
-        const window back = draw(*Pecsetalso, X0, Y0, 50, 30, 7);
-        const window front = draw(*Pecsetfelso, X0, Y0, 50, 30, 7);
+        const window back = draw(*back_level_image, X0, Y0, 50, 30, 7);
+        const window front = draw(*front_level_image, X0, Y0, 50, 30, 7);
         for (int j = 0; j < 20; ++j) {
             for (int u = 1; u < 40; ++u) {
                 const int c = corner.x + u - X0, r = corner.y - j - Y0;
@@ -123,18 +123,18 @@ TEST(pictures, distance_499_covers_the_bikes_and_500_does_not) {
 
 TEST(pictures, low_detail_leaves_pictures_and_grass_out) {
     scene s({BOX}, two_pictures());
-    const vekt2 pos(0, -3);
+    const vec2 pos(0, -3);
     s.add_picture("pa", pos, 300, CLIPPING_UNCLIPPED);
-    s.add_picture("pb", vekt2(2, -3), 600, CLIPPING_UNCLIPPED);
+    s.add_picture("pb", vec2(2, -3), 600, CLIPPING_UNCLIPPED);
     s.build(0);
-    for (int row = 0; row < Pecsetfelso->sorszam(); ++row) {
+    for (int row = 0; row < front_level_image->row_count(); ++row) {
         int count = 0;
-        const ecset_run* runs = Pecsetfelso->row_runs(row, &count);
+        const image_run* runs = front_level_image->row_runs(row, &count);
         ASSERT_EQ(count, 1);
-        ASSERT_EQ(runs[0].pixelek, PX_URES);
+        ASSERT_EQ(runs[0].content, PX_EMPTY);
     }
-    const pixel_pos corner = picture_corner(*Pecsetalso, pos);
-    const window w = draw(*Pecsetalso, corner.x, corner.y - 19, 140, 20);
+    const pixel_pos corner = picture_corner(*back_level_image, pos);
+    const window w = draw(*back_level_image, corner.x, corner.y - 19, 140, 20);
     for (int v : w.pixels) {
         ASSERT_TRUE(is_sky(v));
     }
@@ -142,10 +142,10 @@ TEST(pictures, low_detail_leaves_pictures_and_grass_out) {
 
 TEST(pictures, pictures_far_outside_the_level_are_skipped_and_later_ones_drawn) {
     scene s({BOX}, two_pictures());
-    s.add_picture("pa", vekt2(-24.2 - 10000.0 / 48, -3), 300, CLIPPING_UNCLIPPED);
-    s.add_picture("pb", vekt2(0, -3), 300, CLIPPING_UNCLIPPED);
+    s.add_picture("pa", vec2(-24.2 - 10000.0 / 48, -3), 300, CLIPPING_UNCLIPPED);
+    s.add_picture("pb", vec2(0, -3), 300, CLIPPING_UNCLIPPED);
     s.build();
-    const pixel_pos corner = picture_corner(*Pecsetalso, vekt2(0, -3));
+    const pixel_pos corner = picture_corner(*back_level_image, vec2(0, -3));
     const window w = draw_both(corner.x, corner.y - 19, 40, 20);
     EXPECT_EQ(w.at(10, 10), PB);
 }
@@ -156,13 +156,13 @@ TEST(pictures, a_texture_through_a_mask_shows_the_texture_where_the_mask_covers)
     // The mask is open at its top-left 5 x 5 corner (colour 0 is transparent).
     extra.push_back({"mk", 20, 10, [](int x, int y) { return x < 5 && y < 5 ? 0 : 1; }, "mk mask"});
     scene s({BOX}, extra);
-    const vekt2 pos(0, -3);
+    const vec2 pos(0, -3);
     s.add_masked("tx", "mk", pos, 300, CLIPPING_UNCLIPPED);
     s.build();
-    const int t = Plgr->find_texture("tx");
+    const int t = current_graphics_set->find_texture("tx");
     ASSERT_GE(t, 0);
-    const lgr_texture& texture = Plgr->texturak[t];
-    const pixel_pos corner = picture_corner(*Pecsetalso, pos);
+    const texture_picture& texture = current_graphics_set->textures[t];
+    const pixel_pos corner = picture_corner(*back_level_image, pos);
     const window w = draw_both(corner.x, corner.y - 9, 20, 10);
     for (int i = 0; i < 10; ++i) {
         for (int u = 0; u < 20; ++u) {
@@ -171,7 +171,8 @@ TEST(pictures, a_texture_through_a_mask_shows_the_texture_where_the_mask_covers)
             if (u < 5 && i < 5) {
                 EXPECT_TRUE(is_sky(got)) << u << " " << i;
             } else {
-                EXPECT_EQ(got, texture.kep->getptr(Y % texture.kep->getysize())[X % texture.xsize])
+                EXPECT_EQ(got, texture.image->row_pointer(
+                                   Y % texture.image->get_ysize())[X % texture.xsize])
                     << u << " " << i;
             }
         }
@@ -204,15 +205,16 @@ TEST(grass, pictures_laid_along_a_flat_line_with_their_filler) {
     // A line 1.7 units below the room's floor, from x = -10 to 10.
     s.add_grass_polygon({{-10, 4}, {0, 4}, {10, 4}});
     s.build();
-    const int start = trunc_int((-10 - Pecsetalso->origin().x) * 48);
-    const int line = trunc_int((-4 - Pecsetalso->origin().y) * 48);
+    const int start = trunc_int((-10 - back_level_image->origin().x) * 48);
+    const int line = trunc_int((-4 - back_level_image->origin().y) * 48);
     const int bottom = line - 20;
-    const int g = Plgr->find_texture("qgrass");
-    pic8* grass_texture = Plgr->texturak[g].kep;
+    const int g = current_graphics_set->find_texture("qgrass");
+    picture* grass_texture = current_graphics_set->textures[g].image;
     auto texture_pixel = [&](int X, int Y) {
-        return grass_texture->getptr(Y % grass_texture->getysize())[X % Plgr->texturak[g].xsize];
+        return grass_texture->row_pointer(
+            Y % grass_texture->get_ysize())[X % current_graphics_set->textures[g].xsize];
     };
-    const window w = draw(*Pecsetalso, start - 10, bottom - 10, 600, 90);
+    const window w = draw(*back_level_image, start - 10, bottom - 10, 600, 90);
     for (int x = start; x < start + 20 * 25; ++x) {
         const int u = (x - start) % 20;
         for (int i = 0; i < 41 + 20; ++i) {
@@ -239,11 +241,11 @@ TEST(grass, pictures_laid_along_a_flat_line_with_their_filler) {
 TEST(grass, lines_outside_the_image_or_too_long_are_refused) {
     struct grass_case {
         const char* what;
-        std::vector<vekt2> room;
-        std::vector<vekt2> grass;
+        std::vector<vec2> room;
+        std::vector<vec2> grass;
         const char* message;  // null: drawn
     };
-    const std::vector<vekt2> wide = {{-170, -8}, {170, -8}, {170, 2}, {-170, 2}};
+    const std::vector<vec2> wide = {{-170, -8}, {170, -8}, {170, 2}, {-170, 2}};
     // The line starts half a pixel into a column (the origin lies on pixel
     // centres): spanning 9999 pixels it fills 10000 columns, 10000 pixels 10001.
     const double x0 = -100.0;
@@ -263,9 +265,9 @@ TEST(grass, lines_outside_the_image_or_too_long_are_refused) {
         }
         s.build();
         // The last pictures reach the line's end.
-        const int end = trunc_int((c.grass.back().x - Pecsetalso->origin().x) * 48);
-        const int line = trunc_int((-4 - Pecsetalso->origin().y) * 48);
-        const window w = draw(*Pecsetalso, end - 10, line - 20, 10, 41);
+        const int end = trunc_int((c.grass.back().x - back_level_image->origin().x) * 48);
+        const int line = trunc_int((-4 - back_level_image->origin().y) * 48);
+        const window w = draw(*back_level_image, end - 10, line - 20, 10, 41);
         int blades = 0;
         for (int r = 0; r < w.h; ++r) {
             for (int col = 0; col < w.w; ++col) {
@@ -282,9 +284,9 @@ TEST(grass, a_falling_line_picks_the_falling_picture) {
     // closing edge is the longest and draws nothing.
     s.add_grass_polygon({{-10, 4}, {10, 8}, {-10.001, 4.001}});
     s.build();
-    const int start = trunc_int((-10.001 - Pecsetalso->origin().x) * 48);
-    const int line = trunc_int((-4 - Pecsetalso->origin().y) * 48);
-    const window w = draw(*Pecsetalso, start, line - 40, 20, 60);
+    const int start = trunc_int((-10.001 - back_level_image->origin().x) * 48);
+    const int line = trunc_int((-4 - back_level_image->origin().y) * 48);
+    const window w = draw(*back_level_image, start, line - 40, 20, 60);
     int falling = 0;
     for (int r = 0; r < w.h; ++r) {
         for (int c = 1; c < 20; ++c) {
@@ -299,17 +301,17 @@ TEST(grass, near_picture_pulls_the_grass_texture_below_it_to_the_front) {
     scene s({BOX}, grass_pictures());
     s.add_grass_polygon({{-10, 4}, {0, 4}, {10, 4}});
     s.build();
-    const int start = trunc_int((-10 - Pecsetalso->origin().x) * 48);
-    const int line = trunc_int((-4 - Pecsetalso->origin().y) * 48);
+    const int start = trunc_int((-10 - back_level_image->origin().x) * 48);
+    const int line = trunc_int((-4 - back_level_image->origin().y) * 48);
     // Rebuild with a near picture whose lowest row lies right above the
     // filler's top row (line + 40).
     const int top_row = line + 41 + 5;
-    const double y = -(Pecsetalso->origin().y + (top_row + 0.5) / 48);
-    const double x = Pecsetalso->origin().x + (start + 100 + 0.5) / 48;
-    s.add_picture("pc", vekt2(x, y), 300, CLIPPING_UNCLIPPED);
+    const double y = -(back_level_image->origin().y + (top_row + 0.5) / 48);
+    const double x = back_level_image->origin().x + (start + 100 + 0.5) / 48;
+    s.add_picture("pc", vec2(x, y), 300, CLIPPING_UNCLIPPED);
     s.build();
-    const window back = draw(*Pecsetalso, start + 90, line + 35, 50, 20, 7);
-    const window front = draw(*Pecsetfelso, start + 90, line + 35, 50, 20, 7);
+    const window back = draw(*back_level_image, start + 90, line + 35, 50, 20, 7);
+    const window front = draw(*front_level_image, start + 90, line + 35, 50, 20, 7);
     const int r = line + 40 - (line + 35);
     for (int c = 0; c < 50; ++c) {
         const bool below = c >= 10 && c < 40;  // under pc's lowest row
@@ -328,34 +330,35 @@ TEST(grass, near_picture_pulls_the_grass_texture_below_it_to_the_front) {
 
 TEST(navigator, killers_are_rings_and_objects_know_their_pixels) {
     scene s({BOX});
-    s.add_object(vekt2(-10, -1), KEREK_KILLER);
+    s.add_object(vec2(-10, -1), OBJECT_KILLER);
     s.build();
-    const kerek* killer = nullptr;
-    for (const kerek* k : s.level().kerektomb) {
-        if (k && k->type == KEREK_KILLER) {
+    const level_object* killer = nullptr;
+    for (const level_object* k : s.level().objects) {
+        if (k && k->type == OBJECT_KILLER) {
             killer = k;
         }
     }
     ASSERT_TRUE(killer);
     const int x = killer->navigator_x, y = killer->navigator_y;
-    const window w = draw(*Pecsetview, x - 3, y - 3, 7, 7);
-    const int sky = Plgr->nav_sky_row[0];
+    const window w = draw(*navigator_level_image, x - 3, y - 3, 7, 7);
+    const int sky = current_graphics_set->nav_sky_row[0];
     for (int r = 0; r < 7; ++r) {
         for (int c = 0; c < 7; ++c) {
             const bool ring = std::abs(c - 3) <= 1 && std::abs(r - 3) <= 1 && !(c == 3 && r == 3);
-            EXPECT_EQ(w.at(c, r), ring ? Plgr->nav_killer_colour[0] : sky) << c << " " << r;
+            EXPECT_EQ(w.at(c, r), ring ? current_graphics_set->nav_killer_colour[0] : sky)
+                << c << " " << r;
         }
     }
     // The play image corner is 20 pixels left of and below the centre.
-    const pixel_pos centre = pixel_position(*Pecsetalso, vekt2(killer->pos.x, -killer->pos.y));
+    const pixel_pos centre = pixel_position(*back_level_image, vec2(killer->pos.x, -killer->pos.y));
     EXPECT_NEAR(killer->image_x + 20, centre.x, 1);
     EXPECT_NEAR(killer->image_y + 20, centre.y, 1);
 }
 
 TEST(navigator, the_run_finds_objects_where_the_images_put_them_flipped_or_not) {
     scene s({BOX});
-    s.add_object(vekt2(-10.3, -1.7), KEREK_KILLER);
-    s.add_object(vekt2(7.9, 1.2), KEREK_FOOD);
+    s.add_object(vec2(-10.3, -1.7), OBJECT_KILLER);
+    s.add_object(vec2(7.9, 1.2), OBJECT_FOOD);
     s.build();
     struct pixels {
         int x, y, nx, ny;
@@ -363,7 +366,7 @@ TEST(navigator, the_run_finds_objects_where_the_images_put_them_flipped_or_not) 
     };
     auto positions = [&] {
         std::vector<pixels> out;
-        for (const kerek* k : s.level().kerektomb) {
+        for (const level_object* k : s.level().objects) {
             if (k) {
                 out.push_back({k->image_x, k->image_y, k->navigator_x, k->navigator_y});
             }
@@ -377,8 +380,8 @@ TEST(navigator, the_run_finds_objects_where_the_images_put_them_flipped_or_not) 
     forget_play_image_positions();
     prepare_play_image_positions();
     EXPECT_TRUE(positions() == from_images);
-    EXPECT_DOUBLE_EQ(play_image_origin().x, Pecsetalso->origin().x);
-    EXPECT_DOUBLE_EQ(play_image_origin().y, Pecsetalso->origin().y);
+    EXPECT_DOUBLE_EQ(play_image_origin().x, back_level_image->origin().x);
+    EXPECT_DOUBLE_EQ(play_image_origin().y, back_level_image->origin().y);
     s.level().flip_objects();
     prepare_play_image_positions();
     EXPECT_TRUE(positions() == from_images);

@@ -15,16 +15,16 @@ namespace render_test {
 namespace {
 
 void set_name(char* field, const char* text) {
-    std::snprintf(field, SPRITE_NAME_SIZE, "%s", text);
+    std::snprintf(field, PICTURE_NAME_SIZE, "%s", text);
 }
 
-void unset_globals(topol* level) {
-    if (Ptop == level) {
-        Ptop = nullptr;
+void unset_globals(level* level) {
+    if (current_level == level) {
+        current_level = nullptr;
     }
-    Pszak = nullptr;
-    delete Plgr;
-    Plgr = nullptr;
+    current_segment_grid = nullptr;
+    delete current_graphics_set;
+    current_graphics_set = nullptr;
 }
 
 }  // namespace
@@ -59,127 +59,127 @@ void load_set(const std::vector<picture_file>& extra) {
     lgr_fixture::write_directory(pictures, list);
     lgr_fixture::install("TEST", "");
     write_lgr_file("lgr\\TEST.LGR");
-    delete Plgr;
-    Plgr = new lgrfile("test");
+    delete current_graphics_set;
+    current_graphics_set = new graphics_set("test");
 }
 
-scene::scene(const std::vector<std::vector<vekt2>>& polygons,
+scene::scene(const std::vector<std::vector<vec2>>& polygons,
              const std::vector<picture_file>& extra) {
     physics_setup();
     load_set(extra);
-    level_ = std::make_unique<topol>();
+    level_ = std::make_unique<::level>();
     delete level_->polygons[0];
     level_->polygons[0] = nullptr;
     int slot = 0;
     for (const auto& p : polygons) {
-        level_->polygons[slot++] = new gyuru(p.data(), static_cast<int>(p.size()), 0);
+        level_->polygons[slot++] = new polygon(p.data(), static_cast<int>(p.size()), 0);
     }
     set_name(level_->sky_name, "sky");
     set_name(level_->ground_name, "ground");
-    Ptop = level_.get();
+    current_level = level_.get();
     // The images read the lines in order; the cells are not needed.
-    grid_ = std::make_unique<szakaszok>(*level_);
-    Pszak = grid_.get();
+    grid_ = std::make_unique<segment_grid>(*level_);
+    current_segment_grid = grid_.get();
 }
 
 scene::~scene() {
-    const bool finished = (!Pecsetalso || Pecsetalso->finished()) &&
-                          (!Pecsetfelso || Pecsetfelso->finished()) &&
-                          (!Pecsetview || Pecsetview->finished());
+    const bool finished = (!back_level_image || back_level_image->finished()) &&
+                          (!front_level_image || front_level_image->finished()) &&
+                          (!navigator_level_image || navigator_level_image->finished());
     if (finished) {
         delete_level_images();
     }
     // An image left half built by a fatal error is abandoned.
-    Pecsetalso = Pecsetfelso = Pecsetview = nullptr;
+    back_level_image = front_level_image = navigator_level_image = nullptr;
     unset_globals(level_.get());
 }
 
-sprite* scene::add_picture(const char* picture, vekt2 pos, int distance, int clipping) {
+level_picture* scene::add_picture(const char* picture, vec2 pos, int distance, int clipping) {
     return add_masked("", "", pos, distance, clipping, picture);
 }
 
-sprite* scene::add_masked(const char* texture, const char* mask, vekt2 pos, int distance,
-                          int clipping, const char* picture) {
+level_picture* scene::add_masked(const char* texture, const char* mask, vec2 pos, int distance,
+                                 int clipping, const char* picture) {
     int slot = 0;
-    while (level_->sprites[slot]) {
+    while (level_->pictures[slot]) {
         ++slot;
     }
-    sprite* s = new sprite;
+    level_picture* s = new level_picture;
     set_name(s->picture, picture);
     set_name(s->texture, texture);
     set_name(s->mask, mask);
     s->pos = pos;
-    s->tavolsag = distance;
+    s->depth = distance;
     s->clipping = clipping;
-    level_->sprites[slot] = s;
+    level_->pictures[slot] = s;
     return s;
 }
 
-void scene::add_grass_polygon(const std::vector<vekt2>& points) {
+void scene::add_grass_polygon(const std::vector<vec2>& points) {
     int slot = 0;
     while (level_->polygons[slot]) {
         ++slot;
     }
-    level_->polygons[slot] = new gyuru(points.data(), static_cast<int>(points.size()), 1);
+    level_->polygons[slot] = new polygon(points.data(), static_cast<int>(points.size()), 1);
 }
 
-void scene::add_object(vekt2 pos, int type) {
+void scene::add_object(vec2 pos, int type) {
     int slot = 0;
-    while (level_->kerektomb[slot]) {
+    while (level_->objects[slot]) {
         ++slot;
     }
-    level_->kerektomb[slot] = new kerek(pos, type);
+    level_->objects[slot] = new level_object(pos, type);
 }
 
 void scene::build(int high_detail) {
-    betoltecseteket(high_detail);
+    build_level_images(high_detail);
 }
 
-vekt2 camera_at(const ecset& image, int x, int y) {
+vec2 camera_at(const level_image& image, int x, int y) {
     const double s = image.scale();
-    return vekt2(image.origin().x + (x + 0.25) / s, image.origin().y + (y + 0.25) / s);
+    return vec2(image.origin().x + (x + 0.25) / s, image.origin().y + (y + 0.25) / s);
 }
 
-vekt2 pixel_centre(const ecset& image, int x, int y) {
+vec2 pixel_centre(const level_image& image, int x, int y) {
     const double s = image.scale();
-    return vekt2(image.origin().x + (x + 0.5) / s, image.origin().y + (y + 0.5) / s);
+    return vec2(image.origin().x + (x + 0.5) / s, image.origin().y + (y + 0.5) / s);
 }
 
-window draw(ecset& image, int x, int y, int w, int h, int background, int view) {
-    pic8 target(w + 1, h);
+window draw(level_image& image, int x, int y, int w, int h, int background, int view) {
+    picture target(w + 1, h);
     target.fill(static_cast<unsigned char>(background));
-    image.kitesz(view, &target, camera_at(image, x, y), 0, 0, w - 1, h - 1);
+    image.draw_window(view, &target, camera_at(image, x, y), 0, 0, w - 1, h - 1);
     window out;
     out.w = w;
     out.h = h;
     out.pixels.resize(static_cast<size_t>(w) * h);
     for (int r = 0; r < h; ++r) {
         for (int c = 0; c < w; ++c) {
-            out.pixels[r * w + c] = target.getptr(r)[c];
+            out.pixels[r * w + c] = target.row_pointer(r)[c];
         }
     }
     return out;
 }
 
 window draw_both(int x, int y, int w, int h) {
-    pic8 target(w, h);
+    picture target(w, h);
     target.fill(0);
-    const vekt2 camera = camera_at(*Pecsetalso, x, y);
-    Pecsetalso->kitesz(1, &target, camera, 0, 0, w - 1, h - 1);
-    Pecsetfelso->kitesz(1, &target, camera, 0, 0, w - 1, h - 1);
+    const vec2 camera = camera_at(*back_level_image, x, y);
+    back_level_image->draw_window(1, &target, camera, 0, 0, w - 1, h - 1);
+    front_level_image->draw_window(1, &target, camera, 0, 0, w - 1, h - 1);
     window out;
     out.w = w;
     out.h = h;
     out.pixels.resize(static_cast<size_t>(w) * h);
     for (int r = 0; r < h; ++r) {
         for (int c = 0; c < w; ++c) {
-            out.pixels[r * w + c] = target.getptr(r)[c];
+            out.pixels[r * w + c] = target.row_pointer(r)[c];
         }
     }
     return out;
 }
 
-pixel_pos picture_corner(const ecset& image, vekt2 pos) {
+pixel_pos picture_corner(const level_image& image, vec2 pos) {
     return pixel_pos{trunc_int((pos.x - image.origin().x) * pixels_per_unit),
                      trunc_int((-pos.y - image.origin().y) * pixels_per_unit)};
 }
@@ -191,7 +191,8 @@ void save_png(const window& win, const std::string& path) {
             top_first[(win.h - 1 - r) * win.w + c] = static_cast<unsigned char>(win.at(c, r));
         }
     }
-    write_indexed_png(path, top_first.data(), win.w, win.h, Plgr ? Plgr->paltomb : nullptr);
+    write_indexed_png(path, top_first.data(), win.w, win.h,
+                      current_graphics_set ? current_graphics_set->palette_components : nullptr);
 }
 
 }  // namespace render_test

@@ -14,9 +14,9 @@
 #include "lgr_fixture.h"
 #include "render/level_image.h"
 
-class lgrfile;
-class szakaszok;
-class pic8;
+class graphics_set;
+class segment_grid;
+class picture;
 
 namespace render_test {
 
@@ -43,33 +43,33 @@ struct picture_file {
 // transparent colour.
 picture_file solid_picture(const std::string& name, int width, int height, int colour);
 
-// Builds lgr/TEST.lgr with the extra pictures and loads it as Plgr. An extra
+// Builds lgr/TEST.lgr with the extra pictures and loads it as current_graphics_set. An extra
 // picture named like a fixed one ("Q1BODY") replaces it.
 void load_set(const std::vector<picture_file>& extra = {});
 
-// A level in Ptop with its grid in Pszak and the set in Plgr. The images are
-// destroyed with it.
+// A level in current_level with its grid in current_segment_grid and the set in
+// current_graphics_set. The images are destroyed with it.
 class scene {
   public:
     // Polygons in file coordinates (y down); pictures are added later.
-    explicit scene(const std::vector<std::vector<vekt2>>& polygons,
+    explicit scene(const std::vector<std::vector<vec2>>& polygons,
                    const std::vector<picture_file>& extra = {});
     ~scene();
 
-    topol& level() { return *level_; }
+    ::level& level() { return *level_; }
     // Adds a picture (or a masked texture) in the next free slot.
-    sprite* add_picture(const char* picture, vekt2 pos, int distance, int clipping);
-    sprite* add_masked(const char* texture, const char* mask, vekt2 pos, int distance, int clipping,
-                       const char* picture = "");
-    void add_grass_polygon(const std::vector<vekt2>& points);
-    void add_object(vekt2 pos, int type);
+    level_picture* add_picture(const char* picture, vec2 pos, int distance, int clipping);
+    level_picture* add_masked(const char* texture, const char* mask, vec2 pos, int distance,
+                              int clipping, const char* picture = "");
+    void add_grass_polygon(const std::vector<vec2>& points);
+    void add_object(vec2 pos, int type);
 
-    // Builds the three images (betoltecseteket).
+    // Builds the three images (build_level_images).
     void build(int high_detail = 1);
 
   private:
-    std::unique_ptr<topol> level_;
-    std::unique_ptr<szakaszok> grid_;
+    std::unique_ptr<::level> level_;
+    std::unique_ptr<segment_grid> grid_;
 };
 
 // A drawn window: w x h pixels, (c, r) with r = 0 the bottom row.
@@ -81,18 +81,18 @@ struct window {
 };
 
 // The level position that the image pixel (x, y) shows (a little inside it).
-vekt2 camera_at(const ecset& image, int x, int y);
+vec2 camera_at(const level_image& image, int x, int y);
 // The pixel centre of image pixel (x, y), in segment coordinates (y up).
-vekt2 pixel_centre(const ecset& image, int x, int y);
+vec2 pixel_centre(const level_image& image, int x, int y);
 
 // Draws the window whose lower-left pixel is image pixel (x, y) onto a
 // target filled with `background`.
-window draw(ecset& image, int x, int y, int w, int h, int background = 0, int view = 1);
+window draw(level_image& image, int x, int y, int w, int h, int background = 0, int view = 1);
 // Draws the back image, then the front image over it.
 window draw_both(int x, int y, int w, int h);
 
 // Image column and row of a picture's top-left pixel.
-pixel_pos picture_corner(const ecset& image, vekt2 pos);
+pixel_pos picture_corner(const level_image& image, vec2 pos);
 
 // Writes a window as PNG with the set's palette (for looking at).
 void save_png(const window& win, const std::string& path);

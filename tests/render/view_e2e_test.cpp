@@ -1,4 +1,4 @@
-// Whole runs drawn through the real play view: lejatszo and the replay loop
+// Whole runs drawn through the real play view: run_level and the replay loop
 // on a virtual clock, keys pressed at given times, frames taken from the
 // screen. The graphics set is the test's own; TORV_LOOK_LGR names another
 // .lgr file (the shipped one) to use instead, and TORV_LOOK_DIR a directory
@@ -93,16 +93,16 @@ void frame_hook(const frame_view& frame) {
 // A flat floor (file y = 2) from x -40 to 40 with food at x -5 and the exit
 // at x -12; the bike starts at x 0 facing -x.
 void write_level(const char* name, bool killer_ahead) {
-    auto level = std::make_unique<topol>();
+    auto level = std::make_unique<::level>();
     delete level->polygons[0];
-    level->polygons[0] = level_test::polygon({{-40, -12}, {40, -12}, {40, 2}, {-40, 2}});
-    delete level->kerektomb[0];
-    delete level->kerektomb[1];
-    level->kerektomb[0] = new kerek(vekt2(-12, 1.3), KEREK_EXIT);
-    level->kerektomb[1] = new kerek(vekt2(0, 1.4), KEREK_START);
-    level->kerektomb[2] = new kerek(vekt2(-5, 1.3), KEREK_FOOD);
-    level->kerektomb[3] = new kerek(vekt2(killer_ahead ? -8 : 30, 1.3), KEREK_KILLER);
-    level_test::set_name(level->lgr_name, sizeof level->lgr_name, "default");
+    level->polygons[0] = level_test::make_polygon({{-40, -12}, {40, -12}, {40, 2}, {-40, 2}});
+    delete level->objects[0];
+    delete level->objects[1];
+    level->objects[0] = new level_object(vec2(-12, 1.3), OBJECT_EXIT);
+    level->objects[1] = new level_object(vec2(0, 1.4), OBJECT_START);
+    level->objects[2] = new level_object(vec2(-5, 1.3), OBJECT_FOOD);
+    level->objects[3] = new level_object(vec2(killer_ahead ? -8 : 30, 1.3), OBJECT_KILLER);
+    level_test::set_name(level->graphics_set_name, sizeof level->graphics_set_name, "default");
     level_test::make_lev_dir();
     level->save(name);
 }
@@ -121,15 +121,15 @@ class ViewRunTest : public ::testing::Test {
             ADD_FAILURE() << "a loader screen was shown";
         });
         set_backend(nullptr);
-        setmode8_l(4);
-        init_d_dd();
-        mk_init();
+        set_graphics_mode(4);
+        create_back_buffer();
+        keyboard_init();
         keyboard_release_all();
         create_recorders();
         install_play_view();
-        Play_view.draw_frame = frame_hook;
-        Play_toggles = view_toggles{};
-        Play_settings = play_settings{};
+        view_hooks.draw_frame = frame_hook;
+        play_toggles = view_toggles{};
+        current_play_settings = play_settings{};
         screen_scale = 1.0;
         clock_seconds = 0.0;
         set_timer_source(read_clock);
@@ -143,10 +143,10 @@ class ViewRunTest : public ::testing::Test {
     }
 
     int play(const char* name) {
-        EXPECT_EQ(floadlevel_p(name), 1);
-        Prec_a->begin(name);
-        Prec_b->begin(name);
-        return lejatszo(name);
+        EXPECT_EQ(load_level_for_play(name), 1);
+        recorder_a->begin(name);
+        recorder_b->begin(name);
+        return run_level(name);
     }
 
     // Frames for looking at, every tenth, named after the test.
@@ -198,7 +198,8 @@ unsigned char at(const screen& s, int x, int back_row) {
 // xn .. xn + 139, back-buffer row 0).
 bool navigator_frame_at(const screen& s, int xn) {
     for (int x = xn; x < xn + 140; x++) {
-        if (at(s, x, 0) != Plgr->nav_frame_colour || at(s, x, 71) != Plgr->nav_frame_colour) {
+        if (at(s, x, 0) != current_graphics_set->nav_frame_colour ||
+            at(s, x, 71) != current_graphics_set->nav_frame_colour) {
             return false;
         }
     }
@@ -224,7 +225,7 @@ TEST_F(ViewRunTest, ASinglePlayerRunDrivesTurnsRotatesEatsAndFinishes) {
     sort_keys();
     const int result = play("run.lev");
     ASSERT_GT(result, 0) << "the run did not finish";
-    EXPECT_EQ(motor_a.food_eaten, 1);
+    EXPECT_EQ(bike_a.food_eaten, 1);
     ASSERT_GT(log.frames.size(), 100u);
 
     auto frame_at = [&](double seconds) -> const screen& {
@@ -268,7 +269,7 @@ TEST_F(ViewRunTest, TimeDisplayChangesOnlyItsDigits) {
         draw_play_frame(frame);
         with.assign(video_memory(), video_memory() + 640 * 480);
     };
-    Play_settings.single = 1;
+    current_play_settings.single = 1;
     log.keys.push_back({3.5, KEY_ESC, true});
     EXPECT_EQ(play("run.lev"), -1);
     ASSERT_EQ(with.size(), 640u * 480u);
@@ -284,7 +285,7 @@ TEST_F(ViewRunTest, TimeDisplayChangesOnlyItsDigits) {
             const bool left = x >= 28 && x <= 28 + 3 * 16 + 2 * 24 + 11;
             const bool right = x >= 492 && x <= 492 + 3 * 16 + 2 * 24 + 11;
             EXPECT_TRUE(y >= 420 && y <= 454 && (left || right)) << x << "," << y;
-            EXPECT_EQ(a, Plgr->idonegtomb[b]) << x << "," << y;
+            EXPECT_EQ(a, current_graphics_set->contrast_colours[b]) << x << "," << y;
         }
     }
     EXPECT_GT(changed, 100);
@@ -292,7 +293,7 @@ TEST_F(ViewRunTest, TimeDisplayChangesOnlyItsDigits) {
 
 TEST_F(ViewRunTest, TwoPlayersShareTheScreen) {
     write_level("two.lev", false);
-    Play_settings.single = 0;
+    current_play_settings.single = 0;
     hold(0.0, 2.0, DEFAULT_CONTROLS_A.throttle);
     press(0.5, DEFAULT_CONTROLS_B.change_direction);
     hold(0.8, 2.0, DEFAULT_CONTROLS_B.throttle);
@@ -323,8 +324,10 @@ TEST_F(ViewRunTest, TwoPlayersShareTheScreen) {
     for (const int bottom : {0, 246}) {
         // Facing -x: the map keeps 40 columns from the right edge.
         for (int x = 503; x < 503 + 97; x++) {
-            EXPECT_EQ(at(early, x, bottom), Plgr->nav_frame_colour) << x << " " << bottom;
-            EXPECT_EQ(at(early, x, bottom + 49), Plgr->nav_frame_colour) << x << " " << bottom;
+            EXPECT_EQ(at(early, x, bottom), current_graphics_set->nav_frame_colour)
+                << x << " " << bottom;
+            EXPECT_EQ(at(early, x, bottom + 49), current_graphics_set->nav_frame_colour)
+                << x << " " << bottom;
         }
     }
     // With B hidden the single view covers the gap again (after the ten
@@ -339,10 +342,10 @@ TEST_F(ViewRunTest, TwoPlayersShareTheScreen) {
 TEST_F(ViewRunTest, ScreenKeysShrinkTheViewAndTakeScreenshots) {
     write_level("run.lev", false);
     for (int i = 0; i < 4; i++) {
-        press(0.5 + 0.2 * i, Play_settings.key_smaller);
+        press(0.5 + 0.2 * i, current_play_settings.key_smaller);
     }
-    press(2.0, Play_settings.key_screenshot);
-    press(2.5, Play_settings.key_bigger);
+    press(2.0, current_play_settings.key_screenshot);
+    press(2.5, current_play_settings.key_bigger);
     log.keys.push_back({3.5, KEY_ESC, true});
     sort_keys();
     EXPECT_EQ(play("run.lev"), -1);
@@ -367,15 +370,15 @@ TEST_F(ViewRunTest, ScreenKeysShrinkTheViewAndTakeScreenshots) {
     EXPECT_FALSE(fs::exists("snap01.pcx"));
     std::FILE* f = std::fopen("snap00.pcx", "rb");
     ASSERT_TRUE(f);
-    pic8 saved;
-    pcxbeolvaso(&saved, "snap00.pcx", f);
+    picture saved;
+    load_pcx(&saved, "snap00.pcx", f);
     std::fclose(f);
     bool found = false;
     for (std::size_t i = shot; i < shot + 3 && !found; i++) {
         bool same = true;
         for (int y = 0; y < 480 && same; y++) {
             for (int x = 0; x < 640 && same; x++) {
-                same = saved.gpixel(x, y) == log.frames[i][y * 640 + x];
+                same = saved.get_pixel(x, y) == log.frames[i][y * 640 + x];
             }
         }
         found = same;
@@ -387,9 +390,9 @@ TEST_F(ViewRunTest, ScreenKeysShrinkTheViewAndTakeScreenshots) {
 
 TEST_F(ViewRunTest, FlagTagShowsTheHoldersTimeAndNoExit) {
     write_level("tag.lev", false);
-    Play_settings.single = 0;
-    Play_settings.flag_tag = 1;
-    Flag_tag.next_starting_holder = 1;  // player A starts with the flag
+    current_play_settings.single = 0;
+    current_play_settings.flag_tag = 1;
+    current_flag_tag.next_starting_holder = 1;  // player A starts with the flag
     log.keys.push_back({2.0, KEY_ESC, true});
     EXPECT_EQ(play("tag.lev"), -1);
     ASSERT_GT(log.frames.size(), 60u);
@@ -409,8 +412,8 @@ TEST_F(ViewRunTest, FlagTagShowsTheHoldersTimeAndNoExit) {
     };
     EXPECT_GT(digits_differ(246), 0);
     EXPECT_EQ(digits_differ(0), 0);
-    EXPECT_GT(Flag_tag.time_a, 0.5);
-    EXPECT_EQ(Flag_tag.time_b, 0.0);
+    EXPECT_GT(current_flag_tag.time_a, 0.5);
+    EXPECT_EQ(current_flag_tag.time_b, 0.0);
 }
 
 TEST_F(ViewRunTest, AReplayIsDrawnAsItWasPlayed) {
@@ -421,11 +424,11 @@ TEST_F(ViewRunTest, AReplayIsDrawnAsItWasPlayed) {
     const std::size_t played = log.frames.size();
     // The replay shows the same run, without the overlays (their replay
     // toggles start off).
-    Replay_toggles = view_toggles{0, 0, 0, 0};
+    replay_toggles = view_toggles{0, 0, 0, 0};
     clock_seconds = 0.0;
     log.next_key = log.keys.size();
-    Prec_a->rewind();
-    Prec_b->rewind();
+    recorder_a->rewind();
+    recorder_b->rewind();
     EXPECT_EQ(replay_loop("run.lev", 0), 0);
     ASSERT_GT(log.frames.size(), played + 100);
     const screen& replayed = log.frames[played + 5];
@@ -438,11 +441,11 @@ TEST_F(ViewRunTest, AReplayIsDrawnAsItWasPlayed) {
 // the view keeps drawing the ground that lies outside the level.
 TEST_F(ViewRunTest, AViewFollowingABikeFarOutsideTheLevelKeepsDrawing) {
     write_level("run.lev", false);
-    Play_settings.single = 1;
+    current_play_settings.single = 1;
     const struct {
-        vekt2 place;  // of the chassis, beyond the level's right or left wall
-        vekt2 velocity;
-    } throws[] = {{vekt2(45, 10), vekt2(100, 60)}, {vekt2(-45, -5), vekt2(-100, -40)}};
+        vec2 place;  // of the chassis, beyond the level's right or left wall
+        vec2 velocity;
+    } throws[] = {{vec2(45, 10), vec2(100, 60)}, {vec2(-45, -5), vec2(-100, -40)}};
     for (const auto& c : throws) {
         SCOPED_TRACE(testing::Message() << c.velocity.x << ", " << c.velocity.y);
         log = run_log{};
@@ -455,8 +458,8 @@ TEST_F(ViewRunTest, AViewFollowingABikeFarOutsideTheLevelKeepsDrawing) {
                 return;
             }
             thrown = true;
-            motor& m = motor_a;
-            const vekt2 shift = c.place - m.chassis.pos;
+            bike& m = bike_a;
+            const vec2 shift = c.place - m.chassis.pos;
             for (body* b : {&m.chassis, &m.wheel_front, &m.wheel_rear}) {
                 b->pos = b->pos + shift;
                 b->vel = c.velocity;

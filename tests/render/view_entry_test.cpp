@@ -75,38 +75,38 @@ class OnScreenTest : public ::testing::Test {
     void SetUp() override {
         lgr_fixture::install(
             "default", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
-        auto level = std::make_unique<topol>();
+        auto level = std::make_unique<::level>();
         delete level->polygons[0];
-        level->polygons[0] = level_test::polygon({{-40, -12}, {40, -12}, {40, 2}, {-40, 2}});
-        delete level->kerektomb[0];
-        delete level->kerektomb[1];
-        level->kerektomb[0] = new kerek(vekt2(-12, 1.3), KEREK_EXIT);
-        level->kerektomb[1] = new kerek(vekt2(0, 1.4), KEREK_START);
+        level->polygons[0] = level_test::make_polygon({{-40, -12}, {40, -12}, {40, 2}, {-40, 2}});
+        delete level->objects[0];
+        delete level->objects[1];
+        level->objects[0] = new level_object(vec2(-12, 1.3), OBJECT_EXIT);
+        level->objects[1] = new level_object(vec2(0, 1.4), OBJECT_START);
         level_test::make_lev_dir();
         level->save("run.lev");
         set_backend(nullptr);
-        setmode8_l(4);
-        init_d_dd();
-        mk_init();
+        set_graphics_mode(4);
+        create_back_buffer();
+        keyboard_init();
         physics_setup();
     }
     void TearDown() override { set_timer_source(nullptr); }
 
     // A finished run of the level saved as rec\run.rec.
     void make_replay() {
-        ASSERT_EQ(floadlevel_p("run.lev"), 1);
+        ASSERT_EQ(load_level_for_play("run.lev"), 1);
         control_script script;
         std::string error;
         ASSERT_TRUE(parse_control_script("0.5 throttle\n1.9 throttle left\n1.95 throttle\n", "t",
                                          script, error));
         ASSERT_EQ(play_scripted_run(script, "run.lev", 30.0).outcome, run_outcome::finished);
         fs::create_directories("rec");
-        replay_save("run.rec", Ptop->level_id, 0);
+        replay_save("run.rec", current_level->level_id, 0);
     }
 
     // Counts the frames the view draws.
     static void count_frames() {
-        Play_view.draw_frame = [](const frame_view& frame) {
+        view_hooks.draw_frame = [](const frame_view& frame) {
             frames_drawn++;
             draw_play_frame(frame);
         };
@@ -131,8 +131,8 @@ TEST_F(OnScreenTest, TheReplaysLevelMustBeThereAndUnchanged) {
     const char* why1 = nullptr;
     const char* why2 = nullptr;
     replay_level("run.rec", false);
-    ASSERT_EQ(load_replay_level(Ptop->level_id, &why1, &why2), 1);
-    EXPECT_EQ(load_replay_level(Ptop->level_id + 1, &why1, &why2), 0);
+    ASSERT_EQ(load_replay_level(current_level->level_id, &why1, &why2), 1);
+    EXPECT_EQ(load_replay_level(current_level->level_id + 1, &why1, &why2), 0);
     EXPECT_STREQ(why1, "The level file has changed since the");
     EXPECT_STREQ(why2, "saving of the record file!");
     fs::remove("lev/run.lev");
@@ -147,7 +147,7 @@ TEST_F(OnScreenTest, ALevelIsPlayedThroughTheView) {
     frames_drawn = 0;
     install_play_view();
     // Esc after a second of play.
-    Play_view.draw_frame = [](const frame_view& frame) {
+    view_hooks.draw_frame = [](const frame_view& frame) {
         if (++frames_drawn == 60) {
             keyboard_press(KEY_ESC);
         }
@@ -155,7 +155,7 @@ TEST_F(OnScreenTest, ALevelIsPlayedThroughTheView) {
     };
     EXPECT_EQ(play_level_on_screen("run.lev"), -1);
     EXPECT_EQ(frames_drawn, 60);
-    EXPECT_STREQ(Prec_a->level_name(), "run.lev");
+    EXPECT_STREQ(recorder_a->level_name(), "run.lev");
 }
 
 }  // namespace

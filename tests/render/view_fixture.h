@@ -24,36 +24,36 @@ namespace view_test {
 inline void load_set() {
     lgr_fixture::install(
         "VIEW", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
-    delete Plgr;
-    Plgr = new lgrfile("VIEW");
+    delete current_graphics_set;
+    current_graphics_set = new graphics_set("VIEW");
 }
 
-// The level in Ptop (the editor's new level), its grid and set; build()
+// The level in current_level (the editor's new level), its grid and set; build()
 // makes the images once objects are added.
 class scene {
   public:
     scene() {
         physics_setup();
         load_set();
-        Ptop = new topol();
+        current_level = new level();
     }
     ~scene() {
         delete_level_images();
-        delete Pszak;
-        Pszak = nullptr;
-        delete Ptop;
-        Ptop = nullptr;
-        delete Plgr;
-        Plgr = nullptr;
+        delete current_segment_grid;
+        current_segment_grid = nullptr;
+        delete current_level;
+        current_level = nullptr;
+        delete current_graphics_set;
+        current_graphics_set = nullptr;
     }
     scene(const scene&) = delete;
     scene& operator=(const scene&) = delete;
 
     // Adds an object (file coordinates, y down) in the first free slot.
-    kerek* add(vekt2 pos, int type) {
-        for (kerek*& slot : Ptop->kerektomb) {
+    level_object* add(vec2 pos, int type) {
+        for (level_object*& slot : current_level->objects) {
             if (!slot) {
-                slot = new kerek(pos, type);
+                slot = new level_object(pos, type);
                 slot->active = 1;
                 return slot;
             }
@@ -62,11 +62,11 @@ class scene {
     }
 
     void build() {
-        delete Pszak;
-        Pszak = new szakaszok(*Ptop);
-        Pszak->rendez(0.4);
-        betoltecseteket(1);
-        for (kerek* object : Ptop->kerektomb) {
+        delete current_segment_grid;
+        current_segment_grid = new segment_grid(*current_level);
+        current_segment_grid->build_cells(0.4);
+        build_level_images(1);
+        for (level_object* object : current_level->objects) {
             if (object) {
                 object->active = 1;
             }
@@ -75,8 +75,8 @@ class scene {
 };
 
 // A view picture of w x h pixels filled with one colour.
-inline std::unique_ptr<pic8> blank(int w, int h, unsigned char colour) {
-    auto p = std::make_unique<pic8>(w, h);
+inline std::unique_ptr<picture> blank(int w, int h, unsigned char colour) {
+    auto p = std::make_unique<picture>(w, h);
     p->fill(colour);
     return p;
 }
@@ -85,7 +85,7 @@ inline std::unique_ptr<pic8> blank(int w, int h, unsigned char colour) {
 
 // Which of the seven segments of the digit at (x, y) are lit; -1 when a
 // segment is only partly lit.
-inline int lit_segments(pic8& pic, const digit_metrics& m, int x, int y, unsigned char ink) {
+inline int lit_segments(picture& pic, const digit_metrics& m, int x, int y, unsigned char ink) {
     const int L = m.segment_length;
     const int V = m.segment_height;
     struct run {
@@ -102,7 +102,7 @@ inline int lit_segments(pic8& pic, const digit_metrics& m, int x, int y, unsigne
     for (int k = 0; k < 7; k++) {
         int count = 0;
         for (int i = 0; i < runs[k].n; i++) {
-            count += pic.gpixel(runs[k].x + i * runs[k].dx, runs[k].y + i * runs[k].dy) == ink;
+            count += pic.get_pixel(runs[k].x + i * runs[k].dx, runs[k].y + i * runs[k].dy) == ink;
         }
         if (count == runs[k].n) {
             bits |= 1 << k;
@@ -124,11 +124,11 @@ inline char digit_of(int bits) {
     return '?';
 }
 
-inline bool colon_lit(pic8& pic, const digit_metrics& m, int x, int y, unsigned char ink) {
+inline bool colon_lit(picture& pic, const digit_metrics& m, int x, int y, unsigned char ink) {
     for (const int row : {y + m.colon_low_row, y + m.colon_high_row}) {
         for (int dy = 0; dy < 2; dy++) {
             for (int dx = 0; dx < 2; dx++) {
-                if (pic.gpixel(x + m.colon_column + dx, row + dy) != ink) {
+                if (pic.get_pixel(x + m.colon_column + dx, row + dy) != ink) {
                     return false;
                 }
             }
@@ -139,7 +139,8 @@ inline bool colon_lit(pic8& pic, const digit_metrics& m, int x, int y, unsigned 
 
 // Reads a time text drawn at (x, y) back from the picture ("" when a digit
 // place shows no digit).
-inline std::string read_time(pic8& pic, const digit_metrics& m, int x, int y, unsigned char ink) {
+inline std::string read_time(picture& pic, const digit_metrics& m, int x, int y,
+                             unsigned char ink) {
     const int a = m.digit_advance;
     const int p = m.pair_advance;
     const int places[6] = {

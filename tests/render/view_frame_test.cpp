@@ -28,38 +28,38 @@ class ViewFrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
         level.build();
-        Ptop->flip_objects();
-        Ptop->killerekelore();
-        setallaktiv(*Ptop, &motor_a);
-        setallaktiv(*Ptop, &motor_b);
-        clear_valt(a);
-        clear_valt(b);
+        current_level->flip_objects();
+        current_level->sort_objects_for_play();
+        prepare_run(*current_level, &bike_a);
+        prepare_run(*current_level, &bike_b);
+        clear_rider_state(a);
+        clear_rider_state(b);
         screen_scale = 1.0;
         relayout_frames = 0;
-        Play_mode.single = 0;
-        Play_mode.flag_tag = 1;
+        current_play_mode.single = 0;
+        current_play_mode.flag_tag = 1;
         set_best_time_text("");
     }
-    void TearDown() override { Ptop->unflip_objects(); }
+    void TearDown() override { current_level->unflip_objects(); }
 
     // The pixels that the time display changes in view n at time t, as INK
     // on 0.
-    std::unique_ptr<pic8> time_pixels(int n, double t) {
-        beallitmereteket(1);
-        const view_layout& l = View_layout;
-        auto without = view_test::blank(l.W, l.H, 0);
-        auto with = view_test::blank(l.W, l.H, 0);
-        const motor& own = n == 1 ? motor_a : motor_b;
-        const motor& other = n == 1 ? motor_b : motor_a;
-        const valt& v = n == 1 ? a : b;
-        const valt& w = n == 1 ? b : a;
+    std::unique_ptr<picture> time_pixels(int n, double t) {
+        compute_view_layout(1);
+        const view_layout& l = current_view_layout;
+        auto without = view_test::blank(l.width, l.height, 0);
+        auto with = view_test::blank(l.width, l.height, 0);
+        const bike& own = n == 1 ? bike_a : bike_b;
+        const bike& other = n == 1 ? bike_b : bike_a;
+        const rider_state& v = n == 1 ? a : b;
+        const rider_state& w = n == 1 ? b : a;
         draw_view(n, without.get(), t, own, v, 0, 0, &other, &w);
         draw_view(n, with.get(), t, own, v, 0, 1, &other, &w);
-        auto mask = view_test::blank(l.W, l.H, 0);
-        for (int y = 0; y < l.H; y++) {
-            for (int x = 0; x < l.W; x++) {
-                if (with->gpixel(x, y) != without->gpixel(x, y)) {
-                    mask->ppixel(x, y, INK);
+        auto mask = view_test::blank(l.width, l.height, 0);
+        for (int y = 0; y < l.height; y++) {
+            for (int x = 0; x < l.width; x++) {
+                if (with->get_pixel(x, y) != without->get_pixel(x, y)) {
+                    mask->put_pixel(x, y, INK);
                 }
             }
         }
@@ -67,13 +67,13 @@ class ViewFrameTest : public ::testing::Test {
     }
 
     view_test::scene level;
-    valt a;
-    valt b;
+    rider_state a;
+    rider_state b;
 };
 
 TEST_F(ViewFrameTest, EachViewShowsItsPlayersFlagTime) {
-    Flag_tag.time_a = 10.0;  // 00:22:89
-    Flag_tag.time_b = 1.0;   // 00:02:28
+    current_flag_tag.time_a = 10.0;  // 00:22:89
+    current_flag_tag.time_b = 1.0;   // 00:02:28
     set_best_time_text("01:00:00");
     const int right = 640 - (28 + 3 * 7 + 3 * 11);
     const int middle = (28 + right) / 2;
@@ -86,7 +86,7 @@ TEST_F(ViewFrameTest, EachViewShowsItsPlayersFlagTime) {
     EXPECT_EQ(view_test::read_time(*mask, m, middle, 204, INK), "00:02:28");
 
     // Without Flag Tag there is no middle time.
-    Play_mode.flag_tag = 0;
+    current_play_mode.flag_tag = 0;
     mask = time_pixels(1, 2.0);
     EXPECT_EQ(view_test::read_time(*mask, m, middle, 204, INK), "");
     EXPECT_EQ(view_test::read_time(*mask, m, right, 204, INK), "00:04:57");
@@ -94,24 +94,24 @@ TEST_F(ViewFrameTest, EachViewShowsItsPlayersFlagTime) {
 
 TEST_F(ViewFrameTest, TheBestTimeOfTheRun) {
     install_play_view();
-    toplist& single = Ptop->besttimes.single;
-    toplist& multi = Ptop->besttimes.multi;
+    top_ten& single = current_level->best_times_tables.single;
+    top_ten& multi = current_level->best_times_tables.multi;
     single.count = 2;
     single.time[0] = 12345;
     single.time[1] = 20000;
     multi.count = 1;
     multi.time[0] = 600;
-    Play_mode.single = 1;
+    current_play_mode.single = 1;
     view_prepare_best_time_text("x.lev");
     EXPECT_STREQ(best_time_text(), "02:03:45");
-    Play_mode.single = 0;
+    current_play_mode.single = 0;
     view_prepare_best_time_text("x.lev");
     EXPECT_STREQ(best_time_text(), "00:06:00");
     multi.count = 0;
     view_prepare_best_time_text("x.lev");
     EXPECT_STREQ(best_time_text(), "");
     // Internal levels keep their times in the state; without one, none.
-    Play_mode.single = 1;
+    current_play_mode.single = 1;
     view_prepare_best_time_text("QWQUU001.LEV");
     EXPECT_STREQ(best_time_text(), "");
     set_best_time_text_source([](const char* name, int single_player, char* out) {
@@ -127,8 +127,8 @@ class FrameTest : public ViewFrameTest {
     void SetUp() override {
         ViewFrameTest::SetUp();
         set_backend(nullptr);
-        setmode8_l(4);
-        init_d_dd();
+        set_graphics_mode(4);
+        create_back_buffer();
         frame.player_a = &a;
         frame.player_b = &b;
         frame.toggles = &toggles;
@@ -142,27 +142,27 @@ class FrameTest : public ViewFrameTest {
 };
 
 TEST_F(FrameTest, SmallerViewsSitOnTheFramePicture) {
-    Play_mode.single = 1;
+    current_play_mode.single = 1;
     frame.single = 1;
     screen_scale = 0.7;
     request_view_redraw();
     draw_play_frame(frame);
     EXPECT_EQ(relayout_frames, 9);
     // Outside the 448 x 336 view at (96, 72): the tiles from the lower left.
-    pic8* tile = Plgr->frame;
-    const int w = tile->getxsize();
-    const int h = tile->getysize();
+    picture* tile = current_graphics_set->frame;
+    const int w = tile->get_xsize();
+    const int h = tile->get_ysize();
     for (const auto& [x, y] : {std::pair{0, 0}, {95, 30}, {300, 71}, {639, 479}, {544, 200}}) {
-        EXPECT_EQ(screen_at(x, y), tile->gpixel(x % w, y % h)) << x << "," << y;
+        EXPECT_EQ(screen_at(x, y), tile->get_pixel(x % w, y % h)) << x << "," << y;
     }
     // The ten frames after the change repaint it; later frames leave it.
     for (int i = 0; i < 9; i++) {
         draw_play_frame(frame);
     }
     EXPECT_EQ(relayout_frames, 0);
-    pic8* back = lbb_p();
-    back->ppixel(5, 5, 77);
-    ulbb_p();
+    picture* back = lock_frame();
+    back->put_pixel(5, 5, 77);
+    unlock_frame();
     draw_play_frame(frame);
     EXPECT_EQ(screen_at(5, 5), 77);
     screen_scale = 1.0;
@@ -180,16 +180,16 @@ TEST_F(FrameTest, OnlyOneShownPlayerGetsTheWholeScreen) {
     b.shown = 0;
     request_view_redraw();
     draw_play_frame(frame);
-    EXPECT_EQ(View_layout.H, 480);
+    EXPECT_EQ(current_view_layout.height, 480);
     a.shown = 0;
     b.shown = 1;
     request_view_redraw();
     draw_play_frame(frame);
-    EXPECT_EQ(View_layout.H, 480);
+    EXPECT_EQ(current_view_layout.height, 480);
     a.shown = 1;
     request_view_redraw();
     draw_play_frame(frame);
-    EXPECT_EQ(View_layout.H, 234);
+    EXPECT_EQ(current_view_layout.height, 234);
 }
 
 }  // namespace

@@ -22,35 +22,35 @@ using torv_test::read_file;
 using torv_test::write_file;
 
 struct layout_want {
-    int W, H, Cx1, Cy1, Cx2, Cy2;
+    int width, height, screen_x1, screen_y1, screen_x2, screen_y2;
 };
 
 void expect_layout(const layout_want& want) {
-    const view_layout& l = View_layout;
-    EXPECT_EQ(l.W, want.W);
-    EXPECT_EQ(l.H, want.H);
-    EXPECT_EQ(l.Cx1, want.Cx1);
-    EXPECT_EQ(l.Cy1, want.Cy1);
-    EXPECT_EQ(l.Cx2, want.Cx2);
-    EXPECT_EQ(l.Cy2, want.Cy2);
+    const view_layout& l = current_view_layout;
+    EXPECT_EQ(l.width, want.width);
+    EXPECT_EQ(l.height, want.height);
+    EXPECT_EQ(l.screen_x1, want.screen_x1);
+    EXPECT_EQ(l.screen_y1, want.screen_y1);
+    EXPECT_EQ(l.screen_x2, want.screen_x2);
+    EXPECT_EQ(l.screen_y2, want.screen_y2);
 }
 
 TEST(ViewLayout, ScreenSizeKeysStayWithinTheirLimits) {
     physics_setup();
     EXPECT_EQ(screen_scale, 1.0);
-    beallitmereteket(0);
+    compute_view_layout(0);
     expect_layout({640, 480, 0, 0, 639, 479});
 
     relayout_frames = 0;
     screen_size_down();
     EXPECT_EQ(relayout_frames, 10);
-    beallitmereteket(0);
+    compute_view_layout(0);
     expect_layout({582, 436, 29, 22, 610, 457});
     for (int i = 0; i < 3; i++) {
         screen_size_down();
     }
     EXPECT_EQ(screen_scale, 0.7);
-    beallitmereteket(0);
+    compute_view_layout(0);
     expect_layout({448, 336, 96, 72, 543, 407});
     screen_size_down();
     EXPECT_EQ(screen_scale, 0.7);
@@ -60,26 +60,26 @@ TEST(ViewLayout, ScreenSizeKeysStayWithinTheirLimits) {
     for (int i = 0; i < 3; i++) {
         screen_size_up();
     }
-    beallitmereteket(0);
-    EXPECT_EQ(View_layout.W, 596);  // 0.7 x 1.1^3
+    compute_view_layout(0);
+    EXPECT_EQ(current_view_layout.width, 596);  // 0.7 x 1.1^3
     relayout_frames = 0;
     screen_size_up();
     EXPECT_EQ(relayout_frames, 10);
     EXPECT_EQ(screen_scale, 1.0);
-    beallitmereteket(0);
+    compute_view_layout(0);
     expect_layout({640, 480, 0, 0, 639, 479});
 }
 
 TEST(ViewLayout, TwoViewsOneAboveTheOther) {
     physics_setup();
     screen_scale = 1.0;
-    beallitmereteket(1);
+    compute_view_layout(1);
     expect_layout({640, 234, 0, 246, 639, 479});
-    EXPECT_EQ(View_layout.Cy1b, 0);
-    EXPECT_EQ(View_layout.Cy2b, 233);
+    EXPECT_EQ(current_view_layout.lower_screen_y1, 0);
+    EXPECT_EQ(current_view_layout.lower_screen_y2, 233);
     // The width still follows the screen size.
     screen_scale = 0.7;
-    beallitmereteket(1);
+    compute_view_layout(1);
     expect_layout({448, 234, 96, 246, 543, 479});
     screen_scale = 1.0;
 }
@@ -87,8 +87,8 @@ TEST(ViewLayout, TwoViewsOneAboveTheOther) {
 TEST(ViewLayout, CameraConstantsAndNavigatorGeometry) {
     physics_setup();
     screen_scale = 1.0;
-    beallitmereteket(0);
-    const view_layout& l = View_layout;
+    compute_view_layout(0);
+    const view_layout& l = current_view_layout;
     EXPECT_DOUBLE_EQ(l.side_margin, 96.0 / 48);
     EXPECT_DOUBLE_EQ(l.travel, 640.0 / 48 - 4);
     EXPECT_DOUBLE_EQ(l.half_height, 5.0);
@@ -99,7 +99,7 @@ TEST(ViewLayout, CameraConstantsAndNavigatorGeometry) {
     EXPECT_EQ(l.nav_margin, 40);
     EXPECT_EQ(l.nav_free_width, 420);
 
-    beallitmereteket(1);
+    compute_view_layout(1);
     EXPECT_EQ(l.nav_width, 97);
     EXPECT_EQ(l.nav_height, 48);
     EXPECT_EQ(l.nav_free_width, 640 - 80 - 97);
@@ -109,12 +109,12 @@ TEST(ViewLayout, CameraConstantsAndNavigatorGeometry) {
 TEST(ViewLayout, TheCameraKeepsTheBikeAtTheSideMargin) {
     physics_setup();
     screen_scale = 1.0;
-    beallitmereteket(0);
-    motor bike;
-    bike.chassis.pos = vekt2(10, 3);
-    valt v;
+    compute_view_layout(0);
+    bike bike;
+    bike.chassis.pos = vec2(10, 3);
+    rider_state v;
     v.shown_direction_animation.slide = 0.0;
-    vekt2 camera = view_camera(bike, v);
+    vec2 camera = view_camera(bike, v);
     EXPECT_DOUBLE_EQ(camera.x, 10 - 2.0);
     EXPECT_DOUBLE_EQ(camera.y, 3 - 5.0);
     // Slide 1: the margin from the right edge.
@@ -126,17 +126,17 @@ TEST(ViewLayout, TheCameraKeepsTheBikeAtTheSideMargin) {
 TEST(ViewLayout, BikePicturesFollowThePlayerAndSwapBikes) {
     // Without swapping player A's bike (own in view 1, other in view 0)
     // uses the first set.
-    View_options.swap_bikes = 0;
+    current_view_options.swap_bikes = 0;
     EXPECT_EQ(bike_picture_set(1, true), 0);
     EXPECT_EQ(bike_picture_set(0, false), 0);
     EXPECT_EQ(bike_picture_set(0, true), 1);
     EXPECT_EQ(bike_picture_set(1, false), 1);
-    View_options.swap_bikes = 1;
+    current_view_options.swap_bikes = 1;
     EXPECT_EQ(bike_picture_set(1, true), 1);
     EXPECT_EQ(bike_picture_set(0, false), 1);
     EXPECT_EQ(bike_picture_set(0, true), 0);
     EXPECT_EQ(bike_picture_set(1, false), 0);
-    View_options.swap_bikes = 0;
+    current_view_options.swap_bikes = 0;
 }
 
 TEST(ViewLayout, ObjectsNearTheCameraAreDrawn) {
@@ -160,14 +160,14 @@ class ScreenshotTest : public ::testing::Test {
         view_test::load_set();
         back.fill(3);
         for (int x = 0; x < 640; x++) {
-            back.ppixel(x, 0, 200);  // the bottom screen line
+            back.put_pixel(x, 0, 200);  // the bottom screen line
         }
     }
     void TearDown() override {
-        delete Plgr;
-        Plgr = nullptr;
+        delete current_graphics_set;
+        current_graphics_set = nullptr;
     }
-    pic8 back{640, 480};
+    picture back{640, 480};
 };
 
 TEST_F(ScreenshotTest, TheWholeScreenTopLineFirstWithTheSetsPalette) {
@@ -175,19 +175,21 @@ TEST_F(ScreenshotTest, TheWholeScreenTopLineFirstWithTheSetsPalette) {
     ASSERT_TRUE(std::filesystem::exists("snap00.pcx"));
     std::FILE* f = std::fopen("snap00.pcx", "rb");
     ASSERT_TRUE(f);
-    pic8 saved;
-    pcxbeolvaso(&saved, "snap00.pcx", f);
+    picture saved;
+    load_pcx(&saved, "snap00.pcx", f);
     std::fclose(f);
-    ASSERT_EQ(saved.getxsize(), 640);
-    ASSERT_EQ(saved.getysize(), 480);
-    EXPECT_EQ(saved.gpixel(5, 479), 200);
-    EXPECT_EQ(saved.gpixel(5, 0), 3);
+    ASSERT_EQ(saved.get_xsize(), 640);
+    ASSERT_EQ(saved.get_ysize(), 480);
+    EXPECT_EQ(saved.get_pixel(5, 479), 200);
+    EXPECT_EQ(saved.get_pixel(5, 0), 3);
     // The back buffer is as it was.
-    EXPECT_EQ(back.gpixel(5, 0), 200);
+    EXPECT_EQ(back.get_pixel(5, 0), 200);
     const std::string bytes = read_file("snap00.pcx");
     const std::string palette = bytes.substr(bytes.size() - 768);
     for (int i = 0; i < 768; i++) {
-        ASSERT_EQ(static_cast<unsigned char>(palette[i]), Plgr->paltomb[i] << 2) << i;
+        ASSERT_EQ(static_cast<unsigned char>(palette[i]),
+                  current_graphics_set->palette_components[i] << 2)
+            << i;
     }
     // Nothing is left beside it.
     int files = 0;

@@ -21,38 +21,38 @@ constexpr unsigned char GROUND_MARK = 7;
 class ViewObjectsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Play_mode.single = 1;
-        Play_mode.flag_tag = 0;
-        View_options.animated_objects = 1;
-        food = level.add(vekt2(2, -2), KEREK_FOOD);
-        killer = level.add(vekt2(-5, -2), KEREK_KILLER);
+        current_play_mode.single = 1;
+        current_play_mode.flag_tag = 0;
+        current_view_options.animated_objects = 1;
+        food = level.add(vec2(2, -2), OBJECT_FOOD);
+        killer = level.add(vec2(-5, -2), OBJECT_KILLER);
         level.build();
-        exit = Ptop->kerektomb[0];
-        ASSERT_EQ(exit->type, KEREK_EXIT);
+        exit = current_level->objects[0];
+        ASSERT_EQ(exit->type, OBJECT_EXIT);
         food->anim_phase = 0.0;
         exit->anim_phase = 0.0;
     }
 
     // A 640 x 480 view whose lower-left pixel shows level position (-8, -5)
     // (simulation coordinates), drawn at time t.
-    std::unique_ptr<pic8> draw(double t) {
+    std::unique_ptr<picture> draw(double t) {
         auto pic = view_test::blank(640, 480, GROUND_MARK);
         draw_view_objects(pic.get(), t, camera);
         return pic;
     }
 
     // Where an object's frame corner lands in that view.
-    void corner(const kerek* object, int* x, int* y) const {
-        const pixel_pos c = pixel_position(*Pecsetalso, camera);
+    void corner(const level_object* object, int* x, int* y) const {
+        const pixel_pos c = pixel_position(*back_level_image, camera);
         *x = object->image_x - c.x;
         *y = object->image_y - c.y;
     }
 
     view_test::scene level;
-    vekt2 camera{-8, -5};
-    kerek* food = nullptr;
-    kerek* killer = nullptr;
-    kerek* exit = nullptr;
+    vec2 camera{-8, -5};
+    level_object* food = nullptr;
+    level_object* killer = nullptr;
+    level_object* exit = nullptr;
 };
 
 TEST_F(ViewObjectsTest, FramesFollowTheTimeAndFoodBobs) {
@@ -62,24 +62,24 @@ TEST_F(ViewObjectsTest, FramesFollowTheTimeAndFoodBobs) {
     auto pic = draw(0.1);
     int x, y;
     corner(food, &x, &y);
-    EXPECT_EQ(pic->gpixel(x + 20, y + 4 + 20), 100);
-    EXPECT_EQ(pic->gpixel(x + 20, y + 4 - 1), GROUND_MARK);
-    EXPECT_EQ(pic->gpixel(x + 20, y + 4), 100);
+    EXPECT_EQ(pic->get_pixel(x + 20, y + 4 + 20), 100);
+    EXPECT_EQ(pic->get_pixel(x + 20, y + 4 - 1), GROUND_MARK);
+    EXPECT_EQ(pic->get_pixel(x + 20, y + 4), 100);
     corner(killer, &x, &y);
-    EXPECT_EQ(pic->gpixel(x + 20, y), 101);  // no bob
-    EXPECT_EQ(pic->gpixel(x + 20, y - 1), GROUND_MARK);
+    EXPECT_EQ(pic->get_pixel(x + 20, y), 101);  // no bob
+    EXPECT_EQ(pic->get_pixel(x + 20, y - 1), GROUND_MARK);
     corner(exit, &x, &y);
-    EXPECT_EQ(pic->gpixel(x + 20, y + 4), 100);
+    EXPECT_EQ(pic->get_pixel(x + 20, y + 4), 100);
 
     // Not animated: frame 0, no bob.
-    View_options.animated_objects = 0;
+    current_view_options.animated_objects = 0;
     pic = draw(0.1);
     corner(killer, &x, &y);
-    EXPECT_EQ(pic->gpixel(x + 20, y), 100);
+    EXPECT_EQ(pic->get_pixel(x + 20, y), 100);
     corner(food, &x, &y);
-    EXPECT_EQ(pic->gpixel(x + 20, y), 100);
-    EXPECT_EQ(pic->gpixel(x + 20, y + 39), 100);
-    EXPECT_EQ(pic->gpixel(x + 20, y + 40), GROUND_MARK);
+    EXPECT_EQ(pic->get_pixel(x + 20, y), 100);
+    EXPECT_EQ(pic->get_pixel(x + 20, y + 39), 100);
+    EXPECT_EQ(pic->get_pixel(x + 20, y + 40), GROUND_MARK);
 }
 
 TEST_F(ViewObjectsTest, BobbingGoesDownToo) {
@@ -89,8 +89,8 @@ TEST_F(ViewObjectsTest, BobbingGoesDownToo) {
     corner(food, &x, &y);
     const int bob = static_cast<int>(std::trunc(std::sin(15.5 * 0.3) * 5));
     ASSERT_EQ(bob, -4);
-    EXPECT_EQ(pic->gpixel(x + 20, y - 4), 100);
-    EXPECT_EQ(pic->gpixel(x + 20, y - 5), GROUND_MARK);
+    EXPECT_EQ(pic->get_pixel(x + 20, y - 4), 100);
+    EXPECT_EQ(pic->get_pixel(x + 20, y - 5), GROUND_MARK);
 }
 
 TEST_F(ViewObjectsTest, EatenFoodTheStartAndTheFlagTagExitAreLeftOut) {
@@ -98,28 +98,28 @@ TEST_F(ViewObjectsTest, EatenFoodTheStartAndTheFlagTagExitAreLeftOut) {
     auto pic = draw(0.0);
     int x, y;
     corner(food, &x, &y);
-    EXPECT_EQ(pic->gpixel(x + 20, y + 20), GROUND_MARK);
-    corner(Ptop->kerektomb[1], &x, &y);  // the start
-    ASSERT_EQ(Ptop->kerektomb[1]->type, KEREK_START);
-    EXPECT_EQ(pic->gpixel(x + 20, y + 20), GROUND_MARK);
+    EXPECT_EQ(pic->get_pixel(x + 20, y + 20), GROUND_MARK);
+    corner(current_level->objects[1], &x, &y);  // the start
+    ASSERT_EQ(current_level->objects[1]->type, OBJECT_START);
+    EXPECT_EQ(pic->get_pixel(x + 20, y + 20), GROUND_MARK);
     corner(exit, &x, &y);
-    EXPECT_EQ(pic->gpixel(x + 20, y + 20), 100);
+    EXPECT_EQ(pic->get_pixel(x + 20, y + 20), 100);
 
     // Two players: the exit stays without Flag Tag and goes with it.
-    Play_mode.single = 0;
+    current_play_mode.single = 0;
     pic = draw(0.0);
-    EXPECT_EQ(pic->gpixel(x + 20, y + 20), 100);
-    Play_mode.flag_tag = 1;
+    EXPECT_EQ(pic->get_pixel(x + 20, y + 20), 100);
+    current_play_mode.flag_tag = 1;
     pic = draw(0.0);
-    EXPECT_EQ(pic->gpixel(x + 20, y + 20), GROUND_MARK);
+    EXPECT_EQ(pic->get_pixel(x + 20, y + 20), GROUND_MARK);
     corner(killer, &x, &y);
-    EXPECT_EQ(pic->gpixel(x + 20, y + 20), 100);
+    EXPECT_EQ(pic->get_pixel(x + 20, y + 20), 100);
 }
 
 TEST_F(ViewObjectsTest, AnObjectOfAnotherTypeIsAnInternalError) {
     food->type = 7;
     EXPECT_FATAL(draw(0.0), "HIBA6751353");
-    View_options.animated_objects = 0;
+    current_view_options.animated_objects = 0;
     EXPECT_FATAL(draw(0.0), "6754783");
 }
 

@@ -28,19 +28,19 @@ const std::string RECTOOL = std::string(TORV_BINARY_DIR) + "/tools/rectool";
 void make_replay() {
     lgr_fixture::install(
         "default", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
-    auto level = std::make_unique<topol>();
+    auto level = std::make_unique<::level>();
     delete level->polygons[0];
-    level->polygons[0] = level_test::polygon({{-40, -12}, {40, -12}, {40, 2}, {-40, 2}});
-    delete level->kerektomb[0];
-    delete level->kerektomb[1];
-    level->kerektomb[0] = new kerek(vekt2(-12, 1.3), KEREK_EXIT);
-    level->kerektomb[1] = new kerek(vekt2(0, 1.4), KEREK_START);
-    level->kerektomb[2] = new kerek(vekt2(-5, 1.3), KEREK_FOOD);
+    level->polygons[0] = level_test::make_polygon({{-40, -12}, {40, -12}, {40, 2}, {-40, 2}});
+    delete level->objects[0];
+    delete level->objects[1];
+    level->objects[0] = new level_object(vec2(-12, 1.3), OBJECT_EXIT);
+    level->objects[1] = new level_object(vec2(0, 1.4), OBJECT_START);
+    level->objects[2] = new level_object(vec2(-5, 1.3), OBJECT_FOOD);
     level_test::make_lev_dir();
     level->save("run.lev");
 
     physics_setup();
-    ASSERT_EQ(floadlevel_p("run.lev"), 1);
+    ASSERT_EQ(load_level_for_play("run.lev"), 1);
     control_script script;
     std::string error;
     ASSERT_TRUE(parse_control_script("0.5 throttle\n1.9 throttle left\n1.95 throttle\n", "test",
@@ -49,7 +49,7 @@ void make_replay() {
     const scripted_run_result r = play_scripted_run(script, "run.lev", 30.0);
     ASSERT_EQ(r.outcome, run_outcome::finished);
     fs::create_directories("rec");
-    replay_save("run.rec", Ptop->level_id, 0);
+    replay_save("run.rec", current_level->level_id, 0);
 }
 
 int run(const std::string& arguments) {

@@ -24,22 +24,22 @@ class TimeDisplayTest : public ::testing::Test {
     void SetUp() override {
         lgr_fixture::install(
             "T", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
-        Plgr = new lgrfile("T");
-        ink = Plgr->idonegtomb[BACKGROUND];
+        current_graphics_set = new graphics_set("T");
+        ink = current_graphics_set->contrast_colours[BACKGROUND];
         ASSERT_NE(ink, BACKGROUND);
     }
     void TearDown() override {
-        delete Plgr;
-        Plgr = nullptr;
+        delete current_graphics_set;
+        current_graphics_set = nullptr;
     }
     unsigned char ink = 0;
 };
 
-int changed_pixels(pic8& pic, unsigned char background) {
+int changed_pixels(picture& pic, unsigned char background) {
     int n = 0;
-    for (int y = 0; y < pic.getysize(); y++) {
-        for (int x = 0; x < pic.getxsize(); x++) {
-            n += pic.gpixel(x, y) != background;
+    for (int y = 0; y < pic.get_ysize(); y++) {
+        for (int x = 0; x < pic.get_xsize(); x++) {
+            n += pic.get_pixel(x, y) != background;
         }
     }
     return n;
@@ -111,7 +111,7 @@ TEST(TimeText, FormatsWithoutHours) {
 }
 
 TEST_F(TimeDisplayTest, ThreeTimesAtFullSize) {
-    pic8 view(640, 480);
+    picture view(640, 480);
     view.fill(BACKGROUND);
     // Running time 100 units = 3:48.93; Flag Tag time 10 units = 22.89.
     time_display("01:23:45", 10.0, 100.0, &view, 640, 480);
@@ -123,14 +123,14 @@ TEST_F(TimeDisplayTest, ThreeTimesAtFullSize) {
     // 420..454.
     EXPECT_EQ(changed_pixels(view, BACKGROUND),
               time_pixels(m, "01:23:45") + time_pixels(m, "00:22:89") + time_pixels(m, "03:48:93"));
-    EXPECT_EQ(view.gpixel(29, 454), ink);         // top segment of the first digit
-    EXPECT_EQ(view.gpixel(38, 420), ink);         // bottom segment's last pixel
-    EXPECT_EQ(view.gpixel(28, 420), BACKGROUND);  // corners stay
-    EXPECT_EQ(view.gpixel(29, 455), BACKGROUND);
+    EXPECT_EQ(view.get_pixel(29, 454), ink);         // top segment of the first digit
+    EXPECT_EQ(view.get_pixel(38, 420), ink);         // bottom segment's last pixel
+    EXPECT_EQ(view.get_pixel(28, 420), BACKGROUND);  // corners stay
+    EXPECT_EQ(view.get_pixel(29, 455), BACKGROUND);
 }
 
 TEST_F(TimeDisplayTest, SplitViewDigitsShrink) {
-    pic8 view(640, 234);
+    picture view(640, 234);
     view.fill(BACKGROUND);
     time_display("00:00:07", 0.0, 1.0, &view, 640, 234);
     const digit_metrics& m = current_digit_metrics();
@@ -142,7 +142,7 @@ TEST_F(TimeDisplayTest, SplitViewDigitsShrink) {
 }
 
 TEST_F(TimeDisplayTest, EmptyBestTimeAndNoMiddleTime) {
-    pic8 view(640, 480);
+    picture view(640, 480);
     view.fill(BACKGROUND);
     time_display("", -1.0, 1600.0, &view, 640, 480);
     const digit_metrics& m = current_digit_metrics();
@@ -151,14 +151,14 @@ TEST_F(TimeDisplayTest, EmptyBestTimeAndNoMiddleTime) {
 }
 
 TEST_F(TimeDisplayTest, EveryCoveredPixelTakesItsContrastColour) {
-    pic8 view(640, 480);
+    picture view(640, 480);
     for (int y = 0; y < 480; y++) {
         for (int x = 0; x < 640; x++) {
-            view.ppixel(x, y, static_cast<unsigned char>((x * 7 + y) % 256));
+            view.put_pixel(x, y, static_cast<unsigned char>((x * 7 + y) % 256));
         }
     }
     set_digit_metrics(640, 480);
-    kiegydigit(&view, '8', 100, 100);
+    draw_digit(&view, '8', 100, 100);
     // '8' covers the box's outline and middle row except its four corners
     // and the two ends of the middle row: columns 100..111, rows 100..134.
     for (int y = 95; y < 140; y++) {
@@ -167,18 +167,19 @@ TEST_F(TimeDisplayTest, EveryCoveredPixelTakesItsContrastColour) {
             const bool column_edge =
                 (x == 100 || x == 111) && y >= 100 && y <= 134 && y != 100 && y != 117 && y != 134;
             const bool row_edge = (y == 100 || y == 117 || y == 134) && x >= 101 && x <= 110;
-            const unsigned char want = column_edge || row_edge ? Plgr->idonegtomb[was] : was;
-            EXPECT_EQ(view.gpixel(x, y), want) << x << "," << y;
+            const unsigned char want =
+                column_edge || row_edge ? current_graphics_set->contrast_colours[was] : was;
+            EXPECT_EQ(view.get_pixel(x, y), want) << x << "," << y;
         }
     }
 }
 
 TEST_F(TimeDisplayTest, InternalChecks) {
-    pic8 view(640, 480);
+    picture view(640, 480);
     set_digit_metrics(640, 480);
-    EXPECT_FATAL(kiszegmens(&view, 7, 10, 10), "kiszegmens-ben szegmens out of range!");
-    EXPECT_FATAL(kiszegmens(&view, -1, 10, 10), "kiszegmens-ben szegmens out of range!");
-    EXPECT_FATAL(kiegydigit(&view, ':', 10, 10), "kiegydigit-ben c out of range!");
+    EXPECT_FATAL(draw_digit_segment(&view, 7, 10, 10), "kiszegmens-ben szegmens out of range!");
+    EXPECT_FATAL(draw_digit_segment(&view, -1, 10, 10), "kiszegmens-ben szegmens out of range!");
+    EXPECT_FATAL(draw_digit(&view, ':', 10, 10), "kiegydigit-ben c out of range!");
     EXPECT_FATAL(time_text(&view, "0a:00:00", 10, 10), "kiegydigit-ben c out of range!");
 }
 

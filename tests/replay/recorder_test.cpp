@@ -18,19 +18,19 @@ constexpr double TWO_PI = 2.0 * 3.141592;
 
 // A bike whose chassis sits at (x, y) with its wheels and hip at fixed
 // offsets, for feeding the recorder.
-motor bike_at(double x, double y) {
-    motor m;
-    motor_reset(m);
-    m.chassis.pos = vekt2(x, y);
-    m.wheel_front.pos = vekt2(x - 0.85, y - 0.6);
-    m.wheel_rear.pos = vekt2(x + 0.85, y - 0.6);
-    m.hip = vekt2(x, y + 0.44);
+bike bike_at(double x, double y) {
+    bike m;
+    reset_bike(m);
+    m.chassis.pos = vec2(x, y);
+    m.wheel_front.pos = vec2(x - 0.85, y - 0.6);
+    m.wheel_rear.pos = vec2(x + 0.85, y - 0.6);
+    m.hip = vec2(x, y + 0.44);
     return m;
 }
 
 // Stores one sample per call at sample k's time (just after it, so that the
 // accumulated sample time is surely reached).
-void store_sample(recorder& r, int k, const motor& m, valt& v) {
+void store_sample(recorder& r, int k, const bike& m, rider_state& v) {
     r.store(k * SAMPLE_INTERVAL + 1e-9, m, v);
 }
 
@@ -38,19 +38,20 @@ TEST(Recorder, SampleCountFollowsTheRunLength) {
     for (double length : {0.3, 1.0, 2.5, 10.0}) {
         recorder r;
         r.begin("a.lev");
-        valt v;
-        // As lejatszo steps: a first step of 1e-6, then steps of 0.0055.
+        rider_state v;
+        // As run_level steps: a first step of 1e-6, then steps of 0.0055.
         double t = 1e-6;
         while (t < length) {
             r.store(t, bike_at(10.0 * t, 0.0), v);
             t += 0.0055;
         }
         r.store(length, bike_at(10.0 * length, 0.0), v);
-        EXPECT_EQ(r.betoltve(), static_cast<int>(std::floor(length * 30 / 0.4368)) + 1) << length;
+        EXPECT_EQ(r.sample_count(), static_cast<int>(std::floor(length * 30 / 0.4368)) + 1)
+            << length;
         // Samples lie on the path at their own times (the bike moves at 10 units
         // per time unit); the first is where the bike was at the first step.
         EXPECT_NEAR(r.sample_x(0), 1e-5, 1e-6);
-        for (int i = 1; i < r.betoltve(); i++) {
+        for (int i = 1; i < r.sample_count(); i++) {
             ASSERT_NEAR(r.sample_x(i), 10.0 * i * SAMPLE_INTERVAL, 1e-4) << i;
         }
     }
@@ -59,22 +60,22 @@ TEST(Recorder, SampleCountFollowsTheRunLength) {
 TEST(Recorder, StopsAtTheSampleLimitAndPlaybackEnds) {
     recorder r;
     r.begin("a.lev");
-    valt v;
-    for (int k = 0; k < Darabszam + 50; k++) {
+    rider_state v;
+    for (int k = 0; k < MAX_SAMPLES + 50; k++) {
         store_sample(r, k, bike_at(k * 0.01, 1.0), v);
     }
-    EXPECT_EQ(r.betoltve(), Darabszam);
-    EXPECT_FLOAT_EQ(r.sample_x(Darabszam - 1), (Darabszam - 1) * 0.01f);
+    EXPECT_EQ(r.sample_count(), MAX_SAMPLES);
+    EXPECT_FLOAT_EQ(r.sample_x(MAX_SAMPLES - 1), (MAX_SAMPLES - 1) * 0.01f);
 
     r.rewind();
-    motor m = bike_at(0, 0);
-    EXPECT_EQ(r.recall((Darabszam - 2) * SAMPLE_INTERVAL, m, v), 1);
+    bike m = bike_at(0, 0);
+    EXPECT_EQ(r.recall((MAX_SAMPLES - 2) * SAMPLE_INTERVAL, m, v), 1);
     EXPECT_FALSE(r.ended());
-    EXPECT_EQ(r.recall((Darabszam + 100) * SAMPLE_INTERVAL, m, v), 1);
+    EXPECT_EQ(r.recall((MAX_SAMPLES + 100) * SAMPLE_INTERVAL, m, v), 1);
     EXPECT_TRUE(r.ended());
-    EXPECT_NEAR(m.chassis.pos.x, (Darabszam - 1) * 0.01, 1.001e-3);
+    EXPECT_NEAR(m.chassis.pos.x, (MAX_SAMPLES - 1) * 0.01, 1.001e-3);
     v.throttle = 1;
-    EXPECT_EQ(r.recall((Darabszam + 200) * SAMPLE_INTERVAL, m, v), 0);
+    EXPECT_EQ(r.recall((MAX_SAMPLES + 200) * SAMPLE_INTERVAL, m, v), 0);
     EXPECT_EQ(v.engine, 1.0);
     EXPECT_EQ(v.throttle, 0);
     EXPECT_EQ(v.bump, 0.0);
@@ -83,22 +84,22 @@ TEST(Recorder, StopsAtTheSampleLimitAndPlaybackEnds) {
 TEST(Recorder, PlaybackInterpolatesPositionsAndKeepsFlags) {
     recorder r;
     r.begin("a.lev");
-    valt v;
+    rider_state v;
     v.bump = 0.5;
     v.engine = 1.6;
     for (int k = 0; k < 10; k++) {
-        motor m = bike_at(k * 1.0, 2.0 * k);
+        bike m = bike_at(k * 1.0, 2.0 * k);
         m.direction = k >= 5;
         v.throttle = k % 2;
-        Flag_tag.holder = k >= 3;
-        Flag_tag.touching = k >= 7;
+        current_flag_tag.holder = k >= 3;
+        current_flag_tag.touching = k >= 7;
         store_sample(r, k, m, v);
     }
     EXPECT_EQ(r.sample_pitch(0), 150);
     EXPECT_EQ(r.sample_bump(0), 62);
     r.rewind();
-    motor m = bike_at(0, 0);
-    valt out;
+    bike m = bike_at(0, 0);
+    rider_state out;
     ASSERT_EQ(r.recall(4.25 * SAMPLE_INTERVAL, m, out), 1);
     EXPECT_NEAR(m.chassis.pos.x, 4.25, 1e-6);
     EXPECT_NEAR(m.chassis.pos.y, 8.5, 1e-6);
@@ -109,14 +110,14 @@ TEST(Recorder, PlaybackInterpolatesPositionsAndKeepsFlags) {
     // Flags and player values come from the earlier sample, uninterpolated.
     EXPECT_EQ(m.direction, 0);
     EXPECT_EQ(out.throttle, 0);
-    EXPECT_EQ(Flag_tag.holder, 1);
-    EXPECT_EQ(Flag_tag.touching, 0);
+    EXPECT_EQ(current_flag_tag.holder, 1);
+    EXPECT_EQ(current_flag_tag.touching, 0);
     EXPECT_DOUBLE_EQ(out.engine, 150 / 250.0 + 1.0);
     EXPECT_DOUBLE_EQ(out.bump, 62 / 125.0);
     ASSERT_EQ(r.recall(7.5 * SAMPLE_INTERVAL, m, out), 1);
     EXPECT_EQ(m.direction, 1);
     EXPECT_EQ(out.throttle, 1);
-    EXPECT_EQ(Flag_tag.touching, 1);
+    EXPECT_EQ(current_flag_tag.touching, 1);
 }
 
 // Angles that give the codes a and b (chassis) and wa, wb (wheels).
@@ -137,9 +138,9 @@ TEST(Recorder, AnglesInterpolateThroughTheFullTurn) {
     for (const angle_case& c : cases) {
         recorder r;
         r.begin("a.lev");
-        valt v;
+        rider_state v;
         for (int k = 0; k < 4; k++) {
-            motor m = bike_at(0, 0);
+            bike m = bike_at(0, 0);
             const int code = k < 3 ? c.a : c.b;
             const int wheel = k < 3 ? c.wa : c.wb;
             m.chassis.angle = (code + 0.5) * TWO_PI / 10000;
@@ -149,10 +150,10 @@ TEST(Recorder, AnglesInterpolateThroughTheFullTurn) {
         }
         ASSERT_EQ(r.sample_angle(2), c.a);
         ASSERT_EQ(r.sample_angle(3), c.b);
-        ASSERT_EQ(r.sample_w1rot(3), c.wb);
-        ASSERT_EQ(r.sample_w2rot(3), c.wb);
+        ASSERT_EQ(r.sample_front_rotation(3), c.wb);
+        ASSERT_EQ(r.sample_rear_rotation(3), c.wb);
         r.rewind();
-        motor m = bike_at(0, 0);
+        bike m = bike_at(0, 0);
         r.recall(2.5 * SAMPLE_INTERVAL, m, v);
         EXPECT_NEAR(m.chassis.angle, c.chassis_halfway * TWO_PI / 10000, 1e-6) << c.a;
         EXPECT_NEAR(m.wheel_front.angle, c.wheel_halfway * TWO_PI / 250, 1e-6) << c.wa;
@@ -166,74 +167,74 @@ TEST(Recorder, AnglesInterpolateThroughTheFullTurn) {
 TEST(Recorder, NegativeAndBrakeHeldAnglesStayInRange) {
     recorder r;
     r.begin("a.lev");
-    valt v;
-    motor m = bike_at(0, 0);
+    rider_state v;
+    bike m = bike_at(0, 0);
     m.chassis.angle = -2499.5 * TWO_PI / 10000;  // a quarter turn clockwise
     m.wheel_front.angle = 3.0 * TWO_PI + 1;      // a locked wheel several turns on
     m.wheel_rear.angle = 0.0;
     v.bump = 40.0;  // a hard landing
     store_sample(r, 0, m, v);
     EXPECT_EQ(r.sample_angle(0), 7500);
-    EXPECT_EQ(r.sample_w1rot(0), static_cast<int>(1 * 250 / TWO_PI));
-    EXPECT_EQ(r.sample_w2rot(0), 250);
+    EXPECT_EQ(r.sample_front_rotation(0), static_cast<int>(1 * 250 / TWO_PI));
+    EXPECT_EQ(r.sample_rear_rotation(0), 250);
     EXPECT_EQ(r.sample_bump(0), 255);
 }
 
 TEST(Recorder, EventsComeBackInOrderWhenDue) {
     recorder r;
     r.begin("a.lev");
-    r.addevent(0.5, 0, 0.0, 7);
-    r.addevent(1.0, 4, 0.99, -1);
-    r.addevent(2.0, 1, 0.25, -1);
-    r.addevent(1.99999, 6, 0.99, -1);  // within the tolerance
+    r.add_event(0.5, 0, 0.0, 7);
+    r.add_event(1.0, 4, 0.99, -1);
+    r.add_event(2.0, 1, 0.25, -1);
+    r.add_event(1.99999, 6, 0.99, -1);  // within the tolerance
     // Measured from the last event held.
-    EXPECT_FATAL(r.addevent(1.9, 7, 0.99, -1), "t1: kulonbseg: -0.099990\n");
-    EXPECT_EQ(r.hangbetoltve(), 4);
+    EXPECT_FATAL(r.add_event(1.9, 7, 0.99, -1), "t1: kulonbseg: -0.099990\n");
+    EXPECT_EQ(r.event_count(), 4);
 
     int type;
     double value;
     int subject;
-    EXPECT_EQ(r.nextevent(0.4, &type, &value, &subject), 0);
-    ASSERT_EQ(r.nextevent(1.0, &type, &value, &subject), 1);
+    EXPECT_EQ(r.next_due_event(0.4, &type, &value, &subject), 0);
+    ASSERT_EQ(r.next_due_event(1.0, &type, &value, &subject), 1);
     EXPECT_EQ(type, 0);
     EXPECT_EQ(subject, 7);
-    ASSERT_EQ(r.nextevent(1.0, &type, &value, &subject), 1);
+    ASSERT_EQ(r.next_due_event(1.0, &type, &value, &subject), 1);
     EXPECT_EQ(type, 4);
     EXPECT_FLOAT_EQ(value, 0.99f);
     EXPECT_EQ(subject, -1);
-    EXPECT_EQ(r.nextevent(1.5, &type, &value, &subject), 0);
-    EXPECT_EQ(r.nextevent(3.0, &type, &value, &subject), 1);
-    EXPECT_EQ(r.nextevent(3.0, &type, &value, &subject), 1);
-    EXPECT_EQ(r.nextevent(100.0, &type, &value, &subject), 0);
+    EXPECT_EQ(r.next_due_event(1.5, &type, &value, &subject), 0);
+    EXPECT_EQ(r.next_due_event(3.0, &type, &value, &subject), 1);
+    EXPECT_EQ(r.next_due_event(3.0, &type, &value, &subject), 1);
+    EXPECT_EQ(r.next_due_event(100.0, &type, &value, &subject), 0);
 }
 
 TEST(Recorder, EventsBeyondTheLimitAreDropped) {
     recorder r;
     r.begin("a.lev");
-    for (int i = 0; i < Hangdarabszam + 10; i++) {
-        r.addevent(i * 0.001, 1, 0.5, -1);
+    for (int i = 0; i < MAX_RECORDED_EVENTS + 10; i++) {
+        r.add_event(i * 0.001, 1, 0.5, -1);
     }
-    EXPECT_EQ(r.hangbetoltve(), Hangdarabszam);
-    EXPECT_DOUBLE_EQ(r.event(Hangdarabszam - 1).time, (Hangdarabszam - 1) * 0.001);
+    EXPECT_EQ(r.event_count(), MAX_RECORDED_EVENTS);
+    EXPECT_DOUBLE_EQ(r.event(MAX_RECORDED_EVENTS - 1).time, (MAX_RECORDED_EVENTS - 1) * 0.001);
 }
 
 TEST(Recorder, StampSpreadsTheCountOverBit7) {
-    Flag_tag.holder = 0;
-    Flag_tag.touching = 0;
+    current_flag_tag.holder = 0;
+    current_flag_tag.touching = 0;
     for (int count : {STAMP_MINIMUM - 1, STAMP_MINIMUM, 1234}) {
         recorder r;
         r.begin("a.lev");
-        valt v;
+        rider_state v;
         for (int k = 0; k < count; k++) {
-            motor m = bike_at(k * 0.1, 0);
+            bike m = bike_at(k * 0.1, 0);
             v.throttle = 1;
             m.direction = 1;
             store_sample(r, k, m, v);
         }
-        ASSERT_EQ(r.betoltve(), count);
+        ASSERT_EQ(r.sample_count(), count);
         r.rewind();
-        motor before = bike_at(0, 0);
-        valt vb;
+        bike before = bike_at(0, 0);
+        rider_state vb;
         r.recall(20.3 * SAMPLE_INTERVAL, before, vb);
         r.finish();
         unsigned stamp = 0;
@@ -248,8 +249,8 @@ TEST(Recorder, StampSpreadsTheCountOverBit7) {
         }
         EXPECT_EQ(stamp, count < STAMP_MINIMUM ? 0u : static_cast<unsigned>(count));
         r.rewind();
-        motor after = bike_at(0, 0);
-        valt va;
+        bike after = bike_at(0, 0);
+        rider_state va;
         r.recall(20.3 * SAMPLE_INTERVAL, after, va);
         EXPECT_EQ(after.chassis.pos.x, before.chassis.pos.x);
         EXPECT_EQ(after.direction, before.direction);
@@ -262,8 +263,8 @@ TEST(Recorder, ChecksOfItsOwnUse) {
     EXPECT_FATAL(r.begin("abcdefgh.levx"), "875h8uyf");
     r.begin("abcdefgh.lev");
     EXPECT_STREQ(r.level_name(), "abcdefgh.lev");
-    motor m = bike_at(0, 0);
-    valt v;
+    bike m = bike_at(0, 0);
+    rider_state v;
     EXPECT_FATAL(r.recall(0.0, m, v), "recall-ban betoltve <= 0!");
     EXPECT_FATAL(r.save("x.rec", nullptr, 1, 0), "save-ben betoltve == 0!");
 }

@@ -24,15 +24,15 @@ using torv_test::write_file;
 // Fills r with n samples of changing poses and values and m events.
 void fill(recorder& r, const char* level, int n, int m, double phase) {
     r.begin(level);
-    valt v;
+    rider_state v;
     for (int k = 0; k < n; k++) {
-        motor b;
-        motor_reset(b);
+        bike b;
+        reset_bike(b);
         const double t = k * SAMPLE_INTERVAL;
-        b.chassis.pos = vekt2(3.0 * t + phase, std::sin(t + phase));
-        b.wheel_front.pos = b.chassis.pos + vekt2(-0.85 + 0.01 * std::sin(7 * t), -0.6);
-        b.wheel_rear.pos = b.chassis.pos + vekt2(0.85, -0.6 + 0.01 * std::cos(5 * t));
-        b.hip = b.chassis.pos + vekt2(0.001 * k, 0.44);
+        b.chassis.pos = vec2(3.0 * t + phase, std::sin(t + phase));
+        b.wheel_front.pos = b.chassis.pos + vec2(-0.85 + 0.01 * std::sin(7 * t), -0.6);
+        b.wheel_rear.pos = b.chassis.pos + vec2(0.85, -0.6 + 0.01 * std::cos(5 * t));
+        b.hip = b.chassis.pos + vec2(0.001 * k, 0.44);
         b.chassis.angle = 0.3 * t + phase;
         b.wheel_front.angle = std::fmod(4.0 * t, 3.0);
         b.wheel_rear.angle = -std::fmod(2.0 * t, 3.0);
@@ -40,31 +40,31 @@ void fill(recorder& r, const char* level, int n, int m, double phase) {
         v.throttle = (k / 17) % 2;
         v.engine = 1.0 + std::fmod(0.01 * k, 1.0);
         v.bump = std::fmod(0.003 * k, 2.0);
-        Flag_tag.holder = (k / 23) % 2;
-        Flag_tag.touching = (k / 31) % 2;
+        current_flag_tag.holder = (k / 23) % 2;
+        current_flag_tag.touching = (k / 31) % 2;
         r.store(t + 1e-9, b, v);
     }
     for (int i = 0; i < m; i++) {
-        r.addevent(i * 0.01, i % 8, 0.1 * (i % 10), i % 3 == 0 ? i % 52 : -1);
+        r.add_event(i * 0.01, i % 8, 0.1 * (i % 10), i % 3 == 0 ? i % 52 : -1);
     }
 }
 
 void expect_same(const recorder& a, const recorder& b) {
-    ASSERT_EQ(a.betoltve(), b.betoltve());
-    ASSERT_EQ(a.hangbetoltve(), b.hangbetoltve());
+    ASSERT_EQ(a.sample_count(), b.sample_count());
+    ASSERT_EQ(a.event_count(), b.event_count());
     EXPECT_STREQ(a.level_name(), b.level_name());
     EXPECT_EQ(a.flag_tag_mode(), b.flag_tag_mode());
-    for (int i = 0; i < a.betoltve(); i++) {
+    for (int i = 0; i < a.sample_count(); i++) {
         ASSERT_EQ(a.sample_x(i), b.sample_x(i)) << i;
         ASSERT_EQ(a.sample_y(i), b.sample_y(i)) << i;
         ASSERT_EQ(a.sample_angle(i), b.sample_angle(i)) << i;
-        ASSERT_EQ(a.sample_w1rot(i), b.sample_w1rot(i)) << i;
-        ASSERT_EQ(a.sample_w2rot(i), b.sample_w2rot(i)) << i;
+        ASSERT_EQ(a.sample_front_rotation(i), b.sample_front_rotation(i)) << i;
+        ASSERT_EQ(a.sample_rear_rotation(i), b.sample_rear_rotation(i)) << i;
         ASSERT_EQ(a.sample_flags(i), b.sample_flags(i)) << i;
         ASSERT_EQ(a.sample_pitch(i), b.sample_pitch(i)) << i;
         ASSERT_EQ(a.sample_bump(i), b.sample_bump(i)) << i;
     }
-    for (int i = 0; i < a.hangbetoltve(); i++) {
+    for (int i = 0; i < a.event_count(); i++) {
         ASSERT_EQ(a.event(i).time, b.event(i).time) << i;
         ASSERT_EQ(a.event(i).type, b.event(i).type) << i;
         ASSERT_EQ(a.event(i).subject, b.event(i).subject) << i;
@@ -76,9 +76,9 @@ void expect_same(const recorder& a, const recorder& b) {
 void expect_same_playback(recorder& a, recorder& b) {
     a.rewind();
     b.rewind();
-    for (double t = 0.0; t < a.betoltve() * SAMPLE_INTERVAL; t += 0.0123) {
-        motor ma, mb;
-        valt va, vb;
+    for (double t = 0.0; t < a.sample_count() * SAMPLE_INTERVAL; t += 0.0123) {
+        bike ma, mb;
+        rider_state va, vb;
         ASSERT_EQ(a.recall(t, ma, va), b.recall(t, mb, vb));
         ASSERT_EQ(ma.chassis.pos, mb.chassis.pos);
         ASSERT_EQ(ma.wheel_front.pos, mb.wheel_front.pos);
@@ -114,8 +114,8 @@ class ReplayFile : public ::testing::Test {
 TEST_F(ReplayFile, OneBikeRoundTrip) {
     recorder original;
     fill(original, "mylevel.lev", 500, 37, 0.0);
-    fill(*Prec_a, "mylevel.lev", 500, 37, 0.0);
-    Multiplayer = 0;
+    fill(*recorder_a, "mylevel.lev", 500, 37, 0.0);
+    replay_multiplayer = 0;
     replay_save("run.rec", 123456, 1);
 
     const std::string bytes = read_file("rec/run.rec");
@@ -127,24 +127,24 @@ TEST_F(ReplayFile, OneBikeRoundTrip) {
     EXPECT_EQ(word_at(bytes, 16), 123456);
     EXPECT_STREQ(bytes.data() + 20, "mylevel.lev");
     EXPECT_EQ(word_at(bytes, 36 + 27 * 500), 37);
-    EXPECT_EQ(word_at(bytes, bytes.size() - 4), MAGICNUMBER);
+    EXPECT_EQ(word_at(bytes, bytes.size() - 4), REPLAY_BLOCK_END_MARKER);
 
-    Prec_a->begin("other.lev");
-    Multiplayer = 1;
+    recorder_a->begin("other.lev");
+    replay_multiplayer = 1;
     EXPECT_EQ(replay_level("RUN.REC", false), 123456);
-    EXPECT_EQ(Multiplayer, 0);
+    EXPECT_EQ(replay_multiplayer, 0);
     original.set_flag_tag_mode(1);
-    expect_same(original, *Prec_a);
-    expect_same_playback(original, *Prec_a);
+    expect_same(original, *recorder_a);
+    expect_same_playback(original, *recorder_a);
 }
 
 TEST_F(ReplayFile, TwoBikeRoundTrip) {
     recorder a, b;
     fill(a, "two.lev", 300, 5, 0.0);
     fill(b, "two.lev", 420, 9, 1.5);
-    fill(*Prec_a, "two.lev", 300, 5, 0.0);
-    fill(*Prec_b, "two.lev", 420, 9, 1.5);
-    Multiplayer = 1;
+    fill(*recorder_a, "two.lev", 300, 5, 0.0);
+    fill(*recorder_b, "two.lev", 420, 9, 1.5);
+    replay_multiplayer = 1;
     replay_save("both.rec", -7, 0);
 
     const std::string bytes = read_file("rec/both.rec");
@@ -155,22 +155,22 @@ TEST_F(ReplayFile, TwoBikeRoundTrip) {
     EXPECT_EQ(word_at(bytes, second + 8), 1);
     EXPECT_EQ(word_at(bytes, second + 16), -7);
 
-    Prec_a->begin("x.lev");
-    Prec_b->begin("x.lev");
-    Multiplayer = 0;
+    recorder_a->begin("x.lev");
+    recorder_b->begin("x.lev");
+    replay_multiplayer = 0;
     EXPECT_EQ(replay_level("both.rec", false), -7);
-    EXPECT_EQ(Multiplayer, 1);
-    expect_same(a, *Prec_a);
-    expect_same(b, *Prec_b);
-    expect_same_playback(b, *Prec_b);
+    EXPECT_EQ(replay_multiplayer, 1);
+    expect_same(a, *recorder_a);
+    expect_same(b, *recorder_b);
+    expect_same_playback(b, *recorder_b);
 }
 
 TEST_F(ReplayFile, SavingReplacesTheOldFileOnlyWhenComplete) {
-    fill(*Prec_a, "a.lev", 50, 2, 0.0);
-    Multiplayer = 0;
+    fill(*recorder_a, "a.lev", 50, 2, 0.0);
+    replay_multiplayer = 0;
     replay_save("keep.rec", 1, 0);
     const std::string first = read_file("rec/keep.rec");
-    fill(*Prec_a, "a.lev", 80, 0, 0.0);
+    fill(*recorder_a, "a.lev", 80, 0, 0.0);
     replay_save("keep.rec", 2, 0);
     EXPECT_EQ(read_file("rec/keep.rec").size(), block_size(80, 0));
     // Nothing but the replay is left in the directory.
@@ -184,16 +184,16 @@ TEST_F(ReplayFile, SavingReplacesTheOldFileOnlyWhenComplete) {
 }
 
 TEST_F(ReplayFile, OpenFailures) {
-    fill(*Prec_a, "a.lev", 10, 0, 0.0);
-    fill(*Prec_b, "a.lev", 10, 0, 0.0);
+    fill(*recorder_a, "a.lev", 10, 0, 0.0);
+    fill(*recorder_b, "a.lev", 10, 0, 0.0);
     EXPECT_FATAL(replay_level("none.rec", false), "Could not open for reading record file!:");
-    EXPECT_FATAL(Prec_a->load("none.rec", nullptr, false),
+    EXPECT_FATAL(recorder_a->load("none.rec", nullptr, false),
                  "Could not open for reading record file!:");
     EXPECT_FATAL(replay_level("..", false), "Could not open for reading record file!:");
     std::filesystem::remove("rec");
-    Multiplayer = 0;
+    replay_multiplayer = 0;
     EXPECT_FATAL(replay_save("run.rec", 1, 0), "Could not open for writing record file!: ");
-    Multiplayer = 1;
+    replay_multiplayer = 1;
     EXPECT_FATAL(replay_save("run.rec", 1, 0), "Could not open for writing record file!: !: ");
     std::filesystem::create_directory("rec");
     EXPECT_FATAL(replay_save("../up.rec", 1, 0), "Could not open for writing record file!: !: ");
@@ -215,7 +215,7 @@ const damage damages[] = {
      "Nem stimmel betoltve recorded file-ban!: "},
     {"negative samples", [](std::string& b) { set_word(b, 0, -3); },
      "Nem stimmel betoltve recorded file-ban!: "},
-    {"too many samples", [](std::string& b) { set_word(b, 0, Darabszam + 1); },
+    {"too many samples", [](std::string& b) { set_word(b, 0, MAX_SAMPLES + 1); },
      "recorder load-ban betoltve > Darabszam!"},
     {"version 130", [](std::string& b) { set_word(b, 4, 130); },
      "Recorded file version is too old!"},
@@ -234,9 +234,9 @@ const damage damages[] = {
      "Nem stimmel koordinata recorded file-ban!: "},
     {"negative events", [](std::string& b) { set_word(b, 36 + 27 * N, -1); },
      "hangbetoltve nem stimmel loadban!"},
-    {"too many events", [](std::string& b) { set_word(b, 36 + 27 * N, Hangdarabszam + 1); },
+    {"too many events", [](std::string& b) { set_word(b, 36 + 27 * N, MAX_RECORDED_EVENTS + 1); },
      "rec load-ban hangbetoltve > Hangdarabszam!"},
-    {"bad end word", [](std::string& b) { set_word(b, b.size() - 4, MAGICNUMBER + 1); },
+    {"bad end word", [](std::string& b) { set_word(b, b.size() - 4, REPLAY_BLOCK_END_MARKER + 1); },
      "magic != MAGICNUMBER"},
     {"cut in the header", [](std::string& b) { b.resize(10); },
      "Nem sikerult olvasni recorded file-bol!: "},
@@ -251,8 +251,8 @@ const damage damages[] = {
 };
 
 TEST_F(ReplayFile, DamagedFilesAreRejected) {
-    fill(*Prec_a, "a.lev", N, M, 0.0);
-    Multiplayer = 0;
+    fill(*recorder_a, "a.lev", N, M, 0.0);
+    replay_multiplayer = 0;
     replay_save("good.rec", 5, 0);
     const std::string good = read_file("rec/good.rec");
     for (const damage& d : damages) {
@@ -270,20 +270,20 @@ TEST_F(ReplayFile, DemoFromTheArchiveDirectory) {
     // files.inf reads archive members as loose files from ..\files\.
     const std::string member = "td" + std::to_string(::getpid() % 100000) + ".rec";
     std::filesystem::create_directory("../files");
-    fill(*Prec_a, "demo.lev", 60, 4, 0.0);
-    Multiplayer = 0;
+    fill(*recorder_a, "demo.lev", 60, 4, 0.0);
+    replay_multiplayer = 0;
     replay_save("demo.rec", 77, 0);
     std::filesystem::copy_file("rec/demo.rec", "../files/" + member,
                                std::filesystem::copy_options::overwrite_existing);
     write_file("files.inf", "");
-    reset_qopen();
-    initqopen();
-    Prec_a->begin("x.lev");
+    archive_reset();
+    archive_init();
+    recorder_a->begin("x.lev");
     EXPECT_EQ(replay_level(member.c_str(), true), 77);
-    EXPECT_STREQ(Prec_a->level_name(), "demo.lev");
+    EXPECT_STREQ(recorder_a->level_name(), "demo.lev");
     EXPECT_FATAL(replay_level("missing.rec", true), "Could not open for reading record file!: !: ");
     std::filesystem::remove("../files/" + member);
-    reset_qopen();
+    archive_reset();
 }
 
 }  // namespace

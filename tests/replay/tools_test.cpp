@@ -36,17 +36,17 @@ std::string run(const std::string& command, int* code) {
 
 // A room with food and the exit ahead of the start (towards -x).
 void write_level(const char* path) {
-    topol t;
+    level t;
     delete t.polygons[0];
-    const vekt2 box[4] = {{-30, -10}, {30, -10}, {30, 2}, {-30, 2}};
-    t.polygons[0] = new gyuru(box, 4, 0);
-    for (kerek*& k : t.kerektomb) {
+    const vec2 box[4] = {{-30, -10}, {30, -10}, {30, 2}, {-30, 2}};
+    t.polygons[0] = new polygon(box, 4, 0);
+    for (level_object*& k : t.objects) {
         delete k;
         k = nullptr;
     }
-    t.kerektomb[0] = new kerek(vekt2(0, 0.5), KEREK_START);
-    t.kerektomb[1] = new kerek(vekt2(-2.5, 1.5), KEREK_FOOD);
-    t.kerektomb[2] = new kerek(vekt2(-5, 1.5), KEREK_EXIT);
+    t.objects[0] = new level_object(vec2(0, 0.5), OBJECT_START);
+    t.objects[1] = new level_object(vec2(-2.5, 1.5), OBJECT_FOOD);
+    t.objects[2] = new level_object(vec2(-5, 1.5), OBJECT_EXIT);
     t.save_path(path);
 }
 

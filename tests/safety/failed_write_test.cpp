@@ -39,7 +39,7 @@ using torv_test::write_file;
 
 // What the writers of the table work on.
 std::unique_ptr<state> the_state;
-std::unique_ptr<topol> the_level;
+std::unique_ptr<level> the_level;
 int replay_samples = 200;
 
 // --- the writers -------------------------------------------------------
@@ -49,7 +49,7 @@ void make_state() {
     const char* names[] = {"alice", "bob"};
     for (int i = 0; i < 2; ++i) {
         std::strcpy(the_state->players[i].name, names[i]);
-        the_state->players[i].sikerespalyakszama = 3 + i;
+        the_state->players[i].levels_completed = 3 + i;
     }
     the_state->player_count = 2;
     std::strcpy(the_state->player_a, "alice");
@@ -58,7 +58,7 @@ void make_state() {
 }
 
 void change_state() {
-    the_state->players[0].sikerespalyakszama = 40;
+    the_state->players[0].levels_completed = 40;
     std::strcpy(the_state->editor_file, "changed.lev");
     level_test::fill_toplist(the_state->times[7].multi, 10, 900, "m");
 }
@@ -70,7 +70,7 @@ bool save_state() {
 
 void state_reads_back() {
     state read;
-    EXPECT_EQ(read.players[0].sikerespalyakszama, 40);
+    EXPECT_EQ(read.players[0].levels_completed, 40);
     EXPECT_STREQ(read.editor_file, "changed.lev");
 }
 
@@ -82,7 +82,7 @@ void make_stats() {
         titles += "Level " + std::to_string(n) + "\n";
     }
     write_file("../files/desclist.txt", titles);
-    initqopen();
+    archive_init();
     make_state();
 }
 
@@ -106,7 +106,7 @@ void make_level() {
 
 void change_level() {
     the_level->polygons[1] =
-        level_test::polygon({{-3, -3}, {-1, -3}, {-1, -1}, {-2, -0.5}, {-3, -1}});
+        level_test::make_polygon({{-3, -3}, {-1, -3}, {-1, -1}, {-2, -0.5}, {-3, -1}});
     std::strcpy(the_level->level_name, "Changed");
 }
 
@@ -121,67 +121,67 @@ bool try_save_level() {
 }
 
 void level_reads_back() {
-    topol read("l.lev");
+    level read("l.lev");
     EXPECT_STREQ(read.level_name, "Changed");
 }
 
 void make_besttimes() {
     make_level();
     the_level->save("l.lev");
-    level_test::fill_toplist(the_level->besttimes.single, 3, 700, "old");
+    level_test::fill_toplist(the_level->best_times_tables.single, 3, 700, "old");
 }
 
 void change_besttimes() {
-    level_test::fill_toplist(the_level->besttimes.single, 10, 650, "new");
-    level_test::fill_toplist(the_level->besttimes.multi, 5, 800, "two");
+    level_test::fill_toplist(the_level->best_times_tables.single, 10, 650, "new");
+    level_test::fill_toplist(the_level->best_times_tables.multi, 5, 800, "two");
 }
 
 bool save_besttimes() {
-    the_level->savebesttimes("l.lev");
+    the_level->save_best_times("l.lev");
     return true;
 }
 
 void besttimes_read_back() {
-    topol read("l.lev");
-    EXPECT_EQ(read.besttimes.single.count, 10);
-    EXPECT_EQ(read.besttimes.multi.count, 5);
+    level read("l.lev");
+    EXPECT_EQ(read.best_times_tables.single.count, 10);
+    EXPECT_EQ(read.best_times_tables.multi.count, 5);
 }
 
 // n samples of a bike moving along a wave, and a few events.
 void record(recorder& r, int n, double phase) {
     r.begin("l.lev");
-    valt v;
+    rider_state v;
     for (int k = 0; k < n; k++) {
-        motor b;
-        motor_reset(b);
+        bike b;
+        reset_bike(b);
         const double t = k * SAMPLE_INTERVAL;
-        b.chassis.pos = vekt2(3.0 * t + phase, std::sin(t + phase));
-        b.wheel_front.pos = b.chassis.pos + vekt2(-0.85, -0.6);
-        b.wheel_rear.pos = b.chassis.pos + vekt2(0.85, -0.6);
-        b.hip = b.chassis.pos + vekt2(0.0, 0.44);
+        b.chassis.pos = vec2(3.0 * t + phase, std::sin(t + phase));
+        b.wheel_front.pos = b.chassis.pos + vec2(-0.85, -0.6);
+        b.wheel_rear.pos = b.chassis.pos + vec2(0.85, -0.6);
+        b.hip = b.chassis.pos + vec2(0.0, 0.44);
         r.store(t + 1e-9, b, v);
     }
     for (int i = 0; i < 5; i++) {
-        r.addevent(i * 0.01, i % 8, 0.1 * i, -1);
+        r.add_event(i * 0.01, i % 8, 0.1 * i, -1);
     }
 }
 
 void make_replay_one() {
     fs::create_directories("rec");
     create_recorders();
-    Multiplayer = 0;
-    record(*Prec_a, replay_samples, 0.0);
+    replay_multiplayer = 0;
+    record(*recorder_a, replay_samples, 0.0);
 }
 
 void make_replay_two() {
     make_replay_one();
-    Multiplayer = 1;
-    record(*Prec_b, replay_samples, 1.0);
+    replay_multiplayer = 1;
+    record(*recorder_b, replay_samples, 1.0);
 }
 
 void change_replay() {
-    record(*Prec_a, replay_samples * 2, 0.5);
-    record(*Prec_b, replay_samples * 2, 1.5);
+    record(*recorder_a, replay_samples * 2, 0.5);
+    record(*recorder_b, replay_samples * 2, 1.5);
 }
 
 bool save_replay() {
@@ -190,10 +190,10 @@ bool save_replay() {
 }
 
 void replay_reads_back() {
-    const bool two = Multiplayer != 0;
+    const bool two = replay_multiplayer != 0;
     EXPECT_EQ(replay_level("r.rec", false), 1234);
-    EXPECT_EQ(Multiplayer != 0, two);
-    EXPECT_EQ(Prec_a->betoltve(), replay_samples * 2);
+    EXPECT_EQ(replay_multiplayer != 0, two);
+    EXPECT_EQ(recorder_a->sample_count(), replay_samples * 2);
 }
 
 void make_archive() {
@@ -212,9 +212,9 @@ bool pack() {
 }
 
 void archive_reads_back() {
-    initqopen_from("torv.res");
+    archive_init_from("torv.res");
     EXPECT_EQ(archive_member_count(), 3);
-    reset_qopen();
+    archive_reset();
 }
 
 // The graphics set builder, on the pictures and pictures.lst of the game
@@ -249,7 +249,7 @@ void save_internal_level(int n) {
 
 void make_titles() {
     write_file("files.inf", "");
-    initqopen();
+    archive_init();
     save_internal_level(1);
     save_internal_level(2);
 }
@@ -261,8 +261,8 @@ void change_titles() {
 // Ends the program with its message also when the list was written.
 bool regenerate_titles() {
     try {
-        regenerate_desclist();
-    } catch (const torv_test::fatal_error& e) {
+        regenerate_title_list();
+    } catch (const torv_test::fatal_exit& e) {
         if (std::string(e.message()) != "Kiirta desclist.txt-t!") {
             throw;
         }
@@ -379,7 +379,7 @@ const writer WRITERS[] = {
 std::string attempt(const writer& w) {
     try {
         return w.write() ? "" : REPORTED;
-    } catch (const torv_test::fatal_error& e) {
+    } catch (const torv_test::fatal_exit& e) {
         return e.message();
     }
 }
@@ -496,24 +496,24 @@ INSTANTIATE_TEST_SUITE_P(Writers, FailedWrite, ::testing::ValuesIn(WRITERS),
 TEST(BestTimesTrailer, AWriteStoppingAtAnyByteKeepsTheOldTimes) {
     safety::enter_game_dir();
     make_besttimes();
-    the_level->savebesttimes("l.lev");
+    the_level->save_best_times("l.lev");
     const std::string old_bytes = read_file("lev/l.lev");
-    const int level_end = the_level->besttimes_offset;
+    const int level_end = the_level->best_times_offset;
     change_besttimes();
     for (rlim_t limit = level_end - 8; limit < old_bytes.size(); ++limit) {
         {
             safety::file_size_limit full(limit);
-            EXPECT_FATAL(the_level->savebesttimes("l.lev"), "Could not write file:");
+            EXPECT_FATAL(the_level->save_best_times("l.lev"), "Could not write file:");
         }
         if (limit % 61 == 0) {
             EXPECT_TRUE(safety::killed_while_writing(
-                limit, [](void*) { the_level->savebesttimes("l.lev"); }, nullptr));
+                limit, [](void*) { the_level->save_best_times("l.lev"); }, nullptr));
         }
         ASSERT_EQ(read_file("lev/l.lev"), old_bytes) << "stopped at " << limit;
     }
-    topol read("l.lev");
-    EXPECT_EQ(read.besttimes.single.count, 3);
-    EXPECT_STREQ(read.besttimes.single.name1[0], "old0");
+    level read("l.lev");
+    EXPECT_EQ(read.best_times_tables.single.count, 3);
+    EXPECT_STREQ(read.best_times_tables.single.name1[0], "old0");
 }
 
 // A trailer cut anywhere (as another program writing in place might leave
@@ -521,14 +521,14 @@ TEST(BestTimesTrailer, AWriteStoppingAtAnyByteKeepsTheOldTimes) {
 TEST(BestTimesTrailer, ACutTrailerLoadsAsTheLevelWithoutTimes) {
     safety::enter_game_dir();
     make_besttimes();
-    the_level->savebesttimes("l.lev");
+    the_level->save_best_times("l.lev");
     const std::string whole = read_file("lev/l.lev");
-    const std::size_t level_end = the_level->besttimes_offset;
+    const std::size_t level_end = the_level->best_times_offset;
     for (std::size_t cut = level_end + 1; cut < whole.size(); ++cut) {
         write_file("lev/cut.lev", whole.substr(0, cut));
-        topol read("cut.lev");
-        EXPECT_EQ(read.besttimes.single.count, 0) << cut;
-        EXPECT_EQ(read.besttimes.multi.count, 0) << cut;
+        level read("cut.lev");
+        EXPECT_EQ(read.best_times_tables.single.count, 0) << cut;
+        EXPECT_EQ(read.best_times_tables.multi.count, 0) << cut;
         EXPECT_EQ(read.level_id, the_level->level_id);
     }
 }
@@ -540,10 +540,10 @@ TEST(BestTimesTrailer, ACutTrailerLoadsAsTheLevelWithoutTimes) {
 TEST(Screenshot, AWriteCutShortLeavesOnlyTheOldShots) {
     safety::enter_game_dir();
     write_file("snap00.pcx", "an old shot");
-    pic8 picture(640, 480);
+    picture picture(640, 480);
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
-            picture.ppixel(x, y, static_cast<unsigned char>((x * 7 + y * 3) % 251));
+            picture.put_pixel(x, y, static_cast<unsigned char>((x * 7 + y * 3) % 251));
         }
     }
     unsigned char palette[768] = {};
@@ -557,7 +557,7 @@ TEST(Screenshot, AWriteCutShortLeavesOnlyTheOldShots) {
         EXPECT_EQ(safety::differences(before, safety::snapshot(".")), "");
     }
     EXPECT_TRUE(safety::killed_while_writing(
-        5000, [](void* p) { save_snapshot(static_cast<pic8*>(p), nullptr); }, &picture));
+        5000, [](void* p) { save_snapshot(static_cast<::picture*>(p), nullptr); }, &picture));
     for (const auto& [name, bytes] : safety::snapshot(".")) {
         if (!before.count(name)) {
             EXPECT_EQ(fs::path(name).filename().string().rfind(".torv-save-", 0), 0u) << name;
@@ -578,11 +578,11 @@ TEST(ReadmeExtraction, AFailedExtractionKeepsTheOldReadme) {
     pack_archive("pack", "torv.res");
     fs::remove_all("pack");
     write_file("readme.txt", "the old readme");
-    initqopen();
+    archive_init();
     const safety::tree before = safety::snapshot(".");
     {
         safety::file_size_limit full(9000);
-        EXPECT_FATAL(extractreadme(), "Maybe writeprotected files 2!");
+        EXPECT_FATAL(extract_readme(), "Maybe writeprotected files 2!");
     }
     EXPECT_EQ(safety::differences(before, safety::snapshot(".")), "");
 }

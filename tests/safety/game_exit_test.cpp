@@ -65,25 +65,25 @@ TEST(GameOnAFullDisk, TheQuitKeepsTheOldStateAndStats) {
 // An external level on which the bike falls onto the exit at once, made
 // big (about 70 KB, more than state.dat) by round islands far away.
 void write_big_level(const char* path) {
-    topol level;
-    for (kerek*& object : level.kerektomb) {
+    level level;
+    for (level_object*& object : level.objects) {
         delete object;
         object = nullptr;
     }
-    level.kerektomb[0] = new kerek(vekt2(0.0, 0.5), KEREK_START);
-    level.kerektomb[1] = new kerek(vekt2(0.0, 1.5), KEREK_EXIT);
+    level.objects[0] = new level_object(vec2(0.0, 0.5), OBJECT_START);
+    level.objects[1] = new level_object(vec2(0.0, 1.5), OBJECT_EXIT);
     constexpr int islands = 5;
     constexpr int vertices = 900;
     for (int i = 0; i < islands; ++i) {
-        std::vector<vekt2> circle;
+        std::vector<vec2> circle;
         for (int k = 0; k < vertices; ++k) {
             const double a = 2.0 * 3.141592 * k / vertices;
             circle.emplace_back(60.0 + 15.0 * i + 5.0 * std::cos(a), 5.0 * std::sin(a));
         }
-        level.polygons[1 + i] = new gyuru(circle.data(), vertices, 0);
+        level.polygons[1 + i] = new polygon(circle.data(), vertices, 0);
     }
     std::strcpy(level.level_name, "Big");
-    std::strcpy(level.lgr_name, "default");
+    std::strcpy(level.graphics_set_name, "default");
     level.save_path(path);
 }
 

@@ -46,15 +46,15 @@ const std::string DEFAULT_SET = BUILD + "/game/lgr/default.lgr";
 
 void record(recorder& r, const char* level, int n) {
     r.begin(level);
-    valt v;
+    rider_state v;
     for (int k = 0; k < n; k++) {
-        motor b;
-        motor_reset(b);
+        bike b;
+        reset_bike(b);
         const double t = k * SAMPLE_INTERVAL;
-        b.chassis.pos = vekt2(t, std::sin(t));
-        b.wheel_front.pos = b.chassis.pos + vekt2(-0.85, -0.6);
-        b.wheel_rear.pos = b.chassis.pos + vekt2(0.85, -0.6);
-        b.hip = b.chassis.pos + vekt2(0.0, 0.44);
+        b.chassis.pos = vec2(t, std::sin(t));
+        b.wheel_front.pos = b.chassis.pos + vec2(-0.85, -0.6);
+        b.wheel_rear.pos = b.chassis.pos + vec2(0.85, -0.6);
+        b.hip = b.chassis.pos + vec2(0.0, 0.44);
         r.store(t + 1e-9, b, v);
     }
 }
@@ -72,8 +72,8 @@ class PathEscape : public ::testing::Test {
         // Good files of every kind where the names lead.
         level_test::small_level()->save_path("good.lev");
         create_recorders();
-        Multiplayer = 0;
-        record(*Prec_a, "good.lev", 100);
+        replay_multiplayer = 0;
+        record(*recorder_a, "good.lev", 100);
         replay_save_path("good.rec", 1, 0);
         for (const std::string& dir : outside_dirs()) {
             fs::copy_file("good.lev", dir + "/x.lev");
@@ -140,7 +140,7 @@ std::string outcome(F f) {
     try {
         f();
         return "returned";
-    } catch (const torv_test::fatal_error& e) {
+    } catch (const torv_test::fatal_exit& e) {
         return e.message();
     }
 }
@@ -154,7 +154,7 @@ std::vector<std::string> crafted_level_names(const std::string& absolute) {
 
 TEST_F(PathEscape, AReplaysLevelName) {
     const safety::tmp_sentinel absolute(8, {".lev"}, read_file("good.lev"));
-    record(*Prec_a, "good.lev", 100);
+    record(*recorder_a, "good.lev", 100);
     replay_save("base.rec", 1, 0);
     const std::string base = read_file("rec/base.rec");
     watch({&absolute});
@@ -169,7 +169,7 @@ TEST_F(PathEscape, AReplaysLevelName) {
         EXPECT_EQ(said, "Nem stimmel palyanev recorded file-ban!: ");
         // The replay menu asks for the level by that name; it must not exist.
         if (said == "returned") {
-            EXPECT_FALSE(level_exists(Prec_a->level_name()));
+            EXPECT_FALSE(level_exists(recorder_a->level_name()));
         }
     }
     expect_nothing_outside_touched();
@@ -186,22 +186,24 @@ TEST_F(PathEscape, ALevelsGraphicsSetName) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         auto level = level_test::small_level();
-        level_test::set_name(level->lgr_name, sizeof level->lgr_name, name.c_str());
+        level_test::set_name(level->graphics_set_name, sizeof level->graphics_set_name,
+                             name.c_str());
         level->save("crafted.lev");
         level_force_reload = 1;
         // A name that fits is a missing set: the level falls back to the
         // default one. A longer one is refused before it reaches a path.
-        const std::string played = outcome([] { floadlevel_p("crafted.lev"); });
+        const std::string played = outcome([] { load_level_for_play("crafted.lev"); });
         if (name.size() <= 8) {
             EXPECT_EQ(played, "returned");
-            EXPECT_TRUE(same_name(current_lgr_name(), "default")) << current_lgr_name();
+            EXPECT_TRUE(same_name(current_graphics_set_name(), "default"))
+                << current_graphics_set_name();
         } else {
             EXPECT_EQ(played, "loadlgrfile-ban strlen( nev ) > 8!");
         }
-        const std::string edited = outcome([] { floadlevel_e("crafted.lev", 1); });
+        const std::string edited = outcome([] { load_level_for_editing("crafted.lev", 1); });
         EXPECT_EQ(edited, played);
         // The set by that name, asked for directly.
-        EXPECT_EQ(outcome([&] { lgrfile set(name.c_str()); }), "Cannot find file:");
+        EXPECT_EQ(outcome([&] { graphics_set set(name.c_str()); }), "Cannot find file:");
         free_current_level();
     }
     set_loader_screen_hook(nullptr);
@@ -222,8 +224,8 @@ TEST_F(PathEscape, LgrlistEntries) {
         list += std::to_string(i + 1) + " " + entries[i] + "\n";
     }
     write_file("lgr/lgrlist.txt", list);
-    reset_lgrlist();
-    initqopen();
+    reset_graphics_set_list();
+    archive_init();
     physics_setup();
     set_loader_screen_hook(ignore_screens);
     watch({&absolute});
@@ -231,10 +233,10 @@ TEST_F(PathEscape, LgrlistEntries) {
         SCOPED_TRACE(entries[i]);
         const int n = static_cast<int>(i) + 1;
         const bool good = entries[i] == "desert.lgr";
-        EXPECT_STREQ(internal_lgr_name(n), good ? "desert" : "default");
+        EXPECT_STREQ(internal_graphics_set_name(n), good ? "desert" : "default");
         level_force_reload = 1;
-        ASSERT_EQ(floadlevel_p(internal_level_file_name(n).c_str()), 1);
-        EXPECT_TRUE(same_name(current_lgr_name(), good ? "desert" : "default"));
+        ASSERT_EQ(load_level_for_play(internal_level_file_name(n).c_str()), 1);
+        EXPECT_TRUE(same_name(current_graphics_set_name(), good ? "desert" : "default"));
     }
     set_loader_screen_hook(nullptr);
     expect_nothing_outside_touched();
@@ -244,17 +246,17 @@ TEST_F(PathEscape, ArchiveMemberNamesInDevelopmentMode) {
     const safety::tmp_sentinel absolute(12, {""}, "absolute");
     write_file("files.inf", "");
     write_file("../files/ok.txt", "ok");
-    initqopen();
+    archive_init();
     watch({&absolute});
-    std::FILE* ok = qopen("ok.txt", "rb");
+    std::FILE* ok = archive_open("ok.txt", "rb");
     ASSERT_NE(ok, nullptr) << "development mode reads loose files";
-    qclose(ok);
+    archive_close(ok);
     for (const std::string& name :
          {std::string("../../x"), std::string("..\\..\\x"), std::string("../x"),
           std::string("x/../../y"), std::string("/x"), absolute.paths()[0], std::string("sub/x"),
           std::string("averylongname"), std::string(".."), std::string(".x")}) {
         SCOPED_TRACE(name);
-        EXPECT_FATAL(qopen(name.c_str(), "rb"), "Hibas nev qopen-ben!: ");
+        EXPECT_FATAL(archive_open(name.c_str(), "rb"), "Hibas nev qopen-ben!: ");
     }
     expect_nothing_outside_touched();
 }
@@ -267,7 +269,7 @@ std::string archive_with_member(const std::string& name, const std::string& byte
     const int offset = ARCHIVE_HEADER_SIZE;
     std::memcpy(&directory[16], &size, 4);
     std::memcpy(&directory[20], &offset, 4);
-    titkosit(directory.data());
+    scramble_archive_directory(directory.data());
     const int count = 1;
     const int magic = ARCHIVE_MAGIC;
     std::string out(reinterpret_cast<const char*>(&count), 4);
@@ -344,10 +346,10 @@ TEST_F(PathEscape, PicturesLstNamesWhenSplittingAPicture) {
 void crafted_names(state& s) {
     std::snprintf(s.editor_file, sizeof s.editor_file, "../../x.lev");
     std::snprintf(s.external_file, sizeof s.external_file, "../../x.lev");
-    toplist& t = s.times[0].single;
+    top_ten& t = s.times[0].single;
     t.count = 1;
     t.time[0] = 500;
-    std::snprintf(t.name1[0], TOPLIST_NAME_SIZE, "../../x");
+    std::snprintf(t.name1[0], TOP_TEN_NAME_SIZE, "../../x");
 }
 
 TEST_F(PathEscape, StateAndMergeFileNamesInASession) {

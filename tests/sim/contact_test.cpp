@@ -15,7 +15,7 @@ using sim_test::slab;
 
 constexpr double dt = 0.0055;
 
-body wheel_at(vekt2 pos) {
+body wheel_at(vec2 pos) {
     body b;
     b.radius = 0.4;
     b.mass = 10;
@@ -24,12 +24,12 @@ body wheel_at(vekt2 pos) {
     return b;
 }
 
-const vekt2 weight(0, -100);  // gravity x mass x 10 of a wheel
+const vec2 weight(0, -100);  // gravity x mass x 10 of a wheel
 
 TEST(Contact, DroppedWheelComesToRestOnTheLineAndThenRolls) {
     grid_level level({slab(-20, 20, 0)});
     event_log log;
-    body b = wheel_at(vekt2(0, 2));
+    body b = wheel_at(vec2(0, 2));
     double landing_speed = 0;
     int landed_at = -1;
     for (int i = 0; i < 400; i++) {
@@ -50,12 +50,12 @@ TEST(Contact, DroppedWheelComesToRestOnTheLineAndThenRolls) {
     EXPECT_EQ(event_log::events()[0].type, 1);
     EXPECT_EQ(event_log::events()[0].object, -1);
     EXPECT_NEAR(event_log::events()[0].value, landing_speed / 0.8 * 0.1, 1e-12);
-    EXPECT_EQ(b.vel, vekt2(0, 0));
+    EXPECT_EQ(b.vel, vec2(0, 0));
     EXPECT_EQ(b.pos.x, 0.0);
 
     // Pushed along the line it rolls: omega follows the speed, height stays.
     double height = b.pos.y;
-    b.vel = vekt2(2, 0);
+    b.vel = vec2(2, 0);
     for (int i = 0; i < 100; i++) {
         integrate(b, weight, 0, dt, true);
     }
@@ -78,11 +78,11 @@ TEST(Contact, LandingSpeedsAndImpactEvents) {
     grid_level level({slab(-20, 20, 0)});
     for (const auto& c : cases) {
         event_log log;
-        body b = wheel_at(vekt2(0, 0.398));
-        b.vel = vekt2(0, -c.speed);
+        body b = wheel_at(vec2(0, 0.398));
+        b.vel = vec2(0, -c.speed);
         integrate(b, weight, 0, dt, true);
-        EXPECT_EQ(b.vel, vekt2(0, 0)) << c.speed;  // the speed into the ground is gone
-        EXPECT_EQ(b.pos, vekt2(0, 0.398)) << c.speed;
+        EXPECT_EQ(b.vel, vec2(0, 0)) << c.speed;  // the speed into the ground is gone
+        EXPECT_EQ(b.pos, vec2(0, 0.398)) << c.speed;
         ASSERT_EQ(event_log::events().size(), c.event ? 1u : 0u) << c.speed;
         if (c.event) {
             EXPECT_NEAR(event_log::events()[0].value, c.value, 1e-15) << c.speed;
@@ -92,7 +92,7 @@ TEST(Contact, LandingSpeedsAndImpactEvents) {
 
 TEST(Contact, DeepWheelIsPushedBackToTheMargin) {
     grid_level level({slab(-20, 20, 0)});
-    body b = wheel_at(vekt2(1, 0.2));
+    body b = wheel_at(vec2(1, 0.2));
     integrate(b, weight, 0, dt, true);
     EXPECT_NEAR(b.pos.y, 0.395, 1e-15);
     EXPECT_EQ(b.pos.x, 1.0);
@@ -100,21 +100,21 @@ TEST(Contact, DeepWheelIsPushedBackToTheMargin) {
 
 TEST(Contact, WheelLeavingWithGravityAwayFliesFreely) {
     grid_level level({slab(-20, 20, 0)});
-    const vekt2 upwards(0, 100);
+    const vec2 upwards(0, 100);
     struct {
         double vy;
         bool flies;
     } cases[] = {{0.5, true}, {-0.005, true}, {-0.02, false}};
     for (const auto& c : cases) {
-        body b = wheel_at(vekt2(0, 0.397));
-        b.vel = vekt2(0, c.vy);
+        body b = wheel_at(vec2(0, 0.397));
+        b.vel = vec2(0, c.vy);
         integrate(b, upwards, 0, dt, true);
         if (c.flies) {
             double vy = c.vy + 100 * (1.0 / 10) * dt;
             EXPECT_EQ(b.vel.y, vy) << c.vy;
             EXPECT_EQ(b.pos.y, 0.397 + vy * dt) << c.vy;
         } else {
-            EXPECT_EQ(b.vel, vekt2(0, 0)) << c.vy;
+            EXPECT_EQ(b.vel, vec2(0, 0)) << c.vy;
             EXPECT_EQ(b.pos.y, 0.397) << c.vy;
         }
     }
@@ -122,20 +122,20 @@ TEST(Contact, WheelLeavingWithGravityAwayFliesFreely) {
 
 TEST(Contact, SpinningWheelPutDownTakesTheRollingOmega) {
     grid_level level({slab(-20, 20, 0)});
-    body b = wheel_at(vekt2(0, 0.397));
-    b.vel = vekt2(1, 0);
+    body b = wheel_at(vec2(0, 0.397));
+    b.vel = vec2(1, 0);
     b.omega = 50;
     integrate(b, weight, 0, dt, true);
     EXPECT_EQ(b.omega, -2.5);
-    EXPECT_EQ(b.vel, vekt2(1, 0));
+    EXPECT_EQ(b.vel, vec2(1, 0));
 }
 
 // The notch y = 0.4 |x|: a wheel 0.397 from both walls touches them at two
 // points about 0.3 apart.
-std::vector<vekt2> notch() {
-    return {vekt2(-5, 2), vekt2(0, 0), vekt2(5, 2), vekt2(5, -2), vekt2(-5, -2)};
+std::vector<vec2> notch() {
+    return {vec2(-5, 2), vec2(0, 0), vec2(5, 2), vec2(5, -2), vec2(-5, -2)};
 }
-const vekt2 in_notch(0, 0.397 * std::sqrt(1.16));
+const vec2 in_notch(0, 0.397 * std::sqrt(1.16));
 
 TEST(Contact, WheelInANotchWedges) {
     grid_level level({notch()});
@@ -144,16 +144,16 @@ TEST(Contact, WheelInANotchWedges) {
     EXPECT_NEAR(length(k.c1 - k.c2), 0.3, 0.01);
 
     body still = wheel_at(in_notch);
-    integrate(still, vekt2(0, 0), 0, dt, true);
-    EXPECT_EQ(still.vel, vekt2(0, 0));
+    integrate(still, vec2(0, 0), 0, dt, true);
+    EXPECT_EQ(still.vel, vec2(0, 0));
     EXPECT_EQ(still.pos, in_notch);
 
     body falling = wheel_at(in_notch);
-    falling.vel = vekt2(0.3, -0.5);
+    falling.vel = vec2(0.3, -0.5);
     falling.omega = 4;
     for (int i = 0; i < 50; i++) {
         integrate(falling, weight, 0, dt, true);
-        EXPECT_EQ(falling.vel, vekt2(0, 0));
+        EXPECT_EQ(falling.vel, vec2(0, 0));
         EXPECT_EQ(falling.omega, 0.0);
         EXPECT_EQ(falling.pos, in_notch);
     }
@@ -162,34 +162,33 @@ TEST(Contact, WheelInANotchWedges) {
 TEST(Contact, WheelPushedAlongTheNotchLeavesTheFarWall) {
     grid_level level({notch()});
     body b = wheel_at(in_notch);
-    integrate(b, vekt2(300, -100), 0, dt, true);
+    integrate(b, vec2(300, -100), 0, dt, true);
     // It rolls up the right wall: tangent to it and away from the left one.
     EXPECT_GT(b.vel.x, 0.0);
     EXPECT_NEAR(b.vel.y / b.vel.x, 0.4, 1e-12);
 }
 
 TEST(Contact, ClosePointsOnAJointMergeIntoTheirMidpoint) {
-    grid_level level(
-        {{vekt2(-10, 0), vekt2(0, 0), vekt2(10, 0.01), vekt2(10, -5), vekt2(-10, -5)}});
-    contact_result k = contact_points(vekt2(0, 0.397), 0.4);
+    grid_level level({{vec2(-10, 0), vec2(0, 0), vec2(10, 0.01), vec2(10, -5), vec2(-10, -5)}});
+    contact_result k = contact_points(vec2(0, 0.397), 0.4);
     ASSERT_EQ(k.n, 1);
     EXPECT_EQ(k.s2, nullptr);
     ASSERT_NE(k.s1, nullptr);
-    EXPECT_EQ(k.s1->start, vekt2(-10, 0));
+    EXPECT_EQ(k.s1->start, vec2(-10, 0));
     EXPECT_GT(k.c1.x, 0.0);
     EXPECT_LT(k.c1.x, 0.001);
     EXPECT_NEAR(k.c1.y, 0.0, 1e-6);
 
-    EXPECT_EQ(contact_points(vekt2(0, 0.5), 0.4).n, 0);
+    EXPECT_EQ(contact_points(vec2(0, 0.5), 0.4).n, 0);
 }
 
 // Rolling down a straight incline under gravity alone, the speed along the
 // slope grows each step by dot(F, t) r^2 / (m d^2 + I) dt.
 TEST(Contact, WheelRollsDownAnInclineAtTheRollingRate) {
-    const vekt2 top(-10, 4);
-    const vekt2 slope = unit(vekt2(20, -8));
-    grid_level level({{top, vekt2(10, -4), vekt2(10, -6), vekt2(-10, -6)}});
-    const vekt2 normal = perp(slope);  // out of the ground
+    const vec2 top(-10, 4);
+    const vec2 slope = unit(vec2(20, -8));
+    grid_level level({{top, vec2(10, -4), vec2(10, -6), vec2(-10, -6)}});
+    const vec2 normal = perp(slope);  // out of the ground
     body b = wheel_at(top + slope * 5.0 + normal * 0.397);
     double speed = 0;
     for (int i = 0; i < 200; i++) {
@@ -210,13 +209,13 @@ TEST(Contact, WheelRollsDownAnInclineAtTheRollingRate) {
 
 TEST(Contact, IntegrationWithoutContactIsFreeFlight) {
     grid_level level({slab(-20, 20, 0)});
-    body b = wheel_at(vekt2(0, 0.1));  // inside the ground, but not asked
-    b.vel = vekt2(1, 2);
-    integrate(b, vekt2(10, -100), 0.64, dt, false);
+    body b = wheel_at(vec2(0, 0.1));  // inside the ground, but not asked
+    b.vel = vec2(1, 2);
+    integrate(b, vec2(10, -100), 0.64, dt, false);
     EXPECT_EQ(b.omega, 0.64 / 0.32 * dt);
     EXPECT_EQ(b.angle, b.omega * dt);
-    EXPECT_EQ(b.vel, vekt2(1 + 10 * (1.0 / 10) * dt, 2 + -100 * (1.0 / 10) * dt));
-    EXPECT_EQ(b.pos, vekt2(0 + b.vel.x * dt, 0.1 + b.vel.y * dt));
+    EXPECT_EQ(b.vel, vec2(1 + 10 * (1.0 / 10) * dt, 2 + -100 * (1.0 / 10) * dt));
+    EXPECT_EQ(b.pos, vec2(0 + b.vel.x * dt, 0.1 + b.vel.y * dt));
 }
 
 }  // namespace

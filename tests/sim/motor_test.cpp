@@ -19,21 +19,21 @@ constexpr double dt = 0.0055;
 
 // A closed room far larger than the bike: about 2.5 time units of free fall
 // from the start in any direction.
-std::vector<vekt2> wall(double x) {
-    return {vekt2(x, 21), vekt2(x, -30), vekt2(x + (x < 0 ? -1 : 1), -30),
-            vekt2(x + (x < 0 ? -1 : 1), 21)};
+std::vector<vec2> wall(double x) {
+    return {vec2(x, 21), vec2(x, -30), vec2(x + (x < 0 ? -1 : 1), -30),
+            vec2(x + (x < 0 ? -1 : 1), 21)};
 }
 
 struct BikeInFlight : ::testing::Test {
     grid_level level{{slab(-30, 30, -30), slab(-30, 30, 21), wall(-30), wall(30)}};
-    motor& m = motor_a;
+    bike& m = bike_a;
     double t = 0;
     void SetUp() override {
         physics_setup();
         new_run_reset(m);
     }
     void step(bool throttle = false, bool brake = false, bool cw = false, bool ccw = false) {
-        motor_step(m, t, dt, throttle, brake, cw, ccw);
+        step_bike(m, t, dt, throttle, brake, cw, ccw);
         t += dt;
     }
 };
@@ -49,7 +49,7 @@ struct BikeOnGround : BikeInFlight {
     }
 };
 
-double mass_weighted_velocity(const motor& m, double vekt2::*axis) {
+double mass_weighted_velocity(const bike& m, double vec2::*axis) {
     const body* bodies[] = {&m.chassis, &m.wheel_front, &m.wheel_rear};
     double momentum = 0;
     double mass = 0;
@@ -60,14 +60,14 @@ double mass_weighted_velocity(const motor& m, double vekt2::*axis) {
     return momentum / mass;
 }
 
-bool touches_ground(const motor& m) {
+bool touches_ground(const bike& m) {
     return contact_points(m.wheel_front.pos, 0.4).n > 0 ||
            contact_points(m.wheel_rear.pos, 0.4).n > 0;
 }
 
-TEST(Motor, StartConfigurationAndViewScale) {
+TEST(Bike, StartConfigurationAndViewScale) {
     physics_setup();
-    const motor& m = motor_b;
+    const bike& m = bike_b;
     EXPECT_STREQ(m.chassis.name, "Test elso");
     EXPECT_STREQ(m.wheel_front.name, "Kerek elso");
     EXPECT_STREQ(m.wheel_rear.name, "Kerek hatso");
@@ -75,9 +75,9 @@ TEST(Motor, StartConfigurationAndViewScale) {
     EXPECT_EQ(m.chassis.mass, 200.0);
     EXPECT_EQ(m.chassis.radius, 0.3);
     EXPECT_EQ(m.wheel_front.inertia, 0.32);
-    EXPECT_EQ(m.wheel_rear.pos, vekt2(3.6, 3.0));
-    EXPECT_EQ(m.wheel_front.pos, vekt2(1.9, 3.0));
-    EXPECT_EQ(m.hip, vekt2(2.75, 4.04));
+    EXPECT_EQ(m.wheel_rear.pos, vec2(3.6, 3.0));
+    EXPECT_EQ(m.wheel_front.pos, vec2(1.9, 3.0));
+    EXPECT_EQ(m.hip, vec2(2.75, 4.04));
     EXPECT_EQ(m.gravity, 1);
     EXPECT_EQ(m.direction, 0);
     EXPECT_EQ(pixels_per_unit, 48.0);
@@ -85,9 +85,9 @@ TEST(Motor, StartConfigurationAndViewScale) {
     EXPECT_EQ(nav_divisor, 10);
 }
 
-TEST(Motor, ResetKeepsTheRunStateAndNewRunResetKeepsDirectionAndGravity) {
-    motor m;
-    motor_reset(m);
+TEST(Bike, ResetKeepsTheRunStateAndNewRunResetKeepsDirectionAndGravity) {
+    bike m;
+    reset_bike(m);
     m.direction = 1;
     m.gravity = 3;
     m.food_eaten = 4;
@@ -103,9 +103,9 @@ TEST(Motor, ResetKeepsTheRunStateAndNewRunResetKeepsDirectionAndGravity) {
     EXPECT_EQ(m.rot_ccw_saved, -1.0);
 
     m.brake_held = 1;
-    m.chassis.pos = vekt2(50, 50);
-    motor_reset(m);
-    EXPECT_EQ(m.chassis.pos, vekt2(2.75, 3.6));
+    m.chassis.pos = vec2(50, 50);
+    reset_bike(m);
+    EXPECT_EQ(m.chassis.pos, vec2(2.75, 3.6));
     EXPECT_EQ(m.direction, 0);
     EXPECT_EQ(m.gravity, 1);
     EXPECT_EQ(m.brake_held, 1);
@@ -117,8 +117,8 @@ TEST(Motor, ResetKeepsTheRunStateAndNewRunResetKeepsDirectionAndGravity) {
 TEST_F(BikeInFlight, CentreOfMassFallsFreelyWhateverTheControls) {
     const struct {
         int gravity;
-        vekt2 g;
-    } cases[] = {{1, vekt2(0, -1)}, {0, vekt2(0, 1)}, {2, vekt2(-1, 0)}, {3, vekt2(1, 0)}};
+        vec2 g;
+    } cases[] = {{1, vec2(0, -1)}, {0, vec2(0, 1)}, {2, vec2(-1, 0)}, {3, vec2(1, 0)}};
     for (const auto& c : cases) {
         physics_setup();
         new_run_reset(m);
@@ -127,13 +127,13 @@ TEST_F(BikeInFlight, CentreOfMassFallsFreelyWhateverTheControls) {
         unsigned noise = 12345;
         int steps = 0;
         while (!touches_ground(m) && steps < 2000) {
-            double vx = mass_weighted_velocity(m, &vekt2::x);
-            double vy = mass_weighted_velocity(m, &vekt2::y);
+            double vx = mass_weighted_velocity(m, &vec2::x);
+            double vy = mass_weighted_velocity(m, &vec2::y);
             noise = noise * 1103515245u + 12345u;
             step(noise & 0x10000, noise & 0x20000, (noise & 0x3c0000) == 0,
                  (noise & 0x3c00000) == 0);
-            EXPECT_NEAR(mass_weighted_velocity(m, &vekt2::x) - vx, c.g.x * 10 * dt, 1e-9);
-            EXPECT_NEAR(mass_weighted_velocity(m, &vekt2::y) - vy, c.g.y * 10 * dt, 1e-9);
+            EXPECT_NEAR(mass_weighted_velocity(m, &vec2::x) - vx, c.g.x * 10 * dt, 1e-9);
+            EXPECT_NEAR(mass_weighted_velocity(m, &vec2::y) - vy, c.g.y * 10 * dt, 1e-9);
             steps++;
         }
         EXPECT_GT(steps, 100) << c.gravity;
@@ -260,8 +260,8 @@ TEST_F(BikeInFlight, ClockwiseImpulseRunsForOneTenthThenEnds) {
 
 // The impulse rules on their own, without the suspension's torques.
 TEST(RotationImpulses, AtRestMinusTwelveForATenthThenZero) {
-    motor m;
-    motor_reset(m);
+    bike m;
+    reset_bike(m);
     new_run_reset(m);
     rotation_impulses(m, 0.0, true, false);
     EXPECT_EQ(m.chassis.omega, -12.0);
@@ -284,8 +284,8 @@ TEST(RotationImpulses, EndingGivesBackAtMostTheStartingSpinDecayed) {
         {0.0, -9.0, 0.0},   // slowed during the impulse: still capped at 0
     };
     for (const auto& c : cases) {
-        motor m;
-        motor_reset(m);
+        bike m;
+        reset_bike(m);
         new_run_reset(m);
         m.chassis.omega = c.start;
         rotation_impulses(m, 1.0, true, false);
@@ -299,8 +299,8 @@ TEST(RotationImpulses, EndingGivesBackAtMostTheStartingSpinDecayed) {
         }
     }
     // Counter-clockwise mirrored: -5 comes back as -2.
-    motor m;
-    motor_reset(m);
+    bike m;
+    reset_bike(m);
     new_run_reset(m);
     m.chassis.omega = -5.0;
     rotation_impulses(m, 1.0, false, true);
@@ -310,8 +310,8 @@ TEST(RotationImpulses, EndingGivesBackAtMostTheStartingSpinDecayed) {
 }
 
 TEST(RotationImpulses, ANewRequestEndsTheRunningImpulse) {
-    motor m;
-    motor_reset(m);
+    bike m;
+    reset_bike(m);
     new_run_reset(m);
     rotation_impulses(m, 0.0, true, false);
     rotation_impulses(m, 0.05, true, false);  // ends the first (back to 0), starts again
@@ -321,8 +321,8 @@ TEST(RotationImpulses, ANewRequestEndsTheRunningImpulse) {
 }
 
 TEST(RotationImpulses, HipFollowsTheChangeOfSpin) {
-    motor m;
-    motor_reset(m);
+    bike m;
+    reset_bike(m);
     new_run_reset(m);
     rotation_impulses(m, 0.0, true, false);
     // perp(hip - chassis) = perp((0, 0.44)) = (-0.44, 0), times -12.
@@ -331,9 +331,9 @@ TEST(RotationImpulses, HipFollowsTheChangeOfSpin) {
 }
 
 TEST_F(BikeInFlight, BothImpulsesInOneStepCancel) {
-    motor plain = m;
+    bike plain = m;
     step(false, false, true, true);
-    motor_step(plain, 0.0, dt, false, false, false, false);
+    step_bike(plain, 0.0, dt, false, false, false, false);
     EXPECT_EQ(m.chassis.omega, 0.0);
     EXPECT_EQ(m.rot_cw_active, 1);
     EXPECT_EQ(m.rot_ccw_active, 1);
@@ -351,14 +351,14 @@ TEST_F(BikeInFlight, BothImpulsesInOneStepCancel) {
 
 TEST_F(BikeInFlight, HipIsReseatedOnTheChassisEveryStep) {
     for (int i = 0; i < 30; i++) {
-        m.hip = m.hip + vekt2(1.0, -0.7);  // knocked far away
-        m.hip_velocity = vekt2(3, 4);
-        vekt2 chassis_pos = m.chassis.pos;
+        m.hip = m.hip + vec2(1.0, -0.7);  // knocked far away
+        m.hip_velocity = vec2(3, 4);
+        vec2 chassis_pos = m.chassis.pos;
         double theta = m.chassis.angle;
-        vekt2 e2(-std::sin(theta), std::cos(theta));
+        vec2 e2(-std::sin(theta), std::cos(theta));
         step(i % 3 == 0, i % 5 == 0, i == 7, false);
-        vekt2 seated = chassis_pos + e2 * 0.22;
-        vekt2 moved_from = m.hip - m.hip_velocity * dt;
+        vec2 seated = chassis_pos + e2 * 0.22;
+        vec2 moved_from = m.hip - m.hip_velocity * dt;
         EXPECT_NEAR(moved_from.x, seated.x, 1e-12) << i;
         EXPECT_NEAR(moved_from.y, seated.y, 1e-12) << i;
     }
@@ -367,14 +367,14 @@ TEST_F(BikeInFlight, HipIsReseatedOnTheChassisEveryStep) {
 TEST_F(BikeInFlight, HeadSitsAboveTheHipLeaningForward) {
     step();
     double theta = m.chassis.angle;
-    vekt2 e1(std::cos(theta), std::sin(theta));
-    vekt2 e2 = perp(e1);
-    vekt2 back = m.hip + e2 * 0.63 - e1 * 0.09;
+    vec2 e1(std::cos(theta), std::sin(theta));
+    vec2 e2 = perp(e1);
+    vec2 back = m.hip + e2 * 0.63 - e1 * 0.09;
     EXPECT_NEAR(m.head.x, back.x, 1e-15);
     EXPECT_NEAR(m.head.y, back.y, 1e-15);
     m.direction = 1;
     head_update(m);
-    vekt2 front = m.hip + e2 * 0.63 + e1 * 0.09;
+    vec2 front = m.hip + e2 * 0.63 + e1 * 0.09;
     EXPECT_NEAR(m.head.x, front.x, 1e-15);
     EXPECT_NEAR(m.head.y, front.y, 1e-15);
 }
@@ -388,12 +388,12 @@ TEST_F(BikeOnGround, BikeStandsOnItsWheelsAndBumpsWhenLanding) {
     // Dropped from higher up the suspension is squeezed on landing.
     physics_setup();
     new_run_reset(m);
-    motor_step(m, 0, dt, false, false, false, false);
+    step_bike(m, 0, dt, false, false, false, false);
     EXPECT_EQ(m.bump, 0.0);  // nothing moves relative to the chassis yet
     for (auto* b : {&m.chassis, &m.wheel_front, &m.wheel_rear}) {
-        b->pos = b->pos + vekt2(0, 1.0);
+        b->pos = b->pos + vec2(0, 1.0);
     }
-    m.hip = m.hip + vekt2(0, 1.0);
+    m.hip = m.hip + vec2(0, 1.0);
     double largest = 0;
     for (int i = 0; i < 200; i++) {
         step();
@@ -412,25 +412,25 @@ namespace {
 TEST(BikeOutsideTheLevel, FliesOnBeyondEveryEdge) {
     // Lines from x -3 to 3 at y 0 and -1: the grid spans x -9 .. 10, y -7 .. 7.
     grid_level level({slab(-3, 3, 0)});
-    ASSERT_EQ(level.grid().xdim(), 19);
-    ASSERT_EQ(level.grid().ydim(), 14);
+    ASSERT_EQ(level.grid().cell_columns(), 19);
+    ASSERT_EQ(level.grid().cell_rows(), 14);
     const struct {
-        vekt2 place;  // the chassis
-        vekt2 velocity;
+        vec2 place;  // the chassis
+        vec2 velocity;
     } cases[] = {
-        {vekt2(8, 2), vekt2(60, 0)},     // crosses the far x edge at speed
-        {vekt2(0, 4), vekt2(0, 80)},     // crosses the far y edge upwards
-        {vekt2(8, 4), vekt2(50, 50)},    // both far edges
-        {vekt2(40, -20), vekt2(0, 0)},   // starts beyond x, below the grid
-        {vekt2(-40, 30), vekt2(-5, 0)},  // left of the level, beyond y
-        {vekt2(-40, -40), vekt2(0, 0)},  // beyond both near edges
+        {vec2(8, 2), vec2(60, 0)},     // crosses the far x edge at speed
+        {vec2(0, 4), vec2(0, 80)},     // crosses the far y edge upwards
+        {vec2(8, 4), vec2(50, 50)},    // both far edges
+        {vec2(40, -20), vec2(0, 0)},   // starts beyond x, below the grid
+        {vec2(-40, 30), vec2(-5, 0)},  // left of the level, beyond y
+        {vec2(-40, -40), vec2(0, 0)},  // beyond both near edges
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.place.x << ", " << c.place.y);
         physics_setup();
-        motor& m = motor_a;
+        bike& m = bike_a;
         new_run_reset(m);
-        const vekt2 shift = c.place - m.chassis.pos;
+        const vec2 shift = c.place - m.chassis.pos;
         for (body* b : {&m.chassis, &m.wheel_front, &m.wheel_rear}) {
             b->pos = b->pos + shift;
             b->vel = c.velocity;
@@ -439,12 +439,12 @@ TEST(BikeOutsideTheLevel, FliesOnBeyondEveryEdge) {
         m.head = m.head + shift;
         double t = 0;
         for (int i = 0; i < 400; i++) {
-            const double vx = mass_weighted_velocity(m, &vekt2::x);
-            const double vy = mass_weighted_velocity(m, &vekt2::y);
-            ASSERT_NO_THROW(motor_step(m, t, dt, i % 3 == 0, false, false, false)) << i;
+            const double vx = mass_weighted_velocity(m, &vec2::x);
+            const double vy = mass_weighted_velocity(m, &vec2::y);
+            ASSERT_NO_THROW(step_bike(m, t, dt, i % 3 == 0, false, false, false)) << i;
             t += dt;
-            EXPECT_NEAR(mass_weighted_velocity(m, &vekt2::x) - vx, 0.0, 1e-9) << i;
-            EXPECT_NEAR(mass_weighted_velocity(m, &vekt2::y) - vy, -10 * dt, 1e-9) << i;
+            EXPECT_NEAR(mass_weighted_velocity(m, &vec2::x) - vx, 0.0, 1e-9) << i;
+            EXPECT_NEAR(mass_weighted_velocity(m, &vec2::y) - vy, -10 * dt, 1e-9) << i;
         }
     }
 }

@@ -11,31 +11,31 @@
 namespace sim_test {
 
 // Polygons given in simulation coordinates (y up); the grid is built the way
-// the level loader builds it (maxtav 0.4) and installed as Pszak.
+// the level loader builds it (max_radius 0.4) and installed as current_segment_grid.
 class grid_level {
   public:
-    explicit grid_level(const std::vector<std::vector<vekt2>>& polygons) {
-        grid_ = std::make_unique<szakaszok>();
+    explicit grid_level(const std::vector<std::vector<vec2>>& polygons) {
+        grid_ = std::make_unique<segment_grid>();
         for (const auto& polygon : polygons) {
-            std::vector<vekt2> file_points;
-            for (const vekt2& p : polygon) {
-                file_points.push_back(vekt2(p.x, -p.y));
+            std::vector<vec2> file_points;
+            for (const vec2& p : polygon) {
+                file_points.push_back(vec2(p.x, -p.y));
             }
             grid_->add_polygon(file_points.data(), static_cast<int>(file_points.size()));
         }
-        grid_->rendez(0.4);
-        Pszak = grid_.get();
+        grid_->build_cells(0.4);
+        current_segment_grid = grid_.get();
     }
-    ~grid_level() { Pszak = nullptr; }
-    szakaszok& grid() { return *grid_; }
+    ~grid_level() { current_segment_grid = nullptr; }
+    segment_grid& grid() { return *grid_; }
 
   private:
-    std::unique_ptr<szakaszok> grid_;
+    std::unique_ptr<segment_grid> grid_;
 };
 
 // A slab whose top edge is the line y = top, from x = left to x = right.
-inline std::vector<vekt2> slab(double left, double right, double top) {
-    return {vekt2(left, top), vekt2(left, top - 1.0), vekt2(right, top - 1.0), vekt2(right, top)};
+inline std::vector<vec2> slab(double left, double right, double top) {
+    return {vec2(left, top), vec2(left, top - 1.0), vec2(right, top - 1.0), vec2(right, top)};
 }
 
 struct pushed_event {

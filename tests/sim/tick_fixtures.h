@@ -30,71 +30,71 @@ struct room {
     double right = 30.0;
 };
 
-// A level in Ptop with its segment grid in Pszak: one room, the start at
+// A level in current_level with its segment grid in current_segment_grid: one room, the start at
 // file position (0, 0.5) and the given further objects (file coordinates).
 class play_level {
   public:
-    explicit play_level(std::vector<kerek> objects, room r = room{}) {
-        level_ = std::make_unique<topol>();
+    explicit play_level(std::vector<level_object> objects, room r = room{}) {
+        level_ = std::make_unique<::level>();
         delete level_->polygons[0];
-        const vekt2 box[4] = {
+        const vec2 box[4] = {
             {r.left, r.ceiling}, {r.right, r.ceiling}, {r.right, r.floor}, {r.left, r.floor}};
-        level_->polygons[0] = new gyuru(box, 4, 0);
-        for (kerek*& object : level_->kerektomb) {
+        level_->polygons[0] = new polygon(box, 4, 0);
+        for (level_object*& object : level_->objects) {
             delete object;
             object = nullptr;
         }
         int slot = 0;
-        level_->kerektomb[slot++] = new kerek(vekt2(0.0, 0.5), KEREK_START);
-        for (const kerek& k : objects) {
-            level_->kerektomb[slot++] = new kerek(k.pos, k.type, k.gravity, k.anim);
+        level_->objects[slot++] = new level_object(vec2(0.0, 0.5), OBJECT_START);
+        for (const level_object& k : objects) {
+            level_->objects[slot++] = new level_object(k.pos, k.type, k.gravity, k.anim);
         }
-        Ptop = level_.get();
-        grid_ = std::make_unique<szakaszok>(*level_);
-        grid_->rendez(0.4);
-        Pszak = grid_.get();
+        current_level = level_.get();
+        grid_ = std::make_unique<segment_grid>(*level_);
+        grid_->build_cells(0.4);
+        current_segment_grid = grid_.get();
         forget_play_image_positions();
     }
     ~play_level() {
-        if (Ptop == level_.get()) {
-            Ptop = nullptr;
+        if (current_level == level_.get()) {
+            current_level = nullptr;
         }
-        Pszak = nullptr;
+        current_segment_grid = nullptr;
         forget_play_image_positions();
     }
-    topol& level() { return *level_; }
+    ::level& level() { return *level_; }
 
   private:
-    std::unique_ptr<topol> level_;
-    std::unique_ptr<szakaszok> grid_;
+    std::unique_ptr<::level> level_;
+    std::unique_ptr<segment_grid> grid_;
 };
 
-// Prepares the loaded level for ticking by hand, as lejatszo does: both
+// Prepares the loaded level for ticking by hand, as run_level does: both
 // bikes at the start, objects in play coordinates, the food counted.
 inline void prepare_for_ticks(int single = 1, int flag_tag = 0) {
     physics_setup();
     connect_impact_events();
     prepare_play_image_positions();
-    Ptop->flip_objects();
-    Ptop->killerekelore();
-    Play_mode.single = single;
-    Play_mode.flag_tag = flag_tag;
-    Play_mode.total_food = setallaktiv(*Ptop, &motor_a);
-    setallaktiv(*Ptop, &motor_b);
-    new_run_reset(motor_a);
-    new_run_reset(motor_b);
-    motor_a.food_eaten = 0;
-    motor_b.food_eaten = 0;
+    current_level->flip_objects();
+    current_level->sort_objects_for_play();
+    current_play_mode.single = single;
+    current_play_mode.flag_tag = flag_tag;
+    current_play_mode.total_food = prepare_run(*current_level, &bike_a);
+    prepare_run(*current_level, &bike_b);
+    new_run_reset(bike_a);
+    new_run_reset(bike_b);
+    bike_a.food_eaten = 0;
+    bike_b.food_eaten = 0;
     event_clear();
     create_recorders();
-    Prec_a->begin("test.lev");
-    Prec_b->begin("test.lev");
+    recorder_a->begin("test.lev");
+    recorder_b->begin("test.lev");
 }
 
 // The index of the first object of a type in play order.
 inline int object_index(int type, int nth = 0) {
-    for (int i = 0; i < MAXKEREK && Ptop->kerektomb[i]; i++) {
-        if (Ptop->kerektomb[i]->type == type && nth-- == 0) {
+    for (int i = 0; i < MAX_OBJECTS && current_level->objects[i]; i++) {
+        if (current_level->objects[i]->type == type && nth-- == 0) {
             return i;
         }
     }
@@ -140,10 +140,10 @@ class frame_hook {
     using callback = std::function<void(const frame_view&)>;
     explicit frame_hook(callback f) {
         function() = std::move(f);
-        Play_view.draw_frame = &frame_hook::draw;
+        view_hooks.draw_frame = &frame_hook::draw;
     }
     ~frame_hook() {
-        Play_view.draw_frame = nullptr;
+        view_hooks.draw_frame = nullptr;
         function() = nullptr;
     }
 

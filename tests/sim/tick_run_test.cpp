@@ -1,4 +1,4 @@
-// Whole runs through lejatszo and the replay loop on a virtual clock.
+// Whole runs through run_level and the replay loop on a virtual clock.
 
 #include <gtest/gtest.h>
 
@@ -22,25 +22,25 @@ using tick_test::virtual_clock;
 
 // Food 2.5 units and the exit 5 units ahead of a bike riding towards -x on
 // the floor (held throttle reaches them before the bike tips over).
-std::vector<kerek> food_and_exit() {
-    return {kerek(vekt2(-2.5, 1.5), KEREK_FOOD), kerek(vekt2(-5, 1.5), KEREK_EXIT)};
+std::vector<level_object> food_and_exit() {
+    return {level_object(vec2(-2.5, 1.5), OBJECT_FOOD), level_object(vec2(-5, 1.5), OBJECT_EXIT)};
 }
 
 struct frame_record {
     double time;
-    vekt2 chassis;
-    vekt2 wheel_front;
+    vec2 chassis;
+    vec2 wheel_front;
     int food;
 };
 
 class Run : public ::testing::Test {
   protected:
     void SetUp() override {
-        mk_init();
+        keyboard_init();
         create_recorders();
-        Prec_a->begin("run.lev");
-        Prec_b->begin("run.lev");
-        Play_settings = play_settings{};
+        recorder_a->begin("run.lev");
+        recorder_b->begin("run.lev");
+        current_play_settings = play_settings{};
     }
     void TearDown() override { keyboard_release_all(); }
 };
@@ -49,9 +49,9 @@ class Run : public ::testing::Test {
 int play_logged(std::vector<frame_record>& log) {
     virtual_clock clock(seconds_per_step());
     frame_hook hook([&](const frame_view& f) {
-        log.push_back({f.time, motor_a.chassis.pos, motor_a.wheel_front.pos, motor_a.food_eaten});
+        log.push_back({f.time, bike_a.chassis.pos, bike_a.wheel_front.pos, bike_a.food_eaten});
     });
-    return lejatszo("run.lev");
+    return run_level("run.lev");
 }
 
 TEST_F(Run, ThrottleToTheExit) {
@@ -64,18 +64,18 @@ TEST_F(Run, ThrottleToTheExit) {
     // The exit was reached in the step after the last frame drawn.
     const double end = log.back().time;
     EXPECT_EQ(result, static_cast<int>(end * 100 / 0.4368));
-    EXPECT_EQ(motor_a.food_eaten, 1);
-    EXPECT_EQ(Player_a_finished, 1);
-    EXPECT_EQ(Dead_player, 0);
-    EXPECT_EQ(Play_mode.total_food, 1);
-    EXPECT_EQ(Ptop->kerekekfejjellefel, 0);
+    EXPECT_EQ(bike_a.food_eaten, 1);
+    EXPECT_EQ(player_a_finished, 1);
+    EXPECT_EQ(first_dead_player, 0);
+    EXPECT_EQ(current_play_mode.total_food, 1);
+    EXPECT_EQ(current_level->objects_flipped, 0);
     // Every step was recorded: samples up to the last step's end.
-    EXPECT_EQ(Prec_a->betoltve(), static_cast<int>((end + 0.0055) * 30 / 0.4368) + 1);
+    EXPECT_EQ(recorder_a->sample_count(), static_cast<int>((end + 0.0055) * 30 / 0.4368) + 1);
     // The recording carries the run's events: the food and the exit.
     int touched = 0, eaten = 0;
-    for (int i = 0; i < Prec_a->hangbetoltve(); i++) {
-        touched += Prec_a->event(i).type == EVENT_OBJECT_TOUCHED;
-        eaten += Prec_a->event(i).type == EVENT_FOOD_EATEN;
+    for (int i = 0; i < recorder_a->event_count(); i++) {
+        touched += recorder_a->event(i).type == EVENT_OBJECT_TOUCHED;
+        eaten += recorder_a->event(i).type == EVENT_FOOD_EATEN;
     }
     EXPECT_EQ(touched, 2);
     EXPECT_EQ(eaten, 1);
@@ -89,15 +89,15 @@ TEST_F(Run, ReplayPutsTheBikeWhereTheRunHadIt) {
     std::vector<frame_record> run;
     ASSERT_GT(play_logged(run), 0);
     keyboard_release_all();
-    const int run_samples = Prec_a->betoltve();
-    for (kerek* k : Ptop->kerektomb) {
+    const int run_samples = recorder_a->sample_count();
+    for (level_object* k : current_level->objects) {
         if (k) {
             k->active = 1;
         }
     }
 
     // Play the recording back with one frame per sample interval.
-    Prec_a->rewind();
+    recorder_a->rewind();
     std::vector<frame_record> replay;
     int result;
     {
@@ -105,12 +105,12 @@ TEST_F(Run, ReplayPutsTheBikeWhereTheRunHadIt) {
         frame_hook hook([&](const frame_view& f) {
             EXPECT_EQ(f.replay, 1);
             replay.push_back(
-                {f.time, motor_a.chassis.pos, motor_a.wheel_front.pos, motor_a.food_eaten});
+                {f.time, bike_a.chassis.pos, bike_a.wheel_front.pos, bike_a.food_eaten});
         });
         result = replay_loop("run.lev", 0);
     }
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(Ptop->kerekekfejjellefel, 0);
+    EXPECT_EQ(current_level->objects_flipped, 0);
     ASSERT_GE(static_cast<int>(replay.size()), run_samples - 2);
 
     // The run's pose at time t, between the two frames around it.
@@ -156,25 +156,25 @@ TEST_F(Run, ReplayPutsTheBikeWhereTheRunHadIt) {
     ASSERT_GT(replay_food_time, 0);
     EXPECT_GE(replay_food_time, run_food_time - 0.0055 - 1e-9);
     EXPECT_LE(replay_food_time, run_food_time + SAMPLE_INTERVAL);
-    EXPECT_EQ(motor_a.food_eaten, 1);
-    EXPECT_EQ(Ptop->kerektomb[object_index(KEREK_FOOD)]->active, 0);
+    EXPECT_EQ(bike_a.food_eaten, 1);
+    EXPECT_EQ(current_level->objects[object_index(OBJECT_FOOD)]->active, 0);
 }
 
 TEST_F(Run, HeadTouchEndsTheRunAfterTheEndWait) {
-    play_level level({kerek(vekt2(-20, 1.5), KEREK_EXIT)}, room{-1.1});
+    play_level level({level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-1.1});
     std::vector<frame_record> log;
     EXPECT_EQ(play_logged(log), -1);
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(Prec_a->betoltve(), 1);
-    EXPECT_EQ(Prec_a->sample_pitch(0), 0);
-    EXPECT_EQ(Dead_player, 0);
-    EXPECT_EQ(Player_a_finished, 0);
+    EXPECT_EQ(recorder_a->sample_count(), 1);
+    EXPECT_EQ(recorder_a->sample_pitch(0), 0);
+    EXPECT_EQ(first_dead_player, 0);
+    EXPECT_EQ(player_a_finished, 0);
     EXPECT_GE(virtual_clock::seconds(), 182.0 / 182.07);
-    EXPECT_EQ(Ptop->kerekekfejjellefel, 0);
+    EXPECT_EQ(current_level->objects_flipped, 0);
 }
 
 TEST_F(Run, EscWritesTheFrameRate) {
-    play_level level({kerek(vekt2(-20, 1.5), KEREK_EXIT)}, room{-10.0, 30.0});
+    play_level level({level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-10.0, 30.0});
     torv_test::write_file("f_rate.inf", "old");
     int frames = 0;
     int result;
@@ -185,22 +185,22 @@ TEST_F(Run, EscWritesTheFrameRate) {
                 keyboard_press(KEY_ESC);
             }
         });
-        result = lejatszo("run.lev");
+        result = run_level("run.lev");
     }
     EXPECT_EQ(result, -1);
     const std::string rate = torv_test::read_file("f_rate.inf");
     EXPECT_TRUE(rate == "49" || rate == "50") << rate;
-    EXPECT_EQ(Ptop->kerekekfejjellefel, 0);
+    EXPECT_EQ(current_level->objects_flipped, 0);
     // The run was recorded up to the Esc and stamped.
-    EXPECT_GT(Prec_a->betoltve(), STAMP_MINIMUM);
-    EXPECT_NE(Prec_a->sample_flags(STAMP_FIRST_SAMPLE) & 0x80, 0);
+    EXPECT_GT(recorder_a->sample_count(), STAMP_MINIMUM);
+    EXPECT_NE(recorder_a->sample_flags(STAMP_FIRST_SAMPLE) & 0x80, 0);
 }
 
 TEST_F(Run, EscWithoutTheMarkerWritesNothing) {
-    play_level level({kerek(vekt2(-20, 1.5), KEREK_EXIT)}, room{-10.0, 30.0});
+    play_level level({level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-10.0, 30.0});
     virtual_clock clock(0.02);
     frame_hook hook([&](const frame_view&) { keyboard_press(KEY_ESC); });
-    EXPECT_EQ(lejatszo("run.lev"), -1);
+    EXPECT_EQ(run_level("run.lev"), -1);
     EXPECT_FALSE(std::filesystem::exists("f_rate.inf"));
 }
 
@@ -208,7 +208,7 @@ TEST_F(Run, TwoPlayersShareFoodAndTheExit) {
     // A eats the food ahead of it and stops; B rides through to the exit,
     // which takes A's food into account.
     play_level level(food_and_exit());
-    Play_settings.single = 0;
+    current_play_settings.single = 0;
     keyboard_press(DEFAULT_CONTROLS_B.throttle);
     keyboard_press(DEFAULT_CONTROLS_A.throttle);
     int frames = 0;
@@ -218,25 +218,25 @@ TEST_F(Run, TwoPlayersShareFoodAndTheExit) {
         frame_hook hook([&](const frame_view& f) {
             EXPECT_EQ(f.single, 0);
             frames++;
-            if (motor_a.food_eaten == 1) {
+            if (bike_a.food_eaten == 1) {
                 keyboard_release(DEFAULT_CONTROLS_A.throttle);
                 keyboard_press(DEFAULT_CONTROLS_A.brake);
             }
         });
-        result = lejatszo("run.lev");
+        result = run_level("run.lev");
     }
     EXPECT_GT(result, 0);
-    EXPECT_EQ(Player_a_finished, 0);
-    EXPECT_EQ(motor_a.food_eaten, 1);
-    EXPECT_EQ(motor_b.food_eaten, 0);
-    EXPECT_EQ(Multiplayer, 1);
-    EXPECT_GT(Prec_b->betoltve(), 10);
-    EXPECT_GT(Prec_a->betoltve(), 10);
+    EXPECT_EQ(player_a_finished, 0);
+    EXPECT_EQ(bike_a.food_eaten, 1);
+    EXPECT_EQ(bike_b.food_eaten, 0);
+    EXPECT_EQ(replay_multiplayer, 1);
+    EXPECT_GT(recorder_b->sample_count(), 10);
+    EXPECT_GT(recorder_a->sample_count(), 10);
 }
 
 TEST_F(Run, MissingLevel) {
-    Ptop = nullptr;
-    EXPECT_FATAL(lejatszo("run.lev"), "lejatszo-ban !Ptop!");
+    current_level = nullptr;
+    EXPECT_FATAL(run_level("run.lev"), "lejatszo-ban !Ptop!");
 }
 
 }  // namespace

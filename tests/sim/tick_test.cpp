@@ -22,7 +22,7 @@ using tick_test::room;
 // Counts of each event type the recorder logged.
 std::map<int, int> logged_types(const recorder& r) {
     std::map<int, int> counts;
-    for (int i = 0; i < r.hangbetoltve(); i++) {
+    for (int i = 0; i < r.event_count(); i++) {
         counts[r.event(i).type]++;
     }
     return counts;
@@ -34,16 +34,16 @@ struct tick_outcome {
     int dead = 0;
 };
 
-tick_outcome tick_a(valt& v, double s, double dt = 0.0055) {
+tick_outcome tick_a(rider_state& v, double s, double dt = 0.0055) {
     tick_outcome out;
-    tick(motor_a, DEFAULT_CONTROLS_A, v, *Prec_a, s, dt, &out.finish_time, &out.finished,
+    tick(bike_a, DEFAULT_CONTROLS_A, v, *recorder_a, s, dt, &out.finish_time, &out.finished,
          &out.dead);
     return out;
 }
 
-tick_outcome tick_b(valt& v, double s, double dt = 0.0055) {
+tick_outcome tick_b(rider_state& v, double s, double dt = 0.0055) {
     tick_outcome out;
-    tick(motor_b, DEFAULT_CONTROLS_B, v, *Prec_b, s, dt, &out.finish_time, &out.finished,
+    tick(bike_b, DEFAULT_CONTROLS_B, v, *recorder_b, s, dt, &out.finish_time, &out.finished,
          &out.dead);
     return out;
 }
@@ -51,7 +51,7 @@ tick_outcome tick_b(valt& v, double s, double dt = 0.0055) {
 class Tick : public ::testing::Test {
   protected:
     void SetUp() override {
-        mk_init();
+        keyboard_init();
         normal_rotation = 1;
     }
     void TearDown() override {
@@ -79,123 +79,128 @@ TEST(EventQueue, KeepsOrderAndLosesThe201st) {
 }
 
 TEST_F(Tick, ExitReachedAt100UnitsGives22893) {
-    play_level level({kerek(vekt2(0.0, 0.5), KEREK_EXIT)});
+    play_level level({level_object(vec2(0.0, 0.5), OBJECT_EXIT)});
     prepare_for_ticks();
-    valt v;
+    rider_state v;
     const tick_outcome out = tick_a(v, 100.0);
     EXPECT_EQ(out.finished, 1);
     EXPECT_EQ(out.finish_time, 22893);
     EXPECT_EQ(out.dead, 0);
-    ASSERT_GE(Prec_a->hangbetoltve(), 1);
+    ASSERT_GE(recorder_a->event_count(), 1);
     // The touch is logged at the start time of the step.
-    EXPECT_EQ(Prec_a->event(Prec_a->hangbetoltve() - 1).type, EVENT_OBJECT_TOUCHED);
-    EXPECT_EQ(Prec_a->event(Prec_a->hangbetoltve() - 1).time, 100.0);
+    EXPECT_EQ(recorder_a->event(recorder_a->event_count() - 1).type, EVENT_OBJECT_TOUCHED);
+    EXPECT_EQ(recorder_a->event(recorder_a->event_count() - 1).time, 100.0);
 }
 
 TEST_F(Tick, TwoFoodTouchedInOneStepAreBothEaten) {
     // One food under each wheel of the bike at the start.
-    play_level level({kerek(vekt2(0.0, 0.5), KEREK_FOOD), kerek(vekt2(1.7, 0.5), KEREK_FOOD),
-                      kerek(vekt2(-20, 1.5), KEREK_EXIT)});
+    play_level level({level_object(vec2(0.0, 0.5), OBJECT_FOOD),
+                      level_object(vec2(1.7, 0.5), OBJECT_FOOD),
+                      level_object(vec2(-20, 1.5), OBJECT_EXIT)});
     prepare_for_ticks();
-    ASSERT_EQ(Play_mode.total_food, 2);
-    valt v;
+    ASSERT_EQ(current_play_mode.total_food, 2);
+    rider_state v;
     tick_a(v, 0.0);
-    EXPECT_EQ(motor_a.food_eaten, 2);
-    EXPECT_EQ(Ptop->kerektomb[object_index(KEREK_FOOD, 0)]->active, 0);
-    EXPECT_EQ(Ptop->kerektomb[object_index(KEREK_FOOD, 1)]->active, 0);
-    std::map<int, int> types = logged_types(*Prec_a);
+    EXPECT_EQ(bike_a.food_eaten, 2);
+    EXPECT_EQ(current_level->objects[object_index(OBJECT_FOOD, 0)]->active, 0);
+    EXPECT_EQ(current_level->objects[object_index(OBJECT_FOOD, 1)]->active, 0);
+    std::map<int, int> types = logged_types(*recorder_a);
     EXPECT_EQ(types[EVENT_OBJECT_TOUCHED], 2);
     EXPECT_EQ(types[EVENT_FOOD_EATEN], 2);
     // Eaten food is not found again.
     tick_a(v, 0.0055);
-    EXPECT_EQ(motor_a.food_eaten, 2);
-    EXPECT_EQ(logged_types(*Prec_a)[EVENT_OBJECT_TOUCHED], 2);
+    EXPECT_EQ(bike_a.food_eaten, 2);
+    EXPECT_EQ(logged_types(*recorder_a)[EVENT_OBJECT_TOUCHED], 2);
 }
 
 TEST_F(Tick, ExitBeforeAllFoodDoesNothing) {
-    play_level level({kerek(vekt2(0.0, 0.5), KEREK_EXIT), kerek(vekt2(-20, 1.5), KEREK_FOOD)});
+    play_level level(
+        {level_object(vec2(0.0, 0.5), OBJECT_EXIT), level_object(vec2(-20, 1.5), OBJECT_FOOD)});
     prepare_for_ticks();
-    valt v;
+    rider_state v;
     EXPECT_EQ(tick_a(v, 0.0).finished, 0);
     EXPECT_EQ(tick_a(v, 0.0055).finished, 0);
-    EXPECT_EQ(spritefeldolgoz(object_index(KEREK_FOOD), motor_a.food_eaten, motor_a), 2);
+    EXPECT_EQ(handle_object_touch(object_index(OBJECT_FOOD), bike_a.food_eaten, bike_a), 2);
     const tick_outcome out = tick_a(v, 0.011);
     EXPECT_EQ(out.finished, 1);
     EXPECT_EQ(out.finish_time, static_cast<int>(0.011 * 100 / 0.4368));
 }
 
 TEST_F(Tick, TwoPlayersCountTheirFoodTogether) {
-    play_level level({kerek(vekt2(5, 0.5), KEREK_FOOD), kerek(vekt2(-5, 0.5), KEREK_FOOD),
-                      kerek(vekt2(-20, 1.5), KEREK_EXIT)});
+    play_level level({level_object(vec2(5, 0.5), OBJECT_FOOD),
+                      level_object(vec2(-5, 0.5), OBJECT_FOOD),
+                      level_object(vec2(-20, 1.5), OBJECT_EXIT)});
     prepare_for_ticks(0);
-    const int exit = object_index(KEREK_EXIT);
-    EXPECT_EQ(spritefeldolgoz(object_index(KEREK_FOOD, 0), motor_a.food_eaten, motor_a), 2);
-    EXPECT_EQ(spritefeldolgoz(exit, motor_b.food_eaten, motor_b), 2);
-    EXPECT_EQ(spritefeldolgoz(object_index(KEREK_FOOD, 1), motor_b.food_eaten, motor_b), 2);
-    EXPECT_EQ(motor_a.food_eaten, 1);
-    EXPECT_EQ(motor_b.food_eaten, 1);
-    EXPECT_EQ(spritefeldolgoz(exit, motor_b.food_eaten, motor_b), 1);
-    EXPECT_EQ(spritefeldolgoz(exit, motor_a.food_eaten, motor_a), 1);
+    const int exit = object_index(OBJECT_EXIT);
+    EXPECT_EQ(handle_object_touch(object_index(OBJECT_FOOD, 0), bike_a.food_eaten, bike_a), 2);
+    EXPECT_EQ(handle_object_touch(exit, bike_b.food_eaten, bike_b), 2);
+    EXPECT_EQ(handle_object_touch(object_index(OBJECT_FOOD, 1), bike_b.food_eaten, bike_b), 2);
+    EXPECT_EQ(bike_a.food_eaten, 1);
+    EXPECT_EQ(bike_b.food_eaten, 1);
+    EXPECT_EQ(handle_object_touch(exit, bike_b.food_eaten, bike_b), 1);
+    EXPECT_EQ(handle_object_touch(exit, bike_a.food_eaten, bike_a), 1);
 }
 
 TEST_F(Tick, ObjectRules) {
-    play_level level(
-        {kerek(vekt2(5, 0.5), KEREK_KILLER), kerek(vekt2(6, 0.5), KEREK_FOOD, FOOD_GRAVITY_UP),
-         kerek(vekt2(7, 0.5), KEREK_FOOD, FOOD_GRAVITY_DOWN),
-         kerek(vekt2(8, 0.5), KEREK_FOOD, FOOD_GRAVITY_LEFT),
-         kerek(vekt2(9, 0.5), KEREK_FOOD, FOOD_GRAVITY_RIGHT),
-         kerek(vekt2(10, 0.5), KEREK_FOOD, FOOD_GRAVITY_NONE), kerek(vekt2(-20, 1.5), KEREK_EXIT)});
+    play_level level({level_object(vec2(5, 0.5), OBJECT_KILLER),
+                      level_object(vec2(6, 0.5), OBJECT_FOOD, FOOD_GRAVITY_UP),
+                      level_object(vec2(7, 0.5), OBJECT_FOOD, FOOD_GRAVITY_DOWN),
+                      level_object(vec2(8, 0.5), OBJECT_FOOD, FOOD_GRAVITY_LEFT),
+                      level_object(vec2(9, 0.5), OBJECT_FOOD, FOOD_GRAVITY_RIGHT),
+                      level_object(vec2(10, 0.5), OBJECT_FOOD, FOOD_GRAVITY_NONE),
+                      level_object(vec2(-20, 1.5), OBJECT_EXIT)});
     prepare_for_ticks();
-    EXPECT_EQ(spritefeldolgoz(object_index(KEREK_KILLER), motor_a.food_eaten, motor_a), 0);
+    EXPECT_EQ(handle_object_touch(object_index(OBJECT_KILLER), bike_a.food_eaten, bike_a), 0);
     const int expected_gravity[5] = {0, 1, 2, 3, 3};
     for (int k = 0; k < 5; k++) {
         event_clear();
-        EXPECT_EQ(spritefeldolgoz(object_index(KEREK_FOOD, k), motor_a.food_eaten, motor_a), 2);
-        EXPECT_EQ(motor_a.gravity, expected_gravity[k]) << k;
+        EXPECT_EQ(handle_object_touch(object_index(OBJECT_FOOD, k), bike_a.food_eaten, bike_a), 2);
+        EXPECT_EQ(bike_a.gravity, expected_gravity[k]) << k;
         game_event e;
         ASSERT_TRUE(event_pop(&e));
         EXPECT_EQ(e.type, EVENT_FOOD_EATEN);
         EXPECT_DOUBLE_EQ(e.value, 0.99);
     }
-    EXPECT_EQ(motor_a.food_eaten, 5);
-    EXPECT_EQ(spritefeldolgoz(object_index(KEREK_START), motor_a.food_eaten, motor_a), 2);
-    EXPECT_FATAL(spritefeldolgoz(-1, motor_a.food_eaten, motor_a),
+    EXPECT_EQ(bike_a.food_eaten, 5);
+    EXPECT_EQ(handle_object_touch(object_index(OBJECT_START), bike_a.food_eaten, bike_a), 2);
+    EXPECT_FATAL(handle_object_touch(-1, bike_a.food_eaten, bike_a),
                  "spritefeldolgoz-ban sorszam < 0 || sorszam >= MAXKEREK!");
-    EXPECT_FATAL(spritefeldolgoz(MAXKEREK, motor_a.food_eaten, motor_a),
+    EXPECT_FATAL(handle_object_touch(MAX_OBJECTS, bike_a.food_eaten, bike_a),
                  "spritefeldolgoz-ban sorszam < 0 || sorszam >= MAXKEREK!");
-    EXPECT_FATAL(spritefeldolgoz(20, motor_a.food_eaten, motor_a),
+    EXPECT_FATAL(handle_object_touch(20, bike_a.food_eaten, bike_a),
                  "spritefeldolgoz-ban !Ptop->kerektomb[sorszam]!");
 }
 
 TEST_F(Tick, TouchedObject) {
-    play_level level({kerek(vekt2(5, 0.5), KEREK_FOOD), kerek(vekt2(-5, 0.5), KEREK_EXIT)});
-    EXPECT_FATAL(touched_object(vekt2(5, -0.5), 0.4), "uovruor");
+    play_level level(
+        {level_object(vec2(5, 0.5), OBJECT_FOOD), level_object(vec2(-5, 0.5), OBJECT_EXIT)});
+    EXPECT_FATAL(touched_object(vec2(5, -0.5), 0.4), "uovruor");
     prepare_for_ticks(0, 1);
-    const int food = object_index(KEREK_FOOD);
+    const int food = object_index(OBJECT_FOOD);
     // Objects are in play coordinates now: (5, -0.5). Touching is strict.
-    EXPECT_EQ(touched_object(vekt2(5, -0.5 + 0.7999), 0.4), food);
-    EXPECT_EQ(touched_object(vekt2(5 + 0.8001, -0.5), 0.4), -1);
-    EXPECT_EQ(touched_object(vekt2(5, -0.5 - 0.6), 0.238), food);
-    Ptop->kerektomb[food]->active = 0;
-    EXPECT_EQ(touched_object(vekt2(5, -0.5), 0.4), -1);
+    EXPECT_EQ(touched_object(vec2(5, -0.5 + 0.7999), 0.4), food);
+    EXPECT_EQ(touched_object(vec2(5 + 0.8001, -0.5), 0.4), -1);
+    EXPECT_EQ(touched_object(vec2(5, -0.5 - 0.6), 0.238), food);
+    current_level->objects[food]->active = 0;
+    EXPECT_EQ(touched_object(vec2(5, -0.5), 0.4), -1);
     // The exit is not there in a two-player Flag Tag run.
-    EXPECT_EQ(touched_object(vekt2(-5, -0.5), 0.4), -1);
-    Play_mode.flag_tag = 0;
-    EXPECT_EQ(touched_object(vekt2(-5, -0.5), 0.4), object_index(KEREK_EXIT));
-    Play_mode.single = 1;
-    Play_mode.flag_tag = 1;
-    EXPECT_EQ(touched_object(vekt2(-5, -0.5), 0.4), object_index(KEREK_EXIT));
+    EXPECT_EQ(touched_object(vec2(-5, -0.5), 0.4), -1);
+    current_play_mode.flag_tag = 0;
+    EXPECT_EQ(touched_object(vec2(-5, -0.5), 0.4), object_index(OBJECT_EXIT));
+    current_play_mode.single = 1;
+    current_play_mode.flag_tag = 1;
+    EXPECT_EQ(touched_object(vec2(-5, -0.5), 0.4), object_index(OBJECT_EXIT));
 }
 
 TEST_F(Tick, PlayImagePositionsOfObjects) {
-    play_level level({kerek(vekt2(5.5, 0.25), KEREK_FOOD)});
+    play_level level({level_object(vec2(5.5, 0.25), OBJECT_FOOD)});
     prepare_play_image_positions();
     // The lines reach from x -30 to 30 and from simulation y -2 to 10.
     const double ox = (std::trunc((-30 - 10000.0 / 48) * 48) + 0.5) / 48;
     const double oy = (std::trunc((-2 - 1000.0 / 48) * 48) + 0.5) / 48;
     EXPECT_DOUBLE_EQ(play_image_origin().x, ox);
     EXPECT_DOUBLE_EQ(play_image_origin().y, oy);
-    const kerek* food = Ptop->kerektomb[1];
+    const level_object* food = current_level->objects[1];
     EXPECT_EQ(food->image_x, static_cast<int>((5.5 - ox) * 48 - 20));
     EXPECT_EQ(food->image_y, static_cast<int>((-0.25 - oy) * 48 - 20));
     EXPECT_EQ(food->navigator_x, static_cast<int>((5.5 - (-30 - 10000.0 / 48)) * 4.8));
@@ -204,82 +209,83 @@ TEST_F(Tick, PlayImagePositionsOfObjects) {
 
 TEST_F(Tick, HeadTouchInSinglePlayKillsAfterOneLastFrame) {
     // A ceiling just above the rider's head (the hip sits 0.22 above the chassis).
-    play_level level({kerek(vekt2(-20, 1.5), KEREK_EXIT)}, room{-1.1});
+    play_level level({level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-1.1});
     prepare_for_ticks();
-    valt v;
+    rider_state v;
     keyboard_press(DEFAULT_CONTROLS_A.throttle);
     const tick_outcome out = tick_a(v, 0.0);
     EXPECT_EQ(out.dead, 1);
-    EXPECT_EQ(Prec_a->betoltve(), 1);
+    EXPECT_EQ(recorder_a->sample_count(), 1);
     // The engine of -1 is stored as the lowest pitch, without throttle or bump.
-    EXPECT_EQ(Prec_a->sample_pitch(0), 0);
-    EXPECT_EQ(Prec_a->sample_flags(0) & 1, 0);
-    EXPECT_EQ(Prec_a->sample_bump(0), 0);
+    EXPECT_EQ(recorder_a->sample_pitch(0), 0);
+    EXPECT_EQ(recorder_a->sample_flags(0) & 1, 0);
+    EXPECT_EQ(recorder_a->sample_bump(0), 0);
     EXPECT_EQ(v.throttle, 0);
 }
 
 TEST_F(Tick, FlagTagHeadTouchRestartsAndPassesTheFlag) {
-    play_level level({kerek(vekt2(-20, 1.5), KEREK_EXIT)}, room{-1.1});
+    play_level level({level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-1.1});
     prepare_for_ticks(0, 1);
     flag_tag_start();
-    Flag_tag.holder = 1;
-    const vekt2 start_chassis = motor_a.chassis.pos;
-    valt v;
+    current_flag_tag.holder = 1;
+    const vec2 start_chassis = bike_a.chassis.pos;
+    rider_state v;
     v.shown = 0;
     v.last_rotation_time = 5.0;
     v.previous_toggle_time = 1;
-    motor_a.direction = 1;
+    bike_a.direction = 1;
     const tick_outcome out = tick_a(v, 0.0);
     EXPECT_EQ(out.dead, 0);
-    EXPECT_EQ(Flag_tag.holder, 0);
+    EXPECT_EQ(current_flag_tag.holder, 0);
     // Back at the start in the start configuration.
-    EXPECT_EQ(motor_a.chassis.pos, start_chassis);
-    EXPECT_EQ(motor_a.chassis.pos, vekt2(2.75, 3.6) + start_offset);
-    EXPECT_EQ(motor_a.hip, vekt2(2.75, 4.04) + start_offset);
-    EXPECT_EQ(motor_a.direction, 0);
+    EXPECT_EQ(bike_a.chassis.pos, start_chassis);
+    EXPECT_EQ(bike_a.chassis.pos, vec2(2.75, 3.6) + start_offset);
+    EXPECT_EQ(bike_a.hip, vec2(2.75, 4.04) + start_offset);
+    EXPECT_EQ(bike_a.direction, 0);
     EXPECT_EQ(v.shown, 0);
     EXPECT_EQ(v.last_rotation_time, -100.0);
     EXPECT_EQ(v.previous_toggle_time, 0);
     EXPECT_EQ(v.direction_animation.change_time, -1000.0);
     // Two frames were recorded in that tick (the death and the restart); the
     // second lies at the same time and adds no sample.
-    EXPECT_EQ(Prec_a->betoltve(), 1);
+    EXPECT_EQ(recorder_a->sample_count(), 1);
 
     // Player B dying with the flag hands it back to A.
-    valt vb;
+    rider_state vb;
     const tick_outcome out_b = tick_b(vb, 0.0);
     EXPECT_EQ(out_b.dead, 0);
-    EXPECT_EQ(Flag_tag.holder, 1);
+    EXPECT_EQ(current_flag_tag.holder, 1);
     // A, holding it again, loses it; without it, a head touch changes nothing.
     tick_a(v, 0.0055);
-    EXPECT_EQ(Flag_tag.holder, 0);
+    EXPECT_EQ(current_flag_tag.holder, 0);
     tick_a(v, 0.011);
-    EXPECT_EQ(Flag_tag.holder, 0);
+    EXPECT_EQ(current_flag_tag.holder, 0);
 }
 
 TEST_F(Tick, FlagTagKillerEndsThePlayerForGood) {
-    play_level level({kerek(vekt2(0.0, 0.5), KEREK_KILLER), kerek(vekt2(-20, 1.5), KEREK_EXIT)});
+    play_level level(
+        {level_object(vec2(0.0, 0.5), OBJECT_KILLER), level_object(vec2(-20, 1.5), OBJECT_EXIT)});
     prepare_for_ticks(0, 1);
-    Flag_tag.holder = 1;
-    valt v;
+    current_flag_tag.holder = 1;
+    rider_state v;
     EXPECT_EQ(tick_a(v, 0.0).dead, 1);
-    EXPECT_EQ(Flag_tag.holder, 1);
+    EXPECT_EQ(current_flag_tag.holder, 1);
 }
 
 TEST(FlagTag, PassesOnlyAfterTheBikesSeparated) {
-    motor a, b;
-    motor_reset(a);
-    motor_reset(b);
+    bike a, b;
+    reset_bike(a);
+    reset_bike(b);
     // b's wheels to the right of a's rear wheel, the nearest pair d apart.
     auto place_b = [&](double d) {
-        b.wheel_front.pos = a.wheel_rear.pos + vekt2(d, 0);
-        b.wheel_rear.pos = b.wheel_front.pos + vekt2(1.7, 0);
+        b.wheel_front.pos = a.wheel_rear.pos + vec2(d, 0);
+        b.wheel_rear.pos = b.wheel_front.pos + vec2(1.7, 0);
     };
-    Flag_tag.next_starting_holder = 1;
+    current_flag_tag.next_starting_holder = 1;
     flag_tag_start();
-    EXPECT_EQ(Flag_tag.holder, 1);
-    EXPECT_EQ(Flag_tag.touching, 1);
-    EXPECT_EQ(Flag_tag.next_starting_holder, 0);
+    EXPECT_EQ(current_flag_tag.holder, 1);
+    EXPECT_EQ(current_flag_tag.touching, 1);
+    EXPECT_EQ(current_flag_tag.next_starting_holder, 0);
 
     const struct {
         double distance;
@@ -299,36 +305,36 @@ TEST(FlagTag, PassesOnlyAfterTheBikesSeparated) {
         place_b(step.distance);
         s += 0.1;
         flag_tag_update(a, b, s);
-        EXPECT_EQ(Flag_tag.touching, step.touching) << step.distance;
-        EXPECT_EQ(Flag_tag.holder, step.holder) << step.distance;
+        EXPECT_EQ(current_flag_tag.touching, step.touching) << step.distance;
+        EXPECT_EQ(current_flag_tag.holder, step.holder) << step.distance;
     }
     // A held the flag in the first five frames and the last, B in between.
-    EXPECT_NEAR(Flag_tag.time_a, 0.6, 1e-9);
-    EXPECT_NEAR(Flag_tag.time_b, 0.4, 1e-9);
+    EXPECT_NEAR(current_flag_tag.time_a, 0.6, 1e-9);
+    EXPECT_NEAR(current_flag_tag.time_b, 0.4, 1e-9);
 
     // The next run starts with B holding it; replays only count.
     flag_tag_start();
-    EXPECT_EQ(Flag_tag.holder, 0);
-    EXPECT_EQ(Flag_tag.time_a, 0.0);
+    EXPECT_EQ(current_flag_tag.holder, 0);
+    EXPECT_EQ(current_flag_tag.time_a, 0.0);
     flag_tag_replay_update(0.25);
-    EXPECT_EQ(Flag_tag.time_b, 0.25);
-    EXPECT_EQ(Flag_tag.holder, 0);
+    EXPECT_EQ(current_flag_tag.time_b, 0.25);
+    EXPECT_EQ(current_flag_tag.holder, 0);
 }
 
 // Rotation events the recorder logged while one player ticks for `length`
 // time units in free fall with the given keys held.
 std::map<int, int> rotations_while_holding(std::initializer_list<int> keys, double length) {
-    play_level level({kerek(vekt2(-20, 1.5), KEREK_EXIT)}, room{-10.0, 30.0});
+    play_level level({level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-10.0, 30.0});
     prepare_for_ticks();
     for (int k : keys) {
         keyboard_press(k);
     }
-    valt v;
+    rider_state v;
     for (double s = 0.0; s < length; s += 0.0055) {
         tick_a(v, s);
     }
     keyboard_release_all();
-    return logged_types(*Prec_a);
+    return logged_types(*recorder_a);
 }
 
 TEST_F(Tick, HeldRotationRepeatsEvery04Units) {
@@ -341,7 +347,7 @@ TEST_F(Tick, HeldRotationRepeatsEvery04Units) {
     EXPECT_EQ(types[EVENT_ROTATE_CCW], 1);
 }
 
-TEST_F(Tick, ForditSwapsTheRotationKeys) {
+TEST_F(Tick, RotationMarkerSwapsTheRotationKeys) {
     torv_test::write_file("fordit.inf", "");
     read_rotation_marker();
     EXPECT_EQ(normal_rotation, 0);
@@ -354,50 +360,50 @@ TEST_F(Tick, ForditSwapsTheRotationKeys) {
 }
 
 TEST(TurnAnimation, SlideAndTurn) {
-    EXPECT_DOUBLE_EQ(baljobbszamol(0.25, 1), 0.5);
-    EXPECT_DOUBLE_EQ(baljobbszamol(0.5, 1), 0.0);
-    EXPECT_DOUBLE_EQ(baljobbszamol(0.6, 1), 0.0);
-    EXPECT_DOUBLE_EQ(baljobbszamol(0.1, 0), 0.2);
-    EXPECT_DOUBLE_EQ(baljobbszamol(0.6, 0), 1.0);
-    EXPECT_FATAL(baljobbszamol(-0.01, 0), "baljobbszamol-ban eltelt < 0!");
+    EXPECT_DOUBLE_EQ(slide_after_turn(0.25, 1), 0.5);
+    EXPECT_DOUBLE_EQ(slide_after_turn(0.5, 1), 0.0);
+    EXPECT_DOUBLE_EQ(slide_after_turn(0.6, 1), 0.0);
+    EXPECT_DOUBLE_EQ(slide_after_turn(0.1, 0), 0.2);
+    EXPECT_DOUBLE_EQ(slide_after_turn(0.6, 0), 1.0);
+    EXPECT_FATAL(slide_after_turn(-0.01, 0), "baljobbszamol-ban eltelt < 0!");
 
     create_recorders();
-    Prec_a->begin("a.lev");
+    recorder_a->begin("a.lev");
     turn_animation a;
-    turn_animation_update(a, Prec_a, 1.0, 0);
-    EXPECT_EQ(Prec_a->hangbetoltve(), 0);
+    turn_animation_update(a, recorder_a, 1.0, 0);
+    EXPECT_EQ(recorder_a->event_count(), 0);
     EXPECT_DOUBLE_EQ(a.slide, 1.0);  // long settled at direction 0
-    turn_animation_update(a, Prec_a, 2.0, 1);
+    turn_animation_update(a, recorder_a, 2.0, 1);
     EXPECT_EQ(a.slide_start, 2.0);
     EXPECT_DOUBLE_EQ(a.slide, 1.0);
-    ASSERT_EQ(Prec_a->hangbetoltve(), 1);
-    EXPECT_EQ(Prec_a->event(0).type, EVENT_TURNED);
-    EXPECT_EQ(Prec_a->event(0).time, 2.0);
-    turn_animation_update(a, Prec_a, 2.175, 1);
-    EXPECT_NEAR(a.forgas, 0.5, 1e-12);
+    ASSERT_EQ(recorder_a->event_count(), 1);
+    EXPECT_EQ(recorder_a->event(0).type, EVENT_TURNED);
+    EXPECT_EQ(recorder_a->event(0).time, 2.0);
+    turn_animation_update(a, recorder_a, 2.175, 1);
+    EXPECT_NEAR(a.turn_progress, 0.5, 1e-12);
     EXPECT_NEAR(a.slide, 0.65, 1e-12);
     // Turning back mid-slide continues from where the slide stands.
     turn_animation_update(a, nullptr, 2.2, 0);
     EXPECT_NEAR(a.slide_start, 1.9, 1e-12);
     EXPECT_NEAR(a.slide, 0.6, 1e-12);
-    EXPECT_DOUBLE_EQ(a.forgas, 0.0);
-    EXPECT_EQ(Prec_a->hangbetoltve(), 1);
+    EXPECT_DOUBLE_EQ(a.turn_progress, 0.0);
+    EXPECT_EQ(recorder_a->event_count(), 1);
     turn_animation_update(a, nullptr, 3.0, 0);
-    EXPECT_DOUBLE_EQ(a.forgas, 1.0);
+    EXPECT_DOUBLE_EQ(a.turn_progress, 1.0);
     EXPECT_FATAL(turn_animation_update(a, nullptr, 2.0, 0), "lejatszo-ban forgas < 0.0!");
 }
 
 TEST(TurnAnimation, RotationEffectStrength) {
-    motor m;
-    motor_reset(m);
-    valt v;
+    bike m;
+    reset_bike(m);
+    rider_state v;
     v.last_rotation_time = 1.0;
     player_animations(m, v, nullptr, 1.0);
-    EXPECT_DOUBLE_EQ(v.ugrasnagysag, 1.0);
+    EXPECT_DOUBLE_EQ(v.rotation_effect, 1.0);
     player_animations(m, v, nullptr, 1.1);
-    EXPECT_NEAR(v.ugrasnagysag, 0.75, 1e-12);
+    EXPECT_NEAR(v.rotation_effect, 0.75, 1e-12);
     player_animations(m, v, nullptr, 1.5);
-    EXPECT_EQ(v.ugrasnagysag, 0.0);
+    EXPECT_EQ(v.rotation_effect, 0.0);
     // Gravity up shows the bike the other way round.
     m.gravity = 0;
     player_animations(m, v, nullptr, 1.6);

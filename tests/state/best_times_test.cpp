@@ -25,7 +25,7 @@ struct time_case {
     const char* expected;
 };
 
-TEST(Ido2string, Formats) {
+TEST(TimeToString, Formats) {
     const time_case cases[] = {
         {12345, 0, "02:03:45"},
         {12345, 1, "02:03:45"},
@@ -40,15 +40,15 @@ TEST(Ido2string, Formats) {
         {6001, 0, "01:00:01"},
     };
     for (const time_case& c : cases) {
-        char text[IDO_TEXT_SIZE];
-        ido2string(c.time, text, c.hours);
+        char text[TIME_TEXT_SIZE];
+        format_time(c.time, text, c.hours);
         EXPECT_STREQ(text, c.expected) << c.time;
     }
-    char text[IDO_TEXT_SIZE];
-    EXPECT_FATAL(ido2string(-1, text, 1), "ido2string-ben ido < 0!");
+    char text[TIME_TEXT_SIZE];
+    EXPECT_FATAL(format_time(-1, text, 1), "ido2string-ben ido < 0!");
 }
 
-void add_time(toplist& t, int time, const char* a, const char* b) {
+void add_time(top_ten& t, int time, const char* a, const char* b) {
     t.time[t.count] = time;
     std::strcpy(t.name1[t.count], a);
     std::strcpy(t.name2[t.count], b);
@@ -60,21 +60,21 @@ void add_player(state& s, const char* name) {
 }
 
 TEST(BestTimeText, InternalAndExternalLevels) {
-    Pstate = new state;
-    add_time(Pstate->times[2].single, 12345, "alice", "");
-    add_time(Pstate->times[2].multi, 500, "alice", "bob");
-    char text[IDO_TEXT_SIZE] = "x";
-    besttime_text("QWQUU003.LEV", 1, text);
+    persistent_state = new state;
+    add_time(persistent_state->times[2].single, 12345, "alice", "");
+    add_time(persistent_state->times[2].multi, 500, "alice", "bob");
+    char text[TIME_TEXT_SIZE] = "x";
+    level_best_time_text("QWQUU003.LEV", 1, text);
     EXPECT_STREQ(text, "02:03:45");
-    besttime_text("qwquu003.lev", 0, text);
+    level_best_time_text("qwquu003.lev", 0, text);
     EXPECT_STREQ(text, "00:05:00");
-    besttime_text("QWQUU004.LEV", 1, text);
+    level_best_time_text("QWQUU004.LEV", 1, text);
     EXPECT_STREQ(text, "");
-    EXPECT_FATAL(besttime_text("QWQUU099.LEV", 1, text), "67467524");
-    EXPECT_FATAL(besttime_text("a_very_long_name_12345.lev", 1, text), "4534516");
-    EXPECT_FATAL(besttime_text("mine.lev", 1, text), "78236");
-    delete Pstate;
-    Pstate = nullptr;
+    EXPECT_FATAL(level_best_time_text("QWQUU099.LEV", 1, text), "67467524");
+    EXPECT_FATAL(level_best_time_text("a_very_long_name_12345.lev", 1, text), "4534516");
+    EXPECT_FATAL(level_best_time_text("mine.lev", 1, text), "78236");
+    delete persistent_state;
+    persistent_state = nullptr;
 }
 
 // Each line of a text.
@@ -92,8 +92,8 @@ class Stats : public menu_fixture::menu_test {};
 
 TEST_F(Stats, TextWithTotals) {
     start();
-    Pstate = new state;
-    state& s = *Pstate;
+    persistent_state = new state;
+    state& s = *persistent_state;
     add_player(s, "alice");
     add_player(s, "bob");
     add_player(s, "nobody");
@@ -168,8 +168,8 @@ TEST_F(Stats, TextWithTotals) {
 
 TEST_F(Stats, NoPlayersAndNoTimes) {
     start();
-    Pstate = new state;
-    const std::string text = stats_text(*Pstate);
+    persistent_state = new state;
+    const std::string text = stats_text(*persistent_state);
     EXPECT_NE(text.find("will add ten minutes to the total time.\n\nThe following are the "
                         "combined"),
               std::string::npos);
@@ -178,21 +178,21 @@ TEST_F(Stats, NoPlayersAndNoTimes) {
 
 TEST_F(Stats, WriteFailureIsReported) {
     start();
-    Pstate = new state;
+    persistent_state = new state;
     fs::create_directory("stats.txt");
     torv_test::write_file("stats.txt/keep", "x");
-    EXPECT_FATAL(write_stats(*Pstate), "Could not open STATS.TXT for writing!");
+    EXPECT_FATAL(write_stats(*persistent_state), "Could not open STATS.TXT for writing!");
     EXPECT_TRUE(fs::exists("stats.txt/keep"));
 }
 
 class BestTimesScreens : public menu_fixture::menu_test {
   protected:
     void with_times() {
-        Pstate = new state;
-        state& s = *Pstate;
+        persistent_state = new state;
+        state& s = *persistent_state;
         add_player(s, "alice");
         add_player(s, "bob");
-        s.players[1].sikerespalyakszama = 2;
+        s.players[1].levels_completed = 2;
         add_time(s.times[0].single, 1234, "alice", "bob");
         add_time(s.times[0].single, 99000, "bob", "alice");
         add_time(s.times[1].multi, 4321, "alice", "bob");
@@ -202,7 +202,7 @@ class BestTimesScreens : public menu_fixture::menu_test {
 TEST_F(BestTimesScreens, TableScreen) {
     start("at 0.5 shot table.png\nat 0.6 press x\nat 0.7 press enter");
     with_times();
-    show_toplist(Pstate->times[0].single, "1: Title 1", 1);
+    show_top_ten(persistent_state->times[0].single, "1: Title 1", 1);
     save_screen("best_times_table.png");
     // Title at 37, entries at 110 and 144: three bands of ink.
     const std::vector<int> ink = rows_with(menu_fixture::INK);
@@ -218,10 +218,10 @@ TEST_F(BestTimesScreens, TableScreen) {
 TEST_F(BestTimesScreens, EmptyTableShowsNothing) {
     start("at 0.5 press enter");
     with_times();
-    ASSERT_EQ(Pstate->times[5].single.count, 0);
+    ASSERT_EQ(persistent_state->times[5].single.count, 0);
     const double clock = timer_get();
     const int frames = backend_->frames_presented();
-    show_toplist(Pstate->times[5].single, "6: Title 6", 1);
+    show_top_ten(persistent_state->times[5].single, "6: Title 6", 1);
     // Back at once: no frame drawn, no time waited, the Enter still to come.
     EXPECT_EQ(backend_->frames_presented(), frames);
     EXPECT_LT(timer_get() - clock, 5.0);
@@ -236,7 +236,7 @@ TEST_F(BestTimesScreens, MenuToLevelListToTable) {
         "at 1.0 shot bt_levels.png\nat 1.1 press down\nat 1.2 press enter\n"
         "at 1.6 shot bt_table.png\nat 1.7 press esc\nat 1.9 press esc\nat 2.1 press esc");
     with_times();
-    Pstate->single_play = 0;
+    persistent_state->single_play = 0;
     best_times_menu();
     EXPECT_LT(timer_get(), 400.0);
 }
@@ -248,8 +248,8 @@ TEST_F(BestTimesScreens, LevelListRows) {
     EXPECT_EQ(row1.rfind("1 Title 1 ", 0), 0u);
     EXPECT_EQ(row1.substr(row1.size() - 5), "alice");
     const std::string left = row1.substr(0, row1.size() - 5);
-    EXPECT_GE(font_menu->len(left.c_str()), 184);
-    EXPECT_LT(font_menu->len(left.substr(0, left.size() - 1).c_str()), 184);
+    EXPECT_GE(menu_font->text_width(left.c_str()), 184);
+    EXPECT_LT(menu_font->text_width(left.substr(0, left.size() - 1).c_str()), 184);
     EXPECT_EQ(best_times_row(2, 0).substr(best_times_row(2, 0).size() - 10), "alice  bob");
     EXPECT_EQ(best_times_row(3, 1).back(), '-');
     EXPECT_EQ(best_times_row(2, 1).back(), '-');
@@ -266,7 +266,7 @@ TEST_F(BestTimesScreens, OverlongRowsLoseTheEndOfTheTitle) {
         return text;
     }());
     forget_level_titles();
-    add_time(Pstate->times[0].multi, 5, "ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN");
+    add_time(persistent_state->times[0].multi, 5, "ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN");
     const std::string row = best_times_row(1, 0);
     EXPECT_LE(row.size(), 40u);
     EXPECT_EQ(row.rfind("1 A title ", 0), 0u);

@@ -30,14 +30,14 @@ constexpr std::size_t OPTIONS_AT = NAME_B_AT + 15;  // eight words
 constexpr std::size_t END_AT = 67906;
 
 void add_player(state& s, const char* name, int passed) {
-    jatekos& p = s.players[s.player_count++];
+    player_record& p = s.players[s.player_count++];
     std::strcpy(p.name, name);
-    p.sikerespalyakszama = passed;
+    p.levels_completed = passed;
     p.last_level = passed - 1;
     p.skipped[passed > 0 ? passed - 1 : 0] = 1;
 }
 
-void add_time(toplist& t, int time, const char* a, const char* b) {
+void add_time(top_ten& t, int time, const char* a, const char* b) {
     t.time[t.count] = time;
     std::strcpy(t.name1[t.count], a);
     std::strcpy(t.name2[t.count], b);
@@ -165,7 +165,7 @@ TEST(State, WrongVersion) {
     try {
         state s;
         ADD_FAILURE() << "version 199 was read";
-    } catch (const torv_test::fatal_error& e) {
+    } catch (const torv_test::fatal_exit& e) {
         EXPECT_STREQ(e.message(), "File version is incorrect!");
         EXPECT_STREQ(e.detail(0), "Please rename it!");
         EXPECT_STREQ(e.detail(1), "state.dat");
@@ -200,7 +200,7 @@ TEST(State, ChangedEndWord) {
         try {
             state s;
             ADD_FAILURE() << "a changed end word was read";
-        } catch (const torv_test::fatal_error& e) {
+        } catch (const torv_test::fatal_exit& e) {
             EXPECT_STREQ(e.message(), "Corrupt file, please rename it!");
             EXPECT_STREQ(e.detail(0), "state.dat");
         }
@@ -218,7 +218,7 @@ TEST(State, InconsistentContentIsRefused) {
         {"player count", [](state& s) { s.player_count = 1000; }},
         {"negative count", [](state& s) { s.player_count = -1; }},
         {"table count", [](state& s) { s.times[3].multi.count = 11; }},
-        {"progress", [](state& s) { s.players[1].sikerespalyakszama = -4; }},
+        {"progress", [](state& s) { s.players[1].levels_completed = -4; }},
         {"unknown player A", [](state& s) { std::strcpy(s.player_a, "carol"); }},
         {"name without end", [](state& s) { std::memset(s.player_b, 'x', 15); }},
         {"file name without end", [](state& s) { std::memset(s.editor_file, 'x', 20); }},
@@ -254,13 +254,13 @@ TEST(State, AnyBytesAreReadOrRefused) {
             state s;
             // Whatever was read is usable: every name ends, counts are sane.
             ASSERT_GE(s.player_count, 0);
-            ASSERT_LT(s.player_count, MAXJATEKOS);
-            for (const besttimes& b : s.times) {
+            ASSERT_LT(s.player_count, MAX_PLAYERS);
+            for (const best_times_tables& b : s.times) {
                 ASSERT_LE(b.single.count, 10);
                 ASSERT_GE(b.multi.count, 0);
             }
             ASSERT_NE(std::memchr(s.player_a, 0, sizeof s.player_a), nullptr);
-        } catch (const torv_test::fatal_error& e) {
+        } catch (const torv_test::fatal_exit& e) {
             const std::string m = e.message();
             EXPECT_TRUE(m == "Corrupt file, please delete it!" ||
                         m == "Corrupt file, please rename it!" || m == "File version is incorrect!")
@@ -269,11 +269,11 @@ TEST(State, AnyBytesAreReadOrRefused) {
     }
 }
 
-TEST(State, GetJatekosIndex) {
+TEST(State, PlayerIndex) {
     auto s = saved_state();
-    EXPECT_EQ(s->getjatekosindex("alice"), 0);
-    EXPECT_EQ(s->getjatekosindex("Bob2"), 1);
-    EXPECT_FATAL(s->getjatekosindex("Alice"), "getjatekosindex-ben nem talalja nevet!");
+    EXPECT_EQ(s->player_index("alice"), 0);
+    EXPECT_EQ(s->player_index("Bob2"), 1);
+    EXPECT_FATAL(s->player_index("Alice"), "getjatekosindex-ben nem talalja nevet!");
 }
 
 // Sets a file size limit for the length of a scope, so that writes beyond
@@ -301,7 +301,7 @@ TEST(State, AWriteFailingHalfWayLeavesTheOldFileWhole) {
     auto old_state = saved_state();
     const std::string old_bytes = read_file("state.dat");
     state changed;
-    changed.players[0].sikerespalyakszama = 30;
+    changed.players[0].levels_completed = 30;
     std::strcpy(changed.external_file, "new.lev");
     // Early, half way, and one byte short of the end (seen only when the
     // buffered bytes are flushed).
@@ -311,7 +311,7 @@ TEST(State, AWriteFailingHalfWayLeavesTheOldFileWhole) {
         try {
             changed.save();
             ADD_FAILURE() << "the save reported success";
-        } catch (const torv_test::fatal_error& e) {
+        } catch (const torv_test::fatal_exit& e) {
             EXPECT_STREQ(e.message(), "Could not open for write file!: ");
             EXPECT_STREQ(e.detail(0), "state.dat");
         }

@@ -21,7 +21,7 @@ void copy_field(char* out, const char* in) {
 }
 
 [[noreturn]] void throwing_sink(const fatal_message& m) {
-    throw fatal_error(m.text, m.detail);
+    throw fatal_exit(m.text, m.detail);
 }
 
 std::string& scratch() {
@@ -73,7 +73,7 @@ class scratch_listener : public ::testing::EmptyTestEventListener {
 
 }  // namespace
 
-fatal_error::fatal_error(const char* text, const char* const detail[3]) {
+fatal_exit::fatal_exit(const char* text, const char* const detail[3]) {
     copy_field(text_, text);
     for (int i = 0; i < 3; ++i) {
         copy_field(detail_[i], detail[i]);
@@ -81,7 +81,7 @@ fatal_error::fatal_error(const char* text, const char* const detail[3]) {
     }
 }
 
-const char* fatal_error::message() const {
+const char* fatal_exit::message() const {
     if (std::strcmp(text_, "message.inf accessed\n") == 0) {
         return detail_[0];
     }

@@ -10,14 +10,14 @@
 
 namespace torv_test {
 
-// What hibakiir was given. Fixed buffers: the fatal path may run when no
+// What end_with_message was given. Fixed buffers: the fatal path may run when no
 // memory can be had (a full allocation table).
-class fatal_error : public std::exception {
+class fatal_exit : public std::exception {
   public:
-    explicit fatal_error(const char* text, const char* const detail[3]);
+    explicit fatal_exit(const char* text, const char* const detail[3]);
     const char* what() const noexcept override { return text_; }
 
-    // The text as hibakiir received it ("message.inf accessed\n" for internal errors).
+    // The text as end_with_message received it ("message.inf accessed\n" for internal errors).
     const char* text() const { return text_; }
     // Detail i (0..2), or "" when absent.
     const char* detail(int i) const { return detail_[i]; }
@@ -52,7 +52,7 @@ std::string read_file(const std::string& name);
         std::string fatal_got_;                                                  \
         try {                                                                    \
             statement;                                                           \
-        } catch (const ::torv_test::fatal_error& fatal_e_) {                     \
+        } catch (const ::torv_test::fatal_exit& fatal_e_) {                      \
             fatal_thrown_ = true;                                                \
             fatal_got_ = fatal_e_.message();                                     \
         }                                                                        \

@@ -22,12 +22,12 @@ namespace {
 class fresh_state : public ::testing::Test {
   protected:
     void SetUp() override {
-        Pstate = new state();
-        mk_init();
+        persistent_state = new state();
+        keyboard_init();
     }
     void TearDown() override {
-        delete Pstate;
-        Pstate = nullptr;
+        delete persistent_state;
+        persistent_state = nullptr;
     }
 };
 
@@ -60,7 +60,7 @@ TEST(KeyNames, AsShownInTheControlLists) {
 using AssignKey = fresh_state;
 
 TEST_F(AssignKey, TakingUpFromPlayerALeavesItWithoutKey) {
-    state& s = *Pstate;
+    state& s = *persistent_state;
     give_key(&s.keys_b[KEY_THROTTLE], KEY_UP);
     EXPECT_EQ(s.keys_b[KEY_THROTTLE], KEY_UP);
     EXPECT_EQ(s.keys_a[KEY_THROTTLE], 0);
@@ -71,7 +71,7 @@ TEST_F(AssignKey, TakingUpFromPlayerALeavesItWithoutKey) {
 }
 
 TEST_F(AssignKey, AProgramKeyCanBeTakenToo) {
-    state& s = *Pstate;
+    state& s = *persistent_state;
     give_key(&s.keys_a[KEY_TOGGLE_TIME], 105);
     EXPECT_EQ(s.key_screenshot, 0);
     EXPECT_EQ(s.keys_a[KEY_TOGGLE_TIME], 105);
@@ -117,7 +117,7 @@ TEST_F(Options, SinglePlayerRowsAndFlagTagInMultiplayer) {
     EXPECT_EQ(rows[1].value, "Off");
     choose_option(1);
     EXPECT_EQ(option_rows()[1].value, "On");
-    EXPECT_EQ(Pstate->flag_tag, 1);
+    EXPECT_EQ(persistent_state->flag_tag, 1);
 }
 
 TEST_F(Options, EachRowToggles) {
@@ -140,18 +140,18 @@ TEST_F(Options, EachRowToggles) {
         choose_option(c.row);
         EXPECT_EQ(option_rows()[c.row].value, c.after) << c.label;
     }
-    EXPECT_EQ(Pstate->sound_on, 0);
-    EXPECT_EQ(Pstate->sound_compatibility, 1);
-    EXPECT_EQ(Pstate->animated_menus, 0);
-    EXPECT_EQ(Pstate->video_detail_high, 0);
-    EXPECT_EQ(Pstate->animated_objects, 0);
-    EXPECT_EQ(Pstate->bikes_kept, 0);
+    EXPECT_EQ(persistent_state->sound_on, 0);
+    EXPECT_EQ(persistent_state->sound_compatibility, 1);
+    EXPECT_EQ(persistent_state->animated_menus, 0);
+    EXPECT_EQ(persistent_state->video_detail_high, 0);
+    EXPECT_EQ(persistent_state->animated_objects, 0);
+    EXPECT_EQ(persistent_state->bikes_kept, 0);
 }
 
 TEST_F(Options, VideoDetailDiscardsTheLoadedLevel) {
-    Ptop = new topol();
+    current_level = new level();
     choose_option(6);
-    EXPECT_EQ(Ptop, nullptr);
+    EXPECT_EQ(current_level, nullptr);
 }
 
 TEST(HiddenScreen, AccessNameIsASetting) {

@@ -14,17 +14,17 @@
 
 namespace {
 
-toplist table_of(const std::vector<int>& times) {
-    toplist t{};
+top_ten table_of(const std::vector<int>& times) {
+    top_ten t{};
     t.count = static_cast<int>(times.size());
     for (std::size_t i = 0; i < times.size(); ++i) {
         t.time[i] = times[i];
-        std::snprintf(t.name1[i], TOPLIST_NAME_SIZE, "old%zu", i);
+        std::snprintf(t.name1[i], TOP_TEN_NAME_SIZE, "old%zu", i);
     }
     return t;
 }
 
-std::vector<int> times_of(const toplist& t) {
+std::vector<int> times_of(const top_ten& t) {
     return std::vector<int>(t.time, t.time + t.count);
 }
 
@@ -65,7 +65,7 @@ TEST(TopTen, EntriesAndTheirTexts) {
          1},
     };
     for (const entry_case& c : cases) {
-        toplist t = table_of(c.before);
+        top_ten t = table_of(c.before);
         EXPECT_EQ(enter_top_ten(t, c.time, "alice", "bob"), c.outcome) << c.what;
         EXPECT_EQ(times_of(t), c.after) << c.what;
         if (c.new_slot >= 0) {
@@ -87,7 +87,7 @@ TEST(TopTen, Texts) {
 }
 
 TEST(TopTen, DamagedCountIsTreatedAsEmpty) {
-    toplist t{};
+    top_ten t{};
     t.count = 77;
     EXPECT_EQ(enter_top_ten(t, 42, "a", "b"), top_ten_outcome::best_time);
     EXPECT_EQ(t.count, 1);
@@ -133,7 +133,7 @@ TEST(AfterRunOffer, NextOrSkip) {
 }
 
 TEST(Skips, CountsOnlyLevelsBefore) {
-    jatekos p{};
+    player_record p{};
     p.skipped[0] = 1;
     p.skipped[3] = 1;
     p.skipped[7] = 1;

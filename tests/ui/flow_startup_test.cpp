@@ -21,18 +21,18 @@ struct entry {
     std::string name2;
 };
 
-toplist table(const std::vector<entry>& entries) {
-    toplist t{};
+top_ten table(const std::vector<entry>& entries) {
+    top_ten t{};
     t.count = static_cast<int>(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         t.time[i] = entries[i].time;
-        std::snprintf(t.name1[i], TOPLIST_NAME_SIZE, "%s", entries[i].name1.c_str());
-        std::snprintf(t.name2[i], TOPLIST_NAME_SIZE, "%s", entries[i].name2.c_str());
+        std::snprintf(t.name1[i], TOP_TEN_NAME_SIZE, "%s", entries[i].name1.c_str());
+        std::snprintf(t.name2[i], TOP_TEN_NAME_SIZE, "%s", entries[i].name2.c_str());
     }
     return t;
 }
 
-std::vector<entry> entries(const toplist& t) {
+std::vector<entry> entries(const top_ten& t) {
     std::vector<entry> out;
     for (int i = 0; i < t.count; ++i) {
         out.push_back({t.time[i], t.name1[i], t.name2[i]});
@@ -49,8 +49,8 @@ std::string text(const std::vector<entry>& list) {
 }
 
 TEST(Merge, SameEntryIsKeptOnce) {
-    toplist a = table({{500, "anna", ""}, {800, "bela", ""}});
-    merge_toplist(a, table({{500, "anna", ""}, {600, "cili", ""}}), true);
+    top_ten a = table({{500, "anna", ""}, {800, "bela", ""}});
+    merge_top_ten(a, table({{500, "anna", ""}, {600, "cili", ""}}), true);
     EXPECT_EQ(text(entries(a)), "500 anna; 600 cili; 800 bela; ");
 }
 
@@ -61,8 +61,8 @@ TEST(Merge, TenSmallestAreKept) {
         mine.push_back({1000 + 20 * i, "mine", ""});
         theirs.push_back({1010 + 20 * i, "theirs", ""});
     }
-    toplist a = table(mine);
-    merge_toplist(a, table(theirs), true);
+    top_ten a = table(mine);
+    merge_top_ten(a, table(theirs), true);
     ASSERT_EQ(a.count, 10);
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(a.time[i], 1000 + 10 * i);
@@ -71,24 +71,24 @@ TEST(Merge, TenSmallestAreKept) {
 }
 
 TEST(Merge, EqualTimesAreOrderedByName) {
-    toplist a = table({{700, "zoli", ""}, {700, "Bob", ""}});
-    merge_toplist(a, table({{700, "anna", ""}, {650, "zoli", ""}}), true);
+    top_ten a = table({{700, "zoli", ""}, {700, "Bob", ""}});
+    merge_top_ten(a, table({{700, "anna", ""}, {650, "zoli", ""}}), true);
     // Byte order: upper case before lower case.
     EXPECT_EQ(text(entries(a)), "650 zoli; 700 Bob; 700 anna; 700 zoli; ");
 }
 
 TEST(Merge, TwoPlayerListsCompareTheSecondNames) {
-    toplist a = table({{900, "anna", "bela"}, {900, "anna", "aron"}});
-    merge_toplist(a, table({{900, "anna", "bela"}, {900, "anna", "cecil"}}), false);
+    top_ten a = table({{900, "anna", "bela"}, {900, "anna", "aron"}});
+    merge_top_ten(a, table({{900, "anna", "bela"}, {900, "anna", "cecil"}}), false);
     EXPECT_EQ(text(entries(a)), "900 anna/aron; 900 anna/bela; 900 anna/cecil; ");
 }
 
 TEST(Merge, SingleListsDropSecondNamesAndEmptySlotsAreCleared) {
-    toplist a = table({{300, "anna", "stale"}});
-    toplist b = table({{200, "bela", "other"}});
-    merge_toplist(a, b, true);
+    top_ten a = table({{300, "anna", "stale"}});
+    top_ten b = table({{200, "bela", "other"}});
+    merge_top_ten(a, b, true);
     EXPECT_EQ(text(entries(a)), "200 bela; 300 anna; ");
-    for (int i = a.count; i < TOPLIST_SIZE; ++i) {
+    for (int i = a.count; i < TOP_TEN_SIZE; ++i) {
         EXPECT_EQ(a.time[i], -1);
         EXPECT_STREQ(a.name1[i], "");
     }
@@ -96,8 +96,8 @@ TEST(Merge, SingleListsDropSecondNamesAndEmptySlotsAreCleared) {
 
 TEST(Merge, DuplicatesWithinTheCurrentStateStay) {
     // Only an entry from the file is dropped as a duplicate.
-    toplist a = table({{400, "anna", ""}, {400, "anna", ""}});
-    merge_toplist(a, table({{400, "anna", ""}}), true);
+    top_ten a = table({{400, "anna", ""}, {400, "anna", ""}});
+    merge_top_ten(a, table({{400, "anna", ""}}), true);
     EXPECT_EQ(text(entries(a)), "400 anna; 400 anna; ");
 }
 

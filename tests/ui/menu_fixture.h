@@ -87,25 +87,25 @@ inline const unsigned char* palette() {
 }
 
 inline void make_font(const std::string& file) {
-    std::vector<std::unique_ptr<pic8>> pictures;
-    std::vector<abc8_glyph> glyphs;
+    std::vector<std::unique_ptr<picture>> pictures;
+    std::vector<font_file_glyph> glyphs;
     for (int c = 33; c < 127; ++c) {
-        auto g = std::make_unique<pic8>(GLYPH_W, GLYPH_H);
+        auto g = std::make_unique<picture>(GLYPH_W, GLYPH_H);
         g->fill(INK);
         // A notch in the top left corner makes letters visible as blocks.
-        g->ppixel(0, 0, 0);
-        g->makesprite(0);
+        g->put_pixel(0, 0, 0);
+        g->make_sprite(0);
         glyphs.push_back({static_cast<unsigned char>(c), static_cast<short>(-GLYPH_H), g.get()});
         pictures.push_back(std::move(g));
     }
-    abc8_save(file.c_str(), glyphs);
+    write_font_file(file.c_str(), glyphs);
 }
 
 inline void make_tile(const std::string& file, unsigned char a, unsigned char b) {
-    pic8 tile(TILE_W, TILE_H);
+    picture tile(TILE_W, TILE_H);
     for (int y = 0; y < TILE_H; ++y) {
         for (int x = 0; x < TILE_W; ++x) {
-            tile.ppixel(x, y, ((x / 8 + y / 8) % 2) ? b : a);
+            tile.put_pixel(x, y, ((x / 8 + y / 8) % 2) ? b : a);
         }
     }
     tile.save(file.c_str(), palette());
@@ -114,10 +114,11 @@ inline void make_tile(const std::string& file, unsigned char a, unsigned char b)
 // Frame i: a helmet of colour HELMET_BASE + i filling columns 10..29 from
 // the frame's top row down to row 30.
 inline void make_helmet_strip(const std::string& file) {
-    pic8 strip(40 * HELMET_FRAMES, 40);
+    picture strip(40 * HELMET_FRAMES, 40);
     strip.fill(HELMET_BACK);
     for (int i = 0; i < HELMET_FRAMES; ++i) {
-        strip.fillbox(40 * i + 10, 0, 40 * i + 29, 30, static_cast<unsigned char>(HELMET_BASE + i));
+        strip.fill_box(40 * i + 10, 0, 40 * i + 29, 30,
+                       static_cast<unsigned char>(HELMET_BASE + i));
     }
     strip.save(file.c_str(), palette());
 }
@@ -131,11 +132,11 @@ inline void make_desclist(const std::string& file) {
 }
 
 // An intro picture: transparent but for a band in rows 100..199.
-inline pic8* make_intro() {
-    pic8* intro = new pic8(640, 480);
+inline picture* make_intro() {
+    picture* intro = new picture(640, 480);
     intro->fill(0);
-    intro->fillbox(0, 100, 639, 199, INTRO_INK);
-    intro->makesprite();
+    intro->fill_box(0, 100, 639, 199, INTRO_INK);
+    intro->make_sprite();
     return intro;
 }
 
@@ -157,7 +158,7 @@ class menu_test : public ::testing::Test {
     void start(const std::string& script_text = "", bool with_intro = false) {
         try {
             set_up(script_text, with_intro);
-        } catch (const torv_test::fatal_error& e) {
+        } catch (const torv_test::fatal_exit& e) {
             FAIL() << "set-up failed: " << e.message() << " " << e.detail(1);
         }
     }
@@ -178,27 +179,27 @@ class menu_test : public ::testing::Test {
         ASSERT_EQ(::chdir("game"), 0);
         torv_test::write_file("message.inf", "");
         torv_test::write_file("files.inf", "");
-        initqopen();
+        archive_init();
         script s;
         std::string error;
         ASSERT_TRUE(parse_script(script_text, "test", s, error)) << error;
         backend_ = std::make_unique<headless_backend>(s, save_frame);
         set_backend(backend_.get());
-        setmode8_l(4);
-        mk_init();
+        set_graphics_mode(4);
+        keyboard_init();
         if (real_content()) {
-            Pmenupal = pcxpal("intro.pcx");
+            menu_palette = palette_from_pcx("intro.pcx");
         } else {
-            Pmenupal = new ddpal(palette());
+            menu_palette = new ::palette(palette());
         }
-        Pmenupal->set();
-        initmenukep1();
-        init_rubrikak();
+        menu_palette->set();
+        create_menu_pictures();
+        init_menu_rows();
         timer_reset();
         if (with_intro) {
             if (real_content()) {
-                intro_picture = new pic8("intro.pcx");
-                intro_picture->makesprite();
+                intro_picture = new picture("intro.pcx");
+                intro_picture->make_sprite();
             } else {
                 intro_picture = make_intro();
             }
@@ -211,25 +212,25 @@ class menu_test : public ::testing::Test {
         reset_menu_screen();
         menu_balls.reset();
         drop_intro_picture();
-        free_rubrikak();
+        free_menu_rows();
         forget_level_titles();
-        reset_qopen();
-        delete Pstate;
-        Pstate = nullptr;
+        archive_reset();
+        delete persistent_state;
+        persistent_state = nullptr;
         delete helmet_frames;
         helmet_frames = nullptr;
-        delete font_menu;
-        font_menu = nullptr;
+        delete menu_font;
+        menu_font = nullptr;
         delete menu_tile1;
         menu_tile1 = nullptr;
         delete menu_tile2;
         menu_tile2 = nullptr;
         delete menu_working_copy;
         menu_working_copy = nullptr;
-        delete Buffsima;
-        Buffsima = nullptr;
-        delete Pmenupal;
-        Pmenupal = nullptr;
+        delete screen_buffer;
+        screen_buffer = nullptr;
+        delete menu_palette;
+        menu_palette = nullptr;
     }
 
     static unsigned char screen(int x, int y) { return video_memory()[y * 640 + x]; }

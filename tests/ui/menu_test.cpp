@@ -53,37 +53,37 @@ TEST(RowStore, SizedFromTheLargerFileCount) {
         torv_test::write_file("rec/r" + std::to_string(i) + ".rec", "x");
     }
     torv_test::write_file("lev/notalevel.txt", "x");
-    init_rubrikak();
-    EXPECT_EQ(Maxrubrikaszam, 250);
-    EXPECT_FATAL(init_rubrikak(), "98y5t4");
-    free_rubrikak();
+    init_menu_rows();
+    EXPECT_EQ(menu_row_capacity, 250);
+    EXPECT_FATAL(init_menu_rows(), "98y5t4");
+    free_menu_rows();
 }
 
 TEST(RowStore, WithoutDirectoriesHoldsTheMinimum) {
-    init_rubrikak();
-    EXPECT_EQ(Maxrubrikaszam, 220);
-    free_rubrikak();
+    init_menu_rows();
+    EXPECT_EQ(menu_row_capacity, 220);
+    free_menu_rows();
 }
 
 TEST(RowStore, SortOrdersWithoutRegardToCase) {
-    init_rubrikak();
+    init_menu_rows();
     const std::vector<std::string> rows = {"beta", "ABC", "alpha", "abc", "Ab", "b", "a"};
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::strcpy(Rubrikak[i], rows[i].c_str());
+        std::strcpy(menu_rows[i], rows[i].c_str());
     }
     // A row after the sorted range stays where it is.
-    std::strcpy(Rubrikak[rows.size()], "AAA");
+    std::strcpy(menu_rows[rows.size()], "AAA");
     sort_rows(static_cast<int>(rows.size()));
     const std::vector<std::string> expected = {"a", "Ab", "ABC", "abc", "alpha", "b", "beta"};
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(Rubrikak[i], expected[i]) << i;
+        EXPECT_EQ(menu_rows[i], expected[i]) << i;
     }
-    EXPECT_STREQ(Rubrikak[rows.size()], "AAA");
-    free_rubrikak();
+    EXPECT_STREQ(menu_rows[rows.size()], "AAA");
+    free_menu_rows();
 }
 
-TEST(Szoveglista, Limits) {
-    szoveglista list;
+TEST(TextList, Limits) {
+    text_list list;
     EXPECT_EQ(list.marker_x, -100);
     EXPECT_EQ(list.marker_y, -100);
     EXPECT_FATAL(list.add(std::string(101, 'x').c_str(), 0, 0), "89ygui");
@@ -102,49 +102,49 @@ TEST(Szoveglista, Limits) {
 // Fills the row store with "row N".
 void fill_rows(int n) {
     for (int i = 0; i < n; ++i) {
-        std::snprintf(Rubrikak[i], RUBRIKA_SIZE, "row %d", i);
-        std::snprintf(tab_rubrikak[i % MAX_TAB_ROWS], RUBRIKA_SIZE, "tab %d", i);
+        std::snprintf(menu_rows[i], MENU_ROW_SIZE, "row %d", i);
+        std::snprintf(menu_tab_rows[i % MAX_TAB_ROWS], MENU_ROW_SIZE, "tab %d", i);
     }
 }
 
-TEST(Bead, Checks) {
-    init_rubrikak();
+TEST(SetRows, Checks) {
+    init_menu_rows();
     fill_rows(120);
     {
-        valaszt2 m;
+        menu m;
         EXPECT_EQ(m.title_y, 30);
         EXPECT_EQ(m.selected, 0);
-        EXPECT_FATAL(m.bead(0, 0), "valaszt2::bead nem jo szam!");
-        EXPECT_FATAL(m.bead(Maxrubrikaszam + 1, 0), "valaszt2::bead nem jo szam!");
-        EXPECT_FATAL(m.bead(111, 1), "valaszt2::bead nem jo szam (tabos)!");
-        m.bead(110, 1);
-        EXPECT_STREQ(m.rubrikak[109], "row 109");
+        EXPECT_FATAL(m.set_rows(0, 0), "valaszt2::bead nem jo szam!");
+        EXPECT_FATAL(m.set_rows(menu_row_capacity + 1, 0), "valaszt2::bead nem jo szam!");
+        EXPECT_FATAL(m.set_rows(111, 1), "valaszt2::bead nem jo szam (tabos)!");
+        m.set_rows(110, 1);
+        EXPECT_STREQ(m.rows[109], "row 109");
         EXPECT_STREQ(m.tabs[109], "tab 109");
-        EXPECT_FATAL(m.bead(3, 0), "valaszt2::bead rubrikak!");
-        EXPECT_FATAL(m.valassz(), "valaszt2::valassz nem jo elejen!");  // visible 0
+        EXPECT_FATAL(m.set_rows(3, 0), "valaszt2::bead rubrikak!");
+        EXPECT_FATAL(m.choose(), "valaszt2::valassz nem jo elejen!");  // visible 0
     }
     {
-        valaszt2 m;
+        menu m;
         EXPECT_FATAL(m.redraw(), "tegcdy");
     }
-    std::strcpy(Rubrikak[2], std::string(41, 'w').c_str());
+    std::strcpy(menu_rows[2], std::string(41, 'w').c_str());
     try {
-        valaszt2 m;
-        m.bead(3, 0);
+        menu m;
+        m.set_rows(3, 0);
         ADD_FAILURE() << "a 41-character row was taken";
-    } catch (const torv_test::fatal_error& e) {
+    } catch (const torv_test::fatal_exit& e) {
         EXPECT_STREQ(e.message(), "valaszt2::bead tul hosszu string!:");
         EXPECT_STREQ(e.detail(1), std::string(41, 'w').c_str());
     }
-    free_rubrikak();
+    free_menu_rows();
 }
 
 class MenuTest : public menu_fixture::menu_test {
   protected:
     // A menu of n rows with the given selection and visible rows.
-    std::unique_ptr<valaszt2> menu(int n, int selected, int visible, bool esc = true) {
+    std::unique_ptr<menu> make_menu(int n, int selected, int visible, bool esc = true) {
         fill_rows(n);
-        auto m = std::make_unique<valaszt2>();
+        auto m = std::make_unique<menu>();
         m->set_title("Menu");
         m->x = 200;
         m->y = 100;
@@ -152,7 +152,7 @@ class MenuTest : public menu_fixture::menu_test {
         m->visible = visible;
         m->esc_allowed = esc ? 1 : 0;
         m->selected = selected;
-        m->bead(n, 0);
+        m->set_rows(n, 0);
         return m;
     }
 };
@@ -179,8 +179,8 @@ TEST_P(ScrollTest, ChosenRowAndTop) {
         k = end ? end + 1 : k + key.size();
     }
     start(script);
-    auto m = menu(c.rows, c.selected, c.visible);
-    EXPECT_EQ(m->valassz(), c.expected);
+    auto m = make_menu(c.rows, c.selected, c.visible);
+    EXPECT_EQ(m->choose(), c.expected);
     EXPECT_EQ(m->top(), c.expected_top);
 }
 
@@ -204,8 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MenuTest, EscIgnoredWhenNotAllowed) {
     start("at 0.2 press esc\nat 0.3 press down\nat 0.4 press enter");
-    auto m = menu(5, 0, 3, false);
-    EXPECT_EQ(m->valassz(), 1);
+    auto m = make_menu(5, 0, 3, false);
+    EXPECT_EQ(m->choose(), 1);
 }
 
 struct hidden_case {
@@ -226,10 +226,10 @@ TEST_P(HiddenTest, EnterWithVAndTHeld) {
     }
     script += "at 0.4 press enter\n";
     start(script);
-    auto m = menu(5, 2, 3);
+    auto m = make_menu(5, 2, 3);
     m->watch_hidden = c.watch;
     m->hidden_combination = 1;  // a stale flag is cleared by the next Enter
-    EXPECT_EQ(m->valassz(), 2);
+    EXPECT_EQ(m->choose(), 2);
     EXPECT_EQ(m->hidden_combination, c.expected);
 }
 
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Menu, HiddenTest,
 TEST_F(MenuTest, LayoutOfTitleRowsTabsMarkerAndExtras) {
     start();
     fill_rows(20);
-    valaszt2 m;
+    menu m;
     m.set_title("Options");
     m.x = 72;
     m.y = 77;
@@ -252,26 +252,26 @@ TEST_F(MenuTest, LayoutOfTitleRowsTabsMarkerAndExtras) {
     m.tab_x = 390;
     m.title_y = 50;
     m.selected = 15;
-    m.bead(20, 1);
+    m.set_rows(20, 1);
     const menu_text extras[] = {{"*$$^&|@Best Times", 320, 400}, {"Best Times", 320, 440}};
-    EXPECT_EQ(m.valassz(extras, 2, 1), 0);
-    const szoveglista& l = *m.list;
-    const int width = font_menu->len("Best Times");
+    EXPECT_EQ(m.choose(extras, 2, 1), 0);
+    const text_list& l = *m.list;
+    const int width = menu_font->text_width("Best Times");
     ASSERT_EQ(l.count, 2 + 1 + 2 * 11);
-    EXPECT_STREQ(l.sorok[0].text, "Best Times");
-    EXPECT_EQ(l.sorok[0].x, 320 - width / 2);
-    EXPECT_EQ(l.sorok[1].x, 320);
-    EXPECT_STREQ(l.sorok[2].text, "Options");
-    EXPECT_EQ(l.sorok[2].x, 320 - font_menu->len("Options") / 2);
-    EXPECT_EQ(l.sorok[2].y, 50);
+    EXPECT_STREQ(l.entries[0].text, "Best Times");
+    EXPECT_EQ(l.entries[0].x, 320 - width / 2);
+    EXPECT_EQ(l.entries[1].x, 320);
+    EXPECT_STREQ(l.entries[2].text, "Options");
+    EXPECT_EQ(l.entries[2].x, 320 - menu_font->text_width("Options") / 2);
+    EXPECT_EQ(l.entries[2].y, 50);
     // top = min(15 - 5, 20 - 11) = 9
-    EXPECT_STREQ(l.sorok[3].text, "row 9");
-    EXPECT_EQ(l.sorok[3].x, 72);
-    EXPECT_EQ(l.sorok[3].y, 77);
-    EXPECT_STREQ(l.sorok[4].text, "tab 9");
-    EXPECT_EQ(l.sorok[4].x, 390);
-    EXPECT_STREQ(l.sorok[24].text, "tab 19");
-    EXPECT_EQ(l.sorok[24].y, 77 + 10 * 36);
+    EXPECT_STREQ(l.entries[3].text, "row 9");
+    EXPECT_EQ(l.entries[3].x, 72);
+    EXPECT_EQ(l.entries[3].y, 77);
+    EXPECT_STREQ(l.entries[4].text, "tab 9");
+    EXPECT_EQ(l.entries[4].x, 390);
+    EXPECT_STREQ(l.entries[24].text, "tab 19");
+    EXPECT_EQ(l.entries[24].y, 77 + 10 * 36);
     EXPECT_EQ(l.marker_x, 42);
     EXPECT_EQ(l.marker_y, 77 + (15 - 9) * 36);
     // The texts are on the screen: the title's glyphs end at its baseline.
@@ -311,9 +311,9 @@ TEST_F(MenuTest, MenuFrameLooksRight) {
     start("at 1.5 shot menu.png\nat 1.6 press enter");
     const char* rows[] = {"Play", "Replay", "Demo", "Options", "Help", "Best Times", "Editor"};
     for (int i = 0; i < 7; ++i) {
-        std::strcpy(Rubrikak[i], rows[i]);
+        std::strcpy(menu_rows[i], rows[i]);
     }
-    valaszt2 m;
+    menu m;
     m.set_title("Main Menu");
     m.x = 200;
     m.y = 100;
@@ -321,8 +321,8 @@ TEST_F(MenuTest, MenuFrameLooksRight) {
     m.visible = 7;
     m.esc_allowed = 1;
     m.selected = 3;
-    m.bead(7, 0);
-    EXPECT_EQ(m.valassz(), 3);
+    m.set_rows(7, 0);
+    EXPECT_EQ(m.choose(), 3);
     save_screen("main_menu.png");
     // The helmet stands in front of the selected row.
     const int mx = 200 - 30 - 20;

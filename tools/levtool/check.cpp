@@ -21,10 +21,10 @@ bool usable(double v) {
 }
 
 // A vertex too far out for the check, if there is one.
-bool find_far_vertex(const topol& level, int* polygon, int* vertex) {
-    for (int p = 0; p < MAXGYURU; p++) {
-        const gyuru* g = level.polygons[p];
-        for (int i = 0; g && i < g->pontszam; i++) {
+bool find_far_vertex(const level& level, int* polygon, int* vertex) {
+    for (int p = 0; p < MAX_POLYGONS; p++) {
+        const auto* g = level.polygons[p];
+        for (int i = 0; g && i < g->vertex_count; i++) {
             if (!usable(g->points[i].x) || !usable(g->points[i].y)) {
                 *polygon = p;
                 *vertex = i;
@@ -59,7 +59,7 @@ int levtool_check(int argc, char** argv) {
     if (!levtool_readable(argv[0])) {
         return 1;
     }
-    std::unique_ptr<topol> level(topol::read_path(argv[0]));
+    std::unique_ptr<level> level(level::read_path(argv[0]));
     int far_polygon, far_vertex;
     if (find_far_vertex(*level, &far_polygon, &far_vertex)) {
         std::printf("%s: Error: vertex %d of polygon %d lies too far out (beyond %g units).\n",

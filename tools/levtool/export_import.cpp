@@ -16,8 +16,8 @@ int levtool_export(int argc, char** argv) {
     if (!levtool_readable(argv[0])) {
         return 1;
     }
-    std::unique_ptr<topol> level(topol::read_path(argv[0]));
-    const bool trailer = file_has_besttimes_trailer(argv[0], level->besttimes_offset);
+    std::unique_ptr<level> level(level::read_path(argv[0]));
+    const bool trailer = file_has_best_times_trailer(argv[0], level->best_times_offset);
     const std::string text = level_to_json(*level, trailer);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -60,10 +60,10 @@ std::string base_name(const std::string& path) {
 
 // The segment grid as the level loader builds it for play.
 void build_grid() {
-    motor probe;
-    motor_reset(probe);
-    Pszak = new szakaszok(*Ptop);
-    Pszak->rendez(std::max(head_radius, probe.wheel_front.radius));
+    bike probe;
+    reset_bike(probe);
+    current_segment_grid = new segment_grid(*current_level);
+    current_segment_grid->build_cells(std::max(head_radius, probe.wheel_front.radius));
 }
 
 const char* outcome_text(run_outcome o) {
@@ -102,8 +102,8 @@ int levtool_play(int argc, char** argv) {
                      name.c_str());
         return 1;
     }
-    Ptop = topol::read_path(a.level);
-    if (Ptop->topology_errors) {
+    current_level = level::read_path(a.level);
+    if (current_level->topology_errors) {
         std::fprintf(stderr, "levtool: the level has topology errors and cannot be played\n");
         return 1;
     }
@@ -118,7 +118,7 @@ int levtool_play(int argc, char** argv) {
     }
     std::printf("food: %d/%d\n", r.food_eaten, r.food_total);
     if (a.rec) {
-        replay_save_path(a.rec, Ptop->level_id, 0);
+        replay_save_path(a.rec, current_level->level_id, 0);
     }
     return 0;
 }

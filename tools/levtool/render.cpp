@@ -60,21 +60,21 @@ bool parse(int argc, char** argv, options& o) {
 
 // Pictures the graphics set lacks are left out, as a level loaded for play
 // does; the play loader closes the holes the same way.
-void drop_missing_pictures(topol& level) {
+void drop_missing_pictures(level& level) {
     int kept = 0;
-    for (int i = 0; i < MAXSPRITE; ++i) {
-        sprite* s = level.sprites[i];
-        level.sprites[i] = nullptr;
+    for (int i = 0; i < MAX_PICTURES; ++i) {
+        level_picture* s = level.pictures[i];
+        level.pictures[i] = nullptr;
         if (!s) {
             continue;
         }
         const bool plain = s->picture[0] && !s->texture[0] && !s->mask[0];
         const bool masked = !s->picture[0] && s->texture[0] && s->mask[0];
-        const bool present =
-            (plain && Plgr->find_picture(s->picture) >= 0) ||
-            (masked && Plgr->find_texture(s->texture) >= 0 && Plgr->find_mask(s->mask) >= 0);
+        const bool present = (plain && current_graphics_set->find_picture(s->picture) >= 0) ||
+                             (masked && current_graphics_set->find_texture(s->texture) >= 0 &&
+                              current_graphics_set->find_mask(s->mask) >= 0);
         if (present) {
-            level.sprites[kept++] = s;
+            level.pictures[kept++] = s;
         } else {
             delete s;
         }
@@ -83,21 +83,21 @@ void drop_missing_pictures(topol& level) {
 
 // The objects of the band whose lowest image row is y0 (play image frames,
 // as the play view draws them at time 0).
-void draw_objects(pic8* band, int x0, int y0) {
-    for (const kerek* k : Ptop->kerektomb) {
+void draw_objects(picture* band, int x0, int y0) {
+    for (const level_object* k : current_level->objects) {
         if (!k) {
             break;
         }
-        pic8* frame = nullptr;
-        if (k->type == KEREK_FOOD && Plgr->food_kinds > 0) {
-            frame = Plgr->food[k->anim % Plgr->food_kinds]->get(0);
-        } else if (k->type == KEREK_EXIT) {
-            frame = Plgr->exit->get(0);
-        } else if (k->type == KEREK_KILLER) {
-            frame = Plgr->killer->get(0);
+        picture* frame = nullptr;
+        if (k->type == OBJECT_FOOD && current_graphics_set->food_kinds > 0) {
+            frame = current_graphics_set->food[k->anim % current_graphics_set->food_kinds]->get(0);
+        } else if (k->type == OBJECT_EXIT) {
+            frame = current_graphics_set->exit->get(0);
+        } else if (k->type == OBJECT_KILLER) {
+            frame = current_graphics_set->killer->get(0);
         }
         if (frame) {
-            blt8(band, frame, k->image_x - x0, k->image_y - y0);
+            blit(band, frame, k->image_x - x0, k->image_y - y0);
         }
     }
 }
@@ -110,65 +110,67 @@ int render(const options& o) {
         return 1;
     }
     physics_setup();
-    std::unique_ptr<topol> level(topol::read_path(level_path));
-    Ptop = level.get();
-    std::unique_ptr<lgrfile> set(new lgrfile(level->lgr_name));
-    Plgr = set.get();
+    std::unique_ptr<level> level(level::read_path(level_path));
+    current_level = level.get();
+    std::unique_ptr<graphics_set> set(new graphics_set(level->graphics_set_name));
+    current_graphics_set = set.get();
     drop_missing_pictures(*level);
-    std::unique_ptr<szakaszok> grid(new szakaszok(*level));
-    Pszak = grid.get();
+    std::unique_ptr<segment_grid> grid(new segment_grid(*level));
+    current_segment_grid = grid.get();
     const auto started = std::chrono::steady_clock::now();
-    betoltecseteket(1);
+    build_level_images(1);
     const double build_ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
 
     // The level's lines and a border around them, in image pixels.
-    ecset& back = *Pecsetalso;
-    const vekt2 low(back.origin().x + 10000.0 / pixels_per_unit - BORDER,
-                    back.origin().y + 1000.0 / pixels_per_unit - BORDER);
+    level_image& back = *back_level_image;
+    const vec2 low(back.origin().x + 10000.0 / pixels_per_unit - BORDER,
+                   back.origin().y + 1000.0 / pixels_per_unit - BORDER);
     const pixel_pos from = pixel_position(back, low);
-    const int width = back.maxx() - 2 * 10000 + static_cast<int>(2 * BORDER * pixels_per_unit);
-    const int height = back.sorszam() - 2 * 1000 + static_cast<int>(2 * BORDER * pixels_per_unit);
+    const int width =
+        back.column_count() - 2 * 10000 + static_cast<int>(2 * BORDER * pixels_per_unit);
+    const int height = back.row_count() - 2 * 1000 + static_cast<int>(2 * BORDER * pixels_per_unit);
     const int out_w = std::max(1, static_cast<int>(width * o.scale));
     const int out_h = std::max(1, static_cast<int>(height * o.scale));
     std::vector<unsigned char> out(static_cast<size_t>(out_w) * out_h);
 
     // The sky stands still behind a moving window, so each band starts its
     // pattern anew: bands of whole sky periods stack without seams.
-    const int sky_rows = Plgr->sky_tiled->getysize();
+    const int sky_rows = current_graphics_set->sky_tiled->get_ysize();
     const int band_rows = (BAND_ROWS + sky_rows - 1) / sky_rows * sky_rows;
-    pic8 band(width, band_rows);
+    picture band(width, band_rows);
     for (int b = 0; b < height; b += band_rows) {
         const int rows = std::min(band_rows, height - b);
-        const vekt2 camera(back.origin().x + (from.x + 0.25) / pixels_per_unit,
-                           back.origin().y + (from.y + b + 0.25) / pixels_per_unit);
+        const vec2 camera(back.origin().x + (from.x + 0.25) / pixels_per_unit,
+                          back.origin().y + (from.y + b + 0.25) / pixels_per_unit);
         band.fill(0);
-        back.kitesz(1, &band, camera, 0, 0, width - 1, rows - 1);
+        back.draw_window(1, &band, camera, 0, 0, width - 1, rows - 1);
         draw_objects(&band, from.x, from.y + b);
-        Pecsetfelso->kitesz(1, &band, camera, 0, 0, width - 1, rows - 1);
+        front_level_image->draw_window(1, &band, camera, 0, 0, width - 1, rows - 1);
         // Output rows run from the top; image rows grow upwards.
         for (int oy = 0; oy < out_h; ++oy) {
             const int image_row = height - 1 - static_cast<int>(oy / o.scale);
             if (image_row < b || image_row >= b + rows) {
                 continue;
             }
-            const unsigned char* src = band.getptr(image_row - b);
+            const unsigned char* src = band.row_pointer(image_row - b);
             for (int ox = 0; ox < out_w; ++ox) {
                 out[static_cast<size_t>(oy) * out_w + ox] = src[static_cast<int>(ox / o.scale)];
             }
         }
     }
-    if (!write_indexed_png(out_path, out.data(), out_w, out_h, Plgr->paltomb)) {
+    if (!write_indexed_png(out_path, out.data(), out_w, out_h,
+                           current_graphics_set->palette_components)) {
         std::fprintf(stderr, "levtool: cannot write %s\n", o.out);
         return 1;
     }
     std::printf("%s: %d x %d, level images built in %.1f ms (%d + %d runs)\n", o.out, out_w, out_h,
-                build_ms, Pecsetalso->total_runs(), Pecsetfelso->total_runs());
+                build_ms, back_level_image->total_runs(), front_level_image->total_runs());
     delete_level_images();
-    Pszak = nullptr;
-    Plgr = nullptr;
-    Ptop = nullptr;
+    current_segment_grid = nullptr;
+    current_graphics_set = nullptr;
+    current_level = nullptr;
     return 0;
 }
 

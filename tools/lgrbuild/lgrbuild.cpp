@@ -121,11 +121,12 @@ void check_by_loading(const std::string& built, const fs::path& back_to) {
         fail("cannot prepare the check of the output");
     }
     {
-        lgrfile set("CHECK");
+        graphics_set set("CHECK");
         std::printf(
             "lgrbuild: %d pictures, %d masks, %d textures, %d grass pictures, "
             "%d food kinds\n",
-            set.kepszam, set.maszkszam, set.texturaszam, set.grass_count, set.food_kinds);
+            set.decoration_count, set.mask_count, set.texture_count, set.grass_count,
+            set.food_kinds);
     }
     if (::chdir(back_to.c_str()) != 0) {
         fail("cannot return to " + back_to.string());

@@ -84,7 +84,7 @@ struct painter {
     v2 camera{};
     double scale = 1;
     bool smooth = false;
-    // Squash of a turn.
+    // squash of a turn.
     bool squash = false;
     v2 centre, dir;
     double k = 1;
@@ -189,8 +189,8 @@ void draw_bike_preview(rgba_image& img, v2 camera, double scale, const bike_pose
     pt.smooth = smooth;
 
     v2 e1{std::cos(m.angle), std::sin(m.angle)}, e2 = perp(e1);
-    bool turning = m.forgas < 0.999;
-    double k = turning ? -std::cos(PI * m.forgas) : 1;
+    bool turning = m.turn_progress < 0.999;
+    double k = turning ? -std::cos(PI * m.turn_progress) : 1;
     bool front_last = turning && ((k > 0 && m.direction == 0) || (k <= 0 && m.direction == 1));
     bool rear_last = turning && !front_last;
     if (!front_last)
@@ -229,8 +229,8 @@ void draw_bike_preview(rgba_image& img, v2 camera, double scale, const bike_pose
     v2 J = H + X * 75 - Y * 47, S = H + X * 47 + Y * 65, N = H + X * 41 + Y * 70;
     v2 F = frame(346, 514), G = frame(365, 292);
     v2 hand = G;
-    if (m.ugrasnagysag > 0.0001) {
-        double q = 1 - m.ugrasnagysag;
+    if (m.rotation_effect > 0.0001) {
+        double q = 1 - m.rotation_effect;
         bool same = (m.last_rotation != 0) == (m.direction != 0);
         double T = same ? 0.25 : 0.2, A = same ? 2.7 : -1.6, B = same ? -0.3 : 0.15;
         double alpha, sigma;

@@ -26,8 +26,8 @@ struct bike_pose {
     v2 chassis{0, 0};
     double angle = 0;
     int direction = 0;
-    double forgas = 1.0;        // turn progress; below 0.999 a turn is running
-    double ugrasnagysag = 0.0;  // rotation swing of the arm
+    double turn_progress = 1.0;    // turn progress; below 0.999 a turn is running
+    double rotation_effect = 0.0;  // rotation swing of the arm
     int last_rotation = 0;
     double wheel_radius = 0.4;
     v2 wheel_front, wheel_rear, hip, head;

@@ -284,18 +284,18 @@ small_fonts render_small_fonts(const std::string& font_dir) {
 
 void write_font(const std::string& path, const std::vector<indexed_image>& pixels,
                 const std::vector<font_glyph>& glyphs, int transparent) {
-    std::vector<abc8_glyph> out;
+    std::vector<font_file_glyph> out;
     for (std::size_t i = 0; i < glyphs.size(); i++) {
         const indexed_image& img = pixels[i];
-        pic8* pic = new pic8(img.w, img.h);
+        picture* pic = new picture(img.w, img.h);
         for (int y = 0; y < img.h; y++) {
-            std::memcpy(pic->getptr(y), &img.px[std::size_t(y) * img.w], img.w);
+            std::memcpy(pic->row_pointer(y), &img.px[std::size_t(y) * img.w], img.w);
         }
-        pic->makesprite(std::uint8_t(transparent));
+        pic->make_sprite(std::uint8_t(transparent));
         out.push_back({glyphs[i].code, glyphs[i].offset, pic});
     }
-    abc8_save(path.c_str(), out);
-    for (abc8_glyph& g : out) {
+    write_font_file(path.c_str(), out);
+    for (font_file_glyph& g : out) {
         delete g.picture;
     }
 }

@@ -34,7 +34,7 @@ struct small_fonts {
 };
 small_fonts render_small_fonts(const std::string& font_dir);
 
-// Width of a text as abc8::len measures it.
+// Width of a text as font::text_width measures it.
 int text_width(const std::vector<font_glyph>& font, const char* text, int spacing, int space);
 
 // Writes a .abc file; `colour_of` gives each glyph's indexed pixels.

@@ -31,7 +31,7 @@ void bike_previews(palette_group& g, const std::string& prefix, const std::strin
     struct item {
         double angle;
         int dir;
-        double forgas;
+        double turn_progress;
     } items[] = {{0, 0, 1},   {0, 1, 1},   {0.5, 0, 1}, {-0.4, 1, 1},
                  {0, 0, 0.3}, {0, 0, 0.5}, {0, 1, 0.8}};
     // In the game's own scale, each pose in a cell, enlarged three times.
@@ -40,7 +40,7 @@ void bike_previews(palette_group& g, const std::string& prefix, const std::strin
         p = rgba{170, 200, 230, 255};
     for (int i = 0; i < 7; i++) {
         bike_pose pose = rest_pose({1.35 + i * 130 / 48.0, 1.25}, items[i].angle, items[i].dir);
-        pose.forgas = items[i].forgas;
+        pose.turn_progress = items[i].turn_progress;
         draw_bike_preview(small, {0, 0}, 48, pose, set, nullptr);
     }
     write_png(dir + "/assembled_" + prefix + "_game.png", enlarge(small, 2));

@@ -26,7 +26,7 @@ rgba average(const rgba_image& img) {
     return rgba{std::uint8_t(r / n), std::uint8_t(g / n), std::uint8_t(b / n), 255};
 }
 
-// Draws text the way abc8::write does, into an indexed picture.
+// Draws text the way font::write does, into an indexed picture.
 int write_text(indexed_image& dst, const std::vector<font_glyph>& font,
                const std::vector<indexed_image>& px, int x, int y, const char* text, int spacing,
                int space, int transparent) {

@@ -45,8 +45,8 @@ void print_length(int samples) {
 }
 
 void print_bike(const char* title, const recorder& r) {
-    std::printf("%s: %d samples, %d events, length ", title, r.betoltve(), r.hangbetoltve());
-    print_length(r.betoltve());
+    std::printf("%s: %d samples, %d events, length ", title, r.sample_count(), r.event_count());
+    print_length(r.sample_count());
     std::printf("\n");
 }
 
@@ -58,15 +58,15 @@ int info(const char* path) {
     }
     std::fclose(probe);
     const int level_id = replay_level_path(path);
-    std::printf("bikes: %d\n", Multiplayer ? 2 : 1);
-    std::printf("level: %s\n", Prec_a->level_name());
+    std::printf("bikes: %d\n", replay_multiplayer ? 2 : 1);
+    std::printf("level: %s\n", recorder_a->level_name());
     std::printf("level id: %d\n", level_id);
-    std::printf("flag tag: %d\n", Prec_a->flag_tag_mode());
-    print_bike("bike A", *Prec_a);
-    int longest = Prec_a->betoltve();
-    if (Multiplayer) {
-        print_bike("bike B", *Prec_b);
-        longest = std::max(longest, Prec_b->betoltve());
+    std::printf("flag tag: %d\n", recorder_a->flag_tag_mode());
+    print_bike("bike A", *recorder_a);
+    int longest = recorder_a->sample_count();
+    if (replay_multiplayer) {
+        print_bike("bike B", *recorder_b);
+        longest = std::max(longest, recorder_b->sample_count());
     }
     std::printf("length: ");
     print_length(longest);

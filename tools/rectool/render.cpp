@@ -104,9 +104,9 @@ void draw_and_capture(const frame_view& frame) {
 void start_screen() {
     set_backend(nullptr);
     set_timer_source(next_virtual_seconds);
-    setmode8_l(4);
-    init_d_dd();
-    mk_init();
+    set_graphics_mode(4);
+    create_back_buffer();
+    keyboard_init();
 }
 
 }  // namespace
@@ -126,7 +126,7 @@ int rectool_render(int argc, char** argv) {
         return 1;
     }
     if (file_exists("torv.res") || file_exists("files.inf")) {
-        initqopen();
+        archive_init();
     }
     create_recorders();
     const int level_id = replay_level_path(a.replay);
@@ -134,21 +134,21 @@ int rectool_render(int argc, char** argv) {
     const char* why1 = nullptr;
     const char* why2 = nullptr;
     if (!load_replay_level(level_id, &why1, &why2)) {
-        std::fprintf(stderr, "rectool: %s %s (%s)\n", why1, why2, Prec_a->level_name());
+        std::fprintf(stderr, "rectool: %s %s (%s)\n", why1, why2, recorder_a->level_name());
         return 1;
     }
     start_screen();
     install_play_view();
-    Play_view.draw_frame = draw_and_capture;
+    view_hooks.draw_frame = draw_and_capture;
     out_dir = a.out;
     every = a.every;
     const int on = a.hud ? 1 : 0;
-    Replay_toggles = view_toggles{on, on, on, on};
+    replay_toggles = view_toggles{on, on, on, on};
 
-    const std::string level(Prec_a->level_name(),
-                            strnlen(Prec_a->level_name(), RECORDER_LEVEL_NAME_LENGTH));
-    Prec_a->rewind();
-    Prec_b->rewind();
+    const std::string level(recorder_a->level_name(),
+                            strnlen(recorder_a->level_name(), RECORDER_LEVEL_NAME_LENGTH));
+    recorder_a->rewind();
+    recorder_b->rewind();
     replay_loop(level.c_str(), 0);
     std::printf("frames: %d drawn, %d written to %s\n", frames_seen, frames_written, a.out);
     return write_failed ? 1 : 0;

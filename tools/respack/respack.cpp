@@ -78,7 +78,7 @@ void check_pack_input(const std::string& dir) {
     if (count == 0) {
         fail("no files in " + dir);
     }
-    if (count > FILESZAM) {
+    if (count > MAX_ARCHIVE_MEMBERS) {
         fail("more than 150 files in " + dir);
     }
 }
@@ -90,7 +90,7 @@ int pack(const char* dir, const char* out) {
 }
 
 int list(const char* archive) {
-    initqopen_from(archive);
+    archive_init_from(archive);
     for (int i = 0; i < archive_member_count(); ++i) {
         std::printf("%s %d\n", archive_member(i).name, archive_member(i).size);
     }
@@ -98,7 +98,7 @@ int list(const char* archive) {
 }
 
 void extract_member(const archive_entry& e, const std::string& dir) {
-    std::FILE* in = qopen(e.name, "rb");
+    std::FILE* in = archive_open(e.name, "rb");
     const std::string path = dir + "/" + e.name;
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) {
@@ -120,11 +120,11 @@ void extract_member(const archive_entry& e, const std::string& dir) {
     if (std::fclose(out) != 0) {
         fail("cannot write " + path);
     }
-    qclose(in);
+    archive_close(in);
 }
 
 int extract(const char* archive, const char* dir) {
-    initqopen_from(archive);
+    archive_init_from(archive);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     for (int i = 0; i < archive_member_count(); ++i) {

@@ -14,25 +14,25 @@ constexpr double CLEARANCE = 0.25;
 constexpr double BORDER = 2.0;
 
 struct edge {
-    vekt2 a, b;
+    vec2 a, b;
 };
 
-std::vector<edge> ground_edges(const topol& level) {
+std::vector<edge> ground_edges(const level& level) {
     std::vector<edge> edges;
-    for (const gyuru* g : level.polygons) {
+    for (const polygon* g : level.polygons) {
         if (!g || g->grass) {
             continue;
         }
-        for (int i = 0; i < g->pontszam; i++) {
-            const vekt2& p = g->points[i];
-            const vekt2& q = g->points[(i + 1) % g->pontszam];
-            edges.push_back({vekt2(p.x, -p.y), vekt2(q.x, -q.y)});
+        for (int i = 0; i < g->vertex_count; i++) {
+            const vec2& p = g->points[i];
+            const vec2& q = g->points[(i + 1) % g->vertex_count];
+            edges.push_back({vec2(p.x, -p.y), vec2(q.x, -q.y)});
         }
     }
     return edges;
 }
 
-double segment_distance(vekt2 p, const edge& e) {
+double segment_distance(vec2 p, const edge& e) {
     const double dx = e.b.x - e.a.x, dy = e.b.y - e.a.y;
     const double l2 = dx * dx + dy * dy;
     double t = l2 > 0 ? ((p.x - e.a.x) * dx + (p.y - e.a.y) * dy) / l2 : 0;
@@ -43,7 +43,7 @@ double segment_distance(vekt2 p, const edge& e) {
 
 }  // namespace
 
-air_grid::air_grid(const topol& level) {
+air_grid::air_grid(const level& level) {
     const std::vector<edge> edges = ground_edges(level);
     double x1 = 1e18, y1 = 1e18, x2 = -1e18, y2 = -1e18;
     for (const edge& e : edges) {
@@ -52,7 +52,7 @@ air_grid::air_grid(const topol& level) {
         y1 = std::min({y1, e.a.y, e.b.y});
         y2 = std::max({y2, e.a.y, e.b.y});
     }
-    origin_ = vekt2(x1 - BORDER, y1 - BORDER);
+    origin_ = vec2(x1 - BORDER, y1 - BORDER);
     width_ = static_cast<int>((x2 - x1 + 2 * BORDER) / cell_) + 1;
     height_ = static_cast<int>((y2 - y1 + 2 * BORDER) / cell_) + 1;
     free_.assign(static_cast<std::size_t>(width_) * height_, 0);
@@ -78,11 +78,11 @@ air_grid::air_grid(const topol& level) {
     const int reach = static_cast<int>(std::ceil(CLEARANCE / cell_)) + 1;
     for (const edge& e : edges) {
         int ax, ay, bx, by;
-        cell_of(vekt2(std::min(e.a.x, e.b.x), std::min(e.a.y, e.b.y)), &ax, &ay);
-        cell_of(vekt2(std::max(e.a.x, e.b.x), std::max(e.a.y, e.b.y)), &bx, &by);
+        cell_of(vec2(std::min(e.a.x, e.b.x), std::min(e.a.y, e.b.y)), &ax, &ay);
+        cell_of(vec2(std::max(e.a.x, e.b.x), std::max(e.a.y, e.b.y)), &bx, &by);
         for (int y = std::max(0, ay - reach); y <= std::min(height_ - 1, by + reach); y++) {
             for (int x = std::max(0, ax - reach); x <= std::min(width_ - 1, bx + reach); x++) {
-                const vekt2 c(origin_.x + (x + 0.5) * cell_, origin_.y + (y + 0.5) * cell_);
+                const vec2 c(origin_.x + (x + 0.5) * cell_, origin_.y + (y + 0.5) * cell_);
                 if (segment_distance(c, e) < CLEARANCE) {
                     free_[y * width_ + x] = 0;
                 }
@@ -91,12 +91,12 @@ air_grid::air_grid(const topol& level) {
     }
 }
 
-void air_grid::cell_of(vekt2 p, int* x, int* y) const {
+void air_grid::cell_of(vec2 p, int* x, int* y) const {
     *x = std::clamp(static_cast<int>(std::floor((p.x - origin_.x) / cell_)), 0, width_ - 1);
     *y = std::clamp(static_cast<int>(std::floor((p.y - origin_.y) / cell_)), 0, height_ - 1);
 }
 
-distance_map::distance_map(const air_grid& grid, vekt2 target) : grid_(&grid) {
+distance_map::distance_map(const air_grid& grid, vec2 target) : grid_(&grid) {
     const int w = grid.width(), h = grid.height();
     distance_.assign(static_cast<std::size_t>(w) * h, static_cast<float>(UNREACHABLE));
     using item = std::pair<float, int>;
@@ -135,7 +135,7 @@ distance_map::distance_map(const air_grid& grid, vekt2 target) : grid_(&grid) {
     }
 }
 
-double distance_map::at(vekt2 p) const {
+double distance_map::at(vec2 p) const {
     int cx, cy;
     grid_->cell_of(p, &cx, &cy);
     const int w = grid_->width(), h = grid_->height();

@@ -7,24 +7,24 @@
 
 #include "base/vec2.h"
 
-class topol;
+class level;
 
 // The level's air on a grid of small square cells (simulation coordinates,
 // y up). A cell is free when its centre lies in the air and keeps clear of
 // every line by a small margin.
 class air_grid {
   public:
-    explicit air_grid(const topol& level);
+    explicit air_grid(const level& level);
 
     int width() const { return width_; }
     int height() const { return height_; }
     bool free(int x, int y) const { return free_[y * width_ + x] != 0; }
     // The cell of a point, clamped to the grid.
-    void cell_of(vekt2 p, int* x, int* y) const;
+    void cell_of(vec2 p, int* x, int* y) const;
 
   private:
     double cell_ = 0.25;
-    vekt2 origin_;
+    vec2 origin_;
     int width_ = 0;
     int height_ = 0;
     std::vector<unsigned char> free_;
@@ -33,11 +33,11 @@ class air_grid {
 // Path lengths from one target through the free cells.
 class distance_map {
   public:
-    distance_map(const air_grid& grid, vekt2 target);
+    distance_map(const air_grid& grid, vec2 target);
 
     // The distance of a point (near cells are tried when its own cell is not
     // free); a large value when the target cannot be reached from there.
-    double at(vekt2 p) const;
+    double at(vec2 p) const;
 
     static constexpr double UNREACHABLE = 1e6;
 

@@ -56,7 +56,7 @@ struct cell_hash {
 };
 
 cell_key key_of(const replica_state& s) {
-    const motor& m = s.bike;
+    const bike& m = s.bike;
     const auto bucket = [](double v, double size) {
         return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(v / size)) + 4096) &
                0x1FFF;
@@ -111,7 +111,7 @@ class action_picker {
 // asked), and whether it finished near finish_time. Keys still held at the
 // plan's end are held on, as a script holds them.
 struct plan_trace {
-    std::vector<vekt2> places;
+    std::vector<vec2> places;
     std::vector<cell_key> keys;
     bool holds = false;
 };
@@ -126,7 +126,7 @@ plan_trace trace_plan(replica& run, const replica_state& first, const std::vecto
         bool going = true;
         for (std::size_t i = 0; going && i < plan.size(); i++) {
             going = play_segment(run, plan[i]);
-            t.places.push_back(motor_a.chassis.pos);
+            t.places.push_back(bike_a.chassis.pos);
             if (with_keys && going) {
                 t.keys.push_back(key_of(run.save()));
             }
@@ -215,14 +215,14 @@ bool searching = false;
 
 // ---------------------------------------------------------------- progress
 
-progress_measure::progress_measure(const topol& level) {
+progress_measure::progress_measure(const level& level) {
     grid_ = std::make_unique<air_grid>(level);
-    for (int i = 0; i < MAXKEREK && level.kerektomb[i]; i++) {
-        const kerek* k = level.kerektomb[i];
-        if (k->type == KEREK_FOOD) {
+    for (int i = 0; i < MAX_OBJECTS && level.objects[i]; i++) {
+        const level_object* k = level.objects[i];
+        if (k->type == OBJECT_FOOD) {
             food_slots_.push_back(i);
             food_maps_.push_back(std::make_unique<distance_map>(*grid_, k->pos));
-        } else if (k->type == KEREK_EXIT && !exit_map_) {
+        } else if (k->type == OBJECT_EXIT && !exit_map_) {
             exit_map_ = std::make_unique<distance_map>(*grid_, k->pos);
         }
     }
@@ -230,7 +230,7 @@ progress_measure::progress_measure(const topol& level) {
 
 double progress_measure::operator()(const replica& run) const {
     const std::uint64_t eaten = run.eaten();
-    const motor& m = motor_a;
+    const bike& m = bike_a;
     auto nearest = [&](const distance_map& map) {
         return std::min({map.at(m.wheel_front.pos), map.at(m.wheel_rear.pos), map.at(m.head)});
     };

@@ -40,7 +40,7 @@ struct search_result {
 // How far a run has got.
 class progress_measure {
   public:
-    explicit progress_measure(const topol& level);
+    explicit progress_measure(const level& level);
     double operator()(const replica& run) const;
 
   private:

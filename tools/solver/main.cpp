@@ -88,15 +88,15 @@ std::string base_name(const std::string& path) {
 }
 
 void load_level(const char* path) {
-    Ptop = topol::read_path(path);
-    if (Ptop->topology_errors) {
+    current_level = level::read_path(path);
+    if (current_level->topology_errors) {
         std::fprintf(stderr, "solver: the level has topology errors\n");
         std::exit(1);
     }
-    motor probe;
-    motor_reset(probe);
-    Pszak = new szakaszok(*Ptop);
-    Pszak->rendez(std::max(head_radius, probe.wheel_front.radius));
+    bike probe;
+    reset_bike(probe);
+    current_segment_grid = new segment_grid(*current_level);
+    current_segment_grid->build_cells(std::max(head_radius, probe.wheel_front.radius));
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     search_result found;
     {
         replica run;
-        const progress_measure progress(*Ptop);
+        const progress_measure progress(*current_level);
         searching = true;
         found = search(run, progress, a.search);
         searching = false;
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (a.rec) {
-        replay_save_path(a.rec, Ptop->level_id, 0);
+        replay_save_path(a.rec, current_level->level_id, 0);
     }
     std::printf("solver: %s: finished %d (%ld segments, %zu cells, %d fragile finishes given up)\n",
                 name.c_str(), found.finish_time, found.segments, found.cells, found.fragile);

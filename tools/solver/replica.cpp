@@ -30,36 +30,36 @@ void set_key(int code, bool down) {
 
 // The other player's record and view toggles, which a one-player run only
 // passes along.
-valt other_player;
+rider_state other_player;
 int navigator_toggle = 1;
 int time_toggle = 1;
 
 }  // namespace
 
 replica::replica() {
-    if (!Ptop) {
-        hiba("replica: no level");
+    if (!current_level) {
+        internal_error("replica: no level");
     }
-    Play_settings = play_settings{};
-    Play_mode.single = 1;
-    Play_mode.flag_tag = 0;
-    Multiplayer = 0;
+    current_play_settings = play_settings{};
+    current_play_mode.single = 1;
+    current_play_mode.flag_tag = 0;
+    replay_multiplayer = 0;
     physics_setup();
     connect_impact_events();
     prepare_play_image_positions();
-    Ptop->flip_objects();
-    Ptop->killerekelore();
-    food_total_ = setallaktiv(*Ptop, &motor_a);
-    Play_mode.total_food = food_total_;
-    setallaktiv(*Ptop, &motor_b);
+    current_level->flip_objects();
+    current_level->sort_objects_for_play();
+    food_total_ = prepare_run(*current_level, &bike_a);
+    current_play_mode.total_food = food_total_;
+    prepare_run(*current_level, &bike_b);
     event_clear();
-    clear_valt(Valt_a);
-    clear_valt(Valt_b);
-    new_run_reset(motor_a);
-    new_run_reset(motor_b);
+    clear_rider_state(rider_state_a);
+    clear_rider_state(rider_state_b);
+    new_run_reset(bike_a);
+    new_run_reset(bike_b);
     flag_tag_start();
-    motor_a.food_eaten = 0;
-    motor_b.food_eaten = 0;
+    bike_a.food_eaten = 0;
+    bike_b.food_eaten = 0;
     keyboard_release_all();
 
     // Samples and events beyond the recorder's capacity are dropped: fill
@@ -67,9 +67,9 @@ replica::replica() {
     // the search goes back in time. Its samples end at about 130 time units
     // (five minutes), beyond any run searched.
     scratch_.begin("solver");
-    scratch_.store(1e6, motor_a, other_player);
-    for (int i = 0; i < Hangdarabszam; i++) {
-        scratch_.addevent(0.0, EVENT_IMPACT, 0.0, -1);
+    scratch_.store(1e6, bike_a, other_player);
+    for (int i = 0; i < MAX_RECORDED_EVENTS; i++) {
+        scratch_.add_event(0.0, EVENT_IMPACT, 0.0, -1);
     }
     // The scripted run's clock: reset by its first reading (0), then one
     // reading per frame.
@@ -78,14 +78,14 @@ replica::replica() {
 
 replica::~replica() {
     keyboard_release_all();
-    Ptop->unflip_objects();
+    current_level->unflip_objects();
 }
 
 void replica::frame(const frame_keys& keys) {
     if (dead_ || finished_) {
         return;
     }
-    const player_controls& c = Play_settings.controls_a;
+    const player_controls& c = current_play_settings.controls_a;
     set_key(c.throttle, keys.throttle);
     set_key(c.brake, keys.brake);
     set_key(c.rotate_left, keys.left);
@@ -107,7 +107,7 @@ void replica::frame(const frame_keys& keys) {
         }
         int time = 0;
         int done = 0;
-        tick(motor_a, c, Valt_a, scratch_, s_, dt, &time, &done, &dead_);
+        tick(bike_a, c, rider_state_a, scratch_, s_, dt, &time, &done, &dead_);
         if (done || dead_) {
             finished_ = done;
             finish_time_ = time;
@@ -115,17 +115,17 @@ void replica::frame(const frame_keys& keys) {
         }
         s_ = s_ + dt;
     }
-    player_view_keys(c, Valt_a, Valt_b, navigator_toggle, time_toggle);
-    player_turn_key(motor_a, c, Valt_a);
-    player_animations(motor_a, Valt_a, &scratch_, s_);
+    player_view_keys(c, rider_state_a, rider_state_b, navigator_toggle, time_toggle);
+    player_turn_key(bike_a, c, rider_state_a);
+    player_animations(bike_a, rider_state_a, &scratch_, s_);
     frame_++;
 }
 
 std::uint64_t replica::eaten() const {
     std::uint64_t mask = 0;
-    for (int i = 0; i < MAXKEREK && Ptop->kerektomb[i]; i++) {
-        const kerek* k = Ptop->kerektomb[i];
-        if (k->type == KEREK_FOOD && !k->active) {
+    for (int i = 0; i < MAX_OBJECTS && current_level->objects[i]; i++) {
+        const level_object* k = current_level->objects[i];
+        if (k->type == OBJECT_FOOD && !k->active) {
             mask |= std::uint64_t{1} << i;
         }
     }
@@ -134,8 +134,8 @@ std::uint64_t replica::eaten() const {
 
 replica_state replica::save() const {
     replica_state r;
-    r.bike = motor_a;
-    r.display = Valt_a;
+    r.bike = bike_a;
+    r.display = rider_state_a;
     r.s = s_;
     r.clock_seconds = clock_seconds_;
     r.frame = frame_;
@@ -150,17 +150,17 @@ void replica::restore(const replica_state& saved) {
     // A run that ended may leave events of its last step queued; a running
     // one has none between frames.
     event_clear();
-    motor_a = saved.bike;
-    Valt_a = saved.display;
+    bike_a = saved.bike;
+    rider_state_a = saved.display;
     s_ = saved.s;
     clock_seconds_ = saved.clock_seconds;
     frame_ = saved.frame;
     dead_ = saved.dead;
     finished_ = saved.finished;
     finish_time_ = saved.finish_time;
-    for (int i = 0; i < MAXKEREK && Ptop->kerektomb[i]; i++) {
-        kerek* k = Ptop->kerektomb[i];
-        if (k->type == KEREK_FOOD) {
+    for (int i = 0; i < MAX_OBJECTS && current_level->objects[i]; i++) {
+        level_object* k = current_level->objects[i];
+        if (k->type == OBJECT_FOOD) {
             k->active = (saved.eaten >> i) & 1 ? 0 : 1;
         }
     }

@@ -1,11 +1,11 @@
 #pragma once
-// The play loop of a one-player run, frame by frame, as lejatszo runs it on
+// The play loop of a one-player run, frame by frame, as run_level runs it on
 // the virtual clock of a scripted run (60 frames a second): the same steps,
-// the same ticks, the same input handling, on the game's own bike (motor_a)
-// and display record (Valt_a). Unlike lejatszo it can be stopped after any
+// the same ticks, the same input handling, on the game's own bike (bike_a)
+// and display record (rider_state_a). Unlike run_level it can be stopped after any
 // frame, and its state saved and put back, so that a search can try many
 // continuations of one run. Whatever it finds is checked afterwards by
-// playing the written script through the real lejatszo.
+// playing the written script through the real run_level.
 
 #include <cstdint>
 
@@ -25,8 +25,8 @@ struct frame_keys {
 
 // Everything a frame changes.
 struct replica_state {
-    motor bike;
-    valt display;
+    ::bike bike;
+    rider_state display;
     double s = 0.0;              // simulation time
     double clock_seconds = 0.0;  // the virtual clock's next reading, from its origin
     int frame = 0;               // frames played
@@ -38,8 +38,8 @@ struct replica_state {
 
 class replica {
   public:
-    // Prepares a run on the loaded level (Ptop with its grid) the way
-    // lejatszo does; the destructor puts the objects back in the stored
+    // Prepares a run on the loaded level (current_level with its grid) the way
+    // run_level does; the destructor puts the objects back in the stored
     // convention.
     replica();
     ~replica();

@@ -4,7 +4,7 @@
 //
 // Virtual time (seconds since the program started):
 // - every present advances it by one frame, HEADLESS_FRAME_SECONDS;
-// - so does every wait for input (mk_getkey), and every HEADLESS_IDLE_POLLS
+// - so does every wait for input (wait_key), and every HEADLESS_IDLE_POLLS
 //   consecutive polls without a present, so every wait for a key or a time
 //   ends; a loop that presents each frame sees exactly one frame of time per
 //   frame, however often it polls;
@@ -46,7 +46,7 @@ class headless_backend : public backend {
     int frames_presented() const { return frames_; }
     const std::vector<unsigned char>& last_frame() const { return frame_; }
     const std::vector<unsigned char>& last_palette() const { return palette_; }
-    // Where the pointer was last put by mouse_setpos (-1, -1 before).
+    // Where the pointer was last put by set_mouse_position (-1, -1 before).
     int warped_x() const { return warp_x_; }
     int warped_y() const { return warp_y_; }
 

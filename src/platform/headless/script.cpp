@@ -217,10 +217,10 @@ class line_parser {
     }
 
     std::string mouse_event(std::string_view rest) {
-        std::string_view xw = next_word(rest);
-        std::string_view yw = next_word(rest);
+        std::string_view x_word = next_word(rest);
+        std::string_view y_word = next_word(rest);
         script_event e;
-        if (!parse_int(xw, e.x) || !parse_int(yw, e.y) || !trim(rest).empty()) {
+        if (!parse_int(x_word, e.x) || !parse_int(y_word, e.y) || !trim(rest).empty()) {
             return "mouse needs two whole numbers: mouse <x> <y>";
         }
         script_event& added = add(time_, script_action::mouse_move);

@@ -74,7 +74,7 @@ class sdl_backend : public backend {
     void toggle_fullscreen();
     void to_picture(int window_x, int window_y, int* x, int* y);
     // The window's size in points and its drawing area in real pixels.
-    void sizes(int* ww, int* wh, int* ow, int* oh);
+    void sizes(int* window_width, int* window_height, int* output_width, int* output_height);
 
     bool started_ = false;  // SDL is running
     SDL_Window* window_ = nullptr;
@@ -324,19 +324,20 @@ void sdl_backend::toggle_fullscreen() {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void sdl_backend::sizes(int* ww, int* wh, int* ow, int* oh) {
-    *ww = *wh = *ow = *oh = 1;
-    SDL_GetWindowSize(window_, ww, wh);
-    view_->output_size(ow, oh);
+void sdl_backend::sizes(int* window_width, int* window_height, int* output_width,
+                        int* output_height) {
+    *window_width = *window_height = *output_width = *output_height = 1;
+    SDL_GetWindowSize(window_, window_width, window_height);
+    view_->output_size(output_width, output_height);
 }
 
 void sdl_backend::to_picture(int window_x, int window_y, int* x, int* y) {
-    int ww, wh, ow, oh;
-    sizes(&ww, &wh, &ow, &oh);
-    SDL_Rect r = picture_rect(ow, oh);
+    int window_width, window_height, output_width, output_height;
+    sizes(&window_width, &window_height, &output_width, &output_height);
+    SDL_Rect r = picture_rect(output_width, output_height);
     // Window points to real pixels (HiDPI), then into the picture.
-    double px = (window_x + 0.5) * ow / ww;
-    double py = (window_y + 0.5) * oh / wh;
+    double px = (window_x + 0.5) * output_width / window_width;
+    double py = (window_y + 0.5) * output_height / window_height;
     double fx = (px - r.x) * SCREEN_XSIZE / r.w;
     double fy = (py - r.y) * SCREEN_YSIZE / r.h;
     *x = static_cast<int>(fx < 0 ? fx - 1 : fx);
@@ -347,12 +348,13 @@ void sdl_backend::warp_mouse(int x, int y) {
     if (!window_ || SDL_GetKeyboardFocus() != window_) {
         return;
     }
-    int ww, wh, ow, oh;
-    sizes(&ww, &wh, &ow, &oh);
-    SDL_Rect r = picture_rect(ow, oh);
+    int window_width, window_height, output_width, output_height;
+    sizes(&window_width, &window_height, &output_width, &output_height);
+    SDL_Rect r = picture_rect(output_width, output_height);
     double px = r.x + (x + 0.5) * r.w / SCREEN_XSIZE;
     double py = r.y + (y + 0.5) * r.h / SCREEN_YSIZE;
-    SDL_WarpMouseInWindow(window_, static_cast<int>(px * ww / ow), static_cast<int>(py * wh / oh));
+    SDL_WarpMouseInWindow(window_, static_cast<int>(px * window_width / output_width),
+                          static_cast<int>(py * window_height / output_height));
 }
 
 void sdl_backend::leave_graphics() {

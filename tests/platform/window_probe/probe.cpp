@@ -3,7 +3,7 @@
 //   READY back     the back buffer is shown (rows 0..239 colour 1, 240..479
 //                  colour 2, a 80 x 60 block of colour 3 at row 0, column 0)
 //   KEY n          a typed key code
-//   READY blt      after the first key: a picture copied with blttoscreen
+//   READY blt      after the first key: a picture copied with blit_to_screen
 //                  (colour 3, rows 0..99 colour 4, block 600..639 x 440..479
 //                  colour 5)
 //   LEFT x y / RIGHT x y   a button press and the pointer's position
@@ -51,7 +51,7 @@ void set_test_palette() {
             p[3 * i + c] = entries[i][c];
         }
     }
-    ddpal(p).set();
+    palette(p).set();
 }
 
 }  // namespace
@@ -64,45 +64,45 @@ int main() {
         return 1;
     }
     set_backend(window.get());
-    setmode8_l(4);
-    init_d_dd();
-    mk_init();
+    set_graphics_mode(4);
+    create_back_buffer();
+    keyboard_init();
     mouse_init(640, 480);
     set_test_palette();
 
-    pic8* frame = lbb_p();
-    frame->fillbox(0, 0, 639, 239, 1);
-    frame->fillbox(0, 240, 639, 479, 2);
-    frame->fillbox(0, 0, 79, 59, 3);
-    ulbb_p();
+    picture* frame = lock_frame();
+    frame->fill_box(0, 0, 639, 239, 1);
+    frame->fill_box(0, 240, 639, 479, 2);
+    frame->fill_box(0, 0, 79, 59, 3);
+    unlock_frame();
     say("READY back");
-    say("KEY " + std::to_string(mk_getkey()));
+    say("KEY " + std::to_string(wait_key()));
 
-    pic8 picture(640, 480);
+    picture picture(640, 480);
     picture.fill(3);
-    picture.fillbox(0, 0, 639, 99, 4);
-    picture.fillbox(600, 440, 639, 479, 5);
-    blttoscreen(&picture);
-    mk_kbhit();  // shown at the next poll
+    picture.fill_box(0, 0, 639, 99, 4);
+    picture.fill_box(600, 440, 639, 479, 5);
+    blit_to_screen(&picture);
+    key_waiting();  // shown at the next poll
     say("READY blt");
 
     double cpu0 = cpu_seconds();
     double wall0 = wall_seconds();
     for (;;) {
-        if (mk_kbhit()) {
-            int k = mk_getkey();
+        if (key_waiting()) {
+            int k = wait_key();
             say("KEY " + std::to_string(k));
             if (k == KEY_ESC) {
                 break;
             }
         }
         int x = 0, y = 0;
-        if (mouse_left()) {
-            mouse_get(&x, &y);
+        if (take_left_click()) {
+            get_mouse_position(&x, &y);
             say("LEFT " + std::to_string(x) + " " + std::to_string(y));
         }
-        if (mouse_right()) {
-            mouse_get(&x, &y);
+        if (take_right_click()) {
+            get_mouse_position(&x, &y);
             say("RIGHT " + std::to_string(x) + " " + std::to_string(y));
         }
     }
