@@ -515,7 +515,9 @@ void external_level_menu() {
         }
         char name[MENU_ROW_SIZE];
         std::strcpy(name, file_list.rows[chosen]);
-        std::snprintf(s.external_file, sizeof s.external_file, "%s", name);
+        const std::size_t length = std::min(std::strlen(name), sizeof s.external_file - 1);
+        std::memcpy(s.external_file, name, length);
+        s.external_file[length] = 0;
         play_external_level(name);
     }
 }
