@@ -19,7 +19,8 @@ top_ten table_of(const std::vector<int>& times) {
     t.count = static_cast<int>(times.size());
     for (std::size_t i = 0; i < times.size(); ++i) {
         t.time[i] = times[i];
-        std::snprintf(t.name1[i], TOP_TEN_NAME_SIZE, "old%zu", i);
+        const std::string name = "old" + std::to_string(i);
+        std::memcpy(t.name1[i], name.c_str(), name.size() + 1);  // at most "old9"
     }
     return t;
 }
