@@ -164,7 +164,11 @@ generated_level::generated_level(std::uint64_t seed, const level_shape& shape) {
                                      ->decorations[r.below(current_graphics_set->decoration_count)]
                                      .name);
         }
-        s->pos = vec2(r.uniform(-2.0, shape.width + 2.0), r.uniform(-shape.height, 5.0));
+        // One draw after another: the order of a call's arguments is the
+        // compiler's, and the level must not depend on it.
+        const double y = r.uniform(-shape.height, 5.0);
+        const double x = r.uniform(-2.0, shape.width + 2.0);
+        s->pos = vec2(x, y);
         s->depth = 1 + r.below(999);
         s->clipping = r.below(3);
         level.pictures[i] = s;
@@ -176,8 +180,9 @@ generated_level::generated_level(std::uint64_t seed, const level_shape& shape) {
                          : i == 1     ? OBJECT_EXIT
                          : i % 3 == 0 ? OBJECT_FOOD
                                       : OBJECT_KILLER;
-        level.objects[i] = new level_object(
-            vec2(r.uniform(2.0, shape.width - 2.0), r.uniform(-shape.height + 2.0, -6.0)), type);
+        const double y = r.uniform(-shape.height + 2.0, -6.0);
+        const double x = r.uniform(2.0, shape.width - 2.0);
+        level.objects[i] = new level_object(vec2(x, y), type);
     }
     set_name(level.sky_name, shape.sky);
     set_name(level.ground_name, shape.ground);

@@ -271,8 +271,11 @@ std::vector<named_picture> meadow(const set_theme&) {
         for (int i = 0; i < 14; i++) {
             double x = 4 + i * 3.8;
             cairo_move_to(cr, x, 30);
-            cairo_curve_to(cr, x, 18, x + r.uniform(-8, 8), 10, x + r.uniform(-10, 10),
-                           r.uniform(1, 8));
+            // One draw after another, not in the compiler's order of arguments.
+            const double tip_y = r.uniform(1, 8);
+            const double tip_x = x + r.uniform(-10, 10);
+            const double bend_x = x + r.uniform(-8, 8);
+            cairo_curve_to(cr, x, 18, bend_x, 10, tip_x, tip_y);
             set_colour(cr, i % 2 ? hex(0x3c8a22) : hex(0x5aac30));
             cairo_set_line_width(cr, 3);
             cairo_stroke(cr);

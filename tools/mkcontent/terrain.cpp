@@ -295,7 +295,11 @@ rgba_image grass_piece(int w, int dy, bool up, const set_theme& t, std::uint32_t
     for (int x = 3; x < w - 3; x += 4) {
         double y = line(x) + r.uniform(1, 5);
         cairo_move_to(cr, x, y);
-        cairo_line_to(cr, x + r.uniform(-1.5, 1.5), y + r.uniform(3, 6));
+        // One draw after another: the order of a call's arguments is the
+        // compiler's, and the picture must not depend on it.
+        const double drop = r.uniform(3, 6);
+        const double lean = r.uniform(-1.5, 1.5);
+        cairo_line_to(cr, x + lean, y + drop);
         cairo_stroke(cr);
     }
     rgba_image img = cv.image();
