@@ -15,12 +15,20 @@
 #include <stdexcept>
 #include <string>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "archive/archive.h"
 #include "base/fatal.h"
-#include "common/game.h"
+#include "base/files.h"
+#include "level/internal_levels.h"
 #include "level/level.h"
+#include "level/level_titles.h"
 #include "sim/bike.h"
 #include "sim/contact.h"
 #include "sim/run_start.h"
+#include "sim/segment_grid.h"
 
 namespace {
 
@@ -165,14 +173,60 @@ std::string run(int pattern) {
     return line;
 }
 
+// The game directory whose torv.res holds the internal levels.
+std::string game_directory() {
+    if (const char* dir = std::getenv("TORV_GAME_DIR")) {
+        return dir;
+    }
+    return std::string(TORV_BINARY_DIR) + "/game";
+}
+
+std::vector<int> internal_levels_present() {
+    std::vector<int> numbers;
+    for (int n = 1; n <= INTERNAL_LEVEL_COUNT; n++) {
+        for (int i = 0; i < archive_member_count(); i++) {
+            if (same_name(archive_member(i).name, internal_member_name(n))) {
+                numbers.push_back(n);
+                break;
+            }
+        }
+    }
+    return numbers;
+}
+
+// Only what the physics reads: the level and its segment grid (no graphics
+// set, no level images), so that the program builds on the lowest layers.
+struct level_for_physics {
+    explicit level_for_physics(int n) : lev(internal_level_file_name(n).c_str()), grid(lev) {
+        bike probe;
+        reset_bike(probe);
+        grid.build_cells(std::max(head_radius, probe.wheel_front.radius));
+        current_level = &lev;
+        current_segment_grid = &grid;
+    }
+    ~level_for_physics() {
+        current_level = nullptr;
+        current_segment_grid = nullptr;
+    }
+    ::level lev;
+    segment_grid grid;
+};
 }  // namespace
 
 int main() {
-    enter_game();
     set_fatal_sink(throwing_sink);
+    set_internal_messages_shown(true);
+    const std::string archive = game_directory() + "/torv.res";
+    try {
+        archive_init_from(archive.c_str());
+    } catch (const fatal_exit& e) {
+        std::fprintf(stderr, "bench_fingerprint: %s: %s\n", archive.c_str(), e.what());
+        return 1;
+    }
+    physics_setup();
     set_event_push(hash_impact);
     for (int n : internal_levels_present()) {
-        load_internal_level(n);
+        level_for_physics loaded(n);
         for (int pattern = 0; pattern < PATTERNS; pattern++) {
             std::printf("level %2d pattern %d: %s\n", n, pattern, run(pattern).c_str());
         }
