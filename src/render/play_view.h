@@ -44,8 +44,8 @@ struct view_layout {
     int nav_free_width = 420;
 };
 
-// The options the view follows: "Animated Objects:" and "Swap Bikes:" of
-// the persistent state; without a state (tools, tests) these values.
+// The options the view follows, set by the view's owner; while there is a
+// persistent state its "Animated Objects:" and "Swap Bikes:" hold instead.
 struct view_options {
     int animated_objects = 1;
     int swap_bikes = 0;
@@ -53,8 +53,8 @@ struct view_options {
 bool animated_objects_on(const view_options& options);
 bool bikes_swapped(const view_options& options);
 
-// The best time text is made by this instead of from the level's table when
-// set; out holds at least TIME_TEXT_SIZE bytes.
+// When set, makes the best time text in place of the level's table; out
+// holds at least TIME_TEXT_SIZE bytes.
 using best_time_text_source = void (*)(const char* level_name, int single, char* out);
 
 // What the play view keeps from one run to the next for the whole program:
