@@ -25,6 +25,7 @@
 #include "platform/screen.h"
 #include "platform/timer.h"
 #include "play/game_tick.h"
+#include "play/level_loading.h"
 #include "render/play_view.h"
 #include "replay/recorder.h"
 #include "sim/bike.h"
@@ -158,6 +159,8 @@ void wait_on_intro(picture* composed) {
 }
 
 [[noreturn]] void initialisation(const command_file& file) {
+    // Lives as long as the program: this function never returns.
+    play_view_state view;
     persistent_state = new (std::nothrow) state();
     if (!persistent_state) {
         fatal_error("memory");
@@ -168,7 +171,7 @@ void wait_on_intro(picture* composed) {
     picture* composed = show_intro_screen();
     load_small_fonts();
     create_recorders();
-    install_play_view();
+    install_play_view(view, play_level_images());
     make_editor_palette();
     set_mouse_position(355, 265);
     timer_reset();

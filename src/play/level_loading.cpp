@@ -42,6 +42,9 @@ constexpr double UNKNOWN_PICTURE_PIXELS = 20.0;
 char last_name[MAX_LEVEL_NAME + 1] = {};
 char loaded_graphics_set_name[MAX_GRAPHICS_SET_NAME + 1] = {};
 loader_screen_hook screen_hook = nullptr;
+// The images of the level loaded for play, kept here until the loaded level
+// owns them.
+level_images play_images;
 
 void copy_name(char* out, std::size_t size, const char* text) {
     std::snprintf(out, size, "%s", text);
@@ -273,7 +276,7 @@ void delete_level() {
     delete current_level;
     current_level = nullptr;
     forget_play_image_positions();
-    delete_level_images();
+    play_images = level_images{};
 }
 
 void build_segment_grid() {
@@ -310,7 +313,8 @@ int load_level_for_play(const char* name) {
     load_graphics_set(current_level->graphics_set_name);
     fit_level_to_graphics_set(current_level, current_graphics_set);
     build_segment_grid();
-    build_level_images(persistent_state ? persistent_state->video_detail_high : level_high_detail);
+    play_images = build_level_images(persistent_state ? persistent_state->video_detail_high
+                                                      : level_high_detail);
     return 1;
 }
 
@@ -407,6 +411,10 @@ bool fit_level_to_graphics_set(level* level, graphics_set* lgr) {
 
 void free_current_level() {
     delete_level();
+}
+
+level_images& play_level_images() {
+    return play_images;
 }
 
 const char* last_level_name() {

@@ -8,6 +8,7 @@
 
 class level;
 class graphics_set;
+struct level_images;
 
 // Set when something a loaded level depends on has changed; the next
 // load_level_for_play or load_level_for_editing loads even an unchanged name, and clears it.
@@ -44,6 +45,11 @@ bool fit_level_to_graphics_set(level* level, graphics_set* lgr);
 
 // Deletes the current level; the next load builds everything again.
 void free_current_level();
+
+// The images of the level loaded for play (none before the first load and
+// once the level is deleted). The object stays; what it holds changes with
+// every load.
+level_images& play_level_images();
 
 // The name of the last level loaded ("" after a new or refused level) and
 // of the graphics set in current_graphics_set.

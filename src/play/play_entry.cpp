@@ -27,9 +27,9 @@ bool same_directory(const fs::path& a, const fs::path& b) {
 }
 
 // The view draws the frames unless a frame hook is in place already.
-void ensure_view() {
+void ensure_view(play_view_state& view) {
     if (!view_hooks.draw_frame) {
-        install_play_view();
+        install_play_view(view, play_level_images());
     }
 }
 
@@ -51,8 +51,8 @@ bool game_file_argument(const char* argument, const char* folder, char* name, in
     return true;
 }
 
-int play_level_on_screen(const char* name) {
-    ensure_view();
+int play_level_on_screen(play_view_state& view, const char* name) {
+    ensure_view(view);
     if (!level_exists(name)) {
         const std::string line = std::string("Cannot find the level file ") + name + "!";
         dialog(line.c_str());
@@ -82,8 +82,8 @@ int load_replay_level(int level_id, const char** why1, const char** why2) {
     return 1;
 }
 
-int show_replay_on_screen(const char* name) {
-    ensure_view();
+int show_replay_on_screen(play_view_state& view, const char* name) {
+    ensure_view(view);
     create_recorders();
     const int level_id = replay_level(name, false);
     const char* why1 = nullptr;

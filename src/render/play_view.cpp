@@ -1,6 +1,7 @@
 #include "render/play_view.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "base/fatal.h"
 #include "base/units.h"
@@ -28,8 +29,13 @@ namespace {
 // The other bike is drawn when its chassis is this near the view's centre.
 constexpr double OTHER_BIKE_PIXELS = 540.0;
 
-picture* view_window = nullptr;
-best_time_text_source text_source = nullptr;
+// The frame hooks are plain functions that carry no context: they draw with
+// what install_play_view was given.
+struct installed_view {
+    play_view_state* view = nullptr;
+    level_images* images = nullptr;
+};
+installed_view installed;
 
 void tile_background(picture* back) {
     picture* tile = current_graphics_set->frame;
@@ -43,13 +49,13 @@ void tile_background(picture* back) {
     }
 }
 
-picture* window_onto(picture* back, int y1, int y2) {
-    if (!view_window) {
-        view_window = new picture(10, SCREEN_YSIZE);
+picture* window_onto(play_view_state& view, picture* back, int y1, int y2) {
+    if (!view.window) {
+        view.window = std::make_unique<picture>(10, SCREEN_YSIZE);
     }
-    const view_layout& l = current_view_layout;
-    view_window->make_window_onto(l.screen_x1, y1, l.screen_x2, y2, back);
-    return view_window;
+    const view_layout& l = view.layout;
+    view.window->make_window_onto(l.screen_x1, y1, l.screen_x2, y2, back);
+    return view.window.get();
 }
 
 // The Flag Tag time of the view's player, or -1 outside Flag Tag play.
@@ -76,32 +82,37 @@ bool other_bike_near(const bike& other, vec2 camera) {
 
 }  // namespace
 
-void draw_view(int view_number, picture* window, double t, const bike& own, const rider_state& v,
-               int navigator_on, int time_on, const bike* other, const rider_state* w) {
-    const view_layout& l = current_view_layout;
-    const vec2 camera = view_camera(own, v);
-    back_level_image->draw_window(view_number, window, camera, 0, 0, l.width - 1, l.height - 1);
-    draw_view_objects(window, t, camera);
+play_view_state::play_view_state() = default;
+play_view_state::~play_view_state() = default;
+
+void draw_view(const play_view_state& view, level_images& images, int view_number, picture* window,
+               double t, const bike& own, const rider_state& v, int navigator_on, int time_on,
+               const bike* other, const rider_state* w) {
+    const view_layout& l = view.layout;
+    const vec2 camera = view_camera(l, own, v);
+    images.back->draw_window(view_number, window, camera, 0, 0, l.width - 1, l.height - 1);
+    draw_view_objects(view.options, *images.back, window, t, camera);
     // View 1 belongs to player A, view 0 to player B.
     const bool own_is_a = view_number == 1;
     if (other && w && other_bike_near(*other, camera)) {
         draw_bike(window, camera, t, *other, *w,
-                  current_graphics_set->bikes[bike_picture_set(view_number, false)],
+                  current_graphics_set->bikes[bike_picture_set(view.options, view_number, false)],
                   current_graphics_set->flag, shows_flag(!own_is_a, t));
     }
     draw_bike(window, camera, t, own, v,
-              current_graphics_set->bikes[bike_picture_set(view_number, true)],
+              current_graphics_set->bikes[bike_picture_set(view.options, view_number, true)],
               current_graphics_set->flag, shows_flag(own_is_a, t));
-    front_level_image->draw_window(view_number, window, camera, 0, 0, l.width - 1, l.height - 1);
+    images.front->draw_window(view_number, window, camera, 0, 0, l.width - 1, l.height - 1);
     if (navigator_on) {
-        navigator(view_number, window, v.shown_direction_animation.slide, own.chassis.pos, other);
+        navigator(view, *images.navigator, view_number, window, v.shown_direction_animation.slide,
+                  own.chassis.pos, other);
     }
     if (time_on) {
-        time_display(best_time_text(), middle_time(view_number), t, window, l.width, l.height);
+        time_display(view.best_time, middle_time(view_number), t, window, l.width, l.height);
     }
 }
 
-void draw_play_frame(const frame_view& frame) {
+void draw_play_frame(play_view_state& view, level_images& images, const frame_view& frame) {
     const rider_state& a = *frame.player_a;
     const rider_state& b = *frame.player_b;
     const view_toggles& toggles = *frame.toggles;
@@ -115,64 +126,66 @@ void draw_play_frame(const frame_view& frame) {
         current_graphics_set->pal->set();
     }
     picture* back = lock_frame();
-    if (relayout_frames > 0) {
-        relayout_frames--;
-        compute_view_layout(both ? 1 : 0);
+    if (view.relayout_frames > 0) {
+        view.relayout_frames--;
+        compute_view_layout(view, both ? 1 : 0);
         tile_background(back);
     }
-    const view_layout& l = current_view_layout;
+    const view_layout& l = view.layout;
     const double t = frame.time;
     const bike* other_of_a = two_players ? &bike_b : nullptr;
     const bike* other_of_b = two_players ? &bike_a : nullptr;
     const rider_state* record_of_a = two_players ? &a : nullptr;
     const rider_state* record_of_b = two_players ? &b : nullptr;
+    // One window picture serves both views, turned onto each in turn.
     if (both) {
-        draw_view(1, window_onto(back, l.screen_y1, l.screen_y2), t, bike_a, a, toggles.navigator_a,
-                  toggles.time_a, other_of_a, record_of_b);
-        draw_view(0, window_onto(back, l.lower_screen_y1, l.lower_screen_y2), t, bike_b, b,
-                  toggles.navigator_b, toggles.time_b, other_of_b, record_of_a);
+        draw_view(view, images, 1, window_onto(view, back, l.screen_y1, l.screen_y2), t, bike_a, a,
+                  toggles.navigator_a, toggles.time_a, other_of_a, record_of_b);
+        draw_view(view, images, 0, window_onto(view, back, l.lower_screen_y1, l.lower_screen_y2), t,
+                  bike_b, b, toggles.navigator_b, toggles.time_b, other_of_b, record_of_a);
     } else if (only_b) {
-        draw_view(0, window_onto(back, l.screen_y1, l.screen_y2), t, bike_b, b, toggles.navigator_b,
-                  toggles.time_b, other_of_b, record_of_a);
+        draw_view(view, images, 0, window_onto(view, back, l.screen_y1, l.screen_y2), t, bike_b, b,
+                  toggles.navigator_b, toggles.time_b, other_of_b, record_of_a);
     } else {
-        draw_view(1, window_onto(back, l.screen_y1, l.screen_y2), t, bike_a, a, toggles.navigator_a,
-                  toggles.time_a, other_of_a, record_of_b);
+        draw_view(view, images, 1, window_onto(view, back, l.screen_y1, l.screen_y2), t, bike_a, a,
+                  toggles.navigator_a, toggles.time_a, other_of_a, record_of_b);
     }
-    if (take_screenshot_request()) {
+    if (take_screenshot_request(view)) {
         save_screenshot(back);
     }
     unlock_frame();
 }
 
-void prepare_best_time_text(const char* level_name) {
+void prepare_best_time_text(play_view_state& view, const char* level_name) {
     char text[TIME_TEXT_SIZE] = {};
-    if (text_source) {
-        text_source(level_name, current_play_mode.single, text);
+    if (view.best_time_source) {
+        view.best_time_source(level_name, current_play_mode.single, text);
     } else if (persistent_state || !internal_level_number(level_name)) {
         // Internal levels keep their tables in the state.
         level_best_time_text(level_name, current_play_mode.single, text);
     }
-    set_best_time_text(text);
+    set_best_time_text(view, text);
 }
 
-void set_best_time_text_source(best_time_text_source source) {
-    text_source = source;
-}
-
-void install_play_view() {
-    view_hooks.prepare_best_time_text = prepare_best_time_text;
-    view_hooks.request_redraw = request_view_redraw;
-    view_hooks.draw_frame = draw_play_frame;
+void install_play_view(play_view_state& view, level_images& images) {
+    installed = installed_view{&view, &images};
+    view_hooks.prepare_best_time_text = [](const char* level_name) {
+        prepare_best_time_text(*installed.view, level_name);
+    };
+    view_hooks.request_redraw = [] { request_view_redraw(*installed.view); };
+    view_hooks.draw_frame = [](const frame_view& frame) {
+        draw_play_frame(*installed.view, *installed.images, frame);
+    };
     view_hooks.screen_key_pressed = [](screen_key key) {
         switch (key) {
             case screen_key::bigger:
-                screen_size_up();
+                screen_size_up(*installed.view);
                 break;
             case screen_key::smaller:
-                screen_size_down();
+                screen_size_down(*installed.view);
                 break;
             case screen_key::screenshot:
-                request_screenshot();
+                request_screenshot(*installed.view);
                 break;
         }
     };

@@ -192,21 +192,16 @@ generated_level::generated_level(std::uint64_t seed, const level_shape& shape) {
 }
 
 generated_level::~generated_level() {
-    if ((!back_level_image || back_level_image->finished()) &&
-        (!front_level_image || front_level_image->finished()) &&
-        (!navigator_level_image || navigator_level_image->finished())) {
-        delete_level_images();
-    }
-    back_level_image = front_level_image = navigator_level_image = nullptr;
     if (current_level == level_.get()) {
         current_level = nullptr;
     }
     current_segment_grid = nullptr;
 }
 
-std::uint64_t level_images_hash() {
+std::uint64_t level_images_hash(const level_images& images) {
     hasher h;
-    for (const level_image* image : {back_level_image, front_level_image, navigator_level_image}) {
+    for (const level_image* image :
+         {images.back.get(), images.front.get(), images.navigator.get()}) {
         hash_image(h, *image);
     }
     for (const level_object* object : current_level->objects) {

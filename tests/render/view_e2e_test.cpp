@@ -70,6 +70,7 @@ struct run_log {
     std::function<void(const frame_view&)> extra;
 };
 run_log* current = nullptr;
+play_view_state* current_view = nullptr;  // what the frames are drawn with
 
 void frame_hook(const frame_view& frame) {
     run_log& log = *current;
@@ -85,7 +86,7 @@ void frame_hook(const frame_view& frame) {
     if (log.extra) {
         log.extra(frame);
     }
-    draw_play_frame(frame);
+    draw_play_frame(*current_view, play_level_images(), frame);
     log.frames.emplace_back(video_memory(), video_memory() + SCREEN_XSIZE * SCREEN_YSIZE);
     log.times.push_back(frame.time);
 }
@@ -126,19 +127,21 @@ class ViewRunTest : public ::testing::Test {
         keyboard_init();
         keyboard_release_all();
         create_recorders();
-        install_play_view();
+        install_play_view(view, play_level_images());
         view_hooks.draw_frame = frame_hook;
         play_toggles = view_toggles{};
         current_play_settings = play_settings{};
-        screen_scale = 1.0;
         clock_seconds = 0.0;
         set_timer_source(read_clock);
         current = &log;
+        current_view = &view;
     }
     void TearDown() override {
         set_timer_source(nullptr);
         set_loader_screen_hook(nullptr);
+        view_hooks = play_view_hooks{};
         current = nullptr;
+        current_view = nullptr;
         look("");
     }
 
@@ -187,6 +190,7 @@ class ViewRunTest : public ::testing::Test {
             [](const key_action& a, const key_action& b) { return a.seconds < b.seconds; });
     }
 
+    play_view_state view;
     run_log log;
 };
 
@@ -264,9 +268,9 @@ TEST_F(ViewRunTest, TimeDisplayChangesOnlyItsDigits) {
         off.time_a = 0;
         frame_view second = frame;
         second.toggles = &off;
-        draw_play_frame(second);
+        draw_play_frame(view, play_level_images(), second);
         without.assign(video_memory(), video_memory() + 640 * 480);
-        draw_play_frame(frame);
+        draw_play_frame(view, play_level_images(), frame);
         with.assign(video_memory(), video_memory() + 640 * 480);
     };
     current_play_settings.single = 1;
@@ -385,7 +389,7 @@ TEST_F(ViewRunTest, ScreenKeysShrinkTheViewAndTakeScreenshots) {
     }
     EXPECT_TRUE(found) << "the screenshot matches none of the frames after the key";
     // One step bigger again: 1/1.1^3 of the screen.
-    EXPECT_NEAR(screen_scale, 0.7 * 1.1, 1e-12);
+    EXPECT_NEAR(view.screen_scale, 0.7 * 1.1, 1e-12);
 }
 
 TEST_F(ViewRunTest, FlagTagShowsTheHoldersTimeAndNoExit) {

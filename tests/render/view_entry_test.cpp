@@ -69,6 +69,8 @@ double read_clock() {
     return t;
 }
 int frames_drawn = 0;
+// The frame hook of the installed view, which the tests' hooks wrap.
+void (*view_frame)(const frame_view& frame) = nullptr;
 
 class OnScreenTest : public ::testing::Test {
   protected:
@@ -90,7 +92,10 @@ class OnScreenTest : public ::testing::Test {
         keyboard_init();
         physics_setup();
     }
-    void TearDown() override { set_timer_source(nullptr); }
+    void TearDown() override {
+        set_timer_source(nullptr);
+        view_hooks = play_view_hooks{};
+    }
 
     // A finished run of the level saved as rec\run.rec.
     void make_replay() {
@@ -104,13 +109,16 @@ class OnScreenTest : public ::testing::Test {
         replay_save("run.rec", current_level->level_id, 0);
     }
 
-    // Counts the frames the view draws.
+    // Counts the frames the view's own hook draws.
     static void count_frames() {
+        view_frame = view_hooks.draw_frame;
         view_hooks.draw_frame = [](const frame_view& frame) {
             frames_drawn++;
-            draw_play_frame(frame);
+            view_frame(frame);
         };
     }
+
+    play_view_state view;
 };
 
 TEST_F(OnScreenTest, AReplayIsShownThroughTheView) {
@@ -119,9 +127,9 @@ TEST_F(OnScreenTest, AReplayIsShownThroughTheView) {
     clock_seconds = 0.0;
     set_timer_source(read_clock);
     frames_drawn = 0;
-    install_play_view();
+    install_play_view(view, play_level_images());
     count_frames();
-    EXPECT_EQ(show_replay_on_screen("run.rec"), 0);
+    EXPECT_EQ(show_replay_on_screen(view, "run.rec"), 0);
     EXPECT_GT(frames_drawn, 100);
     EXPECT_STREQ(last_level_name(), "run.lev");
 }
@@ -145,15 +153,16 @@ TEST_F(OnScreenTest, ALevelIsPlayedThroughTheView) {
     clock_seconds = 0.0;
     set_timer_source(read_clock);
     frames_drawn = 0;
-    install_play_view();
+    install_play_view(view, play_level_images());
     // Esc after a second of play.
+    view_frame = view_hooks.draw_frame;
     view_hooks.draw_frame = [](const frame_view& frame) {
         if (++frames_drawn == 60) {
             keyboard_press(KEY_ESC);
         }
-        draw_play_frame(frame);
+        view_frame(frame);
     };
-    EXPECT_EQ(play_level_on_screen("run.lev"), -1);
+    EXPECT_EQ(play_level_on_screen(view, "run.lev"), -1);
     EXPECT_EQ(frames_drawn, 60);
     EXPECT_STREQ(recorder_a->level_name(), "run.lev");
 }

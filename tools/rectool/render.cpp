@@ -78,7 +78,8 @@ void print_screen(loader_screen, const std::vector<const char*>& lines) {
     }
 }
 
-// Captures every n-th frame after the view has drawn it.
+// Captures every n-th frame after the view's own frame hook has drawn it.
+void (*draw_view_frame)(const frame_view& frame) = nullptr;
 std::string out_dir;
 int every = 1;
 int frames_seen = 0;
@@ -86,7 +87,7 @@ int frames_written = 0;
 bool write_failed = false;
 
 void draw_and_capture(const frame_view& frame) {
-    draw_play_frame(frame);
+    draw_view_frame(frame);
     if (frames_seen++ % every != 0 || write_failed) {
         return;
     }
@@ -138,7 +139,9 @@ int rectool_render(int argc, char** argv) {
         return 1;
     }
     start_screen();
-    install_play_view();
+    play_view_state view;
+    install_play_view(view, play_level_images());
+    draw_view_frame = view_hooks.draw_frame;
     view_hooks.draw_frame = draw_and_capture;
     out_dir = a.out;
     every = a.every;
