@@ -11,7 +11,7 @@
 #
 # and a Debian package of it (cpack -G DEB, from a Release build).
 
-set(TORV_APP_ID "org.torv.Torv" CACHE STRING "The desktop and AppStream id of the game")
+set(TORV_APP_ID "org.torv.torv" CACHE STRING "The desktop and AppStream id of the game")
 set(TORV_SCREENSHOT_URL "https://torv.example.org/screenshots" CACHE STRING
     "Where the metainfo's screenshots (share/doc/torv/screenshots) are published")
 set(TORV_PACKAGE_MAINTAINER "torv developers <torv@example.org>" CACHE STRING
