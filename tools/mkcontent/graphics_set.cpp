@@ -6,6 +6,7 @@
 
 #include "bike.h"
 #include "decorations.h"
+#include "legibility.h"
 #include "objects.h"
 #include "pcx_out.h"
 #include "terrain.h"
@@ -19,6 +20,14 @@ set_theme desert_theme() {
     return {"desert", set_kind::desert, 0x9a6434, 0xf4e2b8, 0x2a1a10, 0x808080,
             0xff3030, 0x3070ff,         0xffffff, 0x30d030, 0x000000};
 }
+
+namespace {
+
+bool is_texture(const named_picture& p) {
+    return p.list_line.find(" text ") != std::string::npos;
+}
+
+}  // namespace
 
 void build_graphics_set(graphics_set& set, const set_theme& theme) {
     set.theme = theme;
@@ -39,6 +48,11 @@ void build_graphics_set(graphics_set& set, const set_theme& theme) {
     g.add("qcolors.pcx", draw_colours(theme), 0.0f);
     auto add_listed = [&](std::vector<named_picture> pics) {
         for (named_picture& p : pics) {
+            if (is_texture(p)) {
+                // The time display is read over ground and sky.
+                make_readable_under_digits(p.image);
+                set.textures.push_back(p.name + ".pcx");
+            }
             g.add(p.name + ".pcx", std::move(p.image), p.dither);
             set.list_lines.push_back(p.list_line);
         }
@@ -56,6 +70,15 @@ void build_graphics_set(graphics_set& set, const set_theme& theme) {
         g.reserve(index++, rgba{std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c), 255});
     }
     g.quantize();
+    // Dithering may still pick an entry that lies between the two sides.
+    for (const std::string& name : set.textures) {
+        group_picture& p = g.picture(name);
+        int moved = keep_readable_under_digits(p.indexed, g.palette(), g.transparent_index());
+        if (moved > 0) {
+            std::printf("%s/%s: %d palette entries the digits do not read over replaced\n",
+                        theme.name.c_str(), name.c_str(), moved);
+        }
+    }
 }
 
 void write_graphics_set(graphics_set& set, const std::string& dir) {

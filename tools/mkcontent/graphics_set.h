@@ -12,6 +12,7 @@ struct graphics_set {
     set_theme theme;
     palette_group group;
     std::vector<std::string> list_lines;  // pictures.lst
+    std::vector<std::string> textures;    // file names of the textures
 };
 
 // Palette index of every transparent pixel in a graphics set; the palette

@@ -50,24 +50,42 @@ void put(canvas& cv, const rgba_image& img) {
     cairo_surface_destroy(s);
 }
 
+// The digits of the time display are read over every texture, and they
+// turn black over a colour with a component of 20 or more (6-bit), white
+// otherwise. A texture is therefore drawn on one side of that line in each
+// of its parts: a dark part keeps every component at or below DARK_TOP, a
+// light part its luminance at or above about 0.19 (shading only lightens
+// it, or darkens it a little). make_readable_under_digits catches the few
+// pixels that edges and blending still leave between the two.
+constexpr double DARK_TOP = 76.0 / 255;
+
+// A dark colour of the hue of c whose largest component is `top` (0..1).
+colour dark_tone(const colour& c, double top = DARK_TOP) {
+    double largest = std::max({c.r, c.g, c.b});
+    double k = top / largest;
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
 // Scattered stones, drawn again one period away so the tile stays seamless.
-void pebbles(canvas& cv, int count, double rmin, double rmax, const colour& c, std::uint32_t seed) {
+// They are lit from the top left; `lit` and `shadowed` bound their shading.
+void pebbles(canvas& cv, int count, double rmin, double rmax, const colour& c, double lit,
+             double shadowed, const colour& shadow, std::uint32_t seed) {
     cairo_t* cr = cv.cr();
     rng r(seed);
     int w = cv.width(), h = cv.height();
     for (int i = 0; i < count; i++) {
         double x = r.uniform(0, w), y = r.uniform(0, h);
         double rx = r.uniform(rmin, rmax), ry = rx * r.uniform(0.55, 0.85);
-        double tone = r.uniform(-0.25, 0.25);
+        double tone = r.uniform(-0.08, 0.08);
         for (int dy = -1; dy <= 1; dy++) {
             for (int dx = -1; dx <= 1; dx++) {
                 double cx = x + dx * w, cy = y + dy * h;
-                ellipse_path(cr, cx, cy + ry * 0.25, rx, ry);
-                set_colour(cr, hex(0x000000, 0.25));
+                ellipse_path(cr, cx + rx * 0.1, cy + ry * 0.3, rx, ry);
+                set_colour(cr, shadow);
                 cairo_fill(cr);
                 ellipse_path(cr, cx, cy, rx, ry);
-                set_radial(cr, cx - rx * 0.3, cy - ry * 0.4, rx * 1.4, shade(c, 0.3 + tone),
-                           shade(c, -0.3 + tone));
+                set_radial(cr, cx - rx * 0.3, cy - ry * 0.4, rx * 1.4, shade(c, lit + tone),
+                           shade(c, shadowed + tone));
                 cairo_fill(cr);
             }
         }
@@ -83,51 +101,51 @@ rgba_image sky_texture(const colour& top, const colour& bottom, const colour& cl
         double band = 1.0 - smoothstep(0.15, 0.75, std::fabs(t - 0.35) * 2);
         double d = smoothstep(1.0 - cloudiness, 1.0 - cloudiness + 0.18, n) * band;
         double lit = fbm(x / 40.0, (y - 6) / 25.0, 16, 1000, 3, seed + 7);
-        colour cl = mix(shade(cloud, -0.18), cloud, lit);
+        colour cl = mix(shade(cloud, -0.12), cloud, lit);
         return mix(c, cl, d * 0.92);
     });
 }
 
+// A dark sky: every colour but the stars' and the moon's stays dark.
 rgba_image night_texture(std::uint32_t seed) {
     canvas cv(640, 480);
-    put(cv, sky_texture(hex(0x050a24), hex(0x283a6a), hex(0x5a6688), 0.25, seed));
+    put(cv, sky_texture(hex(0x040820), dark_tone(hex(0x2c3e74), 74.0 / 255),
+                        dark_tone(hex(0x58648a), 70.0 / 255), 0.25, seed));
     rng r(seed);
     cairo_t* cr = cv.cr();
     for (int i = 0; i < 260; i++) {
         double x = r.uniform(0, 640), y = r.uniform(0, 400);
-        double s = r.uniform(0.5, 1.4);
+        double s = r.uniform(0.6, 1.4);
         ellipse_path(cr, x, y, s, s);
         set_colour(cr, mix(hex(0xffffff), hex(0xffe7a0), r.uniform(0, 1)));
         cairo_fill(cr);
     }
-    // The moon.
     ellipse_path(cr, 470, 90, 30, 30);
     set_radial(cr, 462, 82, 40, hex(0xfffbe8), hex(0xd9d2b0));
-    cairo_fill(cr);
-    ellipse_path(cr, 480, 84, 30, 30);
-    set_colour(cr, hex(0x0e1636, 0.0));
     cairo_fill(cr);
     return cv.image();
 }
 
-rgba_image earth_texture(const colour& base, const colour& stone, std::uint32_t seed) {
+// Soil: value noise that only darkens the base, fine grain, and stones.
+rgba_image earth_texture(const colour& base, double depth, const colour& stone, double stone_lit,
+                         double stone_shadowed, const colour& shadow, std::uint32_t seed) {
     canvas cv(256, 256);
     put(cv, per_pixel(256, 256, [=](double x, double y) {
             double n = fbm(x / 32.0, y / 32.0, 8, 8, 5, seed);
             double m = fbm(x / 8.0, y / 8.0, 32, 32, 2, seed + 3);
-            colour c = shade(base, (n - 0.5) * 0.6);
-            return shade(c, (m - 0.5) * 0.25);
+            double darker = std::clamp((1 - n) * 0.75 + (1 - m) * 0.25 - 0.25, 0.0, 1.0);
+            return shade(base, -darker * depth);
         }));
-    pebbles(cv, 34, 3, 9, stone, seed + 11);
+    pebbles(cv, 34, 3, 9, stone, stone_lit, stone_shadowed, shadow, seed + 11);
     return cv.image();
 }
 
-rgba_image rock_texture(const colour& base, std::uint32_t seed) {
-    // Stones of irregular size packed in mortar.
+// Light stones of irregular size packed in dark mortar.
+rgba_image rock_texture(const colour& base, const colour& mortar, std::uint32_t seed) {
     canvas cv(256, 256);
     put(cv, per_pixel(256, 256, [=](double x, double y) {
             double n = fbm(x / 16.0, y / 16.0, 16, 16, 3, seed);
-            return shade(base, -0.55 + n * 0.2);
+            return shade(mortar, -0.3 * n);
         }));
     cairo_t* cr = cv.cr();
     rng r(seed);
@@ -140,12 +158,12 @@ rgba_image rock_texture(const colour& base, std::uint32_t seed) {
             double w = r.uniform(30, 64);
             if (x + w > start + 256 - 20)
                 w = start + 256 - x;
-            double tone = r.uniform(-0.2, 0.2);
+            double tone = r.uniform(-0.06, 0.06);
             for (int wrap = -1; wrap <= 1; wrap++) {
                 double cx = x + wrap * 256;
                 rounded_rect(cr, cx + 2, y0 + 2, w - 4, 256.0 / rows - 4, 9);
-                set_linear(cr, 0, y0, shade(base, 0.25 + tone), 0, y0 + 40,
-                           shade(base, -0.2 + tone));
+                set_linear(cr, 0, y0, shade(base, 0.3 + tone), 0, y0 + 40,
+                           shade(base, -0.1 + tone));
                 cairo_fill(cr);
             }
             x += w;
@@ -164,24 +182,26 @@ rgba_image brick_texture(const colour& brick, const colour& mortar) {
     for (int row = 0; row < 8; row++) {
         for (int col = -1; col < 4; col++) {
             double x = col * 32 + (row % 2) * 16, y = row * 16;
-            double tone = r.uniform(-0.15, 0.15);
+            double tone = r.uniform(-0.06, 0.06);
             rounded_rect(cr, x + 1.5, y + 1.5, 29, 13, 2);
-            set_linear(cr, 0, y, shade(brick, 0.15 + tone), 0, y + 14, shade(brick, -0.2 + tone));
+            set_linear(cr, 0, y, shade(brick, 0.2 + tone), 0, y + 14, shade(brick, -0.08 + tone));
             cairo_fill(cr);
         }
     }
     return cv.image();
 }
 
+// Light planks with dark joints.
 rgba_image wood_texture(const colour& wood) {
+    colour joint = dark_tone(shade(wood, -0.4), 60.0 / 255);
     return per_pixel(256, 64, [=](double x, double y) {
         double plank = std::fmod(y, 16.0);
         double grain = fbm(x / 64.0, y / 3.0, 4, 64, 4, 555);
-        colour c = shade(wood, (grain - 0.5) * 0.5);
+        colour c = shade(wood, (grain - 0.5) * 0.3);
         if (plank < 1.5)
-            c = shade(wood, -0.6);
+            c = joint;
         if (plank > 14.5)
-            c = shade(c, -0.2);
+            c = shade(c, -0.08);
         return c;
     });
 }
@@ -190,8 +210,8 @@ rgba_image grass_texture(const colour& base, std::uint32_t seed) {
     return per_pixel(256, 128, [=](double x, double y) {
         double blades = fbm(x / 3.0, y / 24.0, 86, 6, 3, seed);
         double patches = fbm(x / 32.0, y / 32.0, 8, 4, 3, seed + 1);
-        colour c = shade(base, (blades - 0.5) * 0.55);
-        return shade(c, (patches - 0.5) * 0.3);
+        colour c = shade(base, (blades - 0.5) * 0.4);
+        return shade(c, (patches - 0.5) * 0.16);
     });
 }
 
@@ -217,27 +237,44 @@ std::vector<named_picture> draw_textures(const set_theme& t) {
     std::vector<named_picture> out;
     if (t.kind == set_kind::meadow) {
         out.push_back(texture(
-            "sky", sky_texture(hex(0x2f6fd0), hex(0xcde9f8), hex(0xffffff), 0.42, 1), 800, 'S'));
+            "sky", sky_texture(hex(0x3a7ad8), hex(0xcde9f8), hex(0xffffff), 0.42, 1), 800, 'S'));
         out.push_back(texture(
-            "dusk", sky_texture(hex(0x3a2a6a), hex(0xffb36a), hex(0xffd2b0), 0.35, 2), 800, 'S'));
+            "dusk", sky_texture(hex(0x8a70b4), hex(0xffb36a), hex(0xffd8bc), 0.35, 2), 800, 'S'));
         out.push_back(texture("night", night_texture(3), 800, 'S'));
-        out.push_back(texture("ground", earth_texture(hex(0x6e4b2c), hex(0x9a8c7a), 4), 700, 'G'));
-        out.push_back(texture("stone", rock_texture(hex(0x8a8d94), 5), 500, 'U'));
-        out.push_back(texture("dirt", earth_texture(hex(0x4e3b2c), hex(0x6e6a64), 6), 700, 'G'));
-        out.push_back(texture("brick", brick_texture(hex(0xa8482e), hex(0x5a4a40)), 500, 'U'));
-        out.push_back(texture("wood", wood_texture(hex(0x9a6a38)), 500, 'U'));
-        out.push_back(texture("qgrass", grass_texture(hex(0x4f9a2c), 8), 450, 'G'));
+        // Dark soils with pale stones: white digits over the soil, black over a stone.
+        out.push_back(texture("ground",
+                              earth_texture(dark_tone(hex(0x6e4b2c)), 0.45, hex(0xb4a894), 0.35,
+                                            -0.05, hex(0x000000, 0.3), 4),
+                              700, 'G'));
+        out.push_back(texture("stone",
+                              rock_texture(hex(0xaeb1b8), dark_tone(hex(0x5a5c62), 66.0 / 255), 5),
+                              500, 'U'));
+        out.push_back(texture("dirt",
+                              earth_texture(dark_tone(hex(0x4e3f34), 70.0 / 255), 0.5,
+                                            hex(0x9c968c), 0.4, 0.0, hex(0x000000, 0.3), 6),
+                              700, 'G'));
+        out.push_back(texture(
+            "brick", brick_texture(hex(0xcc6a4a), dark_tone(hex(0x5a4a40), 64.0 / 255)), 500, 'U'));
+        out.push_back(texture("wood", wood_texture(hex(0xcc9a5e)), 500, 'U'));
+        out.push_back(texture("qgrass", grass_texture(hex(0x62b43a), 8), 450, 'G'));
     } else {
         out.push_back(texture(
             "sky", sky_texture(hex(0x4f8fd8), hex(0xf6e6c0), hex(0xfff8ee), 0.3, 11), 800, 'S'));
         out.push_back(texture(
-            "dusk", sky_texture(hex(0x5a2060), hex(0xff9a40), hex(0xffc890), 0.38, 12), 800, 'S'));
+            "dusk", sky_texture(hex(0xa86aae), hex(0xff9a40), hex(0xffc890), 0.38, 12), 800, 'S'));
         out.push_back(texture("night", night_texture(13), 800, 'S'));
-        out.push_back(texture("ground", earth_texture(hex(0xb07a44), hex(0xd8b080), 14), 700, 'G'));
-        out.push_back(texture("stone", rock_texture(hex(0xb8643a), 15), 500, 'U'));
+        // Pale baked earth: black digits over all of it.
+        out.push_back(texture(
+            "ground",
+            earth_texture(hex(0xcc9458), 0.22, hex(0xe4c498), 0.3, 0.0, hex(0x6a4420, 0.18), 14),
+            700, 'G'));
+        out.push_back(texture("stone",
+                              rock_texture(hex(0xd4825a), dark_tone(hex(0x6a3a22), 70.0 / 255), 15),
+                              500, 'U'));
         out.push_back(texture("sand", sand_texture(hex(0xe2c27e), 16), 700, 'G'));
-        out.push_back(texture("brick", brick_texture(hex(0xc99a62), hex(0x8a6a48)), 500, 'U'));
-        out.push_back(texture("wood", wood_texture(hex(0x8a5a30)), 500, 'U'));
+        out.push_back(texture(
+            "brick", brick_texture(hex(0xd8ac74), dark_tone(hex(0x8a6a48), 64.0 / 255)), 500, 'U'));
+        out.push_back(texture("wood", wood_texture(hex(0xc4925a)), 500, 'U'));
         out.push_back(texture("qgrass", sand_texture(hex(0xd8b468), 18), 450, 'G'));
     }
     return out;
