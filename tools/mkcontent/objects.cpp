@@ -165,6 +165,41 @@ void dates(cairo_t* cr, double swing) {
     }
 }
 
+// Food that turns gravity: a glowing violet orb in a pale ring, with a bold
+// arrow the way gravity will pull. No fruit of any set looks like it.
+// `heading` is the arrow's angle (0 right, pi/2 down on the picture).
+void gravity_orb(cairo_t* cr, double phase, double heading) {
+    double pulse = std::sin(phase * 2 * M_PI);
+    double ring = 17.2 + 0.8 * pulse;
+    ellipse_path(cr, 0, 0, ring, ring);
+    set_colour(cr, OUTLINE);
+    cairo_set_line_width(cr, 4.2);
+    cairo_stroke_preserve(cr);
+    set_colour(cr, hex(0xbff4ff));
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+    ellipse_path(cr, 0, 0, 13.5, 13.5);
+    set_radial(cr, -4, -5, 20, hex(0xc89aff), hex(0x3a127a));
+    cairo_fill_preserve(cr);
+    set_colour(cr, OUTLINE);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    // The arrow moves a little the way it points and back.
+    cairo_save(cr);
+    cairo_rotate(cr, heading);
+    cairo_translate(cr, 0.5 + 1.5 * pulse, 0);
+    std::vector<pt> arrow = {{-11, -3.8}, {0, -3.8}, {0, -10.5}, {12, 0},
+                             {0, 10.5},   {0, 3.8},  {-11, 3.8}};
+    polygon(cr, arrow);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    set_colour(cr, OUTLINE);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke_preserve(cr);
+    set_colour(cr, hex(0xffffff));
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 }  // namespace
 
 rgba_image draw_killer() {
@@ -235,11 +270,17 @@ rgba_image draw_exit() {
 }
 
 int food_kinds(const set_theme&) {
-    return 4;
+    return ORDINARY_FOOD_KINDS + 4;
 }
 
 rgba_image draw_food(const set_theme& theme, int kind) {
     bool desert = theme.kind == set_kind::desert;
+    if (kind > ORDINARY_FOOD_KINDS) {
+        // Up, down, left, right: the order of the gravity settings.
+        const double headings[4] = {-M_PI / 2, M_PI / 2, M_PI, 0};
+        double heading = headings[kind - ORDINARY_FOOD_KINDS - 1];
+        return strip(20, [=](cairo_t* cr, double phase) { gravity_orb(cr, phase, heading); });
+    }
     return strip(20, [=](cairo_t* cr, double phase) {
         double swing = 0.22 * std::sin(phase * 2 * M_PI);
         switch (kind) {
