@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <functional>
 
+#include "decoration_kit.h"
 #include "paint.h"
 
 namespace {
 
-const colour OUTLINE = hex(0x1a1a20);
+const colour OUTLINE = DECORATION_OUTLINE;
+
+}  // namespace
 
 named_picture picture(const std::string& name, int w, int h, int distance, char clip,
                       const std::function<void(cairo_t*)>& draw) {
@@ -99,7 +102,7 @@ void rock(cairo_t* cr, double w, double h, const colour& c, std::uint32_t seed) 
 }
 
 // A signpost whose board is an arrow pointing left or right, with "GO" on it.
-void go_sign(cairo_t* cr, double w, double h, const colour& board, bool pointing_left) {
+void go_sign(cairo_t* cr, double w, double h, const colour& board, bool pointing_left, bool snowy) {
     trunk(cr, w / 2, h * 0.3, h, 8, hex(0x6a4a2a));
     std::vector<pt> arrow = {{4, h * 0.08},
                              {w * 0.72, h * 0.08},
@@ -126,16 +129,23 @@ void go_sign(cairo_t* cr, double w, double h, const colour& board, bool pointing
     cairo_move_to(cr, middle - e.width / 2 - e.x_bearing, h * 0.27 - e.height / 2 - e.y_bearing);
     set_colour(cr, hex(0xfff6d8));
     cairo_show_text(cr, "GO");
+    if (snowy) {
+        // Snow lying on the board's top edge.
+        double x0 = pointing_left ? w * 0.3 : 4, x1 = pointing_left ? w - 4 : w * 0.7;
+        cairo_move_to(cr, x0 - 1, h * 0.08 + 1);
+        cairo_curve_to(cr, x0 + 2, h * 0.08 - 6, x1 - 2, h * 0.08 - 7, x1 + 1, h * 0.08 + 1);
+        cairo_curve_to(cr, x1 - 8, h * 0.08 + 4, x0 + 8, h * 0.08 + 3, x0 - 1, h * 0.08 + 1);
+        fill_stroke(cr, hex(0xf6faff), OUTLINE, 2);
+    }
 }
 
-// "sign" (the older name, pointing right), "goright" and "goleft".
-void add_go_signs(std::vector<named_picture>& out, const colour& board) {
-    out.push_back(
-        picture("sign", 70, 90, 550, 'S', [=](cairo_t* cr) { go_sign(cr, 70, 90, board, false); }));
+void add_go_signs(std::vector<named_picture>& out, const colour& board, bool snowy) {
+    out.push_back(picture("sign", 70, 90, 550, 'S',
+                          [=](cairo_t* cr) { go_sign(cr, 70, 90, board, false, snowy); }));
     out.push_back(picture("goright", 70, 90, 550, 'S',
-                          [=](cairo_t* cr) { go_sign(cr, 70, 90, board, false); }));
+                          [=](cairo_t* cr) { go_sign(cr, 70, 90, board, false, snowy); }));
     out.push_back(picture("goleft", 70, 90, 550, 'S',
-                          [=](cairo_t* cr) { go_sign(cr, 70, 90, board, true); }));
+                          [=](cairo_t* cr) { go_sign(cr, 70, 90, board, true, snowy); }));
 }
 
 void sun(cairo_t* cr, double s, const colour& c) {
@@ -196,6 +206,8 @@ void far_hill(cairo_t* cr, double w, double h, const colour& c, std::uint32_t se
     cairo_stroke(cr);
 }
 
+namespace {
+
 std::vector<named_picture> meadow(const set_theme&) {
     std::vector<named_picture> out;
     out.push_back(picture("tree", 130, 170, 600, 'S', [](cairo_t* cr) {
@@ -238,7 +250,7 @@ std::vector<named_picture> meadow(const set_theme&) {
                           [](cairo_t* cr) { rock(cr, 70, 46, hex(0x8c8f96), 51); }));
     out.push_back(picture("boulder", 120, 84, 650, 'U',
                           [](cairo_t* cr) { rock(cr, 120, 84, hex(0x7c7a78), 52); }));
-    add_go_signs(out, hex(0x2f7a3a));
+    add_go_signs(out, hex(0x2f7a3a), false);
     out.push_back(picture("fence", 140, 50, 560, 'S', [](cairo_t* cr) {
         for (int i = 0; i < 5; i++) {
             rounded_rect(cr, 4 + i * 32, 4, 10, 46, 3);
@@ -361,7 +373,7 @@ std::vector<named_picture> desert(const set_theme&) {
                           [](cairo_t* cr) { rock(cr, 70, 46, hex(0xb8643a), 91); }));
     out.push_back(picture("boulder", 120, 84, 650, 'U',
                           [](cairo_t* cr) { rock(cr, 120, 84, hex(0xa0522d), 92); }));
-    add_go_signs(out, hex(0x9a3a1e));
+    add_go_signs(out, hex(0x9a3a1e), false);
     out.push_back(picture("tent", 130, 80, 640, 'S', [](cairo_t* cr) {
         polygon(cr, {{4, 80}, {65, 6}, {126, 80}});
         set_linear(cr, 0, 0, hex(0xf0e0c0), 130, 0, hex(0xb89a70));
@@ -402,5 +414,12 @@ std::vector<named_picture> desert(const set_theme&) {
 }  // namespace
 
 std::vector<named_picture> draw_decorations(const set_theme& t) {
-    return t.kind == set_kind::meadow ? meadow(t) : desert(t);
+    switch (t.kind) {
+        case set_kind::meadow:
+            return meadow(t);
+        case set_kind::desert:
+            return desert(t);
+        default:
+            return winter_decorations();
+    }
 }

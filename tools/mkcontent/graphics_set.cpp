@@ -29,6 +29,11 @@ bool is_texture(const named_picture& p) {
 
 }  // namespace
 
+set_theme winter_theme() {
+    return {"winter", set_kind::winter, 0x46566e, 0xc8def4, 0x101820, 0x808080,
+            0xff3030, 0x3070ff,         0xffffff, 0xffe020, 0x000000};
+}
+
 void build_graphics_set(graphics_set& set, const set_theme& theme) {
     set.theme = theme;
     palette_group& g = set.group;
@@ -37,8 +42,8 @@ void build_graphics_set(graphics_set& set, const set_theme& theme) {
     add_bike_pictures(g, bike_style_one());
     add_bike_pictures(g, bike_style_two());
     g.add("qflag.pcx", draw_flag(), 0.3f);
-    g.add("qkiller.pcx", draw_killer(), 0.2f);
-    g.add("qexit.pcx", draw_exit(), 0.2f);
+    g.add("qkiller.pcx", draw_killer(theme), 0.2f);
+    g.add("qexit.pcx", draw_exit(theme), 0.2f);
     for (int k = 1; k <= food_kinds(theme); k++) {
         std::string name = "qfood" + std::to_string(k);
         g.add(name + ".pcx", draw_food(theme, k), 0.2f);

@@ -83,7 +83,8 @@ rgba_image draw_helmet_strip() {
                             c = hex(0x202028);  // rim
                         }
                         double lambert = std::max(0.0, -0.45 * x + 0.55 * y + 0.7 * z);
-                        double highlight = std::pow(std::max(0.0, -0.35 * x + 0.45 * y + 0.82 * z), 30);
+                        double highlight =
+                            std::pow(std::max(0.0, -0.35 * x + 0.45 * y + 0.82 * z), 30);
                         double k = 0.35 + 0.75 * lambert;
                         double edge = z < 0.18 ? 0.35 : 1.0;  // dark contour
                         r += std::min(1.0, c.r * k * edge + highlight * 0.8);

@@ -5,8 +5,8 @@
 #include "image.h"
 #include "theme.h"
 
-rgba_image draw_killer();
-rgba_image draw_exit();
+rgba_image draw_killer(const set_theme& theme);
+rgba_image draw_exit(const set_theme& theme);
 // Food kinds 1..4 are the theme's fruit; 5..8 the food that turns gravity
 // up, down, left and right (a level gives such food the animation number of
 // its direction).
