@@ -3,8 +3,9 @@
 //
 // The time display recolours every pixel it covers through the graphics
 // set's contrast map, so over each colour of a ground, sky or masked
-// texture the digits take that colour's contrast-map colour. A ratio below
-// 4.5 : 1 is where the digits fade into the ground.
+// texture, and of the grass pictures along the ground's edge, the digits
+// take that colour's contrast-map colour. A ratio below 4.5 : 1 is where
+// the digits fade into the ground.
 
 #include <gtest/gtest.h>
 
@@ -52,11 +53,14 @@ std::string describe(const unsigned char* palette, int index) {
     return text;
 }
 
-std::set<int> colours_of(const picture* image) {
+// The colours of a picture, without its transparent one when it has one.
+std::set<int> colours_of(const picture* image, int transparent = -1) {
     std::set<int> colours;
     for (int y = 0; y < image->get_ysize(); y++) {
         for (int x = 0; x < image->get_xsize(); x++) {
-            colours.insert(get_pixel(image, x, y));
+            if (get_pixel(image, x, y) != transparent) {
+                colours.insert(get_pixel(image, x, y));
+            }
         }
     }
     return colours;
@@ -83,7 +87,7 @@ void copy_sets_here() {
 
 }  // namespace
 
-TEST(Readability, DigitsStandOutOverEveryTextureColourOfEverySet) {
+TEST(Readability, DigitsStandOutOverEveryTextureAndGrassColourOfEverySet) {
     copy_sets_here();
     for (const std::string& name : shipped_sets()) {
         SCOPED_TRACE(name);
@@ -120,8 +124,24 @@ TEST(Readability, DigitsStandOutOverEveryTextureColourOfEverySet) {
                     std::string(texture.name) + ", " + describe(pal, texture_worst_colour);
             }
         }
-        std::printf("[ readability ] %s: worst texture contrast %.2f : 1 (%s)\n", name.c_str(),
-                    worst, worst_where.c_str());
+        // The grass pictures: pixel (0, 0) is each one's transparent colour.
+        std::set<int> grass;
+        for (int g = 0; g < set.grass_count; g++) {
+            std::set<int> c = colours_of(set.grass[g], get_pixel(set.grass[g], 0, 0));
+            grass.insert(c.begin(), c.end());
+        }
+        int grass_failing = 0;
+        for (int c : grass) {
+            const double ratio = contrast(pal, c, set.contrast_colours[c]);
+            grass_failing += ratio < LEAST_CONTRAST;
+            if (ratio < worst) {
+                worst = ratio;
+                worst_where = "grass, " + describe(pal, c);
+            }
+        }
+        EXPECT_EQ(grass_failing, 0) << "grass pictures";
+        std::printf("[ readability ] %s: worst contrast %.2f : 1 (%s)\n", name.c_str(), worst,
+                    worst_where.c_str());
         EXPECT_GE(worst, LEAST_CONTRAST) << worst_where;
     }
 }

@@ -21,18 +21,22 @@ set_theme desert_theme() {
             0xff3030, 0x3070ff,         0xffffff, 0x30d030, 0x000000};
 }
 
-namespace {
-
-bool is_texture(const named_picture& p) {
-    return p.list_line.find(" text ") != std::string::npos;
-}
-
-}  // namespace
-
 set_theme winter_theme() {
     return {"winter", set_kind::winter, 0x46566e, 0xc8def4, 0x101820, 0x808080,
             0xff3030, 0x3070ff,         0xffffff, 0xffe020, 0x000000};
 }
+
+namespace {
+
+// The textures and the grass pictures along the ground's edge: what the
+// time display is read over, besides the decorations.
+bool read_under_digits(const named_picture& p) {
+    bool texture = p.list_line.find(" text ") != std::string::npos;
+    bool grass = p.name.rfind("qup_", 0) == 0 || p.name.rfind("qdown_", 0) == 0;
+    return texture || grass;
+}
+
+}  // namespace
 
 void build_graphics_set(graphics_set& set, const set_theme& theme) {
     set.theme = theme;
@@ -53,10 +57,9 @@ void build_graphics_set(graphics_set& set, const set_theme& theme) {
     g.add("qcolors.pcx", draw_colours(theme), 0.0f);
     auto add_listed = [&](std::vector<named_picture> pics) {
         for (named_picture& p : pics) {
-            if (is_texture(p)) {
-                // The time display is read over ground and sky.
+            if (read_under_digits(p)) {
                 make_readable_under_digits(p.image);
-                set.textures.push_back(p.name + ".pcx");
+                set.under_digits.push_back(p.name + ".pcx");
             }
             g.add(p.name + ".pcx", std::move(p.image), p.dither);
             set.list_lines.push_back(p.list_line);
@@ -76,7 +79,7 @@ void build_graphics_set(graphics_set& set, const set_theme& theme) {
     }
     g.quantize();
     // Dithering may still pick an entry that lies between the two sides.
-    for (const std::string& name : set.textures) {
+    for (const std::string& name : set.under_digits) {
         group_picture& p = g.picture(name);
         int moved = keep_readable_under_digits(p.indexed, g.palette(), g.transparent_index());
         if (moved > 0) {
