@@ -58,7 +58,14 @@ void build_graphics_set(graphics_set& set, const set_theme& theme) {
     auto add_listed = [&](std::vector<named_picture> pics) {
         for (named_picture& p : pics) {
             if (read_under_digits(p)) {
-                make_readable_under_digits(p.image);
+                moved_pixels moved = make_readable_under_digits(p.image);
+                if (moved.darker + moved.lighter > 0) {
+                    std::printf(
+                        "%s/%s.pcx: %d of %zu pixels moved darker, %d lighter, for the "
+                        "time display\n",
+                        theme.name.c_str(), p.name.c_str(), moved.darker, p.image.px.size(),
+                        moved.lighter);
+                }
                 set.under_digits.push_back(p.name + ".pcx");
             }
             g.add(p.name + ".pcx", std::move(p.image), p.dither);

@@ -119,12 +119,21 @@ rgba readable_under_digits(rgba c) {
     return to_dark <= to_light ? dark : light;
 }
 
-void make_readable_under_digits(rgba_image& img) {
+moved_pixels make_readable_under_digits(rgba_image& img) {
+    moved_pixels moved;
     for (rgba& p : img.px) {
-        if (p.a != 0) {
-            p = readable_under_digits(p);
+        if (p.a == 0) {
+            continue;
         }
+        rgba shown = displayable(p);
+        rgba readable = readable_under_digits(p);
+        if (readable.r != shown.r || readable.g != shown.g || readable.b != shown.b) {
+            bool darker = relative_luminance(readable) < relative_luminance(shown);
+            (darker ? moved.darker : moved.lighter)++;
+        }
+        p = readable;
     }
+    return moved;
 }
 
 int keep_readable_under_digits(indexed_image& img, const palette256& palette, int transparent) {

@@ -36,7 +36,12 @@ bool digits_read_over(rgba c, const digit_colours& digits);
 // over which digits read on a palette holding black and white; c itself when
 // they already do. The result is a displayable colour.
 rgba readable_under_digits(rgba c);
-void make_readable_under_digits(rgba_image& img);
+// Moves every opaque pixel that needs it; counts those made darker and lighter.
+struct moved_pixels {
+    int darker = 0;
+    int lighter = 0;
+};
+moved_pixels make_readable_under_digits(rgba_image& img);
 
 // After quantising: every pixel of the picture whose palette entry the
 // digits do not read over is given the nearest entry they do read over.
