@@ -226,10 +226,10 @@ TEST_F(SmallFonts, EveryHelpPageAndLongMessageFitsTheScreenInADialog) {
 
 TEST_F(SmallFonts, PictureAndTextureNamesFitTheListsAndFields) {
     fs::create_directories("lgr");
-    for (const char* set : {"default.lgr", "desert.lgr"}) {
+    for (const char* set : {"default.lgr", "desert.lgr", "winter.lgr"}) {
         fs::copy_file(GAME + "/lgr/" + set, std::string("lgr/") + set);
     }
-    for (const char* name : {"default", "desert"}) {
+    for (const char* name : {"default", "desert", "winter"}) {
         SCOPED_TRACE(name);
         graphics_set set(name);
         // A list row: the name at 213, the default distance at 277.
