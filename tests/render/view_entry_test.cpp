@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/gui_context.h"
 #include "image/screen_pictures.h"
 #include "level/level.h"
 #include "level/level_fixtures.h"
@@ -111,6 +112,9 @@ class OnScreenTest : public ::testing::Test {
             draw_play_frame(frame);
         };
     }
+
+    // The screens the entries tell on (nothing is told in these runs).
+    gui_context gui;
 };
 
 TEST_F(OnScreenTest, AReplayIsShownThroughTheView) {
@@ -121,7 +125,7 @@ TEST_F(OnScreenTest, AReplayIsShownThroughTheView) {
     frames_drawn = 0;
     install_play_view();
     count_frames();
-    EXPECT_EQ(show_replay_on_screen("run.rec"), 0);
+    EXPECT_EQ(show_replay_on_screen(gui, "run.rec"), 0);
     EXPECT_GT(frames_drawn, 100);
     EXPECT_STREQ(last_level_name(), "run.lev");
 }
@@ -153,7 +157,7 @@ TEST_F(OnScreenTest, ALevelIsPlayedThroughTheView) {
         }
         draw_play_frame(frame);
     };
-    EXPECT_EQ(play_level_on_screen("run.lev"), -1);
+    EXPECT_EQ(play_level_on_screen(gui, "run.lev"), -1);
     EXPECT_EQ(frames_drawn, 60);
     EXPECT_STREQ(recorder_a->level_name(), "run.lev");
 }
