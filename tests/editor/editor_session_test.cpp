@@ -294,6 +294,61 @@ TEST_F(EditorSession, PropertyDialogs) {
     EXPECT_STREQ(level->sky_name, "sky");
 }
 
+// What the editor keeps from one stay to the next: the view filter, and the
+// tool last selected, which the next stay's first frame (under the start-up
+// chooser) still shows before it selects Move.
+TEST_F(EditorSession, TheNextStayStartsFromWhatTheLastLeft) {
+    level().save("one.lev");  // so that the start-up chooser is shown
+    const int tool_button = FIRST_TOOL_BUTTON + TOOL_DELETE_OBJECT;
+    script_writer first;
+    first
+        .press("esc")  // the start-up chooser: a new level
+        .button(tool_button)
+        .button(10)      // View Options
+        .left(325, 128)  // View Polygons: No
+        .press("enter")
+        .press("x");
+    run(first);
+    EXPECT_EQ(memory.tool, TOOL_DELETE_OBJECT);
+    EXPECT_EQ(memory.shown.polygons, 0);
+
+    script_writer second;
+    // The cursor's move shows a frame while the chooser waits.
+    second.line("shot first_frame.pcx").mouse(300, 300).press("esc").press("x");
+    run(second);
+    EXPECT_EQ(memory.tool, TOOL_MOVE);
+    EXPECT_EQ(memory.shown.polygons, 0);
+    std::FILE* file = std::fopen("first_frame.pcx", "rb");
+    ASSERT_NE(file, nullptr);
+    picture shot("first_frame.pcx", file);
+    std::fclose(file);
+    EXPECT_EQ(get_pixel(&shot, 100, slot_y(tool_button)), COLOUR_SELECTED_TOOL);
+    EXPECT_EQ(get_pixel(&shot, 100, slot_y(FIRST_TOOL_BUTTON + TOOL_MOVE)), COLOUR_SCREEN);
+}
+
+// A level whose graphics set is missing opens on DEFAULT after the loader's
+// dialog and counts as changed: Exit asks before the work is lost.
+TEST_F(EditorSession, AMissingGraphicsSetCountsAsAChange) {
+    auto base = base_level();
+    std::strcpy(base->graphics_set_name, "nothere");
+    base->save("gone.lev");
+    std::strcpy(persistent_state->editor_file, "gone.lev");
+
+    script_writer w;
+    w.press("enter")  // the start-up chooser has gone.lev selected
+        .shot("lgr_missing.png")
+        .press("enter")  // "LGR file not found!"
+        .press("x")
+        .shot("exit_asks.png")
+        .press("y");
+    run(w);
+
+    EXPECT_EQ(changed_when_left, 1);
+    EXPECT_TRUE(same_name(current_graphics_set_name(), "DEFAULT"));
+    // Nothing was saved: the file still names its own set.
+    EXPECT_TRUE(same_name(read_level("gone.lev")->graphics_set_name, "nothere"));
+}
+
 // Another graphics set that lacks the level's picture: it goes when OK is
 // pressed, with the warning.
 TEST_F(EditorSession, ChangingTheGraphicsSetDropsMissingPictures) {
