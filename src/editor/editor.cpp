@@ -20,7 +20,6 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/palette.h"
-#include "play/level_loading.h"
 
 namespace {
 
@@ -351,16 +350,6 @@ void mouse_motion(editor_session& s, int x, int y) {
     show_cursor(s.gui);
 }
 
-// Loads for editing; a graphics set replaced by DEFAULT counts as a change.
-int load_first_level(editor_session& s, const char* name) {
-    bool replaced = false;
-    const int editable = load_level_for_editing(name, 0, &s.gui, &replaced);
-    if (replaced) {
-        s.changed = 1;
-    }
-    return editable;
-}
-
 void editor_start(editor_session& s) {
     if (!s.gui.screen_buffer) {
         internal_error("editor-ban !Buffsima!");
@@ -375,8 +364,8 @@ void editor_start(editor_session& s) {
     startup_chooser(s);
     s.changed = 0;
     if (!editor_file_name(s)[0]) {
-        load_first_level(s, NEW_LEVEL);
-    } else if (!load_first_level(s, editor_file_name(s))) {
+        load_for_editing(s, NEW_LEVEL, 0);
+    } else if (!load_for_editing(s, editor_file_name(s), 0)) {
         editor_file_name(s)[0] = 0;
     }
 

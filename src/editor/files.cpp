@@ -37,16 +37,6 @@ bool name_character(int key) {
     return (key >= 'a' && key <= 'z') || (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
 }
 
-// Loads for editing; a graphics set replaced by DEFAULT counts as a change.
-int load_for_editing(editor_session& s, const char* name, int force) {
-    bool replaced = false;
-    const int editable = load_level_for_editing(name, force, &s.gui, &replaced);
-    if (replaced) {
-        s.changed = 1;
-    }
-    return editable;
-}
-
 // Asks when the choice would lose unsaved changes: true to go on.
 bool changes_may_go(editor_session& s, const char* consequence) {
     if (!s.changed) {
@@ -187,6 +177,15 @@ void edit_typed_name(typed_name& typed, int key) {
 }
 
 }  // namespace
+
+int load_for_editing(editor_session& s, const char* name, int force) {
+    bool replaced = false;
+    const int editable = load_level_for_editing(name, force, &s.gui, &replaced);
+    if (replaced) {
+        s.changed = 1;
+    }
+    return editable;
+}
 
 char* editor_file_name(editor_session& s) {
     return persistent_state ? persistent_state->editor_file : s.fallback_file_name;

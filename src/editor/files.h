@@ -20,6 +20,10 @@ int editor_save(editor_session& s, int lock_option);
 int editor_save_as(editor_session& s, int lock_option);
 void save_and_play(editor_session& s);
 
+// load_level_for_editing for the session: a graphics set replaced by
+// DEFAULT marks the level changed.
+int load_for_editing(editor_session& s, const char* name, int force);
+
 // The editor file name (NAME.lev or empty), kept in the state (in the
 // session when there is none).
 char* editor_file_name(editor_session& s);

@@ -19,8 +19,9 @@ extern int level_force_reload;
 // state its option holds.
 extern int level_high_detail;
 
-// The loader's messages are shown with gui, the game's screens (unless a
-// screen hook is set); without one (tools, tests) the dialogs are left out.
+// The loader's messages are shown on gui, the game's screens (unless a
+// screen hook is set); without a gui (tools, tests) the topology screen is
+// drawn plainly and the dialogs are left out.
 // A missing graphics set is replaced by "DEFAULT"; graphics_set_replaced,
 // when given, is set when that happened (the editor counts it as a change).
 
