@@ -51,14 +51,14 @@ bool game_file_argument(const char* argument, const char* folder, char* name, in
     return true;
 }
 
-int play_level_on_screen(play_view_state& view, const char* name) {
+int play_level_on_screen(gui_context& gui, play_view_state& view, const char* name) {
     ensure_view(view);
     if (!level_exists(name)) {
         const std::string line = std::string("Cannot find the level file ") + name + "!";
-        dialog(line.c_str());
+        dialog(gui, line.c_str());
         return -2;
     }
-    if (!load_level_for_play(name)) {
+    if (!load_level_for_play(name, &gui)) {
         return -2;
     }
     create_recorders();
@@ -67,14 +67,14 @@ int play_level_on_screen(play_view_state& view, const char* name) {
     return run_level(name);
 }
 
-int load_replay_level(int level_id, const char** why1, const char** why2) {
+int load_replay_level(int level_id, const char** why1, const char** why2, gui_context* gui) {
     const char* level = recorder_a->level_name();
     if (!level[0] || !level_exists(level)) {
         *why1 = "Cannot find the lev file that corresponds";
         *why2 = "to the record file!";
         return 0;
     }
-    if (!load_level_for_play(level) || current_level->level_id != level_id) {
+    if (!load_level_for_play(level, gui) || current_level->level_id != level_id) {
         *why1 = "The level file has changed since the";
         *why2 = "saving of the record file!";
         return 0;
@@ -82,14 +82,14 @@ int load_replay_level(int level_id, const char** why1, const char** why2) {
     return 1;
 }
 
-int show_replay_on_screen(play_view_state& view, const char* name) {
+int show_replay_on_screen(gui_context& gui, play_view_state& view, const char* name) {
     ensure_view(view);
     create_recorders();
     const int level_id = replay_level(name, false);
     const char* why1 = nullptr;
     const char* why2 = nullptr;
-    if (!load_replay_level(level_id, &why1, &why2)) {
-        dialog(why1, why2, name, recorder_a->level_name());
+    if (!load_replay_level(level_id, &why1, &why2, &gui)) {
+        dialog(gui, why1, why2, name, recorder_a->level_name());
         return -2;
     }
     const std::string level(recorder_a->level_name(),

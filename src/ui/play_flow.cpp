@@ -9,6 +9,7 @@
 #include "archive/readme.h"
 #include "base/fatal.h"
 #include "base/files.h"
+#include "gui/gui_context.h"
 #include "gui/menu.h"
 #include "gui/menu_screen.h"
 #include "image/font.h"
@@ -57,13 +58,13 @@ void begin_recorders(const char* level_name) {
 }
 
 // One run of the loaded level; the menus' palette afterwards.
-int run_level_once(const char* level_name) {
+int run_level_once(gui_context& gui, const char* level_name) {
     begin_recorders(level_name);
     if (persistent_state->sound_is_on()) {
         mark_sound_used();
     }
     const int result = run_level(level_name);
-    menu_palette->set();
+    gui.menu_palette->set();
     return result;
 }
 
@@ -111,7 +112,7 @@ const char* row_label(after_run_row row) {
     return "";
 }
 
-std::string after_run_title(int level, const char* external) {
+std::string after_run_title(gui_context& gui, int level, const char* external) {
     char title[MENU_TITLE_SIZE + 1];
     if (!external) {
         std::snprintf(title, sizeof title, "Level %d: %s", level + 1, level_title(level));
@@ -121,14 +122,14 @@ std::string after_run_title(int level, const char* external) {
         internal_error("67834767");
     }
     std::snprintf(title, sizeof title, "External: %s", current_level->level_name);
-    if (menu_font->text_width(title) > WIDEST_TITLE) {
+    if (gui.menu_font()->text_width(title) > WIDEST_TITLE) {
         std::snprintf(title, sizeof title, "Ext: %s", current_level->level_name);
     }
     return title;
 }
 
 // The texts under the after-run menu; strings keeps them alive.
-std::vector<menu_text> after_run_texts(const std::string& result,
+std::vector<menu_text> after_run_texts(gui_context& gui, const std::string& result,
                                        std::vector<std::string>& strings) {
     const state& s = *persistent_state;
     const bool single = s.single_play != 0;
@@ -152,8 +153,8 @@ std::vector<menu_text> after_run_texts(const std::string& result,
         return texts;
     }
     const int margin = flag_tag ? 0 : 100;
-    const bool wide = menu_font->text_width(s.player_a) > WIDEST_PLAYER_NAME ||
-                      menu_font->text_width(s.player_b) > WIDEST_PLAYER_NAME;
+    const bool wide = gui.menu_font()->text_width(s.player_a) > WIDEST_PLAYER_NAME ||
+                      gui.menu_font()->text_width(s.player_b) > WIDEST_PLAYER_NAME;
     const int shift = wide ? 40 : 0;
     const char* names[2] = {s.player_a, s.player_b};
     const int food[2] = {bike_a.food_eaten, bike_b.food_eaten};
@@ -175,18 +176,18 @@ std::vector<menu_text> after_run_texts(const std::string& result,
     return texts;
 }
 
-void show_best_times(int level, const char* external) {
+void show_best_times(gui_context& gui, int level, const char* external) {
     const int single = persistent_state->single_play;
     if (external) {
         const top_ten& table = single ? current_level->best_times_tables.single
                                       : current_level->best_times_tables.multi;
-        show_top_ten(table, current_level->level_name, single);
+        show_top_ten(gui, table, current_level->level_name, single);
         return;
     }
     const best_times_tables& times = persistent_state->times[level];
     char title[MENU_TITLE_SIZE + 1];
     std::snprintf(title, sizeof title, "%d: %s", level + 1, level_title(level));
-    show_top_ten(single ? times.single : times.multi, title, single);
+    show_top_ten(gui, single ? times.single : times.multi, title, single);
 }
 
 // Makes sure rec\ exists before a replay is written into it.
@@ -195,13 +196,13 @@ void make_replay_directory() {
     std::filesystem::create_directory(resolve_path("rec"), ignored);
 }
 
-void save_play() {
+void save_play(gui_context& gui) {
     char name[MAX_PLAYER_NAME + 8];
-    if (!file_name_entry(name)) {
+    if (!file_name_entry(gui, name)) {
         return;
     }
     if (opens_hidden_screen(name)) {
-        hidden_screen();
+        hidden_screen(gui);
         return;
     }
     if (!current_level) {
@@ -213,10 +214,10 @@ void save_play() {
 }
 
 // Waits for a key over the menu screen with the given lines.
-void show_lines_until_key(text_list& list) {
+void show_lines_until_key(gui_context& gui, text_list& list) {
     clear_waiting_keys();
     while (!key_waiting()) {
-        menu_screen(&list);
+        menu_screen(gui, &list);
     }
     wait_key();
 }
@@ -236,14 +237,14 @@ void apply_play_settings() {
     current_play_settings.key_screenshot = s.key_screenshot;
 }
 
-void loading_screen() {
-    drop_intro_picture();
-    text_list list;
+void loading_screen(gui_context& gui) {
+    drop_intro_picture(gui.menu_state);
+    text_list list(gui.menu_font());
     list.add_centered("Loading", 320, 230);
-    menu_screen(&list, 1);
+    menu_screen(gui, &list, 1);
 }
 
-void play() {
+void play(gui_context& gui) {
     while (true) {
         state& s = *persistent_state;
         player_record& a = player_a();
@@ -252,7 +253,7 @@ void play() {
             n = std::max(n, player_b().levels_completed + 1);
         }
         n = std::min(n, PLAYABLE_LEVELS);
-        std::strcpy(menu_rows[0], "External File");
+        std::strcpy(gui.menu_rows.text[0], "External File");
         for (int i = 0; i < n; ++i) {
             char row[MAX_MENU_ROW_LENGTH + 40];
             std::snprintf(row, sizeof row, "%d %s", i + 1,
@@ -260,9 +261,9 @@ void play() {
             if (std::strlen(row) > LONGEST_LEVEL_ROW) {
                 internal_error("play-ben! strlen( tmp ) > MAXRUBRIKAHOSSZ-5!");
             }
-            std::strcpy(menu_rows[i + 1], row);
+            std::strcpy(gui.menu_rows.text[i + 1], row);
         }
-        menu level_list;
+        menu level_list(gui);
         set_level_list_layout(level_list, "Select Level!");
         level_list.selected = std::max(0, a.last_level + 1);
         level_list.set_rows(n + 1, 0);
@@ -271,25 +272,25 @@ void play() {
             return;
         }
         if (chosen >= 1) {
-            play_internal_levels(chosen - 1);
+            play_internal_levels(gui, chosen - 1);
         } else {
             a.last_level = -1;
-            external_level_menu();
+            external_level_menu(gui);
         }
     }
 }
 
-int play_internal_levels(int level) {
+int play_internal_levels(gui_context& gui, int level) {
     state& s = *persistent_state;
     int next_is_default = 0;
     while (true) {
         const std::string name = internal_level_file_name(level + 1);
-        loading_screen();
+        loading_screen(gui);
         apply_play_settings();
-        if (!load_level_for_play(name.c_str())) {
+        if (!load_level_for_play(name.c_str(), &gui)) {
             break;
         }
-        const int result = run_level_once(name.c_str());
+        const int result = run_level_once(gui, name.c_str());
         if (current_level->objects_flipped) {
             internal_error("playlevel-ben Ptop->kerekekfejjellefel!");
         }
@@ -306,7 +307,7 @@ int play_internal_levels(int level) {
             }
             s.save();
         }
-        const int answer = after_run_menu(level, next_is_default, text, nullptr);
+        const int answer = after_run_menu(gui, level, next_is_default, text, nullptr);
         begin_recorders(name.c_str());
         if (answer == 0) {
             break;
@@ -351,7 +352,8 @@ std::string result_text(int result, int level, const char* external) {
     return text;
 }
 
-int after_run_menu(int level, int next_is_default, const std::string& text, const char* external) {
+int after_run_menu(gui_context& gui, int level, int next_is_default, const std::string& text,
+                   const char* external) {
     const after_run_offer offer = offered_rows(persistent_state->single_play, external == nullptr,
                                                level, player_a().levels_completed);
     if (next_is_default && !offer.next) {
@@ -361,13 +363,13 @@ int after_run_menu(int level, int next_is_default, const std::string& text, cons
         internal_error("skipisvan && nextisvan!");
     }
     const std::vector<after_run_row> rows = after_run_rows(offer);
-    const std::string title = after_run_title(level, external);
+    const std::string title = after_run_title(gui, level, external);
     int selected = next_is_default;
     while (true) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            std::strcpy(menu_rows[i], row_label(rows[i]));
+            std::strcpy(gui.menu_rows.text[i], row_label(rows[i]));
         }
-        menu run_menu;
+        menu run_menu(gui);
         run_menu.set_title(title.c_str());
         run_menu.visible = 6;
         run_menu.x = 230;
@@ -377,7 +379,7 @@ int after_run_menu(int level, int next_is_default, const std::string& text, cons
         run_menu.selected = selected;
         run_menu.set_rows(static_cast<int>(rows.size()), 0);
         std::vector<std::string> strings;
-        const std::vector<menu_text> texts = after_run_texts(text, strings);
+        const std::vector<menu_text> texts = after_run_texts(gui, text, strings);
         const int chosen = run_menu.choose(texts.data(), static_cast<int>(texts.size()));
         selected = run_menu.selected;
         if (chosen < 0) {
@@ -389,27 +391,27 @@ int after_run_menu(int level, int next_is_default, const std::string& text, cons
             case after_run_row::next:
                 return 2;
             case after_run_row::skip:
-                if (may_skip_level(level)) {
+                if (may_skip_level(gui, level)) {
                     return 3;
                 }
                 break;
             case after_run_row::replay:
-                replay_last_run();
-                menu_palette->set();
+                replay_last_run(gui);
+                gui.menu_palette->set();
                 break;
             case after_run_row::save:
                 if (external || level != LAST_LEVEL) {
-                    save_play();
+                    save_play(gui);
                 }
                 break;
             case after_run_row::best_times:
-                show_best_times(level, external);
+                show_best_times(gui, level, external);
                 break;
         }
     }
 }
 
-bool may_skip_level(int level) {
+bool may_skip_level(gui_context& gui, int level) {
     const player_record& a = player_a();
     if (level != a.levels_completed) {
         internal_error("skippelheto-ben pjatekos->sikerespalyakszam != level!");
@@ -419,7 +421,7 @@ bool may_skip_level(int level) {
         internal_error("eddigskippelt > maxskippelheto!");
     }
     const bool allowed = skipped < MAX_SKIPS;
-    text_list list;
+    text_list list(gui.menu_font());
     char line[64];
     if (allowed) {
         std::snprintf(line, sizeof line, "Number of skips allowed: %d", MAX_SKIPS);
@@ -436,19 +438,19 @@ bool may_skip_level(int level) {
         list.add_centered("level to skip this level!", 320, 300);
         list.add_centered("Press a key to continue!", 320, 400);
     }
-    show_lines_until_key(list);
+    show_lines_until_key(gui, list);
     return allowed;
 }
 
-int file_name_entry(char* name) {
-    return enter_short_name("Please enter the filename:", name, 1);
+int file_name_entry(gui_context& gui, char* name) {
+    return enter_short_name(gui, "Please enter the filename:", name, 1);
 }
 
-void replay_last_run() {
+void replay_last_run(gui_context& gui) {
     char name[RECORDER_LEVEL_NAME_LENGTH + 4];
     std::snprintf(name, sizeof name, "%s", recorder_a->level_name());
     apply_play_settings();
-    if (!name[0] || !load_level_for_play(name)) {
+    if (!name[0] || !load_level_for_play(name, &gui)) {
         return;
     }
     int keep_shown = 0;
@@ -466,41 +468,41 @@ void replay_last_run() {
     }
 }
 
-bool play_external_level(const char* name) {
+bool play_external_level(gui_context& gui, const char* name) {
     while (true) {
-        loading_screen();
+        loading_screen(gui);
         apply_play_settings();
-        if (!load_level_for_play(name)) {
+        if (!load_level_for_play(name, &gui)) {
             return false;
         }
-        const int result = run_level_once(name);
+        const int result = run_level_once(gui, name);
         const std::string text = result_text(result, 0, name);
-        if (after_run_menu(0, 0, text, name) == 0) {
+        if (after_run_menu(gui, 0, 0, text, name) == 0) {
             begin_recorders(name);
             return true;
         }
     }
 }
 
-void external_level_menu() {
+void external_level_menu(gui_context& gui) {
     state& s = *persistent_state;
-    const int most = menu_row_capacity - 4;
+    const int most = gui.menu_rows.capacity - 4;
     int n = 0;
     char found[FIND_NAME_SIZE];
     if (listing_first("lev\\*.lev", found) == 0) {
         do {
-            std::strcpy(menu_rows[n++], found);
+            std::strcpy(gui.menu_rows.text[n++], found);
         } while (n < most && listing_next(found) == 0);
     }
     listing_close();
     if (n == 0) {
         return;
     }
-    sort_rows(n);
-    menu file_list;
+    sort_rows(gui.menu_rows, n);
+    menu file_list(gui);
     set_level_list_layout(file_list, "Select External File!");
     for (int i = 0; i < n; ++i) {
-        if (same_name(menu_rows[i], s.external_file)) {
+        if (same_name(gui.menu_rows.text[i], s.external_file)) {
             file_list.selected = i;
         }
     }
@@ -518,6 +520,6 @@ void external_level_menu() {
         const std::size_t length = std::min(std::strlen(name), sizeof s.external_file - 1);
         std::memcpy(s.external_file, name, length);
         s.external_file[length] = 0;
-        play_external_level(name);
+        play_external_level(gui, name);
     }
 }

@@ -9,6 +9,7 @@
 #include "base/fatal.h"
 #include "base/files.h"
 #include "base/random.h"
+#include "gui/gui_context.h"
 #include "gui/menu.h"
 #include "level/level.h"
 #include "platform/keyboard.h"
@@ -32,8 +33,8 @@ int library_random() {
 
 // The replay files' names without extension into rows 1.. of the row store,
 // sorted; returns their number.
-int list_replay_files() {
-    const int most = menu_row_capacity - 4;
+int list_replay_files(gui_context& gui) {
+    const int most = gui.menu_rows.capacity - 4;
     int n = 0;
     char found[FIND_NAME_SIZE];
     if (listing_first("rec\\*.rec", found) == 0) {
@@ -43,15 +44,15 @@ int list_replay_files() {
                 internal_error("replay-ban nincs pont nevben!: ", found);
             }
             *dot = 0;
-            std::strcpy(menu_rows[n++], found);
+            std::strcpy(gui.menu_rows.text[n++], found);
         } while (n < most && listing_next(found) == 0);
     }
     listing_close();
-    sort_rows(n);
+    sort_rows(gui.menu_rows, n);
     for (int i = n; i > 0; --i) {
-        std::memcpy(menu_rows[i], menu_rows[i - 1], MENU_ROW_SIZE);
+        std::memcpy(gui.menu_rows.text[i], gui.menu_rows.text[i - 1], MENU_ROW_SIZE);
     }
-    std::strcpy(menu_rows[0], "Randomizer");
+    std::strcpy(gui.menu_rows.text[0], "Randomizer");
     return n;
 }
 
@@ -91,7 +92,7 @@ replay_outcome play_loaded_replay(const char* level, bool looping) {
 
 // Random replays one after another; true when a message screen was closed
 // with Esc, which leaves the replay menu too.
-bool randomizer(int files) {
+bool randomizer(gui_context& gui, int files) {
     int last = -1;
     int before_last = -1;
     while (true) {
@@ -99,9 +100,9 @@ bool randomizer(int files) {
         before_last = last;
         last = pick;
         char name[MENU_ROW_SIZE];
-        std::strcpy(name, menu_rows[pick + 1]);
-        const replay_outcome outcome = show_replay_file(name, false, false);
-        menu_palette->set();
+        std::strcpy(name, gui.menu_rows.text[pick + 1]);
+        const replay_outcome outcome = show_replay_file(gui, name, false, false);
+        gui.menu_palette->set();
         if (outcome == replay_outcome::left) {
             return false;
         }
@@ -121,9 +122,10 @@ int randomizer_pick(int files, long first_draw, int last, int before_last, int (
     return e;
 }
 
-replay_outcome show_replay_file(const char* name, bool looping, bool length_only) {
+replay_outcome show_replay_file(gui_context& gui, const char* name, bool looping,
+                                bool length_only) {
     const std::string file = std::string(name) + ".REC";
-    loading_screen();
+    loading_screen(gui);
     apply_play_settings();
     const int level_id = replay_level(file.c_str(), false);
     char level[RECORDER_LEVEL_NAME_LENGTH + 4];
@@ -131,30 +133,30 @@ replay_outcome show_replay_file(const char* name, bool looping, bool length_only
     if (length_only) {
         char time[TIME_TEXT_SIZE];
         format_time(recording_hundredths(), time, 0);
-        message_screen(file.c_str(), "The time of this replay file is:", time);
+        message_screen(gui, file.c_str(), "The time of this replay file is:", time);
         return replay_outcome::ended;
     }
     // The name comes from inside the file: only plain names reach a path.
     if (!is_plain_83_name(level) || !level_exists(level)) {
-        return refusal(message_screen("Cannot find the lev file that corresponds",
+        return refusal(message_screen(gui, "Cannot find the lev file that corresponds",
                                       "to the record file!", file.c_str(), level));
     }
-    if (!load_level_for_play(level)) {
+    if (!load_level_for_play(level, &gui)) {
         return replay_outcome::refused;
     }
     if (current_level->level_id != level_id) {
-        return refusal(message_screen("The level file has changed since the",
+        return refusal(message_screen(gui, "The level file has changed since the",
                                       "saving of the record file!", file.c_str(), level));
     }
     return play_loaded_replay(level, looping);
 }
 
-void replay_menu() {
-    const int files = list_replay_files();
+void replay_menu(gui_context& gui) {
+    const int files = list_replay_files(gui);
     if (files == 0) {
         return;
     }
-    menu file_list;
+    menu file_list(gui);
     file_list.set_title("Select replay file!");
     file_list.visible = 11;
     file_list.x = 200;
@@ -169,20 +171,20 @@ void replay_menu() {
             return;
         }
         if (chosen == 0) {
-            if (randomizer(files)) {
-                menu_palette->set();
+            if (randomizer(gui, files)) {
+                gui.menu_palette->set();
                 return;
             }
         } else {
             char name[MENU_ROW_SIZE];
             std::strcpy(name, file_list.rows[chosen]);
-            show_replay_file(name, true, file_list.hidden_combination != 0);
+            show_replay_file(gui, name, true, file_list.hidden_combination != 0);
         }
-        menu_palette->set();
+        gui.menu_palette->set();
     }
 }
 
-void demo() {
+void demo(gui_context& gui) {
     int last = -1;
     while (true) {
         int d = static_cast<int>(random_sum() % DEMO_COUNT);
@@ -192,7 +194,7 @@ void demo() {
         last = d;
         char name[16];
         std::snprintf(name, sizeof name, "demor%d.rec", d + 1);
-        loading_screen();
+        loading_screen(gui);
         apply_play_settings();
         const int level_id = replay_level(name, true);
         char level[RECORDER_LEVEL_NAME_LENGTH + 4];
@@ -200,7 +202,7 @@ void demo() {
         if (!is_plain_83_name(level) || !level_exists(level)) {
             internal_error("783654");
         }
-        if (!load_level_for_play(level)) {
+        if (!load_level_for_play(level, &gui)) {
             internal_error("783654");
         }
         if (current_level->level_id != level_id) {
@@ -209,7 +211,7 @@ void demo() {
         recorder_a->rewind();
         recorder_b->rewind();
         const int result = replay_loop(level, 0);
-        menu_palette->set();
+        gui.menu_palette->set();
         if (result < 0) {
             return;
         }

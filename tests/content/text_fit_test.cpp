@@ -11,9 +11,12 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "editor/colours.h"
 #include "editor/editor.h"
 #include "editor/help.h"
+#include "editor/panel.h"
 #include "gui/dialog.h"
+#include "gui/gui_context.h"
 #include "image/font.h"
 #include "image/picture.h"
 #include "lgr/graphics_set.h"
@@ -151,9 +154,14 @@ const char* const LONG_DIALOG_LINES[] = {
 }  // namespace
 
 TEST_F(SmallFonts, EveryButtonLabelStaysInsideTheEditorColumn) {
-    small_font_1 = regular_.get();
-    screen_buffer = new picture(640, 480);
-    draw_editor_frame();
+    fonts labels;
+    labels.small_regular = std::move(regular_);
+    gui_context gui;
+    gui.fonts = &labels;
+    gui.screen_buffer = new picture(640, 480);
+    picture* screen_buffer = gui.screen_buffer;
+    editor_session session(gui, editor_memory{}, nullptr);
+    draw_editor_frame(session);
     int labelled_slots = 0;
     for (int j = 0; j < BUTTON_COUNT; j++) {
         const int top = PANEL_HEIGHT + BUTTON_HEIGHT * j;
@@ -174,9 +182,6 @@ TEST_F(SmallFonts, EveryButtonLabelStaysInsideTheEditorColumn) {
         labelled_slots += ink > 20;
     }
     EXPECT_EQ(labelled_slots, BUTTON_COUNT - 1) << "every slot but the spacer has its label";
-    delete screen_buffer;
-    screen_buffer = nullptr;
-    small_font_1 = nullptr;
 }
 
 TEST_F(SmallFonts, ToolHelpLinesFitTheTopPanel) {

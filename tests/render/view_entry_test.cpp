@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/gui_context.h"
 #include "image/screen_pictures.h"
 #include "level/level.h"
 #include "level/level_fixtures.h"
@@ -119,6 +120,8 @@ class OnScreenTest : public ::testing::Test {
     }
 
     play_view_state view;
+    // The screens the entries tell on (nothing is told in these runs).
+    gui_context gui;
 };
 
 TEST_F(OnScreenTest, AReplayIsShownThroughTheView) {
@@ -129,7 +132,7 @@ TEST_F(OnScreenTest, AReplayIsShownThroughTheView) {
     frames_drawn = 0;
     install_play_view(view, play_level_images());
     count_frames();
-    EXPECT_EQ(show_replay_on_screen(view, "run.rec"), 0);
+    EXPECT_EQ(show_replay_on_screen(gui, view, "run.rec"), 0);
     EXPECT_GT(frames_drawn, 100);
     EXPECT_STREQ(last_level_name(), "run.lev");
 }
@@ -162,7 +165,7 @@ TEST_F(OnScreenTest, ALevelIsPlayedThroughTheView) {
         }
         view_frame(frame);
     };
-    EXPECT_EQ(play_level_on_screen(view, "run.lev"), -1);
+    EXPECT_EQ(play_level_on_screen(gui, view, "run.lev"), -1);
     EXPECT_EQ(frames_drawn, 60);
     EXPECT_STREQ(recorder_a->level_name(), "run.lev");
 }
