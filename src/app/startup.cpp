@@ -25,8 +25,8 @@
 #include "platform/screen.h"
 #include "platform/timer.h"
 #include "play/game_tick.h"
+#include "play/play_context.h"
 #include "render/play_view.h"
-#include "replay/recorder.h"
 #include "sim/bike.h"
 #include "state/players.h"
 #include "state/state.h"
@@ -157,18 +157,22 @@ void wait_on_intro(picture* composed) {
     wait_key();
 }
 
-[[noreturn]] void initialisation(const command_file& file) {
+[[noreturn]] void initialisation(const command_file& file, int normal_rotation) {
     persistent_state = new (std::nothrow) state();
     if (!persistent_state) {
         fatal_error("memory");
     }
     merge_merge_dat(*persistent_state);
     set_menus_animated(persistent_state->animated_menus != 0);
-    physics_setup();
     picture* composed = show_intro_screen();
     load_small_fonts();
-    create_recorders();
-    install_play_view();
+    // The play context and the view live until the program ends (this
+    // function never returns).
+    play_context play;
+    physics_setup(play.bikes);
+    play.normal_rotation = normal_rotation;
+    play_view view;
+    play.view = &view;
     make_editor_palette();
     set_mouse_position(355, 265);
     timer_reset();
@@ -181,7 +185,7 @@ void wait_on_intro(picture* composed) {
     } else {
         create_player(0, 0);
     }
-    main_menu(file);
+    main_menu(play, file);
 }
 
 }  // namespace
@@ -298,7 +302,6 @@ void start_game(const command_file& file) {
     if (!file_exists("nemmem.inf")) {
         memory_check();
     }
-    read_rotation_marker();
-    initialisation(file);
+    initialisation(file, read_rotation_marker());
     internal_error("main vegere nem szabadna jonnie");
 }

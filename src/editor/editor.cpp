@@ -249,7 +249,7 @@ void escape_key() {
 }
 
 // Returns 1 when the editor is to be left.
-int handle_key(int key) {
+int handle_key(play_context& play, int key) {
     if (key == KEY_ESC) {
         escape_key();
         return 0;
@@ -269,7 +269,7 @@ int handle_key(int key) {
     }
     switch (key) {
         case 'p':
-            save_and_play();
+            save_and_play(play);
             break;
         case 'x':
             return editor_exit();
@@ -293,7 +293,7 @@ int handle_key(int key) {
 }
 
 // Returns 1 when the editor is to be left.
-int left_button(int slot) {
+int left_button(play_context& play, int slot) {
     switch (slot) {
         case 0:
             return editor_exit();
@@ -310,7 +310,7 @@ int left_button(int slot) {
             editor_save(1);
             break;
         case 5:
-            save_and_play();
+            save_and_play(play);
             select_tool(TOOL_MOVE);
             break;
         case 6:
@@ -410,7 +410,7 @@ void tool_right(int x, int y) {
 }
 
 // A click of the left (right = 0) or right button. Returns 1 to leave.
-int click(int right) {
+int click(play_context& play, int right) {
     int x, y;
     get_mouse_position(&x, &y);
     if (y < PANEL_HEIGHT) {
@@ -428,7 +428,7 @@ int click(int right) {
         if (slot >= BUTTON_COUNT) {
             return 0;
         }
-        return right ? (right_button(slot), 0) : left_button(slot);
+        return right ? (right_button(slot), 0) : left_button(play, slot);
     }
     if (right) {
         tool_right(x, y);
@@ -554,22 +554,22 @@ palette* editor_palette() {
 
 // --- Entry ---
 
-void editor_main() {
+void editor_main(play_context& play) {
     editor_active = 1;
-    editor();
+    editor(play);
     editor_active = 0;
     if (menu_palette) {
         menu_palette->set();
     }
 }
 
-void editor() {
+void editor(play_context& play) {
     editor_start();
     int left_before = 0;
     int right_before = 0;
     for (;;) {
         if (key_waiting()) {
-            if (handle_key(wait_key())) {
+            if (handle_key(play, wait_key())) {
                 break;
             }
             continue;
@@ -586,11 +586,11 @@ void editor() {
             if (x < PANEL_WIDTH && !operation_in_progress()) {
                 left_before = 1;  // the same press must not count twice
             }
-            if (click(0)) {
+            if (click(play, 0)) {
                 break;
             }
         }
-        if (right_click && click(1)) {
+        if (right_click && click(play, 1)) {
             break;
         }
         if (redraw_all || redraw_view) {

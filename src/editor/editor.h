@@ -9,6 +9,7 @@ class palette;
 class polygon;
 class level_object;
 class level_picture;
+struct play_context;
 
 // Screen layout of the editor (pixels).
 inline constexpr int PANEL_WIDTH = 107;
@@ -81,10 +82,11 @@ void editor_palette_rgb(unsigned char rgb[768]);
 // --- Entry ---
 
 // What the main menu's "Editor" entry calls: runs the editor with
-// editor_active set and puts the menu palette back afterwards.
-void editor_main();
+// editor_active set and puts the menu palette back afterwards. Save and
+// Play plays with the program's play context.
+void editor_main(play_context& play);
 // The editor itself; returns when Exit confirms.
-void editor();
+void editor(play_context& play);
 
 // --- Drawing ---
 

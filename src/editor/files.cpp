@@ -143,11 +143,10 @@ void move_cursor(int x, int y) {
 
 char fallback_editor_file_name[STATE_FILE_NAME_SIZE] = {};
 
-void play_level(const char* level_file) {
-    create_recorders();
-    recorder_a->begin(level_file);
-    recorder_b->begin(level_file);
-    run_level(level_file);
+void play_level(play_context& play, const char* level_file) {
+    play.recorders.a.begin(level_file);
+    play.recorders.b.begin(level_file);
+    run_level(play, play.view, play.settings, level_file);
 }
 
 editor_play_function play_function = play_level;
@@ -612,7 +611,7 @@ int editor_save_as(int lock_option) {
     }
 }
 
-void save_and_play() {
+void save_and_play(play_context& play) {
     redraw_all = 1;
     if (changed || !editor_file_name()[0] || current_level->topology_errors) {
         if (!editor_save(0)) {
@@ -628,7 +627,7 @@ void save_and_play() {
         zoom_fill();
         return;
     }
-    play_function(editor_file_name());
+    play_function(play, editor_file_name());
     clear_waiting_keys();
     make_editor_palette();
     editor_palette()->set();

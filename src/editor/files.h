@@ -6,6 +6,8 @@
 
 #include "gui/dialog.h"
 
+struct play_context;
+
 // The name table of the list dialogs: base names without extension.
 inline constexpr int MAX_LISTED_NAMES = 1000;
 inline constexpr int LISTED_NAME_SIZE = 10;
@@ -62,14 +64,14 @@ void editor_load(const char* name);
 // 1 when saved, 0 when cancelled or when the file could not be written.
 int editor_save(int lock_option);
 int editor_save_as(int lock_option);
-void save_and_play();
+void save_and_play(play_context& play);
 
 // The editor file name (NAME.lev or empty), kept in the state.
 char* editor_file_name();
 
-// How Save and Play runs the saved level: begins the recorders and plays it
-// with run_level. Tests replace it with a scripted run; null restores it.
-using editor_play_function = void (*)(const char* level_file);
+// How Save and Play runs the saved level: begins play's recorders and plays
+// it with run_level. Tests replace it with a scripted run; null restores it.
+using editor_play_function = void (*)(play_context& play, const char* level_file);
 void set_editor_play_function(editor_play_function play);
 
 // Writes current_level under the file name (topology flag from the check without

@@ -22,7 +22,6 @@
 #include "platform/screen.h"
 #include "render/level_images.h"
 #include "sim/bike.h"
-#include "sim/object_rules.h"
 #include "sim/segment_grid.h"
 #include "state/state.h"
 
@@ -272,7 +271,6 @@ void fit_textures(level* level, graphics_set* lgr) {
 void delete_level() {
     delete current_level;
     current_level = nullptr;
-    forget_play_image_positions();
     delete_level_images();
 }
 

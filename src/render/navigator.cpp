@@ -11,7 +11,6 @@
 #include "render/level_images.h"
 #include "render/play_view.h"
 #include "sim/bike.h"
-#include "sim/object_rules.h"
 
 namespace {
 
@@ -27,16 +26,15 @@ bool first_colour_is_own(int view_number) {
     return !bikes_swapped() == (view_number == 1);
 }
 
-void draw_object_rings(picture* pic, pixel_pos corner, int xn) {
+void draw_object_rings(picture* pic, pixel_pos corner, int xn, bool flag_tag_play) {
     const view_layout& l = current_view_layout;
-    const bool flag_tag = !current_play_mode.single && current_play_mode.flag_tag;
     for (int i = 0; i < MAX_OBJECTS; i++) {
         const level_object* object = current_level->objects[i];
         if (!object) {
             break;
         }
         const bool food = object->type == OBJECT_FOOD && object->active;
-        const bool exit = object->type == OBJECT_EXIT && !flag_tag;
+        const bool exit = object->type == OBJECT_EXIT && !flag_tag_play;
         if (!food && !exit) {
             continue;
         }
@@ -90,7 +88,8 @@ unsigned char navigator_other_colour(int view_number) {
                                             : current_graphics_set->nav_bike1_colour;
 }
 
-void navigator(int view_number, picture* pic, double slide, vec2 own, const bike* other) {
+void navigator(int view_number, picture* pic, double slide, vec2 own, const bike* other,
+               bool flag_tag_play) {
     const view_layout& l = current_view_layout;
     const double to_map = pixels_per_unit / nav_divisor;
     const double map_width = (l.nav_width * nav_divisor) * (1 / pixels_per_unit);
@@ -102,7 +101,7 @@ void navigator(int view_number, picture* pic, double slide, vec2 own, const bike
 
     navigator_level_image->draw_window(view_number, pic, q, xn, 1, xn + l.nav_width - 1,
                                        l.nav_height);
-    draw_object_rings(pic, pixel_position(*navigator_level_image, q), xn);
+    draw_object_rings(pic, pixel_position(*navigator_level_image, q), xn, flag_tag_play);
     if (other) {
         const vec2 o = other->chassis.pos - q;
         const int e = truncated(o.x * to_map + xn);

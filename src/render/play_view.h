@@ -8,11 +8,12 @@
 // buffer's row 0 is the bottom screen line.
 
 #include "base/vec2.h"
+#include "sim/view_hooks.h"
 
 class picture;
 struct bike;
+struct flag_tag_state;
 struct rider_state;
-struct frame_view;
 
 // The view size and places, recomputed by compute_view_layout.
 struct view_layout {
@@ -65,11 +66,11 @@ void request_screenshot();
 bool take_screenshot_request();
 
 // The best time shown on the left during the run ("" for none), made at
-// the start of every run and replay from the level's table (internal levels
-// need the persistent state).
+// the start of every run and replay from the level's table (single: the
+// one-player table; internal levels need the persistent state).
 const char* best_time_text();
 void set_best_time_text(const char* text);
-void prepare_best_time_text(const char* level_name);
+void prepare_best_time_text(const char* level_name, int single);
 // Replaces how the text is made (null: the default above); out holds at
 // least TIME_TEXT_SIZE bytes.
 using best_time_text_source = void (*)(const char* level_name, int single, char* out);
@@ -84,15 +85,17 @@ void draw_play_frame(const frame_view& frame);
 
 // Draws one view into window (the view rectangle): number 1 for the upper or
 // only view of player A, 0 otherwise; other and its record only in
-// two-player play.
+// two-player play; flag_tag only in two-player Flag Tag play.
 void draw_view(int view_number, picture* window, double t, const bike& own, const rider_state& v,
-               int navigator_on, int time_on, const bike* other, const rider_state* w);
+               int navigator_on, int time_on, const bike* other, const rider_state* w,
+               const flag_tag_state* flag_tag);
 
 // Whether an object whose frame corner lies at (x, y) in the play image is
 // near enough to the camera's pixel (cx, cy) to be drawn.
 bool object_within_reach(int x, int y, int cx, int cy);
-// Step 3 of a view: food, killers and the exit, animated and bobbing.
-void draw_view_objects(picture* window, double t, vec2 camera);
+// Step 3 of a view: food, killers and the exit (not in two-player Flag Tag
+// play), animated and bobbing.
+void draw_view_objects(picture* window, double t, vec2 camera, bool flag_tag_play);
 
 // The level position shown at the view's lower-left pixel.
 vec2 view_camera(const bike& own, const rider_state& v);
@@ -101,5 +104,12 @@ vec2 view_camera(const bike& own, const rider_state& v);
 // graphics set's palette; returns its number.
 int save_screenshot(picture* backbuffer);
 
-// Connects the view to the play and replay loops.
-void install_play_view();
+// The play view as the play and replay loops see it: the frames on the
+// screen, the best time text, the screen-size and screenshot keys.
+class play_view : public run_view {
+  public:
+    void prepare_best_time_text(const char* level_name, int single) override;
+    void request_redraw() override;
+    void draw_frame(const frame_view& frame) override;
+    void screen_key_pressed(screen_key key) override;
+};

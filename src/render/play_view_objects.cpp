@@ -29,10 +29,9 @@ frame_list* object_frames(const level_object& object) {
     }
 }
 
-bool skipped(const level_object& object) {
-    const bool flag_tag = !current_play_mode.single && current_play_mode.flag_tag;
+bool skipped(const level_object& object, bool flag_tag_play) {
     return object.type == OBJECT_START || (object.type == OBJECT_FOOD && !object.active) ||
-           (object.type == OBJECT_EXIT && flag_tag);
+           (object.type == OBJECT_EXIT && flag_tag_play);
 }
 
 }  // namespace
@@ -41,14 +40,15 @@ bool object_within_reach(int x, int y, int cx, int cy) {
     return x >= cx - OBJECT_REACH && y >= cy - OBJECT_REACH && x <= cx + 640 && y <= cy + 480;
 }
 
-void draw_view_objects(picture* window, double t, vec2 camera) {
+void draw_view_objects(picture* window, double t, vec2 camera, bool flag_tag_play) {
     const pixel_pos c = pixel_position(*back_level_image, camera);
     for (int i = 0; i < MAX_OBJECTS; i++) {
         const level_object* object = current_level->objects[i];
         if (!object) {
             break;
         }
-        if (skipped(*object) || !object_within_reach(object->image_x, object->image_y, c.x, c.y)) {
+        if (skipped(*object, flag_tag_play) ||
+            !object_within_reach(object->image_x, object->image_y, c.x, c.y)) {
             continue;
         }
         frame_list* frames = object_frames(*object);

@@ -42,13 +42,13 @@ void wait_for_esc_or_enter(text_list& list) {
     }
 }
 
-void open_command_file(const command_file& file) {
+void open_command_file(play_context& play, const command_file& file) {
     if (file.what == command_file::level) {
-        play_external_level(file.name.c_str());
+        play_external_level(play, file.name.c_str());
     } else if (file.what == command_file::replay) {
         std::string name = file.name;
         name.erase(name.find('.'));
-        show_replay_file(name.c_str(), true, false);
+        show_replay_file(play, name.c_str(), true, false);
     }
     menu_palette->set();
 }
@@ -95,10 +95,10 @@ void help_screen() {
     wait_for_esc_or_enter(list);
 }
 
-void main_menu(const command_file& file) {
+void main_menu(play_context& context, const command_file& file) {
     menu_palette->set();
     persistent_state->save();
-    open_command_file(file);
+    open_command_file(context, file);
     static menu* the_main_menu = nullptr;
     if (!the_main_menu) {
         for (int i = 0; i < MAIN_ROWS; ++i) {
@@ -116,13 +116,13 @@ void main_menu(const command_file& file) {
     while (true) {
         switch (the_main_menu->choose()) {
             case PLAY:
-                play();
+                play(context);
                 break;
             case REPLAY:
-                replay_menu();
+                replay_menu(context);
                 break;
             case DEMO:
-                demo();
+                demo(context);
                 break;
             case OPTIONS:
                 options_menu();
@@ -134,7 +134,7 @@ void main_menu(const command_file& file) {
                 best_times_menu();
                 break;
             case EDITOR:
-                editor_main();
+                editor_main(context);
                 break;
             default:
                 persistent_state->save();

@@ -35,6 +35,7 @@
 #include "platform/mouse.h"
 #include "platform/screen.h"
 #include "play/level_loading.h"
+#include "play/play_context.h"
 #include "state/state.h"
 #include "support/fatal_test.h"
 
@@ -160,8 +161,11 @@ class EditorSession : public ::testing::Test {
             screen_buffer = new picture(640, 480);
             menu_working_copy = new picture(640, 480);
         }
-        editor_main();
+        editor_main(play);
     }
+
+    // What Save and Play plays with.
+    play_context play;
 
     // Writes a level into lev\ (the current graphics set must be loaded when
     // it has pictures).

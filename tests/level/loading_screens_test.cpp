@@ -74,7 +74,6 @@ class LoaderScreensTest : public ::testing::Test {
         small_font_2 = new font("kisbetu2.abc");
         small_font_2->set(1);
         screen_buffer = new picture(640, 480);
-        physics_setup();
         lgr_fixture::install(
             "DEFAULT", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
     }
@@ -164,7 +163,6 @@ class LoaderMenuScreenTest : public menu_fixture::menu_test {};
 
 TEST_F(LoaderMenuScreenTest, TopologyScreenIsTheMenuScreenWithTwoLines) {
     start("at 0.5 shot screen.pcx\nat 1.0 press enter\n");
-    physics_setup();
     lgr_fixture::install(
         "DEFAULT", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
     auto level = level_test::small_level();

@@ -36,7 +36,6 @@ void expect_layout(const layout_want& want) {
 }
 
 TEST(ViewLayout, ScreenSizeKeysStayWithinTheirLimits) {
-    physics_setup();
     EXPECT_EQ(screen_scale, 1.0);
     compute_view_layout(0);
     expect_layout({640, 480, 0, 0, 639, 479});
@@ -71,7 +70,6 @@ TEST(ViewLayout, ScreenSizeKeysStayWithinTheirLimits) {
 }
 
 TEST(ViewLayout, TwoViewsOneAboveTheOther) {
-    physics_setup();
     screen_scale = 1.0;
     compute_view_layout(1);
     expect_layout({640, 234, 0, 246, 639, 479});
@@ -85,7 +83,6 @@ TEST(ViewLayout, TwoViewsOneAboveTheOther) {
 }
 
 TEST(ViewLayout, CameraConstantsAndNavigatorGeometry) {
-    physics_setup();
     screen_scale = 1.0;
     compute_view_layout(0);
     const view_layout& l = current_view_layout;
@@ -107,7 +104,6 @@ TEST(ViewLayout, CameraConstantsAndNavigatorGeometry) {
 }
 
 TEST(ViewLayout, TheCameraKeepsTheBikeAtTheSideMargin) {
-    physics_setup();
     screen_scale = 1.0;
     compute_view_layout(0);
     bike bike;

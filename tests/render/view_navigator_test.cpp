@@ -52,8 +52,6 @@ class NavigatorTest : public ::testing::Test {
         // The objects as in a run: y up.
         current_level->flip_objects();
         screen_scale = 1.0;
-        current_play_mode.single = 1;
-        current_play_mode.flag_tag = 0;
         current_view_options.swap_bikes = 0;
     }
     void TearDown() override { current_level->unflip_objects(); }
@@ -63,11 +61,12 @@ class NavigatorTest : public ::testing::Test {
                                   const bike* other = nullptr) {
         compute_view_layout(height == 480 ? 0 : 1);
         auto pic = view_test::blank(640, height, OUTSIDE);
-        navigator(n, pic.get(), slide, vec2(0, 0), other);
+        navigator(n, pic.get(), slide, vec2(0, 0), other, !mode.single && mode.flag_tag);
         return pic;
     }
 
     view_test::scene level;
+    play_mode mode;  // one player
     level_object* food = nullptr;
 };
 
@@ -124,8 +123,8 @@ TEST_F(NavigatorTest, RingsOfFoodAndExitWhereTheyLie) {
 
     // Eaten food goes; the exit goes in two-player Flag Tag play.
     food->active = 0;
-    current_play_mode.single = 0;
-    current_play_mode.flag_tag = 1;
+    mode.single = 0;
+    mode.flag_tag = 1;
     pic = draw(480, 0.0);
     EXPECT_TRUE(rings(*pic, current_graphics_set->nav_food_colour).empty());
     EXPECT_TRUE(rings(*pic, current_graphics_set->nav_object_colour[0]).empty());
