@@ -17,7 +17,6 @@
 #include "render/time_display.h"
 #include "sim/bike.h"
 #include "sim/flag_tag.h"
-#include "sim/object_rules.h"
 #include "sim/rider_state.h"
 #include "state/best_times.h"
 #include "state/state.h"

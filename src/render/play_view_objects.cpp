@@ -7,7 +7,6 @@
 #include "render/level_image.h"
 #include "render/level_images.h"
 #include "render/play_view.h"
-#include "sim/object_rules.h"
 
 namespace {
 
