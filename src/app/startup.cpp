@@ -28,8 +28,8 @@
 #include "platform/timer.h"
 #include "play/game_tick.h"
 #include "play/level_loading.h"
+#include "play/play_context.h"
 #include "render/play_view.h"
-#include "replay/recorder.h"
 #include "sim/bike.h"
 #include "state/players.h"
 #include "state/state.h"
@@ -161,20 +161,23 @@ void wait_on_intro(picture* composed) {
     wait_key();
 }
 
-[[noreturn]] void initialisation(gui_context& gui, const command_file& file) {
-    // Lives as long as the program: this function never returns.
-    play_view_state view;
+[[noreturn]] void initialisation(gui_context& gui, const command_file& file, int normal_rotation) {
     persistent_state = new (std::nothrow) state();
     if (!persistent_state) {
         fatal_error("memory");
     }
     merge_merge_dat(*persistent_state);
     gui.menu_state.animated = persistent_state->animated_menus != 0;
-    physics_setup();
     picture* composed = show_intro_screen(gui);
     load_small_fonts(*gui.fonts);
-    create_recorders();
-    install_play_view(view, play_level_images());
+    // The play context and the view live until the program ends (this
+    // function never returns).
+    play_context play;
+    physics_setup(play.bikes);
+    play.normal_rotation = normal_rotation;
+    play_view_state view_state;
+    play_view view(view_state, play_level_images());
+    play.view = &view;
     set_mouse_position(355, 265);
     timer_reset();
     wait_on_intro(composed);
@@ -186,7 +189,7 @@ void wait_on_intro(picture* composed) {
     } else {
         create_player(gui, 0, 0);
     }
-    main_menu(gui, file);
+    main_menu(gui, play, file);
 }
 
 }  // namespace
@@ -309,7 +312,6 @@ void start_game(const command_file& file) {
     if (!file_exists("nemmem.inf")) {
         memory_check();
     }
-    read_rotation_marker();
-    initialisation(gui, file);
+    initialisation(gui, file, read_rotation_marker());
     internal_error("main vegere nem szabadna jonnie");
 }

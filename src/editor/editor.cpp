@@ -384,9 +384,10 @@ void editor_start(editor_session& s) {
 
 // --- Entry ---
 
-void editor_main(gui_context& gui, editor_memory& memory, editor_play_function play) {
+void editor_main(gui_context& gui, play_context& context, editor_memory& memory,
+                 editor_play_function play) {
     {
-        editor_session session(gui, memory, play);
+        editor_session session(gui, context, memory, play);
         editor(session);
         memory = session.memory();
     }

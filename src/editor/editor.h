@@ -9,6 +9,7 @@
 #include "editor/session.h"
 
 struct gui_context;
+struct play_context;
 
 // Screen layout of the editor (pixels).
 inline constexpr int PANEL_WIDTH = 107;
@@ -21,8 +22,8 @@ inline constexpr int BUTTON_COUNT = FIRST_TOOL_BUTTON + TOOL_COUNT;
 
 // What the main menu's "Editor" entry calls: one stay in the editor, begun
 // from what memory kept and left there for the next stay; the menu palette
-// afterwards.
-void editor_main(gui_context& gui, editor_memory& memory,
+// afterwards. Save and Play plays with the program's play context.
+void editor_main(gui_context& gui, play_context& context, editor_memory& memory,
                  editor_play_function play = play_saved_level);
 // The editor itself; returns when Exit confirms.
 void editor(editor_session& s);

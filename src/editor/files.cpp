@@ -191,11 +191,10 @@ char* editor_file_name(editor_session& s) {
     return persistent_state ? persistent_state->editor_file : s.fallback_file_name;
 }
 
-void play_saved_level(const char* level_file) {
-    create_recorders();
-    recorder_a->begin(level_file);
-    recorder_b->begin(level_file);
-    run_level(level_file);
+void play_saved_level(play_context& play, const char* level_file) {
+    play.recorders.a.begin(level_file);
+    play.recorders.b.begin(level_file);
+    run_level(play, play.view, play.settings, level_file);
 }
 
 // --- Commands ---
@@ -394,7 +393,7 @@ void save_and_play(editor_session& s) {
         zoom_fill(s.area.view);
         return;
     }
-    s.play(editor_file_name(s));
+    s.play(s.context, editor_file_name(s));
     clear_waiting_keys();
     s.editor_palette->set();
 }

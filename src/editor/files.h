@@ -4,6 +4,7 @@
 // the file worked on is the state's editor file name.
 
 struct editor_session;
+struct play_context;
 
 // A typed file name: at most this many letters and digits.
 inline constexpr int MAX_FILE_BASE_NAME = 8;
@@ -28,9 +29,9 @@ int load_for_editing(editor_session& s, const char* name, int force);
 // session when there is none).
 char* editor_file_name(editor_session& s);
 
-// What Save and Play does in the game: begins the recorders and plays the
+// What Save and Play does in the game: begins play's recorders and plays the
 // level with run_level.
-void play_saved_level(const char* level_file);
+void play_saved_level(play_context& play, const char* level_file);
 
 // Writes current_level under the file name (topology flag from the check without
 // reporting). On failure the old file stays and the user is told; 0 then.

@@ -5,9 +5,13 @@
 #include "image/picture.h"
 #include "platform/palette.h"
 
-editor_session::editor_session(gui_context& gui_, const editor_memory& kept,
-                               editor_play_function play_)
-    : gui(gui_), play(play_), editor_palette(make_editor_palette()), tool(kept.tool) {
+editor_session::editor_session(gui_context& gui_, play_context& context_,
+                               const editor_memory& kept, editor_play_function play_)
+    : gui(gui_),
+      context(context_),
+      play(play_),
+      editor_palette(make_editor_palette()),
+      tool(kept.tool) {
     area.view = kept.view;
     area.shown = kept.shown;
     area.buffer = gui.screen_buffer;

@@ -15,6 +15,7 @@ class picture;
 class polygon;
 class level_object;
 struct gui_context;
+struct play_context;
 
 enum editor_tool {
     TOOL_MOVE = 0,
@@ -39,8 +40,8 @@ struct editor_memory {
     view_filter shown;
 };
 
-// How Save and Play runs the level it saved.
-using editor_play_function = void (*)(const char* level_file);
+// How Save and Play runs the level it saved, with the program's play context.
+using editor_play_function = void (*)(play_context& play, const char* level_file);
 
 // Room for the help line's text, and for the editor's file name when there
 // is no state to keep it.
@@ -50,7 +51,8 @@ inline constexpr int EDITOR_FILE_NAME_SIZE = 20;
 struct editor_session final : editor_link {
     // Starts from what memory kept and links the session to the gui, so that
     // dialogs know the editor runs.
-    editor_session(gui_context& gui, const editor_memory& kept, editor_play_function play);
+    editor_session(gui_context& gui, play_context& context, const editor_memory& kept,
+                   editor_play_function play);
     ~editor_session();
     editor_session(const editor_session&) = delete;
     editor_session& operator=(const editor_session&) = delete;
@@ -62,6 +64,8 @@ struct editor_session final : editor_link {
     editor_memory memory() const;
 
     gui_context& gui;
+    // The program's bikes, recorders and settings, for Save and Play.
+    play_context& context;
     editor_play_function play;
     // The editor's palette (built when the session starts).
     std::unique_ptr<palette> editor_palette;

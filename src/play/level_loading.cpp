@@ -23,7 +23,6 @@
 #include "platform/screen.h"
 #include "render/level_images.h"
 #include "sim/bike.h"
-#include "sim/object_rules.h"
 #include "sim/segment_grid.h"
 #include "state/state.h"
 
@@ -282,7 +281,6 @@ void fit_textures(level* level, graphics_set* lgr) {
 void delete_level() {
     delete current_level;
     current_level = nullptr;
-    forget_play_image_positions();
     play_images = level_images{};
 }
 

@@ -43,13 +43,13 @@ void wait_for_esc_or_enter(gui_context& gui, text_list& list) {
     }
 }
 
-void open_command_file(gui_context& gui, const command_file& file) {
+void open_command_file(gui_context& gui, play_context& play, const command_file& file) {
     if (file.what == command_file::level) {
-        play_external_level(gui, file.name.c_str());
+        play_external_level(gui, play, file.name.c_str());
     } else if (file.what == command_file::replay) {
         std::string name = file.name;
         name.erase(name.find('.'));
-        show_replay_file(gui, name.c_str(), true, false);
+        show_replay_file(gui, play, name.c_str(), true, false);
     }
     gui.menu_palette->set();
 }
@@ -96,10 +96,10 @@ void help_screen(gui_context& gui) {
     wait_for_esc_or_enter(gui, list);
 }
 
-void main_menu(gui_context& gui, const command_file& file) {
+void main_menu(gui_context& gui, play_context& context, const command_file& file) {
     gui.menu_palette->set();
     persistent_state->save();
-    open_command_file(gui, file);
+    open_command_file(gui, context, file);
     // The main menu never returns: what the editor keeps between stays
     // lives as long as the program.
     editor_memory editor_memory_kept;
@@ -120,13 +120,13 @@ void main_menu(gui_context& gui, const command_file& file) {
     while (true) {
         switch (the_main_menu->choose()) {
             case PLAY:
-                play(gui);
+                play(gui, context);
                 break;
             case REPLAY:
-                replay_menu(gui);
+                replay_menu(gui, context);
                 break;
             case DEMO:
-                demo(gui);
+                demo(gui, context);
                 break;
             case OPTIONS:
                 options_menu(gui);
@@ -138,7 +138,7 @@ void main_menu(gui_context& gui, const command_file& file) {
                 best_times_menu(gui);
                 break;
             case EDITOR:
-                editor_main(gui, editor_memory_kept);
+                editor_main(gui, context, editor_memory_kept);
                 break;
             default:
                 persistent_state->save();

@@ -5,6 +5,7 @@
 #include <string>
 
 struct gui_context;
+struct play_context;
 
 // What the command line asked to open straight after the player was
 // chosen: an external level to play or a replay to show.
@@ -13,9 +14,9 @@ struct command_file {
     std::string name;  // the file name inside lev\ or rec\ ("name.lev", "name.rec")
 };
 
-// Enters the main menu (after the command line's file, if any); never
-// returns.
-[[noreturn]] void main_menu(gui_context& gui, const command_file& file = {});
+// Enters the main menu (after the command line's file, if any) with the
+// program's play context; never returns.
+[[noreturn]] void main_menu(gui_context& gui, play_context& context, const command_file& file = {});
 
 // "Do you want to quit?": returns on "No"; "Yes" writes stats.txt and ends
 // the program through the exit screen.

@@ -52,18 +52,18 @@ player_record& player_b() {
     return s.players[s.player_index(s.player_b)];
 }
 
-void begin_recorders(const char* level_name) {
-    recorder_a->begin(level_name);
-    recorder_b->begin(level_name);
+void begin_recorders(recording& recorders, const char* level_name) {
+    recorders.a.begin(level_name);
+    recorders.b.begin(level_name);
 }
 
 // One run of the loaded level; the menus' palette afterwards.
-int run_level_once(gui_context& gui, const char* level_name) {
-    begin_recorders(level_name);
+run_result run_level_once(gui_context& gui, play_context& play, const char* level_name) {
+    begin_recorders(play.recorders, level_name);
     if (persistent_state->sound_is_on()) {
         mark_sound_used();
     }
-    const int result = run_level(level_name);
+    const run_result result = run_level(play, play.view, play.settings, level_name);
     gui.menu_palette->set();
     return result;
 }
@@ -128,8 +128,10 @@ std::string after_run_title(gui_context& gui, int level, const char* external) {
     return title;
 }
 
-// The texts under the after-run menu; strings keeps them alive.
-std::vector<menu_text> after_run_texts(gui_context& gui, const std::string& result,
+// The texts under the after-run menu, from what the last run or replay left
+// in play; strings keeps them alive.
+std::vector<menu_text> after_run_texts(gui_context& gui, const play_context& play,
+                                       const std::string& result,
                                        std::vector<std::string>& strings) {
     const state& s = *persistent_state;
     const bool single = s.single_play != 0;
@@ -144,9 +146,8 @@ std::vector<menu_text> after_run_texts(gui_context& gui, const std::string& resu
     if (!flag_tag) {
         add(result, 320, single ? 370 : 314);
     } else {
-        add(std::string(RESULT_PREFIX) + (current_flag_tag.next_starting_holder
-                                              ? "A start with the flag next."
-                                              : "B start with the flag next."),
+        add(std::string(RESULT_PREFIX) + (play.next_flag_holder ? "A start with the flag next."
+                                                                : "B start with the flag next."),
             320, 314);
     }
     if (single) {
@@ -157,8 +158,8 @@ std::vector<menu_text> after_run_texts(gui_context& gui, const std::string& resu
                       gui.menu_font()->text_width(s.player_b) > WIDEST_PLAYER_NAME;
     const int shift = wide ? 40 : 0;
     const char* names[2] = {s.player_a, s.player_b};
-    const int food[2] = {bike_a.food_eaten, bike_b.food_eaten};
-    const double flag_time[2] = {current_flag_tag.time_a, current_flag_tag.time_b};
+    const int food[2] = {play.bikes.a.food_eaten, play.bikes.b.food_eaten};
+    const double flag_time[2] = {play.last_flag_tag.time_a, play.last_flag_tag.time_b};
     const int line_y[2] = {380, 415};
     for (int p = 0; p < 2; ++p) {
         char line[64];
@@ -196,7 +197,7 @@ void make_replay_directory() {
     std::filesystem::create_directory(resolve_path("rec"), ignored);
 }
 
-void save_play(gui_context& gui) {
+void save_play(gui_context& gui, recording& recorders) {
     char name[MAX_PLAYER_NAME + 8];
     if (!file_name_entry(gui, name)) {
         return;
@@ -210,7 +211,7 @@ void save_play(gui_context& gui) {
     }
     std::strcat(name, ".rec");
     make_replay_directory();
-    replay_save(name, current_level->level_id, recorder_a->flag_tag_mode());
+    replay_save(recorders, name, current_level->level_id, recorders.a.flag_tag_mode());
 }
 
 // Waits for a key over the menu screen with the given lines.
@@ -224,17 +225,18 @@ void show_lines_until_key(gui_context& gui, text_list& list) {
 
 }  // namespace
 
-void apply_play_settings() {
+void apply_play_settings(play_context& play) {
     const state& s = *persistent_state;
-    current_play_settings.single = s.single_play ? 1 : 0;
-    current_play_settings.flag_tag = s.flag_tag ? 1 : 0;
+    play_settings& settings = play.settings;
+    settings.single = s.single_play ? 1 : 0;
+    settings.flag_tag = s.flag_tag ? 1 : 0;
     const std::int32_t* a = s.keys_a;
     const std::int32_t* b = s.keys_b;
-    current_play_settings.controls_a = {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]};
-    current_play_settings.controls_b = {b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]};
-    current_play_settings.key_bigger = s.key_inc_screen;
-    current_play_settings.key_smaller = s.key_dec_screen;
-    current_play_settings.key_screenshot = s.key_screenshot;
+    settings.controls_a = {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]};
+    settings.controls_b = {b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]};
+    settings.key_bigger = s.key_inc_screen;
+    settings.key_smaller = s.key_dec_screen;
+    settings.key_screenshot = s.key_screenshot;
 }
 
 void loading_screen(gui_context& gui) {
@@ -244,7 +246,7 @@ void loading_screen(gui_context& gui) {
     menu_screen(gui, &list, 1);
 }
 
-void play(gui_context& gui) {
+void play(gui_context& gui, play_context& context) {
     while (true) {
         state& s = *persistent_state;
         player_record& a = player_a();
@@ -272,31 +274,31 @@ void play(gui_context& gui) {
             return;
         }
         if (chosen >= 1) {
-            play_internal_levels(gui, chosen - 1);
+            play_internal_levels(gui, context, chosen - 1);
         } else {
             a.last_level = -1;
-            external_level_menu(gui);
+            external_level_menu(gui, context);
         }
     }
 }
 
-int play_internal_levels(gui_context& gui, int level) {
+int play_internal_levels(gui_context& gui, play_context& play, int level) {
     state& s = *persistent_state;
     int next_is_default = 0;
     while (true) {
         const std::string name = internal_level_file_name(level + 1);
         loading_screen(gui);
-        apply_play_settings();
+        apply_play_settings(play);
         if (!load_level_for_play(name.c_str(), &gui)) {
             break;
         }
-        const int result = run_level_once(gui, name.c_str());
+        const run_result result = run_level_once(gui, play, name.c_str());
         if (current_level->objects_flipped) {
             internal_error("playlevel-ben Ptop->kerekekfejjellefel!");
         }
         const std::string text = result_text(result, level, nullptr);
         next_is_default = 0;
-        if (result > 0) {
+        if (result.time > 0) {
             player_record& a = player_a();
             a.skipped[level] = 0;
             if (s.single_play && level == a.levels_completed) {
@@ -307,8 +309,8 @@ int play_internal_levels(gui_context& gui, int level) {
             }
             s.save();
         }
-        const int answer = after_run_menu(gui, level, next_is_default, text, nullptr);
-        begin_recorders(name.c_str());
+        const int answer = after_run_menu(gui, play, level, next_is_default, text, nullptr);
+        begin_recorders(play.recorders, name.c_str());
         if (answer == 0) {
             break;
         }
@@ -332,13 +334,14 @@ int play_internal_levels(gui_context& gui, int level) {
     return a.last_level;
 }
 
-std::string result_text(int result, int level, const char* external) {
+std::string result_text(const run_result& run, int level, const char* external) {
+    const int result = run.time;
     if (result > 0 && result % 4 == 0) {
         extract_readme();
     }
     state& s = *persistent_state;
     const int single = s.single_play;
-    std::string text = result_heading(result, single, player_a_finished, first_dead_player);
+    std::string text = result_heading(result, single, run.player_a_finished, run.first_dead_player);
     if (result <= 0) {
         return text;
     }
@@ -352,7 +355,8 @@ std::string result_text(int result, int level, const char* external) {
     return text;
 }
 
-int after_run_menu(gui_context& gui, int level, int next_is_default, const std::string& text,
+int after_run_menu(gui_context& gui, play_context& play, int level, int next_is_default,
+                   const std::string& text,
                    const char* external) {
     const after_run_offer offer = offered_rows(persistent_state->single_play, external == nullptr,
                                                level, player_a().levels_completed);
@@ -379,7 +383,7 @@ int after_run_menu(gui_context& gui, int level, int next_is_default, const std::
         run_menu.selected = selected;
         run_menu.set_rows(static_cast<int>(rows.size()), 0);
         std::vector<std::string> strings;
-        const std::vector<menu_text> texts = after_run_texts(gui, text, strings);
+        const std::vector<menu_text> texts = after_run_texts(gui, play, text, strings);
         const int chosen = run_menu.choose(texts.data(), static_cast<int>(texts.size()));
         selected = run_menu.selected;
         if (chosen < 0) {
@@ -396,12 +400,12 @@ int after_run_menu(gui_context& gui, int level, int next_is_default, const std::
                 }
                 break;
             case after_run_row::replay:
-                replay_last_run(gui);
+                replay_last_run(gui, play);
                 gui.menu_palette->set();
                 break;
             case after_run_row::save:
                 if (external || level != LAST_LEVEL) {
-                    save_play(gui);
+                    save_play(gui, play.recorders);
                 }
                 break;
             case after_run_row::best_times:
@@ -446,18 +450,19 @@ int file_name_entry(gui_context& gui, char* name) {
     return enter_short_name(gui, "Please enter the filename:", name, 1);
 }
 
-void replay_last_run(gui_context& gui) {
+void replay_last_run(gui_context& gui, play_context& play) {
+    recording& recorders = play.recorders;
     char name[RECORDER_LEVEL_NAME_LENGTH + 4];
-    std::snprintf(name, sizeof name, "%s", recorder_a->level_name());
-    apply_play_settings();
+    std::snprintf(name, sizeof name, "%s", recorders.a.level_name());
+    apply_play_settings(play);
     if (!name[0] || !load_level_for_play(name, &gui)) {
         return;
     }
     int keep_shown = 0;
     while (true) {
-        recorder_a->rewind();
-        recorder_b->rewind();
-        const int result = replay_loop(name, keep_shown);
+        recorders.a.rewind();
+        recorders.b.rewind();
+        const int result = replay_loop(play, play.view, play.settings, name, keep_shown);
         keep_shown = 1;
         if (current_level->objects_flipped) {
             internal_error("replayprec-ben Ptop->kerekekfejjellefel!");
@@ -468,23 +473,23 @@ void replay_last_run(gui_context& gui) {
     }
 }
 
-bool play_external_level(gui_context& gui, const char* name) {
+bool play_external_level(gui_context& gui, play_context& play, const char* name) {
     while (true) {
         loading_screen(gui);
-        apply_play_settings();
+        apply_play_settings(play);
         if (!load_level_for_play(name, &gui)) {
             return false;
         }
-        const int result = run_level_once(gui, name);
+        const run_result result = run_level_once(gui, play, name);
         const std::string text = result_text(result, 0, name);
-        if (after_run_menu(gui, 0, 0, text, name) == 0) {
-            begin_recorders(name);
+        if (after_run_menu(gui, play, 0, 0, text, name) == 0) {
+            begin_recorders(play.recorders, name);
             return true;
         }
     }
 }
 
-void external_level_menu(gui_context& gui) {
+void external_level_menu(gui_context& gui, play_context& play) {
     state& s = *persistent_state;
     const int most = gui.menu_rows.capacity - 4;
     int n = 0;
@@ -520,6 +525,6 @@ void external_level_menu(gui_context& gui) {
         const std::size_t length = std::min(std::strlen(name), sizeof s.external_file - 1);
         std::memcpy(s.external_file, name, length);
         s.external_file[length] = 0;
-        play_external_level(gui, name);
+        play_external_level(gui, play, name);
     }
 }

@@ -57,10 +57,10 @@ int list_replay_files(gui_context& gui) {
 }
 
 // The recording's length in hundredths of a second.
-int recording_hundredths() {
-    int frames = recorder_a->sample_count();
-    if (replay_multiplayer) {
-        frames = std::max(frames, recorder_b->sample_count());
+int recording_hundredths(const recording& recorders) {
+    int frames = recorders.a.sample_count();
+    if (recorders.multiplayer) {
+        frames = std::max(frames, recorders.b.sample_count());
     }
     return static_cast<int>(static_cast<long long>(frames) * 100 / SAMPLES_PER_SECOND);
 }
@@ -71,12 +71,13 @@ replay_outcome refusal(int key) {
 
 // Plays the recorders' run on the loaded level; the check of the objects'
 // coordinates after each round.
-replay_outcome play_loaded_replay(const char* level, bool looping) {
+replay_outcome play_loaded_replay(play_context& play, const char* level, bool looping) {
     int keep_shown = 0;
     while (true) {
-        recorder_a->rewind();
-        recorder_b->rewind();
-        const int result = replay_loop(level, looping ? keep_shown : 0);
+        play.recorders.a.rewind();
+        play.recorders.b.rewind();
+        const int result =
+            replay_loop(play, play.view, play.settings, level, looping ? keep_shown : 0);
         keep_shown = 1;
         if (current_level->objects_flipped) {
             internal_error("replayjelenlegi-ben Ptop->kerekekfejjellefel!");
@@ -92,7 +93,7 @@ replay_outcome play_loaded_replay(const char* level, bool looping) {
 
 // Random replays one after another; true when a message screen was closed
 // with Esc, which leaves the replay menu too.
-bool randomizer(gui_context& gui, int files) {
+bool randomizer(gui_context& gui, play_context& play, int files) {
     int last = -1;
     int before_last = -1;
     while (true) {
@@ -101,7 +102,7 @@ bool randomizer(gui_context& gui, int files) {
         last = pick;
         char name[MENU_ROW_SIZE];
         std::strcpy(name, gui.menu_rows.text[pick + 1]);
-        const replay_outcome outcome = show_replay_file(gui, name, false, false);
+        const replay_outcome outcome = show_replay_file(gui, play, name, false, false);
         gui.menu_palette->set();
         if (outcome == replay_outcome::left) {
             return false;
@@ -122,17 +123,17 @@ int randomizer_pick(int files, long first_draw, int last, int before_last, int (
     return e;
 }
 
-replay_outcome show_replay_file(gui_context& gui, const char* name, bool looping,
-                                bool length_only) {
+replay_outcome show_replay_file(gui_context& gui, play_context& play, const char* name,
+                                bool looping, bool length_only) {
     const std::string file = std::string(name) + ".REC";
     loading_screen(gui);
-    apply_play_settings();
-    const int level_id = replay_level(file.c_str(), false);
+    apply_play_settings(play);
+    const int level_id = replay_level(play.recorders, file.c_str(), false);
     char level[RECORDER_LEVEL_NAME_LENGTH + 4];
-    std::snprintf(level, sizeof level, "%s", recorder_a->level_name());
+    std::snprintf(level, sizeof level, "%s", play.recorders.a.level_name());
     if (length_only) {
         char time[TIME_TEXT_SIZE];
-        format_time(recording_hundredths(), time, 0);
+        format_time(recording_hundredths(play.recorders), time, 0);
         message_screen(gui, file.c_str(), "The time of this replay file is:", time);
         return replay_outcome::ended;
     }
@@ -148,10 +149,10 @@ replay_outcome show_replay_file(gui_context& gui, const char* name, bool looping
         return refusal(message_screen(gui, "The level file has changed since the",
                                       "saving of the record file!", file.c_str(), level));
     }
-    return play_loaded_replay(level, looping);
+    return play_loaded_replay(play, level, looping);
 }
 
-void replay_menu(gui_context& gui) {
+void replay_menu(gui_context& gui, play_context& play) {
     const int files = list_replay_files(gui);
     if (files == 0) {
         return;
@@ -171,20 +172,20 @@ void replay_menu(gui_context& gui) {
             return;
         }
         if (chosen == 0) {
-            if (randomizer(gui, files)) {
+            if (randomizer(gui, play, files)) {
                 gui.menu_palette->set();
                 return;
             }
         } else {
             char name[MENU_ROW_SIZE];
             std::strcpy(name, file_list.rows[chosen]);
-            show_replay_file(gui, name, true, file_list.hidden_combination != 0);
+            show_replay_file(gui, play, name, true, file_list.hidden_combination != 0);
         }
         gui.menu_palette->set();
     }
 }
 
-void demo(gui_context& gui) {
+void demo(gui_context& gui, play_context& play) {
     int last = -1;
     while (true) {
         int d = static_cast<int>(random_sum() % DEMO_COUNT);
@@ -195,10 +196,10 @@ void demo(gui_context& gui) {
         char name[16];
         std::snprintf(name, sizeof name, "demor%d.rec", d + 1);
         loading_screen(gui);
-        apply_play_settings();
-        const int level_id = replay_level(name, true);
+        apply_play_settings(play);
+        const int level_id = replay_level(play.recorders, name, true);
         char level[RECORDER_LEVEL_NAME_LENGTH + 4];
-        std::snprintf(level, sizeof level, "%s", recorder_a->level_name());
+        std::snprintf(level, sizeof level, "%s", play.recorders.a.level_name());
         if (!is_plain_83_name(level) || !level_exists(level)) {
             internal_error("783654");
         }
@@ -208,9 +209,9 @@ void demo(gui_context& gui) {
         if (current_level->level_id != level_id) {
             internal_error("6734654");
         }
-        recorder_a->rewind();
-        recorder_b->rewind();
-        const int result = replay_loop(level, 0);
+        play.recorders.a.rewind();
+        play.recorders.b.rewind();
+        const int result = replay_loop(play, play.view, play.settings, level, 0);
         gui.menu_palette->set();
         if (result < 0) {
             return;

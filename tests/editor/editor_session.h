@@ -37,6 +37,7 @@
 #include "platform/mouse.h"
 #include "platform/screen.h"
 #include "play/level_loading.h"
+#include "play/play_context.h"
 #include "state/state.h"
 #include "support/fatal_test.h"
 
@@ -166,7 +167,7 @@ class EditorSession : public ::testing::Test {
             gui.screen_buffer = new picture(640, 480);
             gui.menu_state.working_copy = new picture(640, 480);
         }
-        editor_session session(gui, memory, play);
+        editor_session session(gui, context, memory, play);
         editor(session);
         memory = session.memory();
         changed_when_left = session.changed;
@@ -174,6 +175,9 @@ class EditorSession : public ::testing::Test {
 
     // Level units of one screen pixel in the view the last stay left.
     double pixel() const { return memory.view.units_per_pixel; }
+
+    // What Save and Play plays with.
+    play_context context;
 
     // Writes a level into lev\ (the current graphics set must be loaded when
     // it has pictures).

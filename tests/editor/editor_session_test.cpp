@@ -383,7 +383,7 @@ TEST_F(EditorSession, ChangingTheGraphicsSetDropsMissingPictures) {
 // a level with errors (saved, not played), and opening the locked copy.
 int plays = 0;
 
-void count_play(const char*) {
+void count_play(play_context&, const char*) {
     ++plays;
 }
 
@@ -441,12 +441,12 @@ TEST_F(EditorSession, TopologySaveLockedAndReopen) {
 // button plays it again and selects Move.
 scripted_run_result last_run;
 
-void scripted_play(const char* level_file) {
+void scripted_play(play_context& play, const char* level_file) {
     ++plays;
     control_script controls;
     std::string error;
     ASSERT_TRUE(parse_control_script("0 throttle\n", "controls", controls, error)) << error;
-    last_run = play_scripted_run(controls, level_file, 30.0);
+    last_run = play_scripted_run(play, controls, level_file, 30.0);
 }
 
 TEST_F(EditorSession, SaveAndPlay) {

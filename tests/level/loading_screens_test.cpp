@@ -76,7 +76,6 @@ class LoaderScreensTest : public ::testing::Test {
         fonts_.small_bold->set(1);
         gui.fonts = &fonts_;
         gui.screen_buffer = new picture(640, 480);
-        physics_setup();
         lgr_fixture::install(
             "DEFAULT", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
     }
@@ -168,7 +167,6 @@ class LoaderMenuScreenTest : public menu_fixture::menu_test {};
 
 TEST_F(LoaderMenuScreenTest, TopologyScreenIsTheMenuScreenWithTwoLines) {
     start("at 0.5 shot screen.pcx\nat 1.0 press enter\n");
-    physics_setup();
     lgr_fixture::install(
         "DEFAULT", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
     auto level = level_test::small_level();

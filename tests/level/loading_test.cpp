@@ -71,7 +71,6 @@ class LoadingTest : public ::testing::Test {
     void SetUp() override {
         shown.clear();
         set_loader_screen_hook(record);
-        physics_setup();
         install_set("DEFAULT", false);
         install_set("TEST", true);
     }
