@@ -5,8 +5,8 @@
 #include "image/picture.h"
 #include "platform/palette.h"
 
-editor_session::editor_session(gui_context& gui_, play_context& context_,
-                               const editor_memory& kept, editor_play_function play_)
+editor_session::editor_session(gui_context& gui_, play_context& context_, const editor_memory& kept,
+                               editor_play_function play_)
     : gui(gui_),
       context(context_),
       play(play_),

@@ -137,7 +137,8 @@ void draw_play_frame(play_view_state& view, level_images& images, const frame_vi
         draw_view(view, images, 1, window_onto(view, back, l.screen_y1, l.screen_y2), t, bike_a, a,
                   toggles.navigator_a, toggles.time_a, other_of_a, record_of_b, flag_tag);
         draw_view(view, images, 0, window_onto(view, back, l.lower_screen_y1, l.lower_screen_y2), t,
-                  bike_b, b, toggles.navigator_b, toggles.time_b, other_of_b, record_of_a, flag_tag);
+                  bike_b, b, toggles.navigator_b, toggles.time_b, other_of_b, record_of_a,
+                  flag_tag);
     } else if (only_b) {
         draw_view(view, images, 0, window_onto(view, back, l.screen_y1, l.screen_y2), t, bike_b, b,
                   toggles.navigator_b, toggles.time_b, other_of_b, record_of_a, flag_tag);

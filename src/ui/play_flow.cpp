@@ -356,8 +356,7 @@ std::string result_text(const run_result& run, int level, const char* external) 
 }
 
 int after_run_menu(gui_context& gui, play_context& play, int level, int next_is_default,
-                   const std::string& text,
-                   const char* external) {
+                   const std::string& text, const char* external) {
     const after_run_offer offer = offered_rows(persistent_state->single_play, external == nullptr,
                                                level, player_a().levels_completed);
     if (next_is_default && !offer.next) {

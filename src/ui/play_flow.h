@@ -35,8 +35,7 @@ std::string result_text(const run_result& result, int level, const char* externa
 // The menu after a run: 0 back to the list, 1 play again, 2 play next,
 // 3 skip.
 int after_run_menu(gui_context& gui, play_context& play, int level, int next_is_default,
-                   const std::string& text,
-                   const char* external);
+                   const std::string& text, const char* external);
 
 // Shows the skip counts (or the refusal); whether level may be skipped.
 bool may_skip_level(gui_context& gui, int level);

@@ -20,6 +20,7 @@
 #include "image/font.h"
 #include "image/picture.h"
 #include "lgr/graphics_set.h"
+#include "play/play_context.h"
 #include "support/fatal_test.h"
 
 namespace fs = std::filesystem;
@@ -160,7 +161,8 @@ TEST_F(SmallFonts, EveryButtonLabelStaysInsideTheEditorColumn) {
     gui.fonts = &labels;
     gui.screen_buffer = new picture(640, 480);
     picture* screen_buffer = gui.screen_buffer;
-    editor_session session(gui, editor_memory{}, nullptr);
+    play_context context;
+    editor_session session(gui, context, editor_memory{}, nullptr);
     draw_editor_frame(session);
     int labelled_slots = 0;
     for (int j = 0; j < BUTTON_COUNT; j++) {

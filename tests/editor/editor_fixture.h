@@ -29,6 +29,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
+#include "play/play_context.h"
 #include "support/fatal_test.h"
 
 namespace editor_test {
@@ -153,7 +154,7 @@ class ScreenTest : public ::testing::Test {
     // area, its cursor shown (as the editor keeps it) at (x, y), where the
     // mouse is too.
     editor_session& open_session(int x = 20, int y = 20) {
-        session = std::make_unique<editor_session>(gui, editor_memory{}, nullptr);
+        session = std::make_unique<editor_session>(gui, context, editor_memory{}, nullptr);
         session->area = area;
         set_mouse_position(x, y);
         gui.cursor.x = x;
@@ -166,6 +167,7 @@ class ScreenTest : public ::testing::Test {
     gui_context gui;
     // The view of program start, drawing into the gui's buffer.
     working_area area;
+    play_context context;  // what a session would play with (nothing here)
     std::unique_ptr<editor_session> session;
     std::unique_ptr<headless_backend> backend_;
 };

@@ -268,9 +268,9 @@ TEST_F(ViewRunTest, TimeDisplayChangesOnlyItsDigits) {
         off.time_a = 0;
         frame_view second = frame;
         second.toggles = &off;
-        draw_play_frame(view, play_level_images(), second);
+        draw_play_frame(view_state, play_level_images(), second);
         without.assign(video_memory(), video_memory() + 640 * 480);
-        draw_play_frame(view, play_level_images(), frame);
+        draw_play_frame(view_state, play_level_images(), frame);
         with.assign(video_memory(), video_memory() + 640 * 480);
     };
     settings.single = 1;
@@ -389,7 +389,7 @@ TEST_F(ViewRunTest, ScreenKeysShrinkTheViewAndTakeScreenshots) {
     }
     EXPECT_TRUE(found) << "the screenshot matches none of the frames after the key";
     // One step bigger again: 1/1.1^3 of the screen.
-    EXPECT_NEAR(view.screen_scale, 0.7 * 1.1, 1e-12);
+    EXPECT_NEAR(view_state.screen_scale, 0.7 * 1.1, 1e-12);
 }
 
 TEST_F(ViewRunTest, FlagTagShowsTheHoldersTimeAndNoExit) {

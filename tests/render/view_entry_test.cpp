@@ -106,9 +106,7 @@ class OnScreenTest : public ::testing::Test {
         create_back_buffer();
         keyboard_init();
     }
-    void TearDown() override {
-        set_timer_source(nullptr);
-    }
+    void TearDown() override { set_timer_source(nullptr); }
 
     // A finished run of the level saved as rec\run.rec.
     void make_replay() {

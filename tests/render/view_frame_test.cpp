@@ -39,9 +39,7 @@ class ViewFrameTest : public ::testing::Test {
         mode.single = 0;
         mode.flag_tag = 1;
     }
-    void TearDown() override {
-        current_level->unflip_objects();
-    }
+    void TearDown() override { current_level->unflip_objects(); }
 
     // The pixels that the time display changes in view n at time t, as INK
     // on 0.
@@ -56,8 +54,7 @@ class ViewFrameTest : public ::testing::Test {
         const rider_state& w = n == 1 ? b : a;
         draw_view(view, level.images(), n, without.get(), t, own, v, 0, 0, &other, &w,
                   flag_of_run());
-        draw_view(view, level.images(), n, with.get(), t, own, v, 0, 1, &other, &w,
-                  flag_of_run());
+        draw_view(view, level.images(), n, with.get(), t, own, v, 0, 1, &other, &w, flag_of_run());
         auto mask = view_test::blank(l.width, l.height, 0);
         for (int y = 0; y < l.height; y++) {
             for (int x = 0; x < l.width; x++) {

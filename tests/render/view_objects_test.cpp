@@ -35,7 +35,7 @@ class ViewObjectsTest : public ::testing::Test {
     std::unique_ptr<picture> draw(double t) {
         auto pic = view_test::blank(640, 480, GROUND_MARK);
         draw_view_objects(options, *level.images().back, pic.get(), t, camera,
-                          !mode.single \&\& mode.flag_tag);
+                          !mode.single && mode.flag_tag);
         return pic;
     }
 

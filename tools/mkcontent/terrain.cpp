@@ -243,7 +243,10 @@ rgba_image snow_texture(const colour& lit, const colour& hollow, std::uint32_t s
     });
     rng r(seed + 2);
     for (int i = 0; i < 90; i++) {
-        img.at(r.below(256), r.below(256)) = rgba{255, 255, 255, 255};
+        // One draw after another, so that every compiler takes them in the same order.
+        int y = r.below(256);
+        int x = r.below(256);
+        img.at(x, y) = rgba{255, 255, 255, 255};
     }
     return img;
 }

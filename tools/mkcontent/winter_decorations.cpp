@@ -108,7 +108,10 @@ void snow_mound(cairo_t* cr, double w, double h) {
     for (int i = 0; i < 6; i++) {
         double x = w * r.uniform(0.2, 0.8);
         cairo_move_to(cr, x, h * 0.6);
-        cairo_line_to(cr, x + r.uniform(-16, 16), r.uniform(2, h * 0.3));
+        // Drawn one at a time so that every compiler takes them in the same order.
+        double top = r.uniform(2, h * 0.3);
+        double reach = r.uniform(-16, 16);
+        cairo_line_to(cr, x + reach, top);
         set_colour(cr, BARK);
         cairo_stroke(cr);
     }
@@ -124,7 +127,9 @@ void snow_mound(cairo_t* cr, double w, double h) {
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
     for (int i = 0; i < 7; i++) {
-        ellipse_path(cr, w * r.uniform(0.25, 0.75), h * r.uniform(0.35, 0.55), 2.6, 2.6);
+        double y = h * r.uniform(0.35, 0.55);
+        double x = w * r.uniform(0.25, 0.75);
+        ellipse_path(cr, x, y, 2.6, 2.6);
         fill_stroke(cr, hex(0xd42030), OUTLINE, 1);
     }
 }
