@@ -26,7 +26,7 @@
 #include "level/level.h"
 #include "level/level_titles.h"
 #include "sim/bike.h"
-#include "sim/contact.h"
+#include "sim/event_queue.h"
 #include "sim/run_start.h"
 #include "sim/segment_grid.h"
 
@@ -95,13 +95,16 @@ class digest {
     std::uint64_t hash_ = 1469598103934665603ull;
 };
 
-std::uint64_t impact_hash = 0;
-void hash_impact(int type, double value, int object) {
-    std::uint64_t bits = 0;
-    value = same_nan(value);
-    std::memcpy(&bits, &value, sizeof bits);
-    impact_hash = impact_hash * 31 + bits + static_cast<std::uint64_t>(type) * 7 +
-                  static_cast<std::uint64_t>(object + 1);
+// Takes the impacts a step reported into the hash, in the order they came.
+void hash_impacts(event_queue& impacts, std::uint64_t& hash) {
+    game_event e;
+    while (impacts.pop(&e)) {
+        std::uint64_t bits = 0;
+        const double value = same_nan(e.value);
+        std::memcpy(&bits, &value, sizeof bits);
+        hash = hash * 31 + bits + static_cast<std::uint64_t>(e.type) * 7 +
+               static_cast<std::uint64_t>(e.object + 1);
+    }
 }
 
 // Controls that change every so often, from a fixed seed per pattern.
@@ -151,7 +154,8 @@ std::string run(int pattern) {
     new_run_reset(m);
     control_source controls(pattern);
     digest d;
-    impact_hash = 0;
+    event_queue impacts;
+    std::uint64_t impact_hash = 0;
     double t = 0.0;
     int step = 0;
     std::string end = "ran";
@@ -159,10 +163,13 @@ std::string run(int pattern) {
         for (; step < STEPS_PER_RUN; step++, t += STEP) {
             controls.next(m);
             step_bike(m, t, STEP, controls.throttle(), controls.brake(), controls.cw(),
-                      controls.ccw());
+                      controls.ccw(), &impacts);
+            hash_impacts(impacts, impact_hash);
             d.add(m);
         }
     } catch (const fatal_exit& e) {
+        // Impacts of the step that failed count as well.
+        hash_impacts(impacts, impact_hash);
         end = std::string("fatal \"") + e.what() + "\"";
     }
     char line[200];
@@ -223,8 +230,6 @@ int main() {
         std::fprintf(stderr, "bench_fingerprint: %s: %s\n", archive.c_str(), e.what());
         return 1;
     }
-    physics_setup();
-    set_event_push(hash_impact);
     for (int n : internal_levels_present()) {
         level_for_physics loaded(n);
         for (int pattern = 0; pattern < PATTERNS; pattern++) {

@@ -10,7 +10,6 @@
 #include "render/level_image.h"
 #include "render/play_view.h"
 #include "sim/bike.h"
-#include "sim/object_rules.h"
 
 namespace {
 
@@ -26,15 +25,15 @@ bool first_colour_is_own(const view_options& options, int view_number) {
     return !bikes_swapped(options) == (view_number == 1);
 }
 
-void draw_object_rings(const view_layout& l, picture* pic, pixel_pos corner, int xn) {
-    const bool flag_tag = !current_play_mode.single && current_play_mode.flag_tag;
+void draw_object_rings(const view_layout& l, picture* pic, pixel_pos corner, int xn,
+                       bool flag_tag_play) {
     for (int i = 0; i < MAX_OBJECTS; i++) {
         const level_object* object = current_level->objects[i];
         if (!object) {
             break;
         }
         const bool food = object->type == OBJECT_FOOD && object->active;
-        const bool exit = object->type == OBJECT_EXIT && !flag_tag;
+        const bool exit = object->type == OBJECT_EXIT && !flag_tag_play;
         if (!food && !exit) {
             continue;
         }
@@ -88,7 +87,7 @@ unsigned char navigator_other_colour(const view_options& options, int view_numbe
 }
 
 void navigator(const play_view_state& view, level_image& map, int view_number, picture* pic,
-               double slide, vec2 own, const bike* other) {
+               double slide, vec2 own, const bike* other, bool flag_tag_play) {
     const view_layout& l = view.layout;
     const double to_map = pixels_per_unit / nav_divisor;
     const double map_width = (l.nav_width * nav_divisor) * (1 / pixels_per_unit);
@@ -99,7 +98,7 @@ void navigator(const play_view_state& view, level_image& map, int view_number, p
     const int xn = truncated(slide * l.nav_free_width + l.nav_margin);
 
     map.draw_window(view_number, pic, q, xn, 1, xn + l.nav_width - 1, l.nav_height);
-    draw_object_rings(l, pic, pixel_position(map, q), xn);
+    draw_object_rings(l, pic, pixel_position(map, q), xn, flag_tag_play);
     if (other) {
         const vec2 o = other->chassis.pos - q;
         const int e = truncated(o.x * to_map + xn);

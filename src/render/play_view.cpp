@@ -18,9 +18,7 @@
 #include "render/time_display.h"
 #include "sim/bike.h"
 #include "sim/flag_tag.h"
-#include "sim/object_rules.h"
 #include "sim/rider_state.h"
-#include "sim/view_hooks.h"
 #include "state/best_times.h"
 #include "state/state.h"
 
@@ -28,14 +26,6 @@ namespace {
 
 // The other bike is drawn when its chassis is this near the view's centre.
 constexpr double OTHER_BIKE_PIXELS = 540.0;
-
-// The frame hooks are plain functions that carry no context: they draw with
-// what install_play_view was given.
-struct installed_view {
-    play_view_state* view = nullptr;
-    level_images* images = nullptr;
-};
-installed_view installed;
 
 void tile_background(picture* back) {
     picture* tile = current_graphics_set->frame;
@@ -59,20 +49,20 @@ picture* window_onto(play_view_state& view, picture* back, int y1, int y2) {
 }
 
 // The Flag Tag time of the view's player, or -1 outside Flag Tag play.
-double middle_time(int view_number) {
-    if (current_play_mode.single || !current_play_mode.flag_tag) {
+double middle_time(int view_number, const flag_tag_state* flag_tag) {
+    if (!flag_tag) {
         return -1.0;
     }
-    return view_number == 1 ? current_flag_tag.time_a : current_flag_tag.time_b;
+    return view_number == 1 ? flag_tag->time_a : flag_tag->time_b;
 }
 
 // Whether the bike of player A (or B) carries the flag in this frame.
-bool shows_flag(bool player_a, double t) {
-    if (current_play_mode.single || !current_play_mode.flag_tag) {
+bool shows_flag(bool player_a, double t, const flag_tag_state* flag_tag) {
+    if (!flag_tag) {
         return false;
     }
-    const bool holds = player_a ? current_flag_tag.holder != 0 : current_flag_tag.holder == 0;
-    return flag_shown(holds, current_flag_tag.touching != 0, t);
+    const bool holds = player_a ? flag_tag->holder != 0 : flag_tag->holder == 0;
+    return flag_shown(holds, flag_tag->touching != 0, t);
 }
 
 bool other_bike_near(const bike& other, vec2 camera) {
@@ -87,28 +77,30 @@ play_view_state::~play_view_state() = default;
 
 void draw_view(const play_view_state& view, level_images& images, int view_number, picture* window,
                double t, const bike& own, const rider_state& v, int navigator_on, int time_on,
-               const bike* other, const rider_state* w) {
+               const bike* other, const rider_state* w, const flag_tag_state* flag_tag) {
     const view_layout& l = view.layout;
     const vec2 camera = view_camera(l, own, v);
+    const bool flag_tag_play = flag_tag != nullptr;
     images.back->draw_window(view_number, window, camera, 0, 0, l.width - 1, l.height - 1);
-    draw_view_objects(view.options, *images.back, window, t, camera);
+    draw_view_objects(view.options, *images.back, window, t, camera, flag_tag_play);
     // View 1 belongs to player A, view 0 to player B.
     const bool own_is_a = view_number == 1;
     if (other && w && other_bike_near(*other, camera)) {
         draw_bike(window, camera, t, *other, *w,
                   current_graphics_set->bikes[bike_picture_set(view.options, view_number, false)],
-                  current_graphics_set->flag, shows_flag(!own_is_a, t));
+                  current_graphics_set->flag, shows_flag(!own_is_a, t, flag_tag));
     }
     draw_bike(window, camera, t, own, v,
               current_graphics_set->bikes[bike_picture_set(view.options, view_number, true)],
-              current_graphics_set->flag, shows_flag(own_is_a, t));
+              current_graphics_set->flag, shows_flag(own_is_a, t, flag_tag));
     images.front->draw_window(view_number, window, camera, 0, 0, l.width - 1, l.height - 1);
     if (navigator_on) {
         navigator(view, *images.navigator, view_number, window, v.shown_direction_animation.slide,
-                  own.chassis.pos, other);
+                  own.chassis.pos, other, flag_tag_play);
     }
     if (time_on) {
-        time_display(view.best_time, middle_time(view_number), t, window, l.width, l.height);
+        time_display(view.best_time, middle_time(view_number, flag_tag), t, window, l.width,
+                     l.height);
     }
 }
 
@@ -133,6 +125,9 @@ void draw_play_frame(play_view_state& view, level_images& images, const frame_vi
     }
     const view_layout& l = view.layout;
     const double t = frame.time;
+    const bike& bike_a = *frame.bike_a;
+    const bike& bike_b = *frame.bike_b;
+    const flag_tag_state* flag_tag = frame.flag_tag;
     const bike* other_of_a = two_players ? &bike_b : nullptr;
     const bike* other_of_b = two_players ? &bike_a : nullptr;
     const rider_state* record_of_a = two_players ? &a : nullptr;
@@ -140,15 +135,16 @@ void draw_play_frame(play_view_state& view, level_images& images, const frame_vi
     // One window picture serves both views, turned onto each in turn.
     if (both) {
         draw_view(view, images, 1, window_onto(view, back, l.screen_y1, l.screen_y2), t, bike_a, a,
-                  toggles.navigator_a, toggles.time_a, other_of_a, record_of_b);
+                  toggles.navigator_a, toggles.time_a, other_of_a, record_of_b, flag_tag);
         draw_view(view, images, 0, window_onto(view, back, l.lower_screen_y1, l.lower_screen_y2), t,
-                  bike_b, b, toggles.navigator_b, toggles.time_b, other_of_b, record_of_a);
+                  bike_b, b, toggles.navigator_b, toggles.time_b, other_of_b, record_of_a,
+                  flag_tag);
     } else if (only_b) {
         draw_view(view, images, 0, window_onto(view, back, l.screen_y1, l.screen_y2), t, bike_b, b,
-                  toggles.navigator_b, toggles.time_b, other_of_b, record_of_a);
+                  toggles.navigator_b, toggles.time_b, other_of_b, record_of_a, flag_tag);
     } else {
         draw_view(view, images, 1, window_onto(view, back, l.screen_y1, l.screen_y2), t, bike_a, a,
-                  toggles.navigator_a, toggles.time_a, other_of_a, record_of_b);
+                  toggles.navigator_a, toggles.time_a, other_of_a, record_of_b, flag_tag);
     }
     if (take_screenshot_request(view)) {
         save_screenshot(back);
@@ -156,37 +152,39 @@ void draw_play_frame(play_view_state& view, level_images& images, const frame_vi
     unlock_frame();
 }
 
-void prepare_best_time_text(play_view_state& view, const char* level_name) {
+void prepare_best_time_text(play_view_state& view, const char* level_name, int single) {
     char text[TIME_TEXT_SIZE] = {};
     if (view.best_time_source) {
-        view.best_time_source(level_name, current_play_mode.single, text);
+        view.best_time_source(level_name, single, text);
     } else if (persistent_state || !internal_level_number(level_name)) {
         // Internal levels keep their tables in the state.
-        level_best_time_text(level_name, current_play_mode.single, text);
+        level_best_time_text(level_name, single, text);
     }
     set_best_time_text(view, text);
 }
 
-void install_play_view(play_view_state& view, level_images& images) {
-    installed = installed_view{&view, &images};
-    view_hooks.prepare_best_time_text = [](const char* level_name) {
-        prepare_best_time_text(*installed.view, level_name);
-    };
-    view_hooks.request_redraw = [] { request_view_redraw(*installed.view); };
-    view_hooks.draw_frame = [](const frame_view& frame) {
-        draw_play_frame(*installed.view, *installed.images, frame);
-    };
-    view_hooks.screen_key_pressed = [](screen_key key) {
-        switch (key) {
-            case screen_key::bigger:
-                screen_size_up(*installed.view);
-                break;
-            case screen_key::smaller:
-                screen_size_down(*installed.view);
-                break;
-            case screen_key::screenshot:
-                request_screenshot(*installed.view);
-                break;
-        }
-    };
+void play_view::prepare_best_time_text(const char* level_name, int single) {
+    ::prepare_best_time_text(view_, level_name, single);
+}
+
+void play_view::request_redraw() {
+    request_view_redraw(view_);
+}
+
+void play_view::draw_frame(const frame_view& frame) {
+    draw_play_frame(view_, images_, frame);
+}
+
+void play_view::screen_key_pressed(screen_key key) {
+    switch (key) {
+        case screen_key::bigger:
+            screen_size_up(view_);
+            break;
+        case screen_key::smaller:
+            screen_size_down(view_);
+            break;
+        case screen_key::screenshot:
+            request_screenshot(view_);
+            break;
+    }
 }

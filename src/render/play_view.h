@@ -10,13 +10,14 @@
 #include <memory>
 
 #include "base/vec2.h"
+#include "sim/view_hooks.h"
 
 class picture;
 class level_image;
 struct level_images;
 struct bike;
+struct flag_tag_state;
 struct rider_state;
-struct frame_view;
 
 // The view size and places, recomputed by compute_view_layout.
 struct view_layout {
@@ -90,7 +91,7 @@ bool take_screenshot_request(play_view_state& view);
 // The best time text is made at the start of every run and replay from the
 // level's table (internal levels need the persistent state).
 void set_best_time_text(play_view_state& view, const char* text);
-void prepare_best_time_text(play_view_state& view, const char* level_name);
+void prepare_best_time_text(play_view_state& view, const char* level_name, int single);
 
 // The bike picture set (0 for the graphics set's first, 1 for its second)
 // of a bike drawn in view `view_number`, as its view's own bike or not.
@@ -101,18 +102,19 @@ void draw_play_frame(play_view_state& view, level_images& images, const frame_vi
 
 // Draws one view into window (the view rectangle): number 1 for the upper or
 // only view of player A, 0 otherwise; other and its record only in
-// two-player play.
+// two-player play; flag_tag only in two-player Flag Tag play.
 void draw_view(const play_view_state& view, level_images& images, int view_number, picture* window,
                double t, const bike& own, const rider_state& v, int navigator_on, int time_on,
-               const bike* other, const rider_state* w);
+               const bike* other, const rider_state* w, const flag_tag_state* flag_tag);
 
 // Whether an object whose frame corner lies at (x, y) in the play image is
 // near enough to the camera's pixel (cx, cy) to be drawn.
 bool object_within_reach(int x, int y, int cx, int cy);
-// Step 3 of a view: food, killers and the exit, animated and bobbing.
-// back is the play image the objects' positions were stored for.
+// Step 3 of a view: food, killers and the exit (not in two-player Flag Tag
+// play), animated and bobbing. back is the play image the objects' positions
+// were stored for.
 void draw_view_objects(const view_options& options, const level_image& back, picture* window,
-                       double t, vec2 camera);
+                       double t, vec2 camera, bool flag_tag_play);
 
 // The level position shown at the view's lower-left pixel.
 vec2 view_camera(const view_layout& layout, const bike& own, const rider_state& v);
@@ -121,7 +123,19 @@ vec2 view_camera(const view_layout& layout, const bike& own, const rider_state& 
 // graphics set's palette; returns its number.
 int save_screenshot(picture* backbuffer);
 
-// Connects the view to the play and replay loops: their frames are drawn
-// with view from images, which must outlive the runs (their contents change
-// with every level loaded).
-void install_play_view(play_view_state& view, level_images& images);
+// The play view as the play and replay loops see it: the frames on the
+// screen drawn with view from images, the best time text, the screen-size
+// and screenshot keys. view and images must outlive the runs (the images'
+// contents change with every level loaded).
+class play_view : public run_view {
+  public:
+    play_view(play_view_state& view, level_images& images) : view_(view), images_(images) {}
+    void prepare_best_time_text(const char* level_name, int single) override;
+    void request_redraw() override;
+    void draw_frame(const frame_view& frame) override;
+    void screen_key_pressed(screen_key key) override;
+
+  private:
+    play_view_state& view_;
+    level_images& images_;
+};

@@ -6,7 +6,6 @@
 #include "lgr/graphics_set.h"
 #include "render/level_image.h"
 #include "render/play_view.h"
-#include "sim/object_rules.h"
 
 namespace {
 
@@ -28,10 +27,9 @@ frame_list* object_frames(const view_options& options, const level_object& objec
     }
 }
 
-bool skipped(const level_object& object) {
-    const bool flag_tag = !current_play_mode.single && current_play_mode.flag_tag;
+bool skipped(const level_object& object, bool flag_tag_play) {
     return object.type == OBJECT_START || (object.type == OBJECT_FOOD && !object.active) ||
-           (object.type == OBJECT_EXIT && flag_tag);
+           (object.type == OBJECT_EXIT && flag_tag_play);
 }
 
 }  // namespace
@@ -41,14 +39,15 @@ bool object_within_reach(int x, int y, int cx, int cy) {
 }
 
 void draw_view_objects(const view_options& options, const level_image& back, picture* window,
-                       double t, vec2 camera) {
+                       double t, vec2 camera, bool flag_tag_play) {
     const pixel_pos c = pixel_position(back, camera);
     for (int i = 0; i < MAX_OBJECTS; i++) {
         const level_object* object = current_level->objects[i];
         if (!object) {
             break;
         }
-        if (skipped(*object) || !object_within_reach(object->image_x, object->image_y, c.x, c.y)) {
+        if (skipped(*object, flag_tag_play) ||
+            !object_within_reach(object->image_x, object->image_y, c.x, c.y)) {
             continue;
         }
         frame_list* frames = object_frames(options, *object);

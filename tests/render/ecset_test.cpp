@@ -298,7 +298,6 @@ TEST(rasterizer, a_window_beyond_the_safety_border_continues_the_ground) {
 // ------------------------------------------------------------ ground runs
 
 TEST(rasterizer, ground_runs_of_639_and_640_pixels_show_the_same_pixels) {
-    physics_setup();
     load_set();
     current_graphics_set->prepare_level_textures("sky", "ground");
     auto image = std::make_unique<level_image>(5000, 100, PX_GROUND);

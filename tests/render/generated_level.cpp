@@ -91,7 +91,6 @@ void hash_image(hasher& h, const level_image& image) {
 }  // namespace
 
 generated_level::generated_level(std::uint64_t seed, const level_shape& shape) {
-    physics_setup();
     rng r(seed);
     level_ = std::make_unique<::level>();
     ::level& level = *level_;

@@ -377,11 +377,11 @@ TEST(navigator, the_run_finds_objects_where_the_images_put_them_flipped_or_not) 
     ASSERT_EQ(from_images.size(), 4u);
     // A run without images computes them itself, before or after the
     // objects are flipped to the play convention.
-    forget_play_image_positions();
-    prepare_play_image_positions();
+    const object_placement placement = prepare_play_image_positions();
     EXPECT_TRUE(positions() == from_images);
-    EXPECT_DOUBLE_EQ(play_image_origin().x, s.back().origin().x);
-    EXPECT_DOUBLE_EQ(play_image_origin().y, s.back().origin().y);
+    EXPECT_TRUE(placement.ready);
+    EXPECT_DOUBLE_EQ(placement.origin.x, s.back().origin().x);
+    EXPECT_DOUBLE_EQ(placement.origin.y, s.back().origin().y);
     s.level().flip_objects();
     prepare_play_image_positions();
     EXPECT_TRUE(positions() == from_images);

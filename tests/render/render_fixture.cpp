@@ -65,7 +65,6 @@ void load_set(const std::vector<picture_file>& extra) {
 
 scene::scene(const std::vector<std::vector<vec2>>& polygons,
              const std::vector<picture_file>& extra) {
-    physics_setup();
     load_set(extra);
     level_ = std::make_unique<::level>();
     delete level_->polygons[0];

@@ -33,7 +33,6 @@ inline void load_set() {
 class scene {
   public:
     scene() {
-        physics_setup();
         load_set();
         current_level = new level();
     }

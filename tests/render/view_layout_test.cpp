@@ -35,7 +35,6 @@ void expect_layout(const view_layout& l, const layout_want& want) {
 }
 
 TEST(ViewLayout, ScreenSizeKeysStayWithinTheirLimits) {
-    physics_setup();
     play_view_state view;
     EXPECT_EQ(view.screen_scale, 1.0);
     compute_view_layout(view, 0);
@@ -71,7 +70,6 @@ TEST(ViewLayout, ScreenSizeKeysStayWithinTheirLimits) {
 }
 
 TEST(ViewLayout, TwoViewsOneAboveTheOther) {
-    physics_setup();
     play_view_state view;
     compute_view_layout(view, 1);
     expect_layout(view.layout, {640, 234, 0, 246, 639, 479});
@@ -84,7 +82,6 @@ TEST(ViewLayout, TwoViewsOneAboveTheOther) {
 }
 
 TEST(ViewLayout, CameraConstantsAndNavigatorGeometry) {
-    physics_setup();
     play_view_state view;
     compute_view_layout(view, 0);
     const view_layout& l = view.layout;
@@ -106,7 +103,6 @@ TEST(ViewLayout, CameraConstantsAndNavigatorGeometry) {
 }
 
 TEST(ViewLayout, TheCameraKeepsTheBikeAtTheSideMargin) {
-    physics_setup();
     play_view_state view;
     compute_view_layout(view, 0);
     bike bike;

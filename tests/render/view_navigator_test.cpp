@@ -51,8 +51,6 @@ class NavigatorTest : public ::testing::Test {
         level.build();
         // The objects as in a run: y up.
         current_level->flip_objects();
-        current_play_mode.single = 1;
-        current_play_mode.flag_tag = 0;
     }
     void TearDown() override { current_level->unflip_objects(); }
 
@@ -61,12 +59,14 @@ class NavigatorTest : public ::testing::Test {
                                   const bike* other = nullptr) {
         compute_view_layout(view, height == 480 ? 0 : 1);
         auto pic = view_test::blank(640, height, OUTSIDE);
-        navigator(view, *level.images().navigator, n, pic.get(), slide, vec2(0, 0), other);
+        navigator(view, *level.images().navigator, n, pic.get(), slide, vec2(0, 0), other,
+                  !mode.single && mode.flag_tag);
         return pic;
     }
 
     view_test::scene level;
     play_view_state view;
+    play_mode mode;  // one player
     level_object* food = nullptr;
 };
 
@@ -123,8 +123,8 @@ TEST_F(NavigatorTest, RingsOfFoodAndExitWhereTheyLie) {
 
     // Eaten food goes; the exit goes in two-player Flag Tag play.
     food->active = 0;
-    current_play_mode.single = 0;
-    current_play_mode.flag_tag = 1;
+    mode.single = 0;
+    mode.flag_tag = 1;
     pic = draw(480, 0.0);
     EXPECT_TRUE(rings(*pic, current_graphics_set->nav_food_colour).empty());
     EXPECT_TRUE(rings(*pic, current_graphics_set->nav_object_colour[0]).empty());

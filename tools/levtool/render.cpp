@@ -20,7 +20,6 @@
 #include "lgr/graphics_set.h"
 #include "render/level_image.h"
 #include "render/level_images.h"
-#include "sim/bike.h"
 #include "sim/segment_grid.h"
 
 namespace {
@@ -109,7 +108,6 @@ int render(const options& o) {
         std::fprintf(stderr, "levtool: cannot enter %s\n", o.game_dir);
         return 1;
     }
-    physics_setup();
     std::unique_ptr<level> level(level::read_path(level_path));
     current_level = level.get();
     std::unique_ptr<graphics_set> set(new graphics_set(level->graphics_set_name));

@@ -109,11 +109,14 @@ int main(int argc, char** argv) {
     }
     load_level(a.level);
     const std::string name = base_name(a.level);
+    // One play context for the search, the proof and the replay: every run
+    // takes its turn of the Flag Tag start from it, as in the game.
+    play_context play;
 
     std::string script;
     search_result found;
     {
-        replica run;
+        replica run(play);
         const progress_measure progress(*current_level);
         searching = true;
         found = search(run, progress, a.search);
@@ -127,7 +130,7 @@ int main(int argc, char** argv) {
         }
     }
     {
-        replica fresh;
+        replica fresh(play);
         char header[200];
         std::snprintf(header, sizeof header,
                       "# %s: found by the level solver (seed %u)\n# result: finished %d\n",
@@ -159,7 +162,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool plain = name.size() <= RECORDER_LEVEL_NAME_LENGTH && is_plain_83_name(name);
-    const scripted_run_result r = play_scripted_run(parsed, plain ? name.c_str() : "", 600.0);
+    const scripted_run_result r = play_scripted_run(play, parsed, plain ? name.c_str() : "", 600.0);
     if (r.outcome != run_outcome::finished || r.hundredths != found.finish_time) {
         std::fprintf(stderr,
                      "solver: %s: the script does not replay the search's run (%s %d, expected "
@@ -174,7 +177,7 @@ int main(int argc, char** argv) {
     // kept it only when its replica held with other clock origins.
     searching = true;
     const std::vector<std::string> clock_faults =
-        clock_origin_faults(parsed, plain ? name.c_str() : "", found.finish_time);
+        clock_origin_faults(play, parsed, plain ? name.c_str() : "", found.finish_time);
     searching = false;
     if (!clock_faults.empty()) {
         std::fprintf(stderr, "solver: %s: the script does not hold with other clocks: %s\n",
@@ -191,7 +194,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (a.rec) {
-        replay_save_path(a.rec, current_level->level_id, 0);
+        replay_save_path(play.recorders, a.rec, current_level->level_id, 0);
     }
     std::printf("solver: %s: finished %d (%ld segments, %zu cells, %d fragile finishes given up)\n",
                 name.c_str(), found.finish_time, found.segments, found.cells, found.fragile);
