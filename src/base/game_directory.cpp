@@ -53,10 +53,14 @@ bool per_user_directory(const game_directory_request& request, std::string& dire
 
 bool make_directory(const std::string& path, std::string& why) {
     std::error_code error;
+    if (fs::exists(path, error) && !fs::is_directory(path, error)) {
+        why = "cannot make the directory " + path + ": a file of that name is in the way";
+        return false;
+    }
     fs::create_directories(path, error);
     if (error || !fs::is_directory(path)) {
         why = "cannot make the directory " + path + ": " +
-              (error ? error.message() : "a file of that name is in the way");
+              (error ? error.message() : "it is not a directory");
         return false;
     }
     return true;
