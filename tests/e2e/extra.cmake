@@ -6,3 +6,6 @@ find_package(X11 REQUIRED)
 target_link_libraries(test_e2e PRIVATE X11::X11)
 # The present test opens the window backend in the test program itself.
 target_link_libraries(test_e2e PRIVATE torv_platform_sdl)
+# The install test installs the build: the tools and the metainfo's
+# screenshots too.
+add_dependencies(test_e2e levtool rectool respack lgrbuild solver screenshots)

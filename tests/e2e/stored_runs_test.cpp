@@ -3,22 +3,11 @@
 // level, the menus driven by keys, and the level's stored solution fed as
 // presses and releases of the player's keys, each in the frame in which the
 // solution's own run saw it. The game must enter the solution's finish time
-// as the level's best time.
-//
-// Timing. The headless clock moves one frame (1/60 s) per presented frame,
-// and an event fires at the first poll at or after its time. The level list
-// acts on Enter in the frame it fires in; loading takes no virtual time, so
-// the run's clock is reset in that same frame (at R); the Loading screen is
-// presented by the first reading of the clock, so frame j of the run reads
-// R + (j + 1) frames, exactly as frame j of a scripted run reads j + 1
-// frames. A key event that fires after frame j - 1 read the clock and no
-// later than frame j's reading is seen by frame j: the session puts it in
-// the middle of that interval.
+// as the level's best time (the timing is explained in stored_solution.h).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -27,11 +16,9 @@
 #include <vector>
 
 #include "e2e_game.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
-#include "platform/timer.h"
-#include "play/scripted_run.h"
 #include "state/state.h"
+#include "stored_solution.h"
 #include "support/fatal_test.h"
 
 namespace {
@@ -41,15 +28,6 @@ namespace fs = std::filesystem;
 const std::string GAME = std::string(TORV_BINARY_DIR) + "/game/";
 const std::string SOURCES = std::string(TORV_SOURCE_DIR) + "/assets/levels/";
 
-constexpr double FRAME = HEADLESS_FRAME_SECONDS;
-static_assert(HEADLESS_FRAME_SECONDS == SCRIPTED_FRAME_SECONDS,
-              "the game's frames and the stored runs' frames have the same length");
-
-// A turn is a tap: a person's shortest press, 60 ms, in whole frames (four,
-// 67 ms). Stored runs have their taps of the turn key at least 125 ms
-// apart, so the key is always up again before the next one.
-constexpr int TURN_HELD_FRAMES = 4;
-
 // The levels ridden: two from the middle, three from the end; long runs
 // with many changes and turns. The game's clock is the scripted run's up to
 // rounding: after the reset it subtracts two large readings where the
@@ -58,16 +36,9 @@ constexpr int TURN_HELD_FRAMES = 4;
 // elsewhere (the level tests check it), so the game enters the same time.
 const char* const RIDDEN[] = {"camel_humps", "sun_loop", "cave_loop", "mirage_loop", "last_oasis"};
 
-// Player A's default keys, by the names the headless scripts give them.
-struct key_name {
-    player_key key;
-    const char* name;
-};
-const key_name KEYS[] = {{KEY_THROTTLE, "up"},
-                         {KEY_BRAKE, "down"},
-                         {KEY_ROTATE_LEFT, "left"},
-                         {KEY_ROTATE_RIGHT, "right"},
-                         {KEY_CHANGE_DIRECTION, "space"}};
+using e2e::key_name;
+using e2e::timed_line;
+const auto& KEYS = e2e::SOLUTION_KEYS;
 
 // The internal level number (1-based) of a level source, or 0.
 int level_number(const std::string& source) {
@@ -113,91 +84,13 @@ void write_progress(int level) {
     s.save();
 }
 
-struct solution {
-    control_script script;
-    int finish = -1;  // hundredths, from the "# result: finished" line
-};
-
-solution stored_solution(const std::string& source) {
-    const std::string path = SOURCES + source + ".controls";
-    const std::string text = torv_test::read_file(path);
-    solution s;
-    const std::string mark = "# result: finished ";
-    const std::size_t at = text.find(mark);
-    if (at != std::string::npos) {
-        s.finish = std::atoi(text.c_str() + at + mark.size());
-    }
-    std::string error;
-    if (!parse_control_script(text, path, s.script, error)) {
-        ADD_FAILURE() << error;
-    }
-    return s;
-}
-
-// A script's seconds are simulation time / 0.4368; the game's clock runs at
-// about 182.07 units a second, 0.0024 simulation time each, so a frame of
-// 1/60 s is a little more than 1/60 of a script's second.
-constexpr double SCRIPT_UNITS_PER_SECOND = 0.4368;
-constexpr double FRAME_UNITS = FRAME * TIMER_TICKS_PER_SECOND * 10.0 * 0.0024;
-
-// The frame of a scripted run in which a change at `seconds` takes effect:
-// the first one that starts at or after it (frame j starts at j frames).
-int effect_frame(double seconds) {
-    return static_cast<int>(std::ceil(seconds * SCRIPT_UNITS_PER_SECOND / FRAME_UNITS - 1e-6));
-}
-
-struct timed_line {
-    double at;
-    std::string line;  // "down up", "shot x.png", ...
-};
-
-// The headless events of a solution for a run whose clock was reset at
-// `reset` (session time, on a frame boundary).
-std::vector<timed_line> key_events(const control_script& script, double reset) {
-    auto frame_time = [&](int frame) { return reset + (frame + 0.5) * FRAME; };
-    std::vector<timed_line> events;
-    bool held[4] = {};
-    for (const control_change& c : script.changes) {
-        const int frame = effect_frame(c.seconds);
-        const bool now[4] = {c.throttle, c.brake, c.left, c.right};
-        for (int k = 0; k < 4; ++k) {
-            if (now[k] != held[k]) {
-                events.push_back(
-                    {frame_time(frame), (now[k] ? "down " : "up ") + std::string(KEYS[k].name)});
-                held[k] = now[k];
-            }
-        }
-        if (c.turn) {
-            events.push_back({frame_time(frame), "down space"});
-            events.push_back({frame_time(frame + TURN_HELD_FRAMES), "up space"});
-        }
-    }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const timed_line& a, const timed_line& b) { return a.at < b.at; });
-    return events;
-}
-
-void add_at(e2e::session& s, const timed_line& e) {
-    const double gap = e.at - s.now();
-    const std::size_t space = e.line.find(' ');
-    const std::string verb = e.line.substr(0, space);
-    const std::string what = e.line.substr(space + 1);
-    if (verb == "down") {
-        s.hold(what, gap);
-    } else if (verb == "up") {
-        s.release(what, gap);
-    } else {
-        s.shot(what, gap);
-    }
-}
-
 class StoredRuns : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(StoredRuns, FinishInTheGameInTheirRecordedTime) {
     const std::string source = GetParam();
     const int level = level_number(source);
     ASSERT_GE(level, 1) << source << " is not in internal.txt";
-    const solution sol = stored_solution(source);
+    const e2e::stored_solution sol = e2e::read_stored_solution(source);
     ASSERT_GT(sol.finish, 0);
     ASSERT_FALSE(sol.script.two_players);
     // The key names stand for the keys a new player has.
@@ -213,11 +106,9 @@ TEST_P(StoredRuns, FinishInTheGameInTheirRecordedTime) {
     s.shot("list.png");
     // The level, chosen in the middle of a frame: the run's clock is reset at
     // the frame boundary after it.
-    const double chosen = (std::floor((s.now() + 0.5) / FRAME) + 0.5) * FRAME;
-    s.press("enter", chosen - s.now());
-    const double reset = chosen + 0.5 * FRAME;
+    const double reset = e2e::choose_level(s);
 
-    std::vector<timed_line> events = key_events(sol.script, reset);
+    std::vector<timed_line> events = e2e::key_events(sol.script, reset);
     const double finish = reset + sol.finish / 100.0;
     for (int i = 1; i <= 3; ++i) {
         events.push_back(
@@ -227,7 +118,7 @@ TEST_P(StoredRuns, FinishInTheGameInTheirRecordedTime) {
                      [](const timed_line& a, const timed_line& b) { return a.at < b.at; });
     for (const timed_line& e : events) {
         ASSERT_LT(e.at, finish) << e.line;
-        add_at(s, e);
+        e2e::add_at(s, e);
     }
     // The finish, the second the game waits after it, the after-run menu.
     s.wait(finish + 2.5 - s.now()).shot("after_run.png");

@@ -101,6 +101,8 @@ class game_process {
     int wait_for_exit(double seconds);
     // Standard output and error so far.
     std::string output() const;
+    // Sends a signal to the program; false when it is not running.
+    bool send_signal(int signal_number) const;
 
   private:
     pid_t pid_ = -1;
