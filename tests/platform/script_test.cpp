@@ -173,6 +173,8 @@ TEST(Script, AShotOfAScreenThatNoLongerChangesIsTakenWhileTheProgramWaits) {
     ASSERT_EQ(png.height, 480);
     EXPECT_EQ(png.at(639, 479), 1) << "the last pixel";
     EXPECT_EQ(png.at(0, 0), 1) << "the first pixel";
+    EXPECT_LT(torv_test::read_file("still.png").size(), 640u * 480u / 50)
+        << "a frame of one colour is compressed, not stored";
 }
 
 TEST(Script, PollsWithoutPresentingStillMoveTheClockOn) {
