@@ -48,6 +48,9 @@ add_custom_command(
   COMMENT "Taking the screenshots of the metainfo"
   VERBATIM)
 add_custom_target(screenshots ALL DEPENDS ${torv_screenshot_files})
+# torv.res is made by the content target: depending on the target (not only
+# on the file) keeps make from running the content build twice at once.
+add_dependencies(screenshots content)
 
 # ---------------------------------------------------------------- texts
 

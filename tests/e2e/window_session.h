@@ -112,6 +112,10 @@ class game_process {
 // "mousemove 100 200 click 1"); false when it fails.
 bool xdotool(const std::string& arguments);
 
+// Asks the game's window to close, as a window manager's close button does
+// (WM_DELETE_WINDOW); false when no window takes that message.
+bool close_window();
+
 // The screen as the X server has it.
 rgb_picture grab();
 

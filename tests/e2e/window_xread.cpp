@@ -55,7 +55,54 @@ rgb_picture read_root(Display* display) {
     return picture;
 }
 
+// Whether a window takes WM_DELETE_WINDOW, the close button's message.
+bool takes_close(Display* display, Window w, Atom delete_window) {
+    Atom* protocols = nullptr;
+    int count = 0;
+    bool takes = false;
+    if (XGetWMProtocols(display, w, &protocols, &count)) {
+        for (int i = 0; i < count; ++i) {
+            takes = takes || protocols[i] == delete_window;
+        }
+        XFree(protocols);
+    }
+    return takes;
+}
+
 }  // namespace
+
+bool close_window() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return false;
+    }
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    bool sent = false;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !sent; ++i) {
+            if (!takes_close(display, children[i], delete_window)) {
+                continue;
+            }
+            XEvent close = {};
+            close.xclient.type = ClientMessage;
+            close.xclient.window = children[i];
+            close.xclient.message_type = protocols;
+            close.xclient.format = 32;
+            close.xclient.data.l[0] = static_cast<long>(delete_window);
+            close.xclient.data.l[1] = CurrentTime;
+            sent = XSendEvent(display, children[i], False, NoEventMask, &close) != 0;
+        }
+        XFree(children);
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+    return sent;
+}
 
 std::vector<rgb_picture> burst(double seconds) {
     std::vector<rgb_picture> frames;

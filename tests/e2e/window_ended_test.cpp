@@ -1,6 +1,7 @@
-// The game in a real window, ended by a signal (a logout, a terminal
-// closed, kill): the state and stats.txt are saved and the program ends at
-// once, without the exit screen or a key to wait for.
+// The game in a real window, ended from outside: its window closed, or a
+// signal (kill, Ctrl+C in its terminal, a logout). The state and stats.txt
+// are saved and the program ends at once, without the exit screen or a key
+// to wait for.
 
 #include <signal.h>
 
@@ -20,16 +21,16 @@ namespace fs = std::filesystem;
 
 struct signal_case {
     const char* name;
-    int number;
+    int number;  // 0: the window is closed instead
 };
 
 void PrintTo(const signal_case& c, std::ostream* out) {
     *out << c.name;
 }
 
-class SignalInTheWindow : public ::testing::TestWithParam<signal_case> {};
+class EndedFromOutside : public ::testing::TestWithParam<signal_case> {};
 
-TEST_P(SignalInTheWindow, SavesTheStateAndEndsWithinASecond) {
+TEST_P(EndedFromOutside, SavesTheStateAndEndsWithinASecond) {
     ASSERT_EQ(window::missing_tools(), "");
     window::x_server x;
     ASSERT_EQ(x.error(), "");
@@ -52,7 +53,11 @@ TEST_P(SignalInTheWindow, SavesTheStateAndEndsWithinASecond) {
     fs::remove("state.dat");
     fs::remove("stats.txt");
     const auto sent = std::chrono::steady_clock::now();
-    ASSERT_TRUE(game.send_signal(GetParam().number));
+    if (GetParam().number == 0) {
+        ASSERT_TRUE(window::close_window());
+    } else {
+        ASSERT_TRUE(game.send_signal(GetParam().number));
+    }
     const int code = game.wait_for_exit(1.0);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
@@ -67,8 +72,9 @@ TEST_P(SignalInTheWindow, SavesTheStateAndEndsWithinASecond) {
     EXPECT_NE(torv_test::read_file("stats.txt").find("alice"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalInTheWindow,
-                         ::testing::Values(signal_case{"SIGTERM", SIGTERM},
+INSTANTIATE_TEST_SUITE_P(Ways, EndedFromOutside,
+                         ::testing::Values(signal_case{"window_closed", 0},
+                                           signal_case{"SIGTERM", SIGTERM},
                                            signal_case{"SIGINT", SIGINT},
                                            signal_case{"SIGHUP", SIGHUP}),
                          [](const ::testing::TestParamInfo<signal_case>& param_info) {
