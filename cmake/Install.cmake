@@ -54,7 +54,6 @@ add_dependencies(screenshots content)
 
 # ---------------------------------------------------------------- texts
 
-set(TORV_FULL_DATADIR ${CMAKE_INSTALL_FULL_DATADIR})
 set(TORV_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 configure_file(${TORV_PACKAGING_DIR}/torv.desktop.in
                ${TORV_PACKAGING_OUT}/${TORV_APP_ID}.desktop @ONLY)
