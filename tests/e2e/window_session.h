@@ -116,6 +116,10 @@ bool xdotool(const std::string& arguments);
 // (WM_DELETE_WINDOW); false when no window takes that message.
 bool close_window();
 
+// A property of the game's window in 32-bit items (_NET_WM_ICON); empty when there is no such
+// window or property.
+std::vector<long> window_property(const std::string& name);
+
 // The screen as the X server has it.
 rgb_picture grab();
 

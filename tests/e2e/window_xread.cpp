@@ -104,6 +104,47 @@ bool close_window() {
     return sent;
 }
 
+std::vector<long> window_property(const std::string& name) {
+    std::vector<long> values;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return values;
+    }
+    const Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    const Atom property = XInternAtom(display, name.c_str(), False);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            if (!takes_close(display, children[i], delete_window)) {
+                continue;
+            }
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long left = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display, children[i], property, 0, 1L << 24, False,
+                                   AnyPropertyType, &type, &format, &items, &left,
+                                   &data) == Success &&
+                data) {
+                // Format 32 comes as longs, whatever their size.
+                if (format == 32) {
+                    const long* longs = reinterpret_cast<const long*>(data);
+                    values.assign(longs, longs + items);
+                }
+                XFree(data);
+            }
+            break;
+        }
+        XFree(children);
+    }
+    XCloseDisplay(display);
+    return values;
+}
+
 std::vector<rgb_picture> burst(double seconds) {
     std::vector<rgb_picture> frames;
     Display* display = XOpenDisplay(nullptr);
