@@ -1,7 +1,10 @@
-// What a desktop sees of the game's window: the game's icon on it.
+// What a desktop sees of the game's window: the game's icon on it, and a
+// request for full screen when --fullscreen asks for it (a bare X server
+// has no window manager to grant it, so the request is what is seen).
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,5 +50,35 @@ TEST(WindowOnTheDesktop, CarriesTheGamesIcon) {
     EXPECT_LT(opaque, width * height) << "a round icon with clear corners";
     EXPECT_EQ(icon[2] >> 24 & 0xff, 0) << "the top-left corner is clear";
 }
+
+struct screen_case {
+    const char* option;
+    bool full_screen;
+};
+
+void PrintTo(const screen_case& c, std::ostream* out) {
+    *out << c.option;
+}
+
+class WindowOrFullScreen : public ::testing::TestWithParam<screen_case> {};
+
+TEST_P(WindowOrFullScreen, AsTheCommandLineAsks) {
+    ASSERT_EQ(window::missing_tools(), "");
+    window::x_server x;
+    ASSERT_EQ(x.error(), "");
+    e2e::make_game_dir();
+    window::full_screen_watch watch;
+    window::game_process game({GetParam().option});
+    wait_for_the_intro(game);
+    EXPECT_EQ(watch.asked(0.5), GetParam().full_screen) << GetParam().option;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, WindowOrFullScreen,
+                         ::testing::Values(screen_case{"--window", false},
+                                           screen_case{"--fullscreen", true}),
+                         [](const ::testing::TestParamInfo<screen_case>& param_info) {
+                             return std::string(param_info.param.full_screen ? "fullscreen"
+                                                                             : "window");
+                         });
 
 }  // namespace

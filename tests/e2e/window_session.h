@@ -120,6 +120,23 @@ bool close_window();
 // window or property.
 std::vector<long> window_property(const std::string& name);
 
+// Watches, as a window manager does, for a window asking the desktop for
+// full screen (_NET_WM_STATE with _NET_WM_STATE_FULLSCREEN sent to the root
+// window). Made before the program starts, so that no request is missed.
+class full_screen_watch {
+  public:
+    full_screen_watch();
+    ~full_screen_watch();
+    full_screen_watch(const full_screen_watch&) = delete;
+    full_screen_watch& operator=(const full_screen_watch&) = delete;
+    // Whether such a request came, waiting up to the seconds given.
+    bool asked(double seconds);
+
+  private:
+    struct connection;
+    connection* connection_;
+};
+
 // The screen as the X server has it.
 rgb_picture grab();
 

@@ -8,6 +8,7 @@
 // clang-format on
 
 #include <chrono>
+#include <ctime>
 
 namespace window {
 
@@ -143,6 +144,54 @@ std::vector<long> window_property(const std::string& name) {
     }
     XCloseDisplay(display);
     return values;
+}
+
+struct full_screen_watch::connection {
+    Display* display = nullptr;
+};
+
+full_screen_watch::full_screen_watch() : connection_(new connection) {
+    connection_->display = XOpenDisplay(nullptr);
+    if (connection_->display) {
+        // A window manager's view: the requests windows send to the root.
+        XSelectInput(connection_->display, DefaultRootWindow(connection_->display),
+                     SubstructureNotifyMask);
+        XSync(connection_->display, False);
+    }
+}
+
+full_screen_watch::~full_screen_watch() {
+    if (connection_->display) {
+        XCloseDisplay(connection_->display);
+    }
+    delete connection_;
+}
+
+bool full_screen_watch::asked(double seconds) {
+    Display* display = connection_->display;
+    if (!display) {
+        return false;
+    }
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom full_screen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    constexpr long ADD = 1;
+    const double end = now_seconds() + seconds;
+    while (now_seconds() < end) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == state &&
+                event.xclient.data.l[0] == ADD &&
+                (static_cast<Atom>(event.xclient.data.l[1]) == full_screen ||
+                 static_cast<Atom>(event.xclient.data.l[2]) == full_screen)) {
+                return true;
+            }
+        }
+        XSync(display, False);
+        struct timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    return false;
 }
 
 std::vector<rgb_picture> burst(double seconds) {
