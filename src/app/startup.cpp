@@ -175,8 +175,9 @@ void wait_on_intro(picture* composed) {
     play_context play;
     physics_setup(play.bikes);
     play.normal_rotation = normal_rotation;
+    play.loaded.high_detail = persistent_state->video_detail_high;
     play_view_state view_state;
-    play_view view(view_state, play_level_images());
+    play_view view(view_state, play.loaded.images);
     play.view = &view;
     set_mouse_position(355, 265);
     timer_reset();

@@ -12,6 +12,7 @@
 #include "image/screen_pictures.h"
 #include "platform/keyboard.h"
 #include "platform/palette.h"
+#include "play/play_context.h"
 #include "state/best_times.h"
 #include "state/state.h"
 #include "state/stats.h"
@@ -129,7 +130,7 @@ void main_menu(gui_context& gui, play_context& context, const command_file& file
                 demo(gui, context);
                 break;
             case OPTIONS:
-                options_menu(gui);
+                options_menu(gui, context.loaded);
                 break;
             case HELP:
                 help_screen(gui);
