@@ -31,6 +31,7 @@
 #include "play/play_context.h"
 #include "render/play_view.h"
 #include "sim/bike.h"
+#include "state/best_times.h"
 #include "state/players.h"
 #include "state/state.h"
 #include "state/stats.h"
@@ -46,6 +47,14 @@ constexpr unsigned char INTRO_BACKGROUND = 254;
 constexpr int PALETTE_BYTES = 768;
 
 unsigned char* intro_palette = nullptr;
+
+// The play view follows the choices of the options menu.
+view_options view_options_from_state() {
+    view_options options;
+    options.animated_objects = persistent_state->animated_objects != 0 ? 1 : 0;
+    options.swap_bikes = persistent_state->bikes_kept == 0 ? 1 : 0;
+    return options;
+}
 
 void* nothrow_block(std::size_t size) {
     return ::operator new(size, std::nothrow);
@@ -177,6 +186,8 @@ void wait_on_intro(picture* composed) {
     play.normal_rotation = normal_rotation;
     play.loaded.high_detail = persistent_state->video_detail_high;
     play_view_state view_state;
+    view_state.options_source = view_options_from_state;
+    view_state.best_time_source = level_best_time_text;
     play_view view(view_state, play.loaded.images);
     play.view = &view;
     set_mouse_position(355, 265);

@@ -189,7 +189,7 @@ int load_for_editing(editor_session& s, const char* name, int force) {
 }
 
 char* editor_file_name(editor_session& s) {
-    return persistent_state ? persistent_state->editor_file : s.fallback_file_name;
+    return s.file_name;
 }
 
 void play_saved_level(play_context& play, const char* level_file) {

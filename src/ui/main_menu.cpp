@@ -139,7 +139,7 @@ void main_menu(gui_context& gui, play_context& context, const command_file& file
                 best_times_menu(gui);
                 break;
             case EDITOR:
-                editor_main(gui, context, editor_memory_kept);
+                editor_main(gui, context, editor_memory_kept, persistent_state->editor_file);
                 break;
             default:
                 persistent_state->save();
