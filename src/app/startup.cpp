@@ -46,8 +46,6 @@ constexpr int MOUSE_FLUSH_READS = 1001;
 constexpr unsigned char INTRO_BACKGROUND = 254;
 constexpr int PALETTE_BYTES = 768;
 
-unsigned char* intro_palette = nullptr;
-
 // The play view follows the choices of the options menu.
 view_options view_options_from_state() {
     view_options options;
@@ -206,17 +204,13 @@ void wait_on_intro(picture* composed) {
 
 }  // namespace
 
-const unsigned char* intro_raw_palette() {
-    return intro_palette;
-}
-
 void load_menu_palette(gui_context& gui) {
     if (gui.menu_palette) {
         internal_error("initmenukep2-ben Pmenupal!");
     }
     gui.menu_palette = palette_from_pcx("intro.pcx");
-    intro_palette = new unsigned char[PALETTE_BYTES];
-    read_pcx_palette("intro.pcx", intro_palette);
+    gui.intro_palette = new unsigned char[PALETTE_BYTES];
+    read_pcx_palette("intro.pcx", gui.intro_palette);
 }
 
 void memory_check(block_source get, void (*put)(void*)) {
@@ -316,7 +310,7 @@ void start_game(const command_file& file) {
         {gui.screen_buffer, gui.menu_state.tile1, gui.menu_font(), gui.menu_palette});
     set_graphics_mode(4);
     create_back_buffer();
-    graphics_screen_flag = 1;
+    set_graphics_screen_up();
     keyboard_init();
     mouse_init(SCREEN_XSIZE, SCREEN_YSIZE);
     set_mouse_position(320, 240);

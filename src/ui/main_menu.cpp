@@ -1,6 +1,7 @@
 #include "ui/main_menu.h"
 
 #include <cstring>
+#include <memory>
 
 #include "base/fatal.h"
 #include "editor/editor.h"
@@ -104,20 +105,17 @@ void main_menu(gui_context& gui, play_context& context, const command_file& file
     // The main menu never returns: what the editor keeps between stays
     // lives as long as the program.
     editor_memory editor_memory_kept;
-    static menu* the_main_menu = nullptr;
-    if (!the_main_menu) {
-        for (int i = 0; i < MAIN_ROWS; ++i) {
-            std::strcpy(gui.menu_rows.text[i], main_rows[i]);
-        }
-        the_main_menu = new menu(gui);
-        the_main_menu->set_title("Main Menu");
-        the_main_menu->visible = 7;
-        the_main_menu->x = 200;
-        the_main_menu->y = 100;
-        the_main_menu->spacing = 50;
-        the_main_menu->esc_allowed = 1;
-        the_main_menu->set_rows(MAIN_ROWS, 0);
+    for (int i = 0; i < MAIN_ROWS; ++i) {
+        std::strcpy(gui.menu_rows.text[i], main_rows[i]);
     }
+    const auto the_main_menu = std::make_unique<menu>(gui);
+    the_main_menu->set_title("Main Menu");
+    the_main_menu->visible = 7;
+    the_main_menu->x = 200;
+    the_main_menu->y = 100;
+    the_main_menu->spacing = 50;
+    the_main_menu->esc_allowed = 1;
+    the_main_menu->set_rows(MAIN_ROWS, 0);
     while (true) {
         switch (the_main_menu->choose()) {
             case PLAY:

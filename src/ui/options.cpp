@@ -15,6 +15,7 @@
 
 namespace {
 
+// For the whole program; only the options menu asks, so it stays here.
 int sound_was_used = 0;
 
 enum class option {
