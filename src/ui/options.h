@@ -22,8 +22,3 @@ std::vector<option_row> option_rows();
 // Changes the setting of row `row` of option_rows() as choosing it does
 // (the player rows and the controls row open their screens).
 void choose_option(gui_context& gui, int row);
-
-// The sound counts as used once a run or replay started with the sound on;
-// changing the sound optimization afterwards brings a warning.
-void mark_sound_used();
-bool sound_used();
