@@ -22,7 +22,7 @@ constexpr double RELEASE_SECONDS = 0.015;
 constexpr double ENGINE_IDLE_HZ = 52.0;
 constexpr double ENGINE_PITCH_POWER = 1.6;
 constexpr float PLAYER_B_PITCH = 1.12f;
-constexpr float IDLE_LOUDNESS = 0.16f;
+constexpr float IDLE_LOUDNESS = 0.14f;
 constexpr float THROTTLE_LOUDNESS = 0.30f;
 constexpr float IDLE_ROUGHNESS = 0.15f;
 constexpr float THROTTLE_ROUGHNESS = 1.0f;
@@ -34,6 +34,7 @@ constexpr float PAN_OFFSET = 0.3f;
 constexpr double THUMP_HZ = 140.0;
 constexpr double CREAK_HZ = 1400.0;
 constexpr double SUSPENSION_SCALE = 2.0;
+constexpr double SUSPENSION_SLEW_SECONDS = 0.03;  // from nothing to full
 constexpr float CREAK_WOBBLE_HZ = 9.0f;
 
 // Above this the mix is bent down smoothly instead of clipping.
@@ -81,6 +82,7 @@ synthesiser::synthesiser(int sample_rate) : rate_(sample_rate > 0 ? sample_rate 
     glide_ = static_cast<float>(1.0 - std::exp(-CONTROL_FRAMES / (GLIDE_SECONDS * rate_)));
     thump_coefficient_ = filter_coefficient(THUMP_HZ, rate_);
     creak_coefficient_ = filter_coefficient(CREAK_HZ, rate_);
+    suspension_.level.set_length(samples(SUSPENSION_SLEW_SECONDS));
     for (int player = 0; player < SOUND_PLAYERS; ++player) {
         engine_voice& e = engines_[player];
         e.gain.set_length(samples(ENGINE_FADE_SECONDS));
@@ -138,7 +140,7 @@ void synthesiser::stop_engine(int player) {
 
 void synthesiser::set_suspension(double value) {
     const double v = value > 0.0 ? value * SUSPENSION_SCALE : 0.0;
-    suspension_.target = static_cast<float>(std::min(1.0, v));
+    suspension_.level.aim(static_cast<float>(std::min(1.0, v)));
 }
 
 one_shot_voice synthesiser::tone(float frequency, float end_frequency, double seconds,
@@ -228,7 +230,7 @@ void synthesiser::stop_all() {
     for (int player = 0; player < SOUND_PLAYERS; ++player) {
         stop_engine(player);
     }
-    suspension_.target = 0.0f;
+    suspension_.level.aim(0.0f);
     for (one_shot_voice& v : one_shots_) {
         v.stopping.aim(0.0f);
     }
@@ -240,7 +242,7 @@ bool synthesiser::sounding() const {
             return true;
         }
     }
-    if (suspension_.level != 0.0f || suspension_.target != 0.0f) {
+    if (!suspension_.level.silent()) {
         return true;
     }
     for (const one_shot_voice& v : one_shots_) {
@@ -267,11 +269,6 @@ void synthesiser::update_controls() {
         const double cutoff = 5.0 * e.frequency + 2000.0 * e.roughness;
         engine_filter_[player] = filter_coefficient(cutoff, rate_);
     }
-    suspension_voice& s = suspension_;
-    s.level += (s.target - s.level) * glide_;
-    if (s.target == 0.0f && s.level < 1e-4f) {
-        s.level = 0.0f;
-    }
 }
 
 float synthesiser::engine_sample(engine_voice& e) {
@@ -291,7 +288,7 @@ float synthesiser::engine_sample(engine_voice& e) {
     const float combustion = noise() * e.burst * e.roughness;
     // Every other cycle a little weaker: the lope of a single cylinder.
     const float lope = e.odd_cycle ? 1.0f : 0.85f;
-    const float input = (saw * (1.0f - 0.3f * e.roughness) + 1.2f * combustion) * lope;
+    const float input = (saw * (1.0f - 0.1f * e.roughness) + 1.2f * combustion) * lope;
     const int index = static_cast<int>(&e - engines_.data());
     e.filter.process(input, engine_filter_[index], 0.9f);
     return e.filter.low * e.loudness * gain;
@@ -299,7 +296,8 @@ float synthesiser::engine_sample(engine_voice& e) {
 
 float synthesiser::suspension_sample() {
     suspension_voice& s = suspension_;
-    if (s.level == 0.0f) {
+    const float level = s.level.next();
+    if (level == 0.0f) {
         return 0.0f;
     }
     const float n = noise();
@@ -312,12 +310,16 @@ float synthesiser::suspension_sample() {
     // A triangle between 0 and 1.
     const float wobble =
         s.wobble_phase < 0.5f ? 2.0f * s.wobble_phase : 2.0f - 2.0f * s.wobble_phase;
-    return s.level * (3.0f * s.thump.low + 0.25f * wobble * s.creak.band);
+    return level * (3.0f * s.thump.low + 0.25f * wobble * s.creak.band);
 }
 
 float synthesiser::one_shot_sample(one_shot_voice& v) {
     if (v.samples_left_to_start > 0) {
         --v.samples_left_to_start;
+        if (v.stopping.next() == 0.0f) {
+            // Stopped before it began: it never will.
+            v.kind = one_shot_kind::none;
+        }
         return 0.0f;
     }
     const float t = static_cast<float>(v.age) / static_cast<float>(v.duration);

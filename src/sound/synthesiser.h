@@ -76,8 +76,7 @@ struct engine_voice {
 };
 
 struct suspension_voice {
-    float target = 0.0f;
-    float level = 0.0f;
+    fade level;
     state_variable_filter thump;
     state_variable_filter creak;
     float wobble_phase = 0.0f;
