@@ -1,0 +1,190 @@
+// What the game sounds like, from headless captures (--audio OUT.wav) of
+// scripted runs: the WAV's time is the script's time, so the script says
+// where to listen.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "e2e_game.h"
+#include "replay/recorder.h"
+#include "sim/event_queue.h"
+#include "support/fatal_test.h"
+#include "support/sound_analysis.h"
+
+namespace {
+
+using torv_test::fundamental;
+using torv_test::largest_step;
+using torv_test::rms;
+using torv_test::stereo_sound;
+
+constexpr double FRAME = 1.0 / 60.0;
+// Game time units per second (the clock's 182 ticks of 0.0024).
+constexpr double UNITS_PER_SECOND = 182.0 * 0.0024;
+
+void quit_through_menu(e2e::session& s) {
+    s.press("esc").press("enter").press("enter", 0.6).press("enter");
+}
+
+// Esc out of the run, then out of the after-run menu and the level list.
+void leave_run(e2e::session& s, double gap = 0.3) {
+    s.press("esc", gap).press("esc", 0.5).press("esc", 0.5);
+}
+
+stereo_sound capture(const e2e::session& s, const char* file = "run.wav") {
+    const e2e::result r = e2e::run(s, {"--audio", file});
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    stereo_sound sound;
+    EXPECT_TRUE(torv_test::read_wav(file, sound)) << file;
+    return sound;
+}
+
+// The menus, then level 1 (a flat floor to ride on), where the bike has
+// landed and settled.
+e2e::session riding_level_one() {
+    e2e::make_game_dir({3, {}, {e2e::level_kind::stand}});
+    e2e::session s;
+    s.past_intro().press("enter");
+    s.press("enter").press("enter");
+    return s.wait(2.5);
+}
+
+void idle(state& s) {
+    s.sound_on = 1;
+}
+
+void sound_off(state& s) {
+    s.sound_on = 0;
+}
+
+void two_players(state& s) {
+    s.sound_on = 1;
+    s.single_play = 0;
+}
+
+double pitch_at(const stereo_sound& s, double from, double seconds = 0.15) {
+    return fundamental(s.mono(), s.at(from), s.at(from + seconds), s.rate);
+}
+
+TEST(SoundCapture, SoundDisabledIsSilence) {
+    e2e::session s = riding_level_one();
+    e2e::write_state({"alice"}, sound_off);
+    s.hold("up", 0.1).release("up", 1.5);
+    leave_run(s);
+    const double end = s.now();
+    quit_through_menu(s);
+    const stereo_sound sound = capture(s);
+    EXPECT_GE(sound.frames(), sound.at(end)) << "the capture lasts the whole session";
+    EXPECT_GT(sound.frames(), 0u);
+    EXPECT_TRUE(torv_test::all_silent(sound.left));
+    EXPECT_TRUE(torv_test::all_silent(sound.right));
+}
+
+TEST(SoundCapture, EnginePitchRisesWithThrottleAndFallsWhenReleased) {
+    e2e::session s = riding_level_one();
+    e2e::write_state({"alice"}, idle);
+    const double idling = s.now() - 0.3;
+    s.hold("up", 0.0).wait(1.5);
+    const double revving = s.now() - 0.2;
+    // Let go, and brake until the wheels stand.
+    s.release("up", 0.0).hold("down", 0.0).wait(1.5);
+    const double braked = s.now() - 0.2;
+    s.release("down", 0.0);
+    leave_run(s);
+    quit_through_menu(s);
+    const stereo_sound sound = capture(s);
+    const double before = pitch_at(sound, idling);
+    const double during = pitch_at(sound, revving);
+    const double after = pitch_at(sound, braked);
+    ASSERT_GT(before, 0.0) << "an engine note while the bike stands";
+    EXPECT_GT(during, 1.3 * before) << "throttle revs the engine up";
+    EXPECT_LT(after, 0.8 * during) << "released, it falls back";
+    // Louder with the throttle on.
+    const std::vector<float> m = sound.mono();
+    EXPECT_GT(rms(m, sound.at(revving), sound.at(revving + 0.15)),
+              1.4 * rms(m, sound.at(idling), sound.at(idling + 0.15)));
+}
+
+TEST(SoundCapture, SilentInTheMenusAndAtTheStartAndEndOfARunWithoutClicks) {
+    e2e::session s;
+    e2e::make_game_dir({3, {}, {e2e::level_kind::stand}});
+    e2e::write_state({"alice"}, idle);
+    s.past_intro().press("enter");
+    const double menus = s.now();
+    s.press("enter").press("enter").wait(2.5);
+    s.hold("up", 0.0).release("up", 0.5).press("esc", 0.2);
+    const double left_run = s.now();
+    s.press("esc", 0.6).press("esc", 0.5);
+    const double in_menu = s.now();
+    s.wait(0.5);
+    quit_through_menu(s);
+    const stereo_sound sound = capture(s);
+    const std::vector<float> m = sound.mono();
+    EXPECT_TRUE(torv_test::all_silent({m.begin(), m.begin() + sound.at(menus)}));
+    EXPECT_TRUE(torv_test::all_silent({m.begin() + sound.at(in_menu), m.end()}));
+    const std::size_t onset = torv_test::first_above(m, 1e-4f);
+    ASSERT_LT(onset, sound.at(left_run)) << "the run has sound";
+    // Where the sound stopped for good.
+    std::size_t last = onset;
+    for (std::size_t i = onset; i < m.size(); ++i) {
+        if (m[i] != 0.0f) {
+            last = i;
+        }
+    }
+    ASSERT_GT(last, onset);
+    const double idle_steps = largest_step(m, onset + sound.at(0.1), onset + sound.at(0.5));
+    ASSERT_GT(idle_steps, 0.0);
+    for (const std::size_t edge : {onset, last}) {
+        const std::size_t from = edge > 480 ? edge - 480 : 0;
+        for (const std::vector<float>* side : {&sound.left, &sound.right}) {
+            EXPECT_LE(largest_step(*side, from, edge + 480), 2.0 * idle_steps)
+                << "a click at " << edge / static_cast<double>(sound.rate) << " s";
+        }
+    }
+}
+
+TEST(SoundCapture, TheSameScriptGivesTheSameBytes) {
+    e2e::session s = riding_level_one();
+    e2e::write_state({"alice"}, idle);
+    s.hold("up", 0.0).release("up", 1.0).hold("space", 0.1).release("space", 0.1);
+    leave_run(s);
+    quit_through_menu(s);
+    capture(s, "first.wav");
+    e2e::write_state({"alice"}, idle);
+    capture(s, "second.wav");
+    const std::string first = torv_test::read_file("first.wav");
+    EXPECT_GT(first.size(), 44u + 4u * 48000u);
+    EXPECT_TRUE(first == torv_test::read_file("second.wav"));
+}
+
+TEST(SoundCapture, TwoPlayersAreTwoEngines) {
+    e2e::session s = riding_level_one();
+    e2e::write_state({"alice", "bob"}, two_players);
+    const double standing = s.now() - 0.4;
+    leave_run(s);
+    quit_through_menu(s);
+    const stereo_sound two = capture(s, "two.wav");
+    const std::size_t from = two.at(standing);
+    const std::size_t to = two.at(standing + 0.3);
+    const double left_pitch = fundamental(two.left, from, to, two.rate);
+    const double right_pitch = fundamental(two.right, from, to, two.rate);
+    ASSERT_GT(left_pitch, 0.0);
+    ASSERT_GT(right_pitch, 0.0);
+    EXPECT_GT(std::fabs(right_pitch / left_pitch - 1.0), 0.05)
+        << "player A's engine on the left, B's on the right";
+    // One engine is the same on both sides, only quieter on one; two are
+    // not.
+    double both = 0.0;
+    for (std::size_t i = from; i < to; ++i) {
+        both += static_cast<double>(two.left[i]) * two.right[i];
+    }
+    const double n = static_cast<double>(to - from);
+    const double correlation = both / n / (rms(two.left, from, to) * rms(two.right, from, to));
+    EXPECT_LT(correlation, 0.9);
+}
+
+}  // namespace
