@@ -187,4 +187,68 @@ TEST(SoundCapture, TwoPlayersAreTwoEngines) {
     EXPECT_LT(correlation, 0.9);
 }
 
+struct logged_event {
+    double time;  // game time units
+    int type;
+    double value;
+};
+
+// The events of a saved replay with their times, to a thousandth of a unit.
+std::vector<logged_event> events_of(const char* replay_file) {
+    recording recorders;
+    replay_level_path(recorders, replay_file);
+    recorders.a.rewind();
+    std::vector<logged_event> events;
+    constexpr double STEP = 0.001;
+    for (double t = 0.0; t < 20.0; t += STEP) {
+        int type = 0;
+        double value = 0.0;
+        int subject = 0;
+        while (recorders.a.next_due_event(t, &type, &value, &subject)) {
+            events.push_back({t, type, value});
+        }
+    }
+    return events;
+}
+
+// Where the sound first jumps to several times its loudness of the moment
+// before, looking from `from` on in 1 ms blocks.
+double transient_after(const stereo_sound& s, double from) {
+    const std::vector<float> m = s.mono();
+    const std::size_t block = s.at(0.001);
+    const double before = rms(m, s.at(from - 0.05), s.at(from));
+    for (std::size_t i = s.at(from); i + block < m.size(); i += block) {
+        if (rms(m, i, i + block) > 3.0 * before) {
+            return static_cast<double>(i) / s.rate;
+        }
+    }
+    return -1.0;
+}
+
+TEST(SoundCapture, AnImpactSoundsAtItsRecordedTime) {
+    e2e::session s = riding_level_one();
+    e2e::write_state({"alice"}, idle);
+    // The bike lands on the floor after the start; the run left, "Save play".
+    s.press("esc", 0.0).press_times("down", 3).press("enter").type("landing").press("enter");
+    s.press("esc", 0.5).press("esc", 0.5);
+    quit_through_menu(s);
+    const stereo_sound sound = capture(s);
+    const std::vector<logged_event> events = events_of("rec/landing.rec");
+    const auto strongest =
+        std::max_element(events.begin(), events.end(), [](const auto& a, const auto& b) {
+            return (a.type == EVENT_IMPACT ? a.value : -1.0) <
+                   (b.type == EVENT_IMPACT ? b.value : -1.0);
+        });
+    ASSERT_NE(strongest, events.end());
+    ASSERT_EQ(strongest->type, EVENT_IMPACT) << "the landing is an impact";
+    ASSERT_GT(strongest->value, 0.2);
+    // Game time 0 is where the run's sound begins.
+    const std::size_t onset = torv_test::first_above(sound.mono(), 1e-4f);
+    ASSERT_LT(onset, sound.frames());
+    const double expected =
+        static_cast<double>(onset) / sound.rate + strongest->time / UNITS_PER_SECOND;
+    const double heard = transient_after(sound, expected - 3.0 * FRAME);
+    EXPECT_NEAR(heard, expected, FRAME + 0.003);
+}
+
 }  // namespace
