@@ -164,7 +164,7 @@ void synthesiser::play_event(int type, double value) {
             v.kind = one_shot_kind::thud;
             v.duration = samples(0.3);
             const double strength = std::clamp(value, 0.0, 1.0);
-            v.amplitude = static_cast<float>(0.08 + 0.72 * strength);
+            v.amplitude = static_cast<float>(0.05 + 0.55 * strength);
             v.start_frequency = 110.0f;
             v.end_frequency = 45.0f;
             v.decay = static_cast<float>(std::exp(-1.0 / (0.07 * rate_)));
@@ -266,7 +266,7 @@ void synthesiser::update_controls() {
         e.frequency += (e.target_frequency - e.frequency) * glide_;
         e.loudness += (e.target_loudness - e.loudness) * glide_;
         e.roughness += (e.target_roughness - e.roughness) * glide_;
-        const double cutoff = 5.0 * e.frequency + 2000.0 * e.roughness;
+        const double cutoff = 5.0 * e.frequency + 1400.0 * e.roughness;
         engine_filter_[player] = filter_coefficient(cutoff, rate_);
     }
 }
@@ -288,7 +288,7 @@ float synthesiser::engine_sample(engine_voice& e) {
     const float combustion = noise() * e.burst * e.roughness;
     // Every other cycle a little weaker: the lope of a single cylinder.
     const float lope = e.odd_cycle ? 1.0f : 0.85f;
-    const float input = (saw * (1.0f - 0.1f * e.roughness) + 1.2f * combustion) * lope;
+    const float input = (saw * (1.0f - 0.1f * e.roughness) + 0.6f * combustion) * lope;
     const int index = static_cast<int>(&e - engines_.data());
     e.filter.process(input, engine_filter_[index], 0.9f);
     return e.filter.low * e.loudness * gain;
