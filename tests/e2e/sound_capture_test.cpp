@@ -147,6 +147,21 @@ TEST(SoundCapture, SilentInTheMenusAndAtTheStartAndEndOfARunWithoutClicks) {
     }
 }
 
+TEST(SoundCapture, QuittingDuringARunStopsTheSoundAtOnce) {
+    e2e::session s = riding_level_one();
+    e2e::write_state({"alice"}, idle);
+    s.hold("up", 0.0).wait(0.5);
+    // The session's quit comes a second after its last step, mid-run.
+    const double quit = s.now() + 1.0;
+    const stereo_sound sound = capture(s);
+    const std::vector<float> m = sound.mono();
+    EXPECT_GT(rms(m, sound.at(quit - 0.2), sound.at(quit - FRAME)), 0.02) << "riding is heard";
+    EXPECT_TRUE(torv_test::all_silent({m.begin() + sound.at(quit + FRAME), m.end()}));
+    // The game saves and ends within a frame or two of the quit; what was
+    // mixed in that time must be silence, and there must be some.
+    EXPECT_GT(static_cast<double>(sound.frames()) / sound.rate, quit + FRAME + 0.005);
+}
+
 TEST(SoundCapture, TheSameScriptGivesTheSameBytes) {
     e2e::session s = riding_level_one();
     e2e::write_state({"alice"}, idle);

@@ -63,6 +63,7 @@ void headless_backend::advance(double dt) {
     double last = input_.events.empty() ? 0.0 : input_.events.back().time;
     if (next_event_ >= input_.events.size() && now_ >= last + HEADLESS_LINGER_SECONDS) {
         quit_requested_at_ = now_;
+        close_audio();
         request_quit();
     }
 }
@@ -96,7 +97,9 @@ void headless_backend::fire(const script_event& e) {
             pending_shots_.push_back(e.file);
             break;
         case script_action::quit:
+            // As when a window closes: the sound goes with it, at once.
             quit_requested_at_ = now_;
+            close_audio();
             request_quit();
             break;
     }

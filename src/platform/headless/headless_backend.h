@@ -17,7 +17,8 @@
 //
 // Sound, once opened, is mixed as virtual time passes: after every step of
 // the clock, up to the frame of the new time. A capture keeps it, with
-// silence for the time before the sound was opened.
+// silence for the time before the sound was opened. A quit closes the sound
+// at once, as closing a window does.
 
 #include <cstdint>
 #include <string>
