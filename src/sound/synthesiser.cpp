@@ -36,6 +36,8 @@ constexpr double CREAK_HZ = 1400.0;
 constexpr double SUSPENSION_SCALE = 2.0;
 constexpr double SUSPENSION_SLEW_SECONDS = 0.03;  // from nothing to full
 constexpr float CREAK_WOBBLE_HZ = 9.0f;
+// Filtered noise keeps nothing much above this.
+constexpr double HISS_CUT_HZ = 3000.0;
 
 // Above this the mix is bent down smoothly instead of clipping.
 constexpr float LIMITER_KNEE = 0.7f;
@@ -83,6 +85,7 @@ synthesiser::synthesiser(int sample_rate) : rate_(sample_rate > 0 ? sample_rate 
     thump_coefficient_ = filter_coefficient(THUMP_HZ, rate_);
     creak_coefficient_ = filter_coefficient(CREAK_HZ, rate_);
     suspension_.level.set_length(samples(SUSPENSION_SLEW_SECONDS));
+    hiss_cut_ = static_cast<float>(1.0 - std::exp(-2.0 * 3.14159265 * HISS_CUT_HZ / rate_));
     for (int player = 0; player < SOUND_PLAYERS; ++player) {
         engine_voice& e = engines_[player];
         e.gain.set_length(samples(ENGINE_FADE_SECONDS));
@@ -179,7 +182,7 @@ void synthesiser::play_event(int type, double value) {
             one_shot_voice v;
             v.kind = one_shot_kind::swish;
             v.duration = samples(0.16);
-            v.amplitude = 0.6f;
+            v.amplitude = 0.4f;
             v.start_frequency = 450.0f;
             v.end_frequency = 1600.0f;
             start_one_shot(v);
@@ -310,7 +313,8 @@ float synthesiser::suspension_sample() {
     // A triangle between 0 and 1.
     const float wobble =
         s.wobble_phase < 0.5f ? 2.0f * s.wobble_phase : 2.0f - 2.0f * s.wobble_phase;
-    return level * (3.0f * s.thump.low + 0.25f * wobble * s.creak.band);
+    s.creak_smoothed += hiss_cut_ * (s.creak.band - s.creak_smoothed);
+    return level * (3.0f * s.thump.low + 0.4f * wobble * s.creak_smoothed);
 }
 
 float synthesiser::one_shot_sample(one_shot_voice& v) {
@@ -363,7 +367,8 @@ float synthesiser::one_shot_sample(one_shot_voice& v) {
         case one_shot_kind::swish: {
             const float f = v.start_frequency + (v.end_frequency - v.start_frequency) * t;
             v.filter.process(noise(), TWO_PI * f / rate, 0.5f);
-            signal = v.filter.band;
+            v.smoothed += hiss_cut_ * (v.filter.band - v.smoothed);
+            signal = 1.5f * v.smoothed;
             // A half sine: it rises and falls without corners.
             envelope = std::sin(3.14159265f * t);
             break;

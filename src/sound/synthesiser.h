@@ -79,6 +79,7 @@ struct suspension_voice {
     fade level;
     state_variable_filter thump;
     state_variable_filter creak;
+    float creak_smoothed = 0.0f;
     float wobble_phase = 0.0f;
 };
 
@@ -100,7 +101,8 @@ struct one_shot_voice {
     float level = 1.0f;
     float phase = 0.0f;  // radians
     state_variable_filter filter;
-    fade stopping;  // 1, or fading to 0 when all sound stops
+    float smoothed = 0.0f;  // the filter's output, its hiss taken off
+    fade stopping;          // 1, or fading to 0 when all sound stops
 };
 
 class synthesiser {
@@ -152,4 +154,5 @@ class synthesiser {
     std::array<float, SOUND_PLAYERS> engine_filter_{};
     float thump_coefficient_ = 0.0f;
     float creak_coefficient_ = 0.0f;
+    float hiss_cut_ = 0.0f;  // a one-pole low-pass for the noisy sounds
 };
