@@ -33,7 +33,7 @@ constexpr float PAN_OFFSET = 0.3f;
 // The suspension: filtered noise, a low thump with a little creak on top.
 constexpr double THUMP_HZ = 140.0;
 constexpr double CREAK_HZ = 1400.0;
-constexpr double SUSPENSION_SCALE = 2.0;
+constexpr double SUSPENSION_SCALE = 1.5;
 constexpr double SUSPENSION_SLEW_SECONDS = 0.03;  // from nothing to full
 constexpr float CREAK_WOBBLE_HZ = 9.0f;
 // Filtered noise keeps nothing much above this.
@@ -314,7 +314,7 @@ float synthesiser::suspension_sample() {
     const float wobble =
         s.wobble_phase < 0.5f ? 2.0f * s.wobble_phase : 2.0f - 2.0f * s.wobble_phase;
     s.creak_smoothed += hiss_cut_ * (s.creak.band - s.creak_smoothed);
-    return level * (3.0f * s.thump.low + 0.4f * wobble * s.creak_smoothed);
+    return level * (1.6f * s.thump.low + 0.3f * wobble * s.creak_smoothed);
 }
 
 float synthesiser::one_shot_sample(one_shot_voice& v) {
