@@ -61,6 +61,11 @@ void sound_off(state& s) {
     s.sound_on = 0;
 }
 
+void compatibility(state& s) {
+    s.sound_on = 1;
+    s.sound_compatibility = 1;
+}
+
 void two_players(state& s) {
     s.sound_on = 1;
     s.single_play = 0;
@@ -174,6 +179,23 @@ TEST(SoundCapture, TheSameScriptGivesTheSameBytes) {
     const std::string first = torv_test::read_file("first.wav");
     EXPECT_GT(first.size(), 44u + 4u * 48000u);
     EXPECT_TRUE(first == torv_test::read_file("second.wav"));
+}
+
+TEST(SoundCapture, CompatibilityMixesAtALowerRateWithTheSameEngine) {
+    e2e::session s = riding_level_one();
+    const double standing = s.now() - 0.4;
+    leave_run(s);
+    quit_through_menu(s);
+    e2e::write_state({"alice"}, idle);
+    const stereo_sound best = capture(s, "best.wav");
+    e2e::write_state({"alice"}, compatibility);
+    const stereo_sound low = capture(s, "low.wav");
+    EXPECT_GE(best.rate, 44100);
+    EXPECT_LT(low.rate, best.rate);
+    const double best_pitch = pitch_at(best, standing, 0.3);
+    const double low_pitch = pitch_at(low, standing, 0.3);
+    ASSERT_GT(best_pitch, 0.0);
+    EXPECT_NEAR(low_pitch, best_pitch, 0.03 * best_pitch);
 }
 
 TEST(SoundCapture, TwoPlayersAreTwoEngines) {
