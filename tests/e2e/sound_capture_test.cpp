@@ -198,6 +198,53 @@ TEST(SoundCapture, CompatibilityMixesAtALowerRateWithTheSameEngine) {
     EXPECT_NEAR(low_pitch, best_pitch, 0.03 * best_pitch);
 }
 
+// The first sample of sound at or after `from`, and the first silent
+// stretch (10 ms of zeros) after that.
+std::size_t next_sound(const std::vector<float>& m, std::size_t from) {
+    return torv_test::first_above(m, 1e-4f, from);
+}
+
+std::size_t next_silence(const std::vector<float>& m, std::size_t from, std::size_t stretch) {
+    std::size_t zeros = 0;
+    for (std::size_t i = from; i < m.size(); ++i) {
+        zeros = m[i] == 0.0f ? zeros + 1 : 0;
+        if (zeros == stretch) {
+            return i + 1 - stretch;
+        }
+    }
+    return m.size();
+}
+
+TEST(SoundCapture, AReplaySoundsLikeTheRun) {
+    e2e::session s = riding_level_one();
+    e2e::write_state({"alice"}, idle);
+    s.hold("up", 0.0).wait(1.2).release("up", 0.0).wait(0.6);
+    // Out of the run; "Replay" is two rows below "Play again".
+    s.press("esc", 0.0).press_times("down", 2).press("enter").wait(6.0);
+    leave_run(s, 0.5);
+    quit_through_menu(s);
+    const stereo_sound sound = capture(s);
+    const std::vector<float> m = sound.mono();
+    const std::size_t run = next_sound(m, 0);
+    const std::size_t run_end = next_silence(m, run, sound.at(0.01));
+    const std::size_t replay = next_sound(m, run_end);
+    ASSERT_LT(replay, m.size()) << "the replay is heard";
+    const double run_seconds = static_cast<double>(run_end - run) / sound.rate;
+    ASSERT_GT(run_seconds, 3.5);
+    // Standing after the landing, revving, and rolling on after the throttle.
+    for (const double after : {2.0, 2.9, 3.4, run_seconds - 0.3}) {
+        const double live = pitch_at(sound, static_cast<double>(run) / sound.rate + after);
+        const double again = pitch_at(sound, static_cast<double>(replay) / sound.rate + after);
+        ASSERT_GT(live, 0.0) << after;
+        EXPECT_NEAR(again, live, 0.05 * live) << after << " s into the run";
+        const std::size_t a = run + sound.at(after);
+        const std::size_t b = replay + sound.at(after);
+        const std::size_t length = sound.at(0.15);
+        EXPECT_NEAR(rms(m, b, b + length), rms(m, a, a + length), 0.2 * rms(m, a, a + length))
+            << after << " s into the run";
+    }
+}
+
 TEST(SoundCapture, TwoPlayersAreTwoEngines) {
     e2e::session s = riding_level_one();
     e2e::write_state({"alice", "bob"}, two_players);
