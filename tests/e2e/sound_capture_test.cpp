@@ -295,14 +295,17 @@ std::vector<logged_event> events_of(const char* replay_file) {
     return events;
 }
 
-// Where the sound first jumps to several times its loudness of the moment
-// before, looking from `from` on in 1 ms blocks.
+// Where the sound first grows to twice the loudest it was in the 0.1 s
+// before `from`, looking from `from` on in 1 ms blocks.
 double transient_after(const stereo_sound& s, double from) {
     const std::vector<float> m = s.mono();
     const std::size_t block = s.at(0.001);
-    const double before = rms(m, s.at(from - 0.05), s.at(from));
+    double before = 0.0;
+    for (std::size_t i = s.at(from - 0.1); i + block <= s.at(from); i += block) {
+        before = std::max(before, rms(m, i, i + block));
+    }
     for (std::size_t i = s.at(from); i + block < m.size(); i += block) {
-        if (rms(m, i, i + block) > 3.0 * before) {
+        if (rms(m, i, i + block) > 2.0 * before) {
             return static_cast<double>(i) / s.rate;
         }
     }
@@ -333,6 +336,40 @@ TEST(SoundCapture, AnImpactSoundsAtItsRecordedTime) {
         static_cast<double>(onset) / sound.rate + strongest->time / UNITS_PER_SECOND;
     const double heard = transient_after(sound, expected - 3.0 * FRAME);
     EXPECT_NEAR(heard, expected, FRAME + 0.003);
+}
+
+// The sound's changes from sample to sample, and their changes: the high
+// part of a sound, where a bright tone stands out from an engine's rumble.
+std::vector<float> highs(const std::vector<float>& x) {
+    std::vector<float> h(x.size(), 0.0f);
+    for (std::size_t i = 2; i < x.size(); ++i) {
+        h[i] = x[i] - 2.0f * x[i - 1] + x[i - 2];
+    }
+    return h;
+}
+
+TEST(SoundCapture, EatingFoodSoundsAtItsRecordedTime) {
+    e2e::make_game_dir({3, {}, {e2e::level_kind::food_ahead}});
+    e2e::write_state({"alice"}, idle);
+    e2e::session s;
+    s.past_intro().press("enter").press("enter").press("enter").wait(2.5);
+    // Up to speed, then rolling on into the food.
+    s.hold("up", 0.0).wait(1.2).release("up", 0.0).wait(2.5);
+    s.press("esc", 0.0).press_times("down", 3).press("enter").type("food").press("enter");
+    s.press("esc", 0.5).press("esc", 0.5);
+    quit_through_menu(s);
+    const stereo_sound sound = capture(s);
+    const std::vector<logged_event> events = events_of("rec/food.rec");
+    const auto food = std::find_if(events.begin(), events.end(), [](const logged_event& e) {
+        return e.type == EVENT_FOOD_EATEN;
+    });
+    ASSERT_NE(food, events.end()) << "the bike reached the food";
+    const std::size_t onset = torv_test::first_above(sound.mono(), 1e-4f);
+    const double expected = static_cast<double>(onset) / sound.rate + food->time / UNITS_PER_SECOND;
+    stereo_sound high = sound;
+    high.left = highs(sound.left);
+    high.right = highs(sound.right);
+    EXPECT_NEAR(transient_after(high, expected - 3.0 * FRAME), expected, FRAME + 0.003);
 }
 
 }  // namespace
