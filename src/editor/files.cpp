@@ -25,6 +25,7 @@
 #include "play/play_context.h"
 #include "play/run_loop.h"
 #include "replay/recorder.h"
+#include "sim/sound_hooks.h"
 #include "state/state.h"
 
 static_assert(EDITOR_FILE_NAME_SIZE == STATE_FILE_NAME_SIZE);
@@ -394,6 +395,10 @@ void save_and_play(editor_session& s) {
         load_for_editing(s, editor_file_name(s), 1);
         zoom_fill(s.area.view);
         return;
+    }
+    // A test run uses the sound as a run from the menu does.
+    if (persistent_state && persistent_state->sound_is_on()) {
+        mark_sound_used();
     }
     s.play(s.context, editor_file_name(s));
     clear_waiting_keys();
