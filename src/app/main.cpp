@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/error_screen.h"
+#include "app/game_sound.h"
 #include "app/startup.h"
 #include "app/window_icon.h"
 #include "base/fatal.h"
@@ -20,7 +21,9 @@
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
+#include "platform/headless/wav_file.h"
 #include "platform/sdl/sdl_backend.h"
+#include "state/state.h"
 
 #ifndef TORV_VERSION
 #define TORV_VERSION "unknown"
@@ -43,6 +46,8 @@ constexpr const char* usage_text =
     "  --window           start in a window (the default)\n"
     "  --headless --script FILE\n"
     "                     run without a window, driven by the input script FILE\n"
+    "  --audio OUT.wav    (with --headless) write what would have been heard to\n"
+    "                     a WAV file at the end\n"
     "  --help             show this help and end\n"
     "  --version          show the version and end\n"
     "\n"
@@ -60,6 +65,7 @@ struct options {
     bool headless = false;
     bool fullscreen = false;
     std::string script_file;
+    std::string audio_file;
     std::string data_dir;
     std::string file;  // a level or replay to open
 };
@@ -96,6 +102,8 @@ options parse_options(int argc, char** argv) {
             o.headless = true;
         } else if (a == "--script") {
             o.script_file = option_value(argc, argv, i);
+        } else if (a == "--audio") {
+            o.audio_file = option_value(argc, argv, i);
         } else if (a == "--data-dir") {
             o.data_dir = option_value(argc, argv, i);
         } else if (a == "--fullscreen" || a == "--window") {
@@ -178,6 +186,24 @@ command_file take_file_argument(const std::string& argument, const std::string& 
     return file;
 }
 
+// Where the headless sound capture goes when the program ends.
+std::string audio_capture_file;
+headless_backend* captured_backend = nullptr;
+
+void write_audio_capture() {
+    if (!write_wav(audio_capture_file, captured_backend->audio_capture_rate(),
+                   captured_backend->audio_capture())) {
+        std::fprintf(stderr, "torv: cannot write the sound to %s\n", audio_capture_file.c_str());
+    }
+}
+
+void capture_audio(headless_backend& b, const std::string& file) {
+    b.capture_audio();
+    audio_capture_file = file;
+    captured_backend = &b;
+    std::atexit(write_audio_capture);
+}
+
 // The backend lives for the whole program; the program ends through exit.
 void install_backend(const options& o) {
     if (o.headless) {
@@ -187,7 +213,11 @@ void install_backend(const options& o) {
             std::fprintf(stderr, "torv: %s\n", error.c_str());
             std::exit(EXIT_USAGE);
         }
-        set_backend(new headless_backend(std::move(s), save_frame));
+        auto* b = new headless_backend(std::move(s), save_frame);
+        if (!o.audio_file.empty()) {
+            capture_audio(*b, o.audio_file);
+        }
+        set_backend(b);
         return;
     }
     std::string error;
@@ -207,8 +237,11 @@ void install_backend(const options& o) {
 
 int main(int argc, char** argv) {
     options o = parse_options(argc, argv);
-    if (!o.script_file.empty()) {
-        o.script_file = absolute(o.script_file);
+    // Named from where the program was started, used from the game directory.
+    for (std::string* path : {&o.script_file, &o.audio_file}) {
+        if (!path->empty()) {
+            *path = absolute(*path);
+        }
     }
     const game_directories directories = settle_game_directory(o, argv[0]);
     command_file file;
@@ -221,6 +254,8 @@ int main(int argc, char** argv) {
     set_shipped_data_directory(directories.shipped);
     install_backend(o);
     install_quit_signals();
+    // The sound, like the backend, lives until the program ends.
+    set_sound_output(new game_sound(*current_backend(), &persistent_state));
     set_fatal_sink(game_fatal_sink);
     set_quit_handler(quit_by_window);
     start_game(file);
