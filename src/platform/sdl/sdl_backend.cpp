@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_display_wait.h"
 #include "platform/sdl/sdl_gl_probe.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_pads.h"
 #include "platform/sdl/sdl_view.h"
 #include "platform/sdl/sdl_x_errors.h"
 
@@ -82,6 +83,8 @@ class sdl_backend : public backend {
     display_wait display_;
     double last_present_ = 0.0;
     int pending_key_ = 0;  // a character key waiting for its text event
+    sdl_pads pads_;
+    bool pads_started_ = false;
 };
 
 // How the window is drawn is settled before it is made, so that it is made
@@ -107,6 +110,11 @@ bool sdl_backend::open(std::string& error) {
     if (!open_window(error)) {
         close();
         return false;
+    }
+    // Without a joystick subsystem the game is played on the keyboard.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        pads_started_ = true;
+        pads_.open();
     }
     // The game draws its own pointer where it needs one.
     SDL_ShowCursor(SDL_DISABLE);
@@ -166,6 +174,10 @@ void sdl_backend::close() {
     // Torn down once, in this order; what the server still has to say
     // about the window no longer matters.
     ignore_x_errors();
+    if (pads_started_) {
+        pads_.close();
+        pads_started_ = false;
+    }
     view_.reset();
     if (window_) {
         SDL_DestroyWindow(window_);
@@ -245,6 +257,9 @@ void sdl_backend::flush_pending_key() {
 void sdl_backend::handle(const SDL_Event& e) {
     if (e.type != SDL_TEXTINPUT) {
         flush_pending_key();
+    }
+    if (pads_.handle(e)) {
+        return;
     }
     switch (e.type) {
         case SDL_QUIT:
