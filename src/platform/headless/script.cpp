@@ -348,6 +348,16 @@ int script_key_code(std::string_view name) {
             return k.code;
         }
     }
+    // "code296": a key by its code, for the keys without a name (a key
+    // whose character is outside ASCII has its scan code, or an extended one).
+    if (n.size() > 4 && n.compare(0, 4, "code") == 0 &&
+        n.find_first_not_of("0123456789", 4) == std::string::npos) {
+        int code = 0;
+        if (parse_int(std::string_view(n).substr(4), code) && code > 0 && has_held_state(code)) {
+            return code;
+        }
+        return 0;
+    }
     if (n.size() >= 2 && n[0] == 'f') {
         int f = 0;
         if (parse_int(std::string_view(n).substr(1), f) && f >= 1 && f <= 12 &&

@@ -3,7 +3,7 @@
 // comment, times in seconds of virtual time since the program started.
 //
 //   at 0.5 press enter       press and release a key
-//   at 1.0 down up           hold a key ...
+//   at 1.0 down up           hold a key (code296: the key of that code) ...
 //   at 3.2 up up             ... and let it go
 //   at 4.0 type alice        press each character in turn
 //   at 5.0 mouse 320 240     move the pointer (640x480 picture coordinates)
@@ -60,7 +60,8 @@ struct script {
 // Seconds a pressed key stays down; also the step between typed characters.
 constexpr double SCRIPT_PRESS_SECONDS = 1.0 / 60.0;
 
-// The key code of a key name ("enter", "f1", "kp7", "a", "5", "%"), or 0.
+// The key code of a key name ("enter", "f1", "kp7", "a", "5", "%", "code3"),
+// or 0.
 int script_key_code(std::string_view name);
 
 // Parses a script. On a bad line returns false and sets error to
