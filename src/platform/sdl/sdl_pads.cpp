@@ -48,6 +48,12 @@ bool pad_axis_of(Uint8 sdl_axis, pad_axis& axis) {
     }
 }
 
+// -32768..32767 as -1..1.
+double axis_value(Sint16 value) {
+    const double v = value / 32767.0;
+    return v < -1.0 ? -1.0 : v;
+}
+
 }  // namespace
 
 static_assert(static_cast<int>(pad_button::dpad_right) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
@@ -105,10 +111,27 @@ void sdl_pads::add(int device_index) {
             controllers_[place] = c;
             ids_[place] = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
             pad_connected(place);
+            take_state(place);
             return;
         }
     }
     // A third pad waits until a place is free.
+}
+
+void sdl_pads::take_state(int place) {
+    SDL_GameController* c = controllers_[place];
+    for (int b = 0; b <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT; ++b) {
+        const auto sdl_button = static_cast<SDL_GameControllerButton>(b);
+        pad_button_changed(place, static_cast<pad_button>(b),
+                           SDL_GameControllerGetButton(c, sdl_button) != 0);
+    }
+    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+        pad_axis axis;
+        if (pad_axis_of(static_cast<Uint8>(a), axis)) {
+            const auto sdl_axis = static_cast<SDL_GameControllerAxis>(a);
+            pad_axis_moved(place, axis, axis_value(SDL_GameControllerGetAxis(c, sdl_axis)));
+        }
+    }
 }
 
 void sdl_pads::remove(SDL_JoystickID id) {
@@ -144,8 +167,7 @@ bool sdl_pads::handle(const SDL_Event& e) {
             pad_axis axis;
             const int place = place_of(e.caxis.which);
             if (place >= 0 && pad_axis_of(e.caxis.axis, axis)) {
-                const double value = e.caxis.value / 32767.0;
-                pad_axis_moved(place, axis, value < -1.0 ? -1.0 : value);
+                pad_axis_moved(place, axis, axis_value(e.caxis.value));
             }
             return true;
         }

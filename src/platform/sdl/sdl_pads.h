@@ -16,6 +16,8 @@ class sdl_pads {
 
   private:
     void add(int device_index);
+    // A pad just opened: what is held on it already.
+    void take_state(int place);
     // Opens pads that found no free place before.
     void add_waiting();
     void remove(SDL_JoystickID id);
