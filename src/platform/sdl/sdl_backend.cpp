@@ -73,6 +73,8 @@ class sdl_backend : public backend {
     void key_down(const SDL_KeyboardEvent& k);
     void flush_pending_key();
     void toggle_fullscreen();
+    void enter_fullscreen();
+    void leave_fullscreen();
     void to_picture(int window_x, int window_y, int* x, int* y);
     // The window's size in points and its drawing area in real pixels.
     void sizes(int* window_width, int* window_height, int* output_width, int* output_height);
@@ -85,6 +87,8 @@ class sdl_backend : public backend {
     int pending_key_ = 0;  // a character key waiting for its text event
     sdl_pads pads_;
     bool pads_started_ = false;
+    bool fullscreen_ = false;
+    SDL_Rect windowed_{0, 0, 0, 0};  // the window's place and size before full screen
 };
 
 // How the window is drawn is settled before it is made, so that it is made
@@ -335,8 +339,34 @@ void sdl_backend::key_down(const SDL_KeyboardEvent& k) {
 }
 
 void sdl_backend::toggle_fullscreen() {
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullscreen_) {
+        leave_fullscreen();
+    } else {
+        enter_fullscreen();
+    }
+    view_->redraw();
+}
+
+// Without a window manager nobody moves or sizes a window for its full
+// screen state: the window covers the display itself first, and comes back
+// to the size and place it had.
+void sdl_backend::enter_fullscreen() {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0) {
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullscreen_ = true;
+}
+
+void sdl_backend::leave_fullscreen() {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    fullscreen_ = false;
 }
 
 void sdl_backend::sizes(int* window_width, int* window_height, int* output_width,
