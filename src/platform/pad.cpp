@@ -241,3 +241,11 @@ void pads_reset() {
         p = pad_state{};
     }
 }
+
+void pads_release_buttons() {
+    for (int pad = 0; pad < PAD_COUNT; ++pad) {
+        for (int i = 0; i < BUTTON_COUNT; ++i) {
+            pad_button_changed(pad, static_cast<pad_button>(i), false);
+        }
+    }
+}

@@ -87,3 +87,6 @@ void pad_button_changed(int pad, pad_button button, bool down);
 void pad_axis_moved(int pad, pad_axis axis, double value);
 // No pad plugged in, none of their buttons down (the stand-ins stay).
 void pads_reset();
+// Every button of every pad up (the window lost the focus, and with it the
+// pads' events until it has it again).
+void pads_release_buttons();

@@ -172,14 +172,19 @@ TEST(WindowPads, PadsArePluggedInPlayedAndUnpluggedWhileTheGameRuns) {
 #endif
 }
 
-TEST(WindowPads, AMappingFileBesideTheGameIsHonoured) {
+// Where the mapping is given: gamecontrollerdb.txt in the game directory,
+// or SDL_GAMECONTROLLERCONFIG.
+class WindowPadMapping : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WindowPadMapping, AMappingOfTheUsersIsHonoured) {
+    const bool in_file = GetParam();
     ASSERT_EQ(window::missing_tools(), "");
     window::x_server server;
     ASSERT_EQ(server.error(), "");
 #ifdef __SANITIZE_ADDRESS__
     __lsan_disable();
 #endif
-    window::in_directory dir("mapping_file");
+    window::in_directory dir(in_file ? "mapping_file" : "mapping_environment");
     // The pad's GUID, known before the game starts.
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     char guid[64];
@@ -188,16 +193,22 @@ TEST(WindowPads, AMappingFileBesideTheGameIsHonoured) {
         ASSERT_TRUE(probe.plugged()) << SDL_GetError();
         SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(0), guid, sizeof guid);
     }
+    // SDL reads its environment when the joysticks start: the game's start.
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     // Mapping files name a pad without the checksum of its name (hex digits
     // 4 to 7 of the GUID).
     for (int i = 4; i < 8; ++i) {
         guid[i] = '0';
     }
     // Buttons 0 and 1 swapped against SDL's own mapping of such a pad.
-    torv_test::write_file("gamecontrollerdb.txt",
-                          std::string(guid) +
-                              ",Swapped pad,a:b1,b:b0,x:b2,y:b3,back:b4,start:b6,"
-                              "leftx:a0,lefty:a1,platform:Linux,\n");
+    const std::string mapping = std::string(guid) +
+                                ",Swapped pad,a:b1,b:b0,x:b2,y:b3,back:b4,start:b6,"
+                                "leftx:a0,lefty:a1,platform:Linux,";
+    if (in_file) {
+        torv_test::write_file("gamecontrollerdb.txt", mapping + "\n");
+    } else {
+        ::setenv("SDL_GAMECONTROLLERCONFIG", mapping.c_str(), 1);
+    }
     std::string error;
     std::unique_ptr<backend> screen = open_sdl_backend(error);
     ASSERT_TRUE(screen) << error;
@@ -210,14 +221,19 @@ TEST(WindowPads, AMappingFileBesideTheGameIsHonoured) {
     ASSERT_TRUE(pad_is_connected(0));
     pad.button(static_cast<SDL_GameControllerButton>(0), true);
     settle(*screen);
-    EXPECT_EQ(held(0, pad_button::b), 1) << "joystick button 0 is B in the file";
+    EXPECT_EQ(held(0, pad_button::b), 1) << "joystick button 0 is B in the mapping";
     EXPECT_EQ(held(0, pad_button::a), 0);
     pad.unplug();
     settle(*screen);
     screen.reset();
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    ::unsetenv("SDL_GAMECONTROLLERCONFIG");
     pads_reset();
 #ifdef __SANITIZE_ADDRESS__
     __lsan_enable();
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, WindowPadMapping, ::testing::Values(true, false),
+                         [](const auto& param_info) {
+                             return param_info.param ? "FileBesideTheGame" : "Environment";
+                         });

@@ -144,6 +144,17 @@ TEST_F(Pads, UnpluggingLetsGoOfEveryButton) {
     EXPECT_EQ(held(0, pad_button::a), 1) << "plugged in again, it works again";
 }
 
+TEST_F(Pads, AfterTheFocusIsLostTheNextPressOfAButtonCounts) {
+    // The press and release went by while another window had the focus.
+    pad_button_changed(0, pad_button::a, true);
+    keyboard_release_all();
+    pads_release_buttons();
+    EXPECT_EQ(held(0, pad_button::a), 0);
+    pad_button_changed(0, pad_button::a, true);
+    EXPECT_EQ(held(0, pad_button::a), 1) << "the pad does not still think it is down";
+    EXPECT_TRUE(pad_is_connected(0)) << "the pad stays plugged in";
+}
+
 TEST_F(Pads, StandInsWorkTheirKeysControlsAndTakeTheirTaps) {
     const pad_stand_in list[] = {
         {0, pad_button::right_trigger, KEY_UP},

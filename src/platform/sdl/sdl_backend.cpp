@@ -11,6 +11,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/pad.h"
 #include "platform/screen.h"
 #include "platform/sdl/sdl_display_wait.h"
 #include "platform/sdl/sdl_gl_probe.h"
@@ -308,6 +309,7 @@ void sdl_backend::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 keyboard_release_all();
+                pads_release_buttons();
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 view_->redraw();
