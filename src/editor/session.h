@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "editor/name_table.h"
+#include "editor/snapping.h"
+#include "editor/undo_history.h"
 #include "editor/view.h"
 #include "gui/dialog.h"
 #include "level/level_picture.h"
@@ -109,6 +111,10 @@ struct editor_session final : editor_link {
 
     // The list dialogs' names.
     name_table names;
+    // The steps Undo and Redo walk through; emptied when a level is loaded.
+    undo_history history;
+    // Snapping of created and moved items to a grid (off at first).
+    snap_settings snap;
     // The file worked on when there is no state to keep it.
     char fallback_file_name[EDITOR_FILE_NAME_SIZE] = {};
 };
