@@ -8,6 +8,7 @@
 #include "editor/panel.h"
 #include "editor/property_dialogs.h"
 #include "editor/snapping.h"
+#include "editor/solve_dialog.h"
 #include "editor/tools.h"
 #include "editor/topology.h"
 #include "editor/undo_commands.h"
@@ -187,6 +188,9 @@ int handle_key(editor_session& s, int key) {
             break;
         case 'i':
             editor_screenshot(s);
+            break;
+        case SOLVE_KEY:
+            can_it_be_finished(s);
             break;
         case key_function(1):
             show_help_page(s.gui, more_keys_page);

@@ -21,6 +21,9 @@ struct solver_request {
     std::string work_directory;
 };
 
+// Distances from this on mean the solver sees no way through the air.
+inline constexpr double SOLVER_NO_WAY = 1e5;
+
 struct solver_progress {
     bool any = false;  // a search has reported
     int eaten = 0;
