@@ -39,7 +39,7 @@ TEST(MoreKeysPage, NamesEveryKeyWithoutAButton) {
 TEST_F(EditorSession, F1ShowsThePageOfTheOtherKeys) {
     script_writer w;
     w.mouse(300, 300).line("shot " + shot_dir() + "/more_keys_before.pcx");
-    w.press("f1").wait(0.3).line("shot " + shot_dir() + "/more_keys.pcx");
+    w.press("f1").wait(0.3).line("shot " + shot_dir() + "/more_keys.pcx").shot("more_keys.png");
     w.press("enter").press("x");
     run(w);
     auto dialog_pixels = [](const std::string& name) {
