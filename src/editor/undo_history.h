@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,14 @@
 #include "level/level.h"
 
 // Everything about a level the editor can change, slot by slot (slots are
-// kept so that a restored level saves to the same bytes).
+// kept so that a restored level saves to the same bytes). Copies taken one
+// after another share what did not change between them: a step costs about
+// what it changed, even on a level with thousands of pictures.
 struct level_snapshot {
     struct polygon_copy {
         int slot = 0;
         int grass = 0;
-        std::vector<vec2> points;
+        std::shared_ptr<const std::vector<vec2>> points;
     };
     struct object_copy {
         int slot = 0;
@@ -27,16 +30,23 @@ struct level_snapshot {
         int slot = 0;
         level_picture picture;
     };
+    // The pictures of PICTURE_BLOCK_SLOTS consecutive slots.
+    using picture_block = std::vector<picture_copy>;
+    static constexpr int PICTURE_BLOCK_SLOTS = 64;
+    static constexpr int PICTURE_BLOCKS =
+        (MAX_PICTURES + PICTURE_BLOCK_SLOTS - 1) / PICTURE_BLOCK_SLOTS;
+
     std::vector<polygon_copy> polygons;
     std::vector<object_copy> objects;
-    std::vector<picture_copy> pictures;
+    std::vector<std::shared_ptr<const picture_block>> picture_blocks;
     std::string level_name;
     std::string graphics_set_name;
     std::string ground_name;
     std::string sky_name;
 };
 
-level_snapshot take_snapshot(const level& level);
+// A copy of the level; parts equal to those of previous are shared with it.
+level_snapshot take_snapshot(const level& level, const level_snapshot* previous = nullptr);
 // Replaces the level's polygons, objects, pictures and names by the copy's.
 void restore_snapshot(level& level, const level_snapshot& copy);
 bool same_content(const level_snapshot& a, const level_snapshot& b);

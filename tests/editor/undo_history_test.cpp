@@ -443,3 +443,51 @@ TEST(UndoHistory, RestoreBringsBackEveryFieldInItsSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+// A step on a level full of pictures keeps only what changed: the other
+// polygons' vertices and the other blocks of pictures are shared with the
+// copy before.
+TEST(UndoHistory, ACopyHoldsOnlyWhatChangedSinceTheOneBefore) {
+    level l;
+    const vec2 box[4] = {{0, 0}, {4, 0}, {4, 3}, {0, 3}};
+    l.polygons[5] = new polygon(box, 4, 0);
+    for (int i = 0; i < MAX_PICTURES; ++i) {
+        auto* p = new level_picture();
+        std::snprintf(p->picture, sizeof p->picture, "p%d", i % 100);
+        p->pos = vec2(i % 70, i / 70);
+        l.pictures[i] = p;
+    }
+    const level_snapshot before = take_snapshot(l);
+    l.pictures[1000]->pos = vec2(-1, -1);
+    l.polygons[5]->set_vertex(2, vec2(5, 3));
+    const level_snapshot after = take_snapshot(l, &before);
+
+    EXPECT_FALSE(same_content(before, after));
+    const int changed_block = 1000 / level_snapshot::PICTURE_BLOCK_SLOTS;
+    int shared = 0;
+    for (int b = 0; b < level_snapshot::PICTURE_BLOCKS; ++b) {
+        if (b == changed_block) {
+            EXPECT_NE(after.picture_blocks[b], before.picture_blocks[b]);
+        } else {
+            shared += after.picture_blocks[b] == before.picture_blocks[b];
+        }
+    }
+    EXPECT_EQ(shared, level_snapshot::PICTURE_BLOCKS - 1);
+    ASSERT_EQ(after.polygons.size(), 2u);
+    EXPECT_EQ(after.polygons[0].points, before.polygons[0].points) << "slot 0 unchanged";
+    EXPECT_NE(after.polygons[1].points, before.polygons[1].points) << "slot 5 changed";
+
+    // Shared or not, each copy restores its own level.
+    level back;
+    restore_snapshot(back, before);
+    EXPECT_EQ(back.pictures[1000]->pos.x, 1000 % 70);
+    EXPECT_EQ(back.polygons[5]->points[2].x, 4);
+    restore_snapshot(back, after);
+    EXPECT_EQ(back.pictures[1000]->pos.x, -1);
+    EXPECT_EQ(back.pictures[4999]->pos.y, 4999 / 70);
+    EXPECT_EQ(back.polygons[5]->points[2].x, 5);
+}
+
+}  // namespace
