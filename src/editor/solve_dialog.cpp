@@ -24,6 +24,7 @@
 #include "platform/keyboard.h"
 #include "platform/palette.h"
 #include "play/level_loading.h"
+#include "play/play_context.h"
 #include "play/play_entry.h"
 #include "play/run_loop.h"
 #include "replay/recorder.h"
@@ -113,10 +114,10 @@ void watch(editor_session& s, const solver_workers& workers) {
     const level_snapshot kept = take_snapshot(*current_level);
     recording& recorders = s.context.recorders;
     const int level_id = replay_level_path(recorders, workers.recording_file());
-    level_force_reload = 1;
+    s.context.loaded.force_reload = 1;
     const char* why1 = nullptr;
     const char* why2 = nullptr;
-    if (load_replay_level(recorders, level_id, &why1, &why2, &s.gui)) {
+    if (load_replay_level(s.context.loaded, recorders, level_id, &why1, &why2, &s.gui)) {
         recorders.a.rewind();
         recorders.b.rewind();
         replay_loop(s.context, s.context.view, s.context.settings, SOLVED_LEVEL, 0);
@@ -130,7 +131,7 @@ void watch(editor_session& s, const solver_workers& workers) {
     }
     restore_snapshot(*current_level, kept);
     s.history.accept(*current_level);
-    level_force_reload = 1;
+    s.context.loaded.force_reload = 1;
     s.editor_palette->set();
 }
 

@@ -5,13 +5,15 @@
 #include "level/level.h"
 #include "platform/keyboard.h"
 #include "play/level_loading.h"
+#include "play/play_context.h"
 
 namespace {
 
 // A step may cross a change of graphics set: the set shown follows the level.
 void follow_graphics_set(editor_session& s) {
-    if (!same_name(current_level->graphics_set_name, current_graphics_set_name())) {
-        load_graphics_set(current_level->graphics_set_name, &s.gui);
+    loaded_level& loaded = s.context.loaded;
+    if (!same_name(current_level->graphics_set_name, loaded.graphics_set_name)) {
+        load_graphics_set(loaded, current_level->graphics_set_name, &s.gui);
     }
 }
 
