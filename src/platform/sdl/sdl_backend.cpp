@@ -13,6 +13,7 @@
 #include "platform/mouse.h"
 #include "platform/pad.h"
 #include "platform/screen.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_display_wait.h"
 #include "platform/sdl/sdl_gl_probe.h"
 #include "platform/sdl/sdl_keys.h"
@@ -61,6 +62,11 @@ class sdl_backend : public backend {
     double seconds() override { return now_seconds(); }
     void warp_mouse(int x, int y) override;
     void leave_graphics() override;
+    bool open_audio(const audio_format& wanted, audio_source* source,
+                    audio_format* obtained) override {
+        return started_ && audio_.open(wanted, source, obtained);
+    }
+    void close_audio() override { audio_.close(); }
 
     void close();
 
@@ -90,6 +96,7 @@ class sdl_backend : public backend {
     bool pads_started_ = false;
     bool fullscreen_ = false;
     SDL_Rect windowed_{0, 0, 0, 0};  // the window's place and size before full screen
+    sdl_audio_device audio_;
 };
 
 // How the window is drawn is settled before it is made, so that it is made
@@ -183,6 +190,7 @@ void sdl_backend::close() {
         pads_.close();
         pads_started_ = false;
     }
+    audio_.close();
     view_.reset();
     if (window_) {
         SDL_DestroyWindow(window_);
@@ -268,6 +276,8 @@ void sdl_backend::handle(const SDL_Event& e) {
     }
     switch (e.type) {
         case SDL_QUIT:
+            // The window is going: so is its sound, before any exit screen.
+            audio_.close();
             request_quit();
             break;
         case SDL_KEYDOWN:
