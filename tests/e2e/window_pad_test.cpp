@@ -172,6 +172,50 @@ TEST(WindowPads, PadsArePluggedInPlayedAndUnpluggedWhileTheGameRuns) {
 #endif
 }
 
+// A key event as the window gets it.
+void push_key(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = sym;
+    SDL_PushEvent(&e);
+}
+
+TEST(WindowKeys, AKeyDownAndUpBetweenTwoPollsIsHeldAtTheNextOnce) {
+    ASSERT_EQ(window::missing_tools(), "");
+    window::x_server server;
+    ASSERT_EQ(server.error(), "");
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_disable();
+#endif
+    std::string error;
+    std::unique_ptr<backend> screen = open_sdl_backend(error);
+    ASSERT_TRUE(screen) << error;
+    installed_backend installed(screen.get());
+    keyboard_init();
+    const struct {
+        const char* what;
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        int code;
+    } keys[] = {
+        {"Space (a character key, waiting for its text)", SDL_SCANCODE_SPACE, SDLK_SPACE, ' '},
+        {"Esc", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KEY_ESC},
+        {"a key outside ASCII", SDL_SCANCODE_APOSTROPHE, 0xE4, KEY_EXTENDED_FIRST + 40},
+    };
+    for (const auto& k : keys) {
+        push_key(SDL_KEYDOWN, k.scancode, k.sym);
+        push_key(SDL_KEYUP, k.scancode, k.sym);
+        EXPECT_EQ(key_held(k.code), 1) << k.what;
+        EXPECT_EQ(key_held(k.code), 0) << k.what << ": once";
+    }
+    screen.reset();
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_enable();
+#endif
+}
+
 // Where the mapping is given: gamecontrollerdb.txt in the game directory,
 // or SDL_GAMECONTROLLERCONFIG.
 class WindowPadMapping : public ::testing::TestWithParam<bool> {};
