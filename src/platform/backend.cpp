@@ -16,6 +16,7 @@ unsigned char palette[768];
 bool palette_changed = false;
 quit_handler on_quit = quit_by_fatal_path;
 bool quitting = false;
+long presents = 0;
 
 // The signal that asked to quit, until it is answered; 0 for none.
 volatile std::sig_atomic_t quit_signal = 0;
@@ -52,9 +53,14 @@ backend* current_backend() {
 void present_screen() {
     take_screen_changed();
     palette_changed = false;
+    ++presents;
     if (installed) {
         installed->present(video_memory(), palette);
     }
+}
+
+long platform_presents() {
+    return presents;
 }
 
 void platform_poll() {

@@ -11,3 +11,5 @@ target_link_libraries(test_e2e PRIVATE torv_platform_sdl)
 add_dependencies(test_e2e levtool rectool respack lgrbuild solver screenshots)
 # The command-line test compares torv --version with the project's.
 target_compile_definitions(test_e2e PRIVATE TORV_PROJECT_VERSION="${PROJECT_VERSION}")
+# The pad test drives SDL's virtual joysticks itself.
+target_link_libraries(test_e2e PRIVATE PkgConfig::SDL2)
