@@ -61,12 +61,13 @@ struct arguments {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: solver LEVEL.lev OUT.controls [--rec OUT.rec] [--seconds N] "
-                 "[--improve N] [--seed N] [--polish N] [--polish-trials N] [--from SCRIPT] "
-                 "[--verbose]\n"
-                 "       solver tightness LEVEL.lev NAME.controls\n"
-                 "       solver disturbed NAME.controls TRIAL\n");
+    std::fprintf(
+        stderr,
+        "usage: solver LEVEL.lev OUT.controls [--rec OUT.rec] [--seconds N] "
+        "[--improve N] [--seed N] [--twins] [--polish N] [--polish-trials N] [--from SCRIPT] "
+        "[--verbose]\n"
+        "       solver tightness LEVEL.lev NAME.controls\n"
+        "       solver disturbed NAME.controls TRIAL\n");
     return 2;
 }
 
@@ -81,6 +82,8 @@ bool parse(int argc, char** argv, arguments& a) {
             a.search.improve_seconds = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--seed") == 0 && value) {
             a.search.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (std::strcmp(argv[i], "--twins") == 0) {
+            a.search.twins = true;
         } else if (std::strcmp(argv[i], "--polish") == 0 && value) {
             a.polish.seconds = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--polish-trials") == 0 && value) {
@@ -230,8 +233,8 @@ int main(int argc, char** argv) {
         if (!found.found) {
             std::printf(
                 "solver: %s: no finishing run found (%ld segments, %zu cells, %d "
-                "fragile finishes given up)\n",
-                name.c_str(), found.segments, found.cells, found.fragile);
+                "fragile finishes given up, %d where a twin did not finish)\n",
+                name.c_str(), found.segments, found.cells, found.fragile, found.twin_fragile);
             return 1;
         }
     }
@@ -314,7 +317,10 @@ int main(int argc, char** argv) {
     if (a.rec) {
         replay_save_path(a.rec, current_level->level_id, 0);
     }
-    std::printf("solver: %s: finished %d (%ld segments, %zu cells, %d fragile finishes given up)\n",
-                name.c_str(), found.finish_time, found.segments, found.cells, found.fragile);
+    std::printf(
+        "solver: %s: finished %d (%ld segments, %zu cells, %d fragile finishes given up, %d where "
+        "a twin did not finish)\n",
+        name.c_str(), found.finish_time, found.segments, found.cells, found.fragile,
+        found.twin_fragile);
     return 0;
 }

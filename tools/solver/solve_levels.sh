@@ -7,7 +7,9 @@
 #   tools/solver/solve_levels.sh BUILD_DIR SECONDS NAME...
 # POLISH=N polishes each run for up to N seconds (solver --polish); with
 # FROM=1 the stored solution is polished instead of searching anew (for a
-# level whose change leaves the ride as it was); SEED=N picks the seed.
+# level whose change leaves the ride as it was); TWINS=1 keeps the search to
+# runs that also finish with the keys pressed a little early or late
+# (solver --twins); SEED=N picks the seed.
 set -eu
 build=$1
 seconds=$2
@@ -30,6 +32,6 @@ for name in "$@"; do
     echo "$name"
 done | xargs -P "$jobs" -I NAME sh -c \
     "'$build/tools/solver' '$work/NAME.lev' '$work/NAME.controls' --seconds '$seconds' \
-        ${SEED:+--seed $SEED} ${POLISH:+--polish $POLISH} \
+        ${SEED:+--seed $SEED} ${POLISH:+--polish $POLISH} ${TWINS:+--twins} \
         ${FROM:+--from '$levels/NAME.controls'} &&
         cp '$work/NAME.controls' '$levels/NAME.controls'"
