@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -173,6 +174,16 @@ TEST_P(ShippedLevels, IsSoundAndTitled) {
     }
     EXPECT_EQ(kept, pictures);
     EXPECT_STREQ(current_graphics_set_name(), internal_graphics_set_name(number()));
+}
+
+// lgrlist.txt gives each internal level the graphics set its source was
+// written for (levgen checks its pictures and textures against that set).
+TEST_P(ShippedLevels, GetsTheGraphicsSetItWasMadeFor) {
+    char member[32];
+    std::snprintf(member, sizeof member, "/content/levels/level%02d.leb", number());
+    const std::unique_ptr<level> built(level::read_path(std::string(TORV_BINARY_DIR) + member));
+    EXPECT_EQ(std::string(built->graphics_set_name), internal_graphics_set_name(number()))
+        << source_name() << ": lgrlist.txt and the level source name different graphics sets";
 }
 
 INSTANTIATE_TEST_SUITE_P(Internal, ShippedLevels, ::testing::ValuesIn(level_numbers()),
