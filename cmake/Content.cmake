@@ -11,7 +11,7 @@
 set(TORV_CONTENT_DIR ${CMAKE_BINARY_DIR}/content)
 set(TORV_GAME_DIR ${CMAKE_BINARY_DIR}/game)
 set(TORV_CONTACT_SHEET ${CMAKE_BINARY_DIR}/contact/pictures.png)
-set(TORV_LGR_SETS default desert)
+set(TORV_LGR_SETS default desert winter)
 set(TORV_LEVEL_SOURCES ${CMAKE_SOURCE_DIR}/assets/levels)
 set(TORV_LEVEL_OUT ${TORV_CONTENT_DIR}/levels)
 

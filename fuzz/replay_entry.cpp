@@ -9,6 +9,7 @@
 #include "harness.h"
 #include "replay/recorder.h"
 #include "sim/bike.h"
+#include "sim/flag_tag.h"
 #include "sim/rider_state.h"
 
 namespace torv_fuzz {
@@ -16,7 +17,7 @@ namespace torv_fuzz {
 namespace {
 
 // What a recorder holds, to compare two readings.
-struct recording {
+struct recorder_contents {
     int samples = 0;
     int events = 0;
     std::vector<float> xy;
@@ -25,7 +26,7 @@ struct recording {
     std::string level_name;
     int flag_tag_mode = 0;
 
-    explicit recording(const recorder& r)
+    explicit recorder_contents(const recorder& r)
         : samples(r.sample_count()),
           events(r.event_count()),
           level_name(r.level_name()),
@@ -49,7 +50,7 @@ struct recording {
 
     // The writer gives both blocks player A's flag-tag mode (the replay
     // plays by that one), so B's is compared only when asked.
-    bool same_as(const recording& o, bool with_flag_tag_mode) const {
+    bool same_as(const recorder_contents& o, bool with_flag_tag_mode) const {
         return samples == o.samples && events == o.events && level_name == o.level_name &&
                (!with_flag_tag_mode || flag_tag_mode == o.flag_tag_mode) &&
                same_bytes(xy.data(), o.xy.data(), xy.size() * sizeof(float)) && pose == o.pose &&
@@ -70,6 +71,7 @@ void check_loaded(const recorder& r) {
 void play_back(recorder& r) {
     bike m{};
     rider_state v{};
+    flag_tag_state flag{};
     r.rewind();
     double t = 0.0;
     int type = 0;
@@ -78,7 +80,7 @@ void play_back(recorder& r) {
     for (int frame = 0; frame < MAX_SAMPLES * 2 + 10; ++frame) {
         while (r.next_due_event(t, &type, &value, &subject)) {
         }
-        if (!r.recall(t, m, v)) {
+        if (!r.recall(t, m, v, flag)) {
             return;
         }
         t += SAMPLE_INTERVAL * 0.75;
@@ -88,28 +90,29 @@ void play_back(recorder& r) {
 
 void run_replay(const std::uint8_t* data, std::size_t size) {
     write_file("rec/fuzz.rec", data, size);
-    const int level_id = replay_level("fuzz.rec", false);
-    const int two_bikes = replay_multiplayer;
-    check_loaded(*recorder_a);
+    recording recorders;
+    const int level_id = replay_level(recorders, "fuzz.rec", false);
+    const int two_bikes = recorders.multiplayer;
+    check_loaded(recorders.a);
     if (two_bikes) {
-        check_loaded(*recorder_b);
+        check_loaded(recorders.b);
     }
-    const recording first_a(*recorder_a);
-    const recording first_b(*recorder_b);
-    play_back(*recorder_a);
+    const recorder_contents first_a(recorders.a);
+    const recorder_contents first_b(recorders.b);
+    play_back(recorders.a);
     if (two_bikes) {
-        play_back(*recorder_b);
+        play_back(recorders.b);
     }
 
-    replay_save("again.rec", level_id, recorder_a->flag_tag_mode());
+    replay_save(recorders, "again.rec", level_id, recorders.a.flag_tag_mode());
     int level_id_again = 0;
-    if (!completes([&] { level_id_again = replay_level("again.rec", false); })) {
+    if (!completes([&] { level_id_again = replay_level(recorders, "again.rec", false); })) {
         report(std::string("replay: a saved replay does not load: ") + last_message());
     }
-    check(level_id_again == level_id && replay_multiplayer == two_bikes,
+    check(level_id_again == level_id && recorders.multiplayer == two_bikes,
           "replay: written and read back, the level id or the bike count differs");
-    check(recording(*recorder_a).same_as(first_a, true) &&
-              (!two_bikes || recording(*recorder_b).same_as(first_b, false)),
+    check(recorder_contents(recorders.a).same_as(first_a, true) &&
+              (!two_bikes || recorder_contents(recorders.b).same_as(first_b, false)),
           "replay: written and read back, the recording differs");
 }
 

@@ -97,7 +97,6 @@ void enter_game() {
     fs::create_directory(scratch / "rec");
     fs::current_path(scratch);
     archive_init_from("torv.res");
-    physics_setup();
 }
 
 std::vector<int> internal_levels_present() {

@@ -129,7 +129,10 @@ level* make_maximal_level() {
                                      ->decorations[r.below(current_graphics_set->decoration_count)]
                                      .name);
         }
-        s->pos = vec2(r.uniform(-2.0, MAXIMAL_WIDTH + 2.0), r.uniform(-MAXIMAL_HEIGHT, 2.0));
+        // One draw after another, not in the compiler's order of arguments.
+        const double y = r.uniform(-MAXIMAL_HEIGHT, 2.0);
+        const double x = r.uniform(-2.0, MAXIMAL_WIDTH + 2.0);
+        s->pos = vec2(x, y);
         s->depth = 1 + r.below(999);
         s->clipping = r.below(3);
         level->pictures[i] = s;

@@ -1,6 +1,6 @@
-// Building the three level images (back_level_image, front_level_image, navigator_level_image) of
-// the largest internal level and of a generated maximal level, and loading
-// the default graphics set.
+// Building the three level images (back, front and navigator) of the largest
+// internal level and of a generated maximal level, and loading the default
+// graphics set.
 
 #include <benchmark/benchmark.h>
 
@@ -18,10 +18,11 @@
 
 namespace {
 
-void build_images_repeatedly(benchmark::State& state) {
+// The earlier images go before the next are built, as at a level load.
+void build_images_repeatedly(benchmark::State& state, level_images& images) {
     for (auto _ : state) {
-        delete_level_images();
-        build_level_images(1);
+        images = level_images{};
+        images = build_level_images(1);
     }
 }
 
@@ -29,7 +30,7 @@ void level_images_largest(benchmark::State& state) {
     enter_game();
     const int n = largest_internal_level();
     load_internal_level(n);
-    build_images_repeatedly(state);
+    build_images_repeatedly(state, play_level_images());
     state.SetLabel("level " + std::to_string(n) + ", " + std::to_string(picture_count()) +
                    " pictures, " + std::to_string(static_cast<int>(polygon_area())) +
                    " square units");
@@ -44,8 +45,9 @@ void level_images_maximal(benchmark::State& state) {
     fit_level_to_graphics_set(current_level, current_graphics_set);
     current_segment_grid = new segment_grid(*current_level);
     current_segment_grid->build_cells(0.4);
-    build_level_images(1);
-    build_images_repeatedly(state);
+    level_images images = build_level_images(1);
+    build_images_repeatedly(state, images);
+    images = level_images{};
     state.SetLabel(std::to_string(picture_count()) + " pictures, " +
                    std::to_string(static_cast<int>(MAXIMAL_WIDTH)) + " x " +
                    std::to_string(static_cast<int>(MAXIMAL_HEIGHT)) + " units");

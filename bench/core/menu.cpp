@@ -8,9 +8,11 @@
 
 #include "common/figures.h"
 #include "common/game.h"
+#include "gui/gui_context.h"
 #include "gui/menu.h"
 #include "gui/menu_balls.h"
 #include "gui/menu_screen.h"
+#include "image/font.h"
 #include "image/screen_pictures.h"
 #include "platform/screen.h"
 
@@ -18,14 +20,16 @@ namespace {
 
 void menu_frame(benchmark::State& state) {
     enter_game();
-    static bool made = false;
-    if (!made) {
-        made = true;
+    // The menu pictures are made once for all runs of the figure.
+    static fonts menu_fonts;
+    static gui_context gui;
+    if (!gui.screen_buffer) {
+        gui.fonts = &menu_fonts;
         set_graphics_mode(4);
-        create_menu_pictures();
-        drop_intro_picture();
+        create_menu_pictures(gui);
+        drop_intro_picture(gui.menu_state);
     }
-    text_list list;
+    text_list list(gui.menu_font());
     const char* rows[] = {"Play", "Replay", "Demo", "Options", "Help", "Best Times", "Editor"};
     int y = 80;
     for (const char* row : rows) {
@@ -33,11 +37,11 @@ void menu_frame(benchmark::State& state) {
         y += 50;
     }
     list.set_marker(170, 80);
-    menu_screen(&list, 0);  // the texts go into the background once
+    menu_screen(gui, &list, 0);  // the texts go into the background once
     for (auto _ : state) {
-        menu_screen(&list, 0);
+        menu_screen(gui, &list, 0);
     }
-    state.SetLabel(std::to_string(menu_balls.n) + " balls");
+    state.SetLabel(std::to_string(gui.menu_state.balls.n) + " balls");
 }
 
 }  // namespace

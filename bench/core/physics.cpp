@@ -47,7 +47,7 @@ void bike_steps(benchmark::State& state) {
     double t = ROLL_SETTLE_STEPS * ROLL_STEP;
     int step = 0;
     for (auto _ : state) {
-        step_bike(bike, t, ROLL_STEP, start.throttle[step] != 0, false, false, false);
+        step_bike(bike, t, ROLL_STEP, start.throttle[step] != 0, false, false, false, nullptr);
         t += ROLL_STEP;
         if (++step == start.cycle) {
             // Back to the start: one copy per cycle, a negligible cost.

@@ -21,7 +21,7 @@ rolling_start roll_on_current_level(int longest_cycle) {
     new_run_reset(s.bike);
     double t = 0.0;
     for (int i = 0; i < ROLL_SETTLE_STEPS; i++, t += ROLL_STEP) {
-        step_bike(s.bike, t, ROLL_STEP, false, false, false, false);
+        step_bike(s.bike, t, ROLL_STEP, false, false, false, false, nullptr);
     }
     bike probe = s.bike;
     int both = 0;
@@ -33,7 +33,7 @@ rolling_start roll_on_current_level(int longest_cycle) {
         }
         both += front && rear ? 1 : 0;
         s.throttle.push_back(front);
-        step_bike(probe, t, ROLL_STEP, front, false, false, false);
+        step_bike(probe, t, ROLL_STEP, front, false, false, false, nullptr);
         t += ROLL_STEP;
         s.cycle++;
     }
@@ -48,7 +48,7 @@ std::vector<bike> rolling_frames(const rolling_start& start, int frames, int ste
     int step = 0;
     for (int f = 0; f < frames; f++) {
         for (int k = 0; k < steps_per_frame; k++) {
-            step_bike(bike, t, ROLL_STEP, start.throttle[step] != 0, false, false, false);
+            step_bike(bike, t, ROLL_STEP, start.throttle[step] != 0, false, false, false, nullptr);
             t += ROLL_STEP;
             if (++step == start.cycle) {
                 bike = start.bike;

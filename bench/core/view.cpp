@@ -52,15 +52,14 @@ void make_screen() {
 }
 
 // The level loaded for play with the given detail and prepared as a run
-// starts, and the bikes' ride through it.
-const ride& ride_on(int high_detail) {
+// starts with the view, and the bikes' ride through it.
+const ride& ride_on(int high_detail, play_view_state& view) {
     static ride rides[2];
     ride& r = rides[high_detail];
     enter_game();
     make_screen();
     const int level = internal_level_with_most_pictures();
     load_internal_level(level, high_detail);
-    physics_setup();
     prepare_play_image_positions();
     current_level->flip_objects();
     current_level->sort_objects_for_play();
@@ -77,34 +76,37 @@ const ride& ride_on(int high_detail) {
             object->active = 1;
         }
     }
-    clear_rider_state(rider_state_a);
-    clear_rider_state(rider_state_b);
-    // Not turning, as in play between turns (a cleared state is mid-turn).
-    rider_state_a.direction_animation.turn_progress = 1.0;
-    rider_state_b.direction_animation.turn_progress = 1.0;
-    screen_scale = 1.0;
-    relayout_frames = 1;
-    set_best_time_text("01:23:45");
+    view.screen_scale = 1.0;
+    view.relayout_frames = 1;
+    set_best_time_text(view, "01:23:45");
     return r;
 }
 
 void play_frames(benchmark::State& state, int views, int high_detail) {
-    const ride& r = ride_on(high_detail);
-    current_play_mode.single = views == 1 ? 1 : 0;
-    current_play_mode.flag_tag = 0;
-    play_toggles = view_toggles{};
+    play_view_state view;
+    const ride& r = ride_on(high_detail, view);
+    riders bikes;
+    rider_state rider_a;
+    rider_state rider_b;
+    // Not turning, as in play between turns (a cleared state is mid-turn).
+    rider_a.direction_animation.turn_progress = 1.0;
+    rider_b.direction_animation.turn_progress = 1.0;
+    const view_toggles toggles;
     frame_view frame;
-    frame.player_a = &rider_state_a;
-    frame.player_b = &rider_state_b;
-    frame.single = current_play_mode.single;
-    frame.toggles = &play_toggles;
+    frame.bike_a = &bikes.a;
+    frame.bike_b = &bikes.b;
+    frame.player_a = &rider_a;
+    frame.player_b = &rider_b;
+    frame.single = views == 1 ? 1 : 0;
+    frame.toggles = &toggles;
+    level_images& images = play_level_images();
     const int n = static_cast<int>(r.frames.size());
     int i = 0;
     for (auto _ : state) {
-        bike_a = r.frames[i % n];
-        bike_b = r.frames[(i + n / 2) % n];
+        bikes.a = r.frames[i % n];
+        bikes.b = r.frames[(i + n / 2) % n];
         frame.time = i * FRAME_TIME;
-        draw_play_frame(frame);
+        draw_play_frame(view, images, frame);
         i++;
     }
     current_level->unflip_objects();

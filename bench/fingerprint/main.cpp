@@ -15,12 +15,20 @@
 #include <stdexcept>
 #include <string>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "archive/archive.h"
 #include "base/fatal.h"
-#include "common/game.h"
+#include "base/files.h"
+#include "level/internal_levels.h"
 #include "level/level.h"
+#include "level/level_titles.h"
 #include "sim/bike.h"
-#include "sim/contact.h"
+#include "sim/event_queue.h"
 #include "sim/run_start.h"
+#include "sim/segment_grid.h"
 
 namespace {
 
@@ -87,13 +95,16 @@ class digest {
     std::uint64_t hash_ = 1469598103934665603ull;
 };
 
-std::uint64_t impact_hash = 0;
-void hash_impact(int type, double value, int object) {
-    std::uint64_t bits = 0;
-    value = same_nan(value);
-    std::memcpy(&bits, &value, sizeof bits);
-    impact_hash = impact_hash * 31 + bits + static_cast<std::uint64_t>(type) * 7 +
-                  static_cast<std::uint64_t>(object + 1);
+// Takes the impacts a step reported into the hash, in the order they came.
+void hash_impacts(event_queue& impacts, std::uint64_t& hash) {
+    game_event e;
+    while (impacts.pop(&e)) {
+        std::uint64_t bits = 0;
+        const double value = same_nan(e.value);
+        std::memcpy(&bits, &value, sizeof bits);
+        hash = hash * 31 + bits + static_cast<std::uint64_t>(e.type) * 7 +
+               static_cast<std::uint64_t>(e.object + 1);
+    }
 }
 
 // Controls that change every so often, from a fixed seed per pattern.
@@ -143,7 +154,8 @@ std::string run(int pattern) {
     new_run_reset(m);
     control_source controls(pattern);
     digest d;
-    impact_hash = 0;
+    event_queue impacts;
+    std::uint64_t impact_hash = 0;
     double t = 0.0;
     int step = 0;
     std::string end = "ran";
@@ -151,10 +163,13 @@ std::string run(int pattern) {
         for (; step < STEPS_PER_RUN; step++, t += STEP) {
             controls.next(m);
             step_bike(m, t, STEP, controls.throttle(), controls.brake(), controls.cw(),
-                      controls.ccw());
+                      controls.ccw(), &impacts);
+            hash_impacts(impacts, impact_hash);
             d.add(m);
         }
     } catch (const fatal_exit& e) {
+        // Impacts of the step that failed count as well.
+        hash_impacts(impacts, impact_hash);
         end = std::string("fatal \"") + e.what() + "\"";
     }
     char line[200];
@@ -165,14 +180,58 @@ std::string run(int pattern) {
     return line;
 }
 
+// The game directory whose torv.res holds the internal levels.
+std::string game_directory() {
+    if (const char* dir = std::getenv("TORV_GAME_DIR")) {
+        return dir;
+    }
+    return std::string(TORV_BINARY_DIR) + "/game";
+}
+
+std::vector<int> internal_levels_present() {
+    std::vector<int> numbers;
+    for (int n = 1; n <= INTERNAL_LEVEL_COUNT; n++) {
+        for (int i = 0; i < archive_member_count(); i++) {
+            if (same_name(archive_member(i).name, internal_member_name(n))) {
+                numbers.push_back(n);
+                break;
+            }
+        }
+    }
+    return numbers;
+}
+
+// Only what the physics reads: the level and its segment grid (no graphics
+// set, no level images), so that the program builds on the lowest layers.
+struct level_for_physics {
+    explicit level_for_physics(int n) : lev(internal_level_file_name(n).c_str()), grid(lev) {
+        bike probe;
+        reset_bike(probe);
+        grid.build_cells(std::max(head_radius, probe.wheel_front.radius));
+        current_level = &lev;
+        current_segment_grid = &grid;
+    }
+    ~level_for_physics() {
+        current_level = nullptr;
+        current_segment_grid = nullptr;
+    }
+    ::level lev;
+    segment_grid grid;
+};
 }  // namespace
 
 int main() {
-    enter_game();
     set_fatal_sink(throwing_sink);
-    set_event_push(hash_impact);
+    set_internal_messages_shown(true);
+    const std::string archive = game_directory() + "/torv.res";
+    try {
+        archive_init_from(archive.c_str());
+    } catch (const fatal_exit& e) {
+        std::fprintf(stderr, "bench_fingerprint: %s: %s\n", archive.c_str(), e.what());
+        return 1;
+    }
     for (int n : internal_levels_present()) {
-        load_internal_level(n);
+        level_for_physics loaded(n);
         for (int pattern = 0; pattern < PATTERNS; pattern++) {
             std::printf("level %2d pattern %d: %s\n", n, pattern, run(pattern).c_str());
         }

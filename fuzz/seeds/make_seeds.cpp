@@ -32,6 +32,7 @@
 #include "lgr/graphics_set_builder.h"
 #include "replay/recorder.h"
 #include "sim/bike.h"
+#include "sim/flag_tag.h"
 #include "sim/rider_state.h"
 #include "state/state.h"
 
@@ -647,6 +648,7 @@ void lgrlist_seeds() {
 void record(recorder& r, double speed, int samples) {
     bike m{};
     rider_state v{};
+    const flag_tag_state flag;  // player A holds it, no touch
     r.begin("QWQUU001.LEV");
     for (int i = 0; i < samples; ++i) {
         const double t = i * SAMPLE_INTERVAL;
@@ -657,7 +659,7 @@ void record(recorder& r, double speed, int samples) {
         m.hip = vec2(i * speed, 2.6);
         v.engine = 1.0 + 0.01 * (i % 50);
         v.throttle = static_cast<unsigned char>(i % 2);
-        r.store(t, m, v);
+        r.store(t, m, v, flag);
         if (i % 25 == 0) {
             r.add_event(t, 1 + i % 5, 0.5, i % 3 - 1);
         }
@@ -666,11 +668,11 @@ void record(recorder& r, double speed, int samples) {
 }
 
 bytes save_replay(bool two_bikes) {
-    create_recorders();
-    record(*recorder_a, 0.05, 90);
-    record(*recorder_b, -0.03, 40);
-    replay_multiplayer = two_bikes ? 1 : 0;
-    replay_save_path(in_scratch("a.rec").string(), 4242, two_bikes ? 1 : 0);
+    recording recorders;
+    record(recorders.a, 0.05, 90);
+    record(recorders.b, -0.03, 40);
+    recorders.multiplayer = two_bikes ? 1 : 0;
+    replay_save_path(recorders, in_scratch("a.rec").string(), 4242, two_bikes ? 1 : 0);
     return read_all(in_scratch("a.rec"));
 }
 

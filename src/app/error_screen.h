@@ -18,7 +18,7 @@ void draw_error_screen(picture* target, picture* tile, font* font,
 
 // What the game's fatal sink draws with; all are created by start-up.
 struct error_screen_parts {
-    picture* buffer = nullptr;     // screen_buffer
+    picture* buffer = nullptr;     // the gui's drawing buffer
     picture* tile = nullptr;       // "szoveg1.pcx"
     ::font* font = nullptr;        // the menu font
     ::palette* palette = nullptr;  // the menu palette

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "base/files.h"
 #include "editor/editor.h"
 #include "gui/dialog.h"
+#include "gui/gui_context.h"
 #include "gui/menu.h"
 #include "gui/menu_screen.h"
 #include "image/font.h"
@@ -25,8 +27,9 @@
 #include "platform/screen.h"
 #include "platform/timer.h"
 #include "play/game_tick.h"
+#include "play/level_loading.h"
+#include "play/play_context.h"
 #include "render/play_view.h"
-#include "replay/recorder.h"
 #include "sim/bike.h"
 #include "state/players.h"
 #include "state/state.h"
@@ -128,21 +131,22 @@ void flush_mouse() {
     }
 }
 
-void load_small_fonts() {
-    small_font_1 = new font("kisbetu1.abc");
-    small_font_1->set(1);
-    small_font_2 = new font("kisbetu2.abc");
-    small_font_2->set(1);
+void load_small_fonts(fonts& loaded) {
+    loaded.small_regular = std::make_unique<font>("kisbetu1.abc");
+    loaded.small_regular->set(1);
+    loaded.small_bold = std::make_unique<font>("kisbetu2.abc");
+    loaded.small_bold->set(1);
 }
 
 // The intro sprite is kept for the menu screen's rising transition; the
 // composed intro screen is returned.
-picture* show_intro_screen() {
-    intro_picture = new picture("intro.pcx");
-    intro_picture->make_sprite();
+picture* show_intro_screen(gui_context& gui) {
+    picture*& intro = gui.menu_state.intro_picture;
+    intro = new picture("intro.pcx");
+    intro->make_sprite();
     picture* composed = new picture(SCREEN_XSIZE, SCREEN_YSIZE);
     composed->fill(INTRO_BACKGROUND);
-    blit(composed, intro_picture, 0, 0);
+    blit(composed, intro, 0, 0);
     palette* palette = palette_from_pcx("intro.pcx");
     palette->set();
     blit_to_screen(composed);
@@ -157,31 +161,35 @@ void wait_on_intro(picture* composed) {
     wait_key();
 }
 
-[[noreturn]] void initialisation(const command_file& file) {
+[[noreturn]] void initialisation(gui_context& gui, const command_file& file, int normal_rotation) {
     persistent_state = new (std::nothrow) state();
     if (!persistent_state) {
         fatal_error("memory");
     }
     merge_merge_dat(*persistent_state);
-    set_menus_animated(persistent_state->animated_menus != 0);
-    physics_setup();
-    picture* composed = show_intro_screen();
-    load_small_fonts();
-    create_recorders();
-    install_play_view();
-    make_editor_palette();
+    gui.menu_state.animated = persistent_state->animated_menus != 0;
+    picture* composed = show_intro_screen(gui);
+    load_small_fonts(*gui.fonts);
+    // The play context and the view live until the program ends (this
+    // function never returns).
+    play_context play;
+    physics_setup(play.bikes);
+    play.normal_rotation = normal_rotation;
+    play_view_state view_state;
+    play_view view(view_state, play_level_images());
+    play.view = &view;
     set_mouse_position(355, 265);
     timer_reset();
     wait_on_intro(composed);
     delete composed;
-    menu_palette->set();
-    init_menu_rows();
+    gui.menu_palette->set();
+    init_menu_rows(gui.menu_rows);
     if (persistent_state->player_count > 0) {
-        choose_player(0, 0);
+        choose_player(gui, 0, 0);
     } else {
-        create_player(0, 0);
+        create_player(gui, 0, 0);
     }
-    main_menu(file);
+    main_menu(gui, play, file);
 }
 
 }  // namespace
@@ -190,11 +198,11 @@ const unsigned char* intro_raw_palette() {
     return intro_palette;
 }
 
-void load_menu_palette() {
-    if (menu_palette) {
+void load_menu_palette(gui_context& gui) {
+    if (gui.menu_palette) {
         internal_error("initmenukep2-ben Pmenupal!");
     }
-    menu_palette = palette_from_pcx("intro.pcx");
+    gui.menu_palette = palette_from_pcx("intro.pcx");
     intro_palette = new unsigned char[PALETTE_BYTES];
     read_pcx_palette("intro.pcx", intro_palette);
 }
@@ -282,12 +290,18 @@ void quit_by_window() {
 }
 
 void start_game(const command_file& file) {
+    // What the menus and dialogs use for the whole run. start_game never
+    // returns (the program ends through the fatal path), so they live here.
+    fonts program_fonts;
+    gui_context gui;
+    gui.fonts = &program_fonts;
     // Our clock keeps its unit by itself; start it afresh.
     timer_reset();
     archive_init();
-    create_menu_pictures();
-    load_menu_palette();
-    set_error_screen_parts({screen_buffer, menu_tile1, menu_font, menu_palette});
+    create_menu_pictures(gui);
+    load_menu_palette(gui);
+    set_error_screen_parts(
+        {gui.screen_buffer, gui.menu_state.tile1, gui.menu_font(), gui.menu_palette});
     set_graphics_mode(4);
     create_back_buffer();
     graphics_screen_flag = 1;
@@ -298,7 +312,6 @@ void start_game(const command_file& file) {
     if (!file_exists("nemmem.inf")) {
         memory_check();
     }
-    read_rotation_marker();
-    initialisation(file);
+    initialisation(gui, file, read_rotation_marker());
     internal_error("main vegere nem szabadna jonnie");
 }

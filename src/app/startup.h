@@ -8,15 +8,16 @@
 #include "ui/main_menu.h"
 
 class state;
+struct gui_context;
 struct top_ten;
 
 // Runs the start-up and the game; never returns. The backend and the fatal
 // sink are installed by the caller.
 [[noreturn]] void start_game(const command_file& file = {});
 
-// Builds menu_palette from the palette of "intro.pcx" and keeps that raw
-// palette. Once per program.
-void load_menu_palette();
+// Builds the gui's menu palette from the palette of "intro.pcx" and keeps
+// that raw palette. Once per program.
+void load_menu_palette(gui_context& gui);
 // The raw 768-byte palette of "intro.pcx" (null before load_menu_palette).
 const unsigned char* intro_raw_palette();
 

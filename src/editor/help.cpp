@@ -264,17 +264,17 @@ const help_page* find_help_page(const char* button) {
     return nullptr;
 }
 
-void show_help_page(const help_page& page) {
+void show_help_page(gui_context& gui, const help_page& page) {
     const char* l[DIALOG_MAX_LINES] = {};
     for (int i = 0; i < page.line_count && i < DIALOG_MAX_LINES; i++) {
         l[i] = page.lines[i];
     }
-    dialog(l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8], l[9], l[10], l[11], l[12], l[13],
-           l[14], l[15], l[16], l[17], l[18], l[19], l[20], l[21], l[22], l[23]);
+    dialog(gui, l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8], l[9], l[10], l[11], l[12],
+           l[13], l[14], l[15], l[16], l[17], l[18], l[19], l[20], l[21], l[22], l[23]);
 }
 
-void show_help(const char* button) {
+void show_help(gui_context& gui, const char* button) {
     if (const help_page* page = find_help_page(button)) {
-        show_help_page(*page);
+        show_help_page(gui, *page);
     }
 }

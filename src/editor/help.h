@@ -2,6 +2,8 @@
 // The help pages of the editor: one for every button of the column, shown
 // in a dialog with a single "OK".
 
+struct gui_context;
+
 // One page: the button it belongs to and its text lines ("" is a blank
 // line).
 struct help_page {
@@ -17,9 +19,9 @@ extern const int help_page_count;
 // The page of the button with this label, or null.
 const help_page* find_help_page(const char* button);
 
-// Shows a page (sets redraw_all, as every dialog does).
-void show_help_page(const help_page& page);
+// Shows a page (the editor redraws afterwards, as after every dialog).
+void show_help_page(gui_context& gui, const help_page& page);
 
 // Shows the page of the button with this label; nothing for a label
 // without one (the empty slot).
-void show_help(const char* button);
+void show_help(gui_context& gui, const char* button);

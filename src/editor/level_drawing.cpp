@@ -48,124 +48,125 @@ const stroke_chain LETTER_S[] = {
 };
 
 template <int N>
-void draw_letter(const vec2& centre, const stroke_chain (&letter)[N]) {
+void draw_letter(const working_area& area, const vec2& centre, const stroke_chain (&letter)[N]) {
     for (const stroke_chain& chain : letter) {
         for (int i = 0; i + 1 < chain.count; i++) {
-            toggle_line(centre + chain.points[i], centre + chain.points[i + 1], 0);
+            toggle_line(area, centre + chain.points[i], centre + chain.points[i + 1], 0);
         }
     }
 }
 
-level::pick_filter view_pick_filter() {
+level::pick_filter view_pick_filter(const working_area& area) {
     level::pick_filter filter;
-    filter.polygons = view_polygons != 0;
-    filter.grass = view_grass != 0;
-    filter.pictures = view_pictures != 0;
-    filter.radius = near_distance();
+    filter.polygons = area.shown.polygons != 0;
+    filter.grass = area.shown.grass != 0;
+    filter.pictures = area.shown.pictures != 0;
+    filter.radius = near_distance(area.view);
     return filter;
 }
 
 }  // namespace
 
-void toggle_edge(const polygon& polygon, int k, int forward, int dotted) {
+void toggle_edge(const working_area& area, const polygon& polygon, int k, int forward, int dotted) {
     const int n = polygon.vertex_count;
     if (k < 0 || k >= n) {
         internal_error("gyuru::kirajz-ban k < 0 || k >= pontszam!");
     }
     if (forward) {
-        toggle_line(polygon.points[k], polygon.points[k + 1 < n ? k + 1 : 0], dotted);
+        toggle_line(area, polygon.points[k], polygon.points[k + 1 < n ? k + 1 : 0], dotted);
     } else {
-        toggle_line(polygon.points[k > 0 ? k - 1 : n - 1], polygon.points[k], dotted);
+        toggle_line(area, polygon.points[k > 0 ? k - 1 : n - 1], polygon.points[k], dotted);
     }
 }
 
-void toggle_polygon(const polygon& polygon) {
+void toggle_polygon(const working_area& area, const polygon& polygon) {
     if (polygon.vertex_count < 3 || polygon.vertex_count > MAX_VERTICES) {
         internal_error("gyuru::osszrajz-ban pontszam < 3 || pontszam > MAXPONT!");
     }
     for (int k = 0; k < polygon.vertex_count; k++) {
-        toggle_edge(polygon, k, 1, 0);
+        toggle_edge(area, polygon, k, 1, 0);
     }
 }
 
-void draw_object(const level_object& object) {
+void draw_object(const working_area& area, const level_object& object) {
     constexpr int SIDES = 16;
     constexpr double RADIUS = 0.4;
     const vec2& pos = object.pos;
     for (int j = 0; j < SIDES; j++) {
         const double a1 = j * 2 * PI / SIDES;
         const double a2 = (j + 1) * 2 * PI / SIDES;
-        toggle_line(pos + vec2(RADIUS * std::sin(a1), RADIUS * std::cos(a1)),
+        toggle_line(area, pos + vec2(RADIUS * std::sin(a1), RADIUS * std::cos(a1)),
                     pos + vec2(RADIUS * std::sin(a2), RADIUS * std::cos(a2)), 0);
     }
     constexpr double CROSS = 0.02;
-    toggle_line(pos + vec2(-CROSS, -CROSS), pos + vec2(CROSS, CROSS), 0);
-    toggle_line(pos + vec2(CROSS, -CROSS), pos + vec2(-CROSS, CROSS), 0);
+    toggle_line(area, pos + vec2(-CROSS, -CROSS), pos + vec2(CROSS, CROSS), 0);
+    toggle_line(area, pos + vec2(CROSS, -CROSS), pos + vec2(-CROSS, CROSS), 0);
     switch (object.type) {
         case OBJECT_EXIT:
-            draw_letter(pos, LETTER_E);
+            draw_letter(area, pos, LETTER_E);
             break;
         case OBJECT_FOOD:
-            draw_letter(pos, LETTER_F);
+            draw_letter(area, pos, LETTER_F);
             break;
         case OBJECT_KILLER:
-            draw_letter(pos, LETTER_K);
+            draw_letter(area, pos, LETTER_K);
             break;
         case OBJECT_START:
-            draw_letter(pos, LETTER_S);
+            draw_letter(area, pos, LETTER_S);
             break;
         default:
             internal_error("iugiffiif");
     }
 }
 
-void draw_picture_outline(const level_picture& picture) {
+void draw_picture_outline(const working_area& area, const level_picture& picture) {
     const vec2 corner = picture.pos;
     const vec2 right = corner + vec2(picture.size.x, 0.0);
     const vec2 far = corner + picture.size;
     const vec2 down = corner + vec2(0.0, picture.size.y);
-    toggle_line(corner, right, 0);
-    toggle_line(right, far, 0);
-    toggle_line(far, down, 0);
-    toggle_line(down, corner, 0);
+    toggle_line(area, corner, right, 0);
+    toggle_line(area, right, far, 0);
+    toggle_line(area, far, down, 0);
+    toggle_line(area, down, corner, 0);
 }
 
-void draw_all(const level& level) {
+void draw_all(const working_area& area, const level& level) {
     for (const polygon* polygon : level.polygons) {
-        if (polygon && (polygon->grass ? view_grass : view_polygons)) {
-            toggle_polygon(*polygon);
+        if (polygon && (polygon->grass ? area.shown.grass : area.shown.polygons)) {
+            toggle_polygon(area, *polygon);
         }
     }
     for (const level_object* object : level.objects) {
         if (object) {
-            draw_object(*object);
+            draw_object(area, *object);
         }
     }
-    if (view_pictures) {
+    if (area.shown.pictures) {
         for (const level_picture* picture : level.pictures) {
             if (picture) {
-                draw_picture_outline(*picture);
+                draw_picture_outline(area, *picture);
             }
         }
     }
 }
 
-polygon* nearest_vertex(level& level, vec2 point, int* index, double* distance,
-                        const polygon* excluded) {
-    return level.nearest_vertex(point, index, distance, excluded, view_pick_filter());
+polygon* nearest_vertex(const working_area& area, level& level, vec2 point, int* index,
+                        double* distance, const polygon* excluded) {
+    return level.nearest_vertex(point, index, distance, excluded, view_pick_filter(area));
 }
 
-level_object* nearest_object(level& level, vec2 point, double* distance) {
-    return level.nearest_object(point, distance, view_pick_filter());
+level_object* nearest_object(const working_area& area, level& level, vec2 point, double* distance) {
+    return level.nearest_object(point, distance, view_pick_filter(area));
 }
 
-level_picture* nearest_picture(level& level, vec2 point, double* distance) {
-    return level.nearest_picture(point, distance, view_pick_filter());
+level_picture* nearest_picture(const working_area& area, level& level, vec2 point,
+                               double* distance) {
+    return level.nearest_picture(point, distance, view_pick_filter(area));
 }
 
-int insert_vertex(polygon& polygon, int k) {
+int insert_vertex(gui_context& gui, polygon& polygon, int k) {
     if (polygon.vertex_count + 1 > MAX_VERTICES) {
-        dialog("You cannot add more points to this GYURU!");
+        dialog(gui, "You cannot add more points to this GYURU!");
         return 0;
     }
     return polygon.duplicate_vertex(k);

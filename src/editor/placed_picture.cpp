@@ -86,3 +86,13 @@ level_picture make_placed_picture(const graphics_set* lgr, const char* picture_n
     }
     return s;
 }
+
+const char* clipping_letter(int clipping) {
+    if (clipping == CLIPPING_GROUND) {
+        return "G";
+    }
+    if (clipping == CLIPPING_SKY) {
+        return "S";
+    }
+    return "U";
+}

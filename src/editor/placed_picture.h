@@ -11,3 +11,6 @@ class graphics_set;
 // size, distance and clipping come from the set where it has them.
 level_picture make_placed_picture(const graphics_set* lgr, const char* picture_name,
                                   const char* texture_name, const char* mask_name, vec2 position);
+
+// The letter of a clipping value: "G", "S" or "U".
+const char* clipping_letter(int clipping);

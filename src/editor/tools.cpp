@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include "base/fatal.h"
-#include "editor/editor.h"
 #include "editor/level_drawing.h"
+#include "editor/panel.h"
+#include "editor/pickers.h"
 #include "editor/placed_picture.h"
-#include "editor/properties.h"
+#include "editor/property_dialogs.h"
+#include "editor/session.h"
 #include "editor/view.h"
-#include "gui/dialog.h"
+#include "gui/gui_context.h"
 #include "image/picture.h"
 #include "image/screen_pictures.h"
 #include "level/level.h"
@@ -18,8 +20,8 @@
 
 namespace {
 
-vec2 world(int x, int y) {
-    return vec2(to_level_x(x), to_level_y(y));
+vec2 world(const editor_session& s, int x, int y) {
+    return vec2(to_level_x(s.area.view, x), to_level_y(s.area.view, y));
 }
 
 int polygon_count() {
@@ -40,8 +42,8 @@ int object_count() {
 
 int picture_count() {
     int n = 0;
-    for (const level_picture* s : current_level->pictures) {
-        n += s ? 1 : 0;
+    for (const level_picture* p : current_level->pictures) {
+        n += p ? 1 : 0;
     }
     return n;
 }
@@ -58,77 +60,71 @@ void remove_polygon(polygon* polygon, const char* not_found) {
     internal_error(not_found);
 }
 
-bool several_grabbed() {
-    return (grabbed_polygon && grabbed_object) || (grabbed_polygon && grabbed_picture) ||
-           (grabbed_object && grabbed_picture);
-}
-
-void set_cursor(int x, int y) {
-    hide_cursor();
-    cursor_x = x;
-    cursor_y = y;
-    show_cursor();
+bool several_grabbed(const editor_session& s) {
+    return (s.grabbed_polygon && s.grabbed_object) || (s.grabbed_polygon && s.grabbed_picture) ||
+           (s.grabbed_object && s.grabbed_picture);
 }
 
 // The grabbed item's drawing, toggled.
-void toggle_grabbed() {
-    if (grabbed_polygon) {
-        toggle_edge(*grabbed_polygon, vertex_index, 1, 0);
-        toggle_edge(*grabbed_polygon, vertex_index, 0, 0);
-    } else if (grabbed_object) {
-        draw_object(*grabbed_object);
-    } else if (grabbed_picture) {
-        draw_picture_outline(*grabbed_picture);
+void toggle_grabbed(const editor_session& s) {
+    if (s.grabbed_polygon) {
+        toggle_edge(s.area, *s.grabbed_polygon, s.vertex_index, 1, 0);
+        toggle_edge(s.area, *s.grabbed_polygon, s.vertex_index, 0, 0);
+    } else if (s.grabbed_object) {
+        draw_object(s.area, *s.grabbed_object);
+    } else if (s.grabbed_picture) {
+        draw_picture_outline(s.area, *s.grabbed_picture);
     }
 }
 
-void place_grabbed(vec2 p) {
-    if (grabbed_polygon) {
-        grabbed_polygon->set_vertex(vertex_index, p);
-    } else if (grabbed_object) {
-        grabbed_object->pos = p;
-    } else if (grabbed_picture) {
-        grabbed_picture->pos = p;
+void place_grabbed(editor_session& s, vec2 p) {
+    if (s.grabbed_polygon) {
+        s.grabbed_polygon->set_vertex(s.vertex_index, p);
+    } else if (s.grabbed_object) {
+        s.grabbed_object->pos = p;
+    } else if (s.grabbed_picture) {
+        s.grabbed_picture->pos = p;
     }
 }
 
 // The two edges of the floating vertex: the insertion side dotted.
-void toggle_floating_edges() {
-    toggle_edge(*grabbed_polygon, vertex_index, insert_forward, 1);
-    toggle_edge(*grabbed_polygon, vertex_index, !insert_forward, 0);
+void toggle_floating_edges(const editor_session& s) {
+    toggle_edge(s.area, *s.grabbed_polygon, s.vertex_index, s.insert_forward, 1);
+    toggle_edge(s.area, *s.grabbed_polygon, s.vertex_index, !s.insert_forward, 0);
 }
 
 const char* const EXTEND_HELP =
     "Click the left button to place point. SPACE and ENTER swaps. ESC or right button cancels.";
 
-void no_pictures_dialog() {
-    dialog("There are not any pictures in the LGR file!");
+void no_pictures_dialog(editor_session& s) {
+    dialog(s.gui, "There are not any pictures in the LGR file!");
 }
 
-// Toggles a pixel in screen_buffer and on the screen (the screen is locked).
-void toggle_pixel(int x, int y) {
+// Toggles a pixel in the drawing buffer and on the screen (the screen is
+// locked).
+void toggle_pixel(picture* buffer, int x, int y) {
     if (x < 0 || x >= 640 || y < 0 || y >= 480) {
         return;
     }
-    const int c = (get_pixel(screen_buffer, x, y) + 128) % 256;
-    screen_buffer->put_pixel(x, y, static_cast<unsigned char>(c));
+    const int c = (get_pixel(buffer, x, y) + 128) % 256;
+    buffer->put_pixel(x, y, static_cast<unsigned char>(c));
     locked_screen_pixel(x, y, c);
 }
 
 // Every pixel of the top and bottom rows and of the left and right columns;
 // the corners are toggled twice.
-void toggle_rectangle(int x1, int y1, int x2, int y2) {
+void toggle_rectangle(picture* buffer, int x1, int y1, int x2, int y2) {
     const int left = x1 < x2 ? x1 : x2;
     const int right = x1 < x2 ? x2 : x1;
     const int top = y1 < y2 ? y1 : y2;
     const int bottom = y1 < y2 ? y2 : y1;
     for (int x = left; x <= right; ++x) {
-        toggle_pixel(x, top);
-        toggle_pixel(x, bottom);
+        toggle_pixel(buffer, x, top);
+        toggle_pixel(buffer, x, bottom);
     }
     for (int y = top; y <= bottom; ++y) {
-        toggle_pixel(left, y);
-        toggle_pixel(right, y);
+        toggle_pixel(buffer, left, y);
+        toggle_pixel(buffer, right, y);
     }
 }
 
@@ -136,118 +132,123 @@ void toggle_rectangle(int x1, int y1, int x2, int y2) {
 
 // --- Move ---
 
-void move_click(int x, int y) {
-    if (several_grabbed()) {
+void move_click(editor_session& s, int x, int y) {
+    if (several_grabbed(s)) {
         internal_error("t_move_nyomva-ban (Pgy && Pker) || (Pgy && Psp) || (Pker && Psp)!");
     }
-    const vec2 p = world(x, y);
-    if (grabbed_polygon || grabbed_object || grabbed_picture) {
-        place_grabbed(p);
-        grabbed_polygon = nullptr;
-        grabbed_object = nullptr;
-        grabbed_picture = nullptr;
-        changed = 1;
-        show_help_line(tool_help_line(TOOL_MOVE));
-        redraw_view = 1;
+    const vec2 p = world(s, x, y);
+    if (s.grabbed_polygon || s.grabbed_object || s.grabbed_picture) {
+        place_grabbed(s, p);
+        s.grabbed_polygon = nullptr;
+        s.grabbed_object = nullptr;
+        s.grabbed_picture = nullptr;
+        s.changed = 1;
+        show_help_line(s, tool_help_line(TOOL_MOVE));
+        s.redraw_view = 1;
         return;
     }
     double vertex_distance = 0.0, object_distance = 0.0, ds = 0.0;
-    grabbed_polygon = nearest_vertex(*current_level, p, &vertex_index, &vertex_distance, nullptr);
-    grabbed_object = nearest_object(*current_level, p, &object_distance);
-    grabbed_picture = nearest_picture(*current_level, p, &ds);
-    if (!grabbed_polygon && !grabbed_object && !grabbed_picture) {
+    s.grabbed_polygon =
+        nearest_vertex(s.area, *current_level, p, &s.vertex_index, &vertex_distance, nullptr);
+    s.grabbed_object = nearest_object(s.area, *current_level, p, &object_distance);
+    s.grabbed_picture = nearest_picture(s.area, *current_level, p, &ds);
+    if (!s.grabbed_polygon && !s.grabbed_object && !s.grabbed_picture) {
         return;
     }
-    if (grabbed_polygon && grabbed_object) {
+    if (s.grabbed_polygon && s.grabbed_object) {
         if (vertex_distance >= object_distance) {
-            grabbed_polygon = nullptr;
+            s.grabbed_polygon = nullptr;
         } else {
-            grabbed_object = nullptr;
+            s.grabbed_object = nullptr;
         }
     }
-    if (grabbed_polygon && grabbed_picture) {
+    if (s.grabbed_polygon && s.grabbed_picture) {
         if (vertex_distance >= ds) {
-            grabbed_polygon = nullptr;
+            s.grabbed_polygon = nullptr;
         } else {
-            grabbed_picture = nullptr;
+            s.grabbed_picture = nullptr;
         }
     }
-    if (grabbed_object && grabbed_picture) {
+    if (s.grabbed_object && s.grabbed_picture) {
         if (object_distance >= ds) {
-            grabbed_object = nullptr;
+            s.grabbed_object = nullptr;
         } else {
-            grabbed_picture = nullptr;
+            s.grabbed_picture = nullptr;
         }
     }
-    if (several_grabbed()) {
+    if (several_grabbed(s)) {
         internal_error("t_move_nyomva-ban legtav utan:",
                        "(Pgy && Pker) || (Pgy && Psp) || (Pker && Psp)!");
     }
     vec2 at;
-    if (grabbed_polygon) {
+    if (s.grabbed_polygon) {
         show_help_line(
+            s,
             "Move the vertex and press the left button to place it. Press ESC or right button "
             "to cancel.");
-        at = grabbed_polygon->points[vertex_index];
-    } else if (grabbed_object) {
+        at = s.grabbed_polygon->points[s.vertex_index];
+    } else if (s.grabbed_object) {
         show_help_line(
+            s,
             "Move the object and press the left button to place it. Press ESC or right button "
             "to cancel.");
-        at = grabbed_object->pos;
+        at = s.grabbed_object->pos;
     } else {
         show_help_line(
+            s,
             "Move the picture and press the left button to place it. Press ESC or right button "
             "to cancel.");
-        at = grabbed_picture->pos;
+        at = s.grabbed_picture->pos;
     }
-    grab_x = at.x;
-    grab_y = at.y;
-    const int sx = to_screen_x(at.x);
-    const int sy = to_screen_y(at.y);
+    s.grab_x = at.x;
+    s.grab_y = at.y;
+    const int sx = to_screen_x(s.area.view, at.x);
+    const int sy = to_screen_y(s.area.view, at.y);
     set_mouse_position(sx, sy);
-    set_cursor(sx, sy);
+    move_cursor(s.gui, sx, sy);
 }
 
-void move_motion(int x, int y) {
-    if (!grabbed_polygon && !grabbed_object && !grabbed_picture) {
+void move_motion(editor_session& s, int x, int y) {
+    if (!s.grabbed_polygon && !s.grabbed_object && !s.grabbed_picture) {
         internal_error("t_move_mmove-ban !Pgy && !Pker!");
     }
-    if (several_grabbed()) {
+    if (several_grabbed(s)) {
         internal_error("t_move_mmove-ban:", "(Pgy && Pker) || (Pgy && Psp) || (Pker && Psp)!");
     }
-    hide_cursor();
+    hide_cursor(s.gui);
     lock_screen();
-    toggle_grabbed();
-    place_grabbed(world(x, y));
-    toggle_grabbed();
+    toggle_grabbed(s);
+    place_grabbed(s, world(s, x, y));
+    toggle_grabbed(s);
     unlock_screen();
-    cursor_x = x;
-    cursor_y = y;
-    show_cursor();
+    s.gui.cursor.x = x;
+    s.gui.cursor.y = y;
+    show_cursor(s.gui);
 }
 
-void move_cancel() {
-    if (!grabbed_polygon && !grabbed_object && !grabbed_picture) {
+void move_cancel(editor_session& s) {
+    if (!s.grabbed_polygon && !s.grabbed_object && !s.grabbed_picture) {
         return;
     }
-    place_grabbed(vec2(grab_x, grab_y));
-    grabbed_polygon = nullptr;
-    grabbed_object = nullptr;
-    grabbed_picture = nullptr;
-    show_help_line(tool_help_line(TOOL_MOVE));
-    redraw_view = 1;
+    place_grabbed(s, vec2(s.grab_x, s.grab_y));
+    s.grabbed_polygon = nullptr;
+    s.grabbed_object = nullptr;
+    s.grabbed_picture = nullptr;
+    show_help_line(s, tool_help_line(TOOL_MOVE));
+    s.redraw_view = 1;
 }
 
-void move_right_click(int x, int y) {
-    if (grabbed_polygon || grabbed_object || grabbed_picture) {
+void move_right_click(editor_session& s, int x, int y) {
+    if (s.grabbed_polygon || s.grabbed_object || s.grabbed_picture) {
         return;
     }
-    const vec2 p = world(x, y);
+    const vec2 p = world(s, x, y);
     double dp = 0.0, polygon_distance = 0.0, nearest_object_distance = 0.0;
     int index = 0;
-    level_picture* picture = nearest_picture(*current_level, p, &dp);
-    polygon* polygon = nearest_vertex(*current_level, p, &index, &polygon_distance, nullptr);
-    level_object* object = nearest_object(*current_level, p, &nearest_object_distance);
+    level_picture* picture = nearest_picture(s.area, *current_level, p, &dp);
+    polygon* polygon =
+        nearest_vertex(s.area, *current_level, p, &index, &polygon_distance, nullptr);
+    level_object* object = nearest_object(s.area, *current_level, p, &nearest_object_distance);
     if (!picture && !polygon && !object) {
         return;
     }
@@ -276,69 +277,70 @@ void move_right_click(int x, int y) {
         internal_error("ycggyuegcfuye54354");
     }
     if (picture) {
-        picture_properties(picture);
+        picture_properties(s, picture);
     } else if (polygon) {
-        polygon_properties(polygon);
+        polygon_properties(s, polygon);
     } else if (object->type == OBJECT_FOOD) {
-        food_properties("Select food subtype!", &object->gravity, &object->anim);
+        food_properties(s, "Select food subtype!", &object->gravity, &object->anim);
     }
 }
 
 // --- Create Vertex ---
 
-void create_vertex_click(int x, int y) {
-    changed = 1;
-    if (!grabbed_polygon && !first_point_pending) {
+void create_vertex_click(editor_session& s, int x, int y) {
+    s.changed = 1;
+    if (!s.grabbed_polygon && !s.first_point_pending) {
         int index = 0;
         double distance = 0.0;
-        polygon* near = nearest_vertex(*current_level, world(x, y), &index, &distance, nullptr);
+        polygon* near =
+            nearest_vertex(s.area, *current_level, world(s, x, y), &index, &distance, nullptr);
         if (!near) {
             if (polygon_count() >= MAX_POLYGONS) {
-                dialog("You cannot create a new polygon",
+                dialog(s.gui, "You cannot create a new polygon",
                        "because you have already reached the maximum number of polygons (300)!");
                 return;
             }
             show_help_line(
-                "Click the left button to place the second point. ESC or right button cancels.");
-            first_point_pending = 1;
-            first_x = rubber_x = x;
-            first_y = rubber_y = y;
+                s, "Click the left button to place the second point. ESC or right button cancels.");
+            s.first_point_pending = 1;
+            s.first_x = s.rubber_x = x;
+            s.first_y = s.rubber_y = y;
             return;
         }
         // A full polygon cannot take the copy that would float; grabbing its
         // vertex anyway would let the mouse drag (and Escape delete) one of
         // its real vertices.
         if (near->vertex_count >= MAX_VERTICES) {
-            dialog("You cannot create a new vertex, because you have",
+            dialog(s.gui, "You cannot create a new vertex, because you have",
                    "already reached the maximum number of vertices in this polygon (1000)!");
             return;
         }
-        grabbed_polygon = near;
-        vertex_index = index;
-        hide_cursor();
-        show_help_line(EXTEND_HELP);
-        cursor_x = to_screen_x(grabbed_polygon->points[vertex_index].x);
-        cursor_y = to_screen_y(grabbed_polygon->points[vertex_index].y);
-        show_cursor();
+        s.grabbed_polygon = near;
+        s.vertex_index = index;
+        hide_cursor(s.gui);
+        show_help_line(s, EXTEND_HELP);
+        s.gui.cursor.x = to_screen_x(s.area.view, s.grabbed_polygon->points[s.vertex_index].x);
+        s.gui.cursor.y = to_screen_y(s.area.view, s.grabbed_polygon->points[s.vertex_index].y);
+        show_cursor(s.gui);
     }
-    if (grabbed_polygon) {
-        if (grabbed_polygon->vertex_count >= MAX_VERTICES) {
-            dialog("You cannot create a new vertex, because you have",
+    if (s.grabbed_polygon) {
+        if (s.grabbed_polygon->vertex_count >= MAX_VERTICES) {
+            dialog(s.gui, "You cannot create a new vertex, because you have",
                    "already reached the maximum number of vertices in this polygon (1000)!");
             return;
         }
-        show_help_line(EXTEND_HELP);
-        insert_vertex(*grabbed_polygon, vertex_index);
-        redraw_view = 1;
-        if (insert_forward) {
-            vertex_index++;
+        show_help_line(s, EXTEND_HELP);
+        insert_vertex(s.gui, *s.grabbed_polygon, s.vertex_index);
+        s.redraw_view = 1;
+        if (s.insert_forward) {
+            s.vertex_index++;
         }
         return;
     }
-    if (!first_point_pending) {
+    if (!s.first_point_pending) {
         internal_error("!Egypont, pedig annak kene lennie (ffdsgiu)!");
     }
-    show_help_line(EXTEND_HELP);
+    show_help_line(s, EXTEND_HELP);
     int slot = 0;
     while (slot < MAX_POLYGONS && current_level->polygons[slot]) {
         ++slot;
@@ -348,107 +350,108 @@ void create_vertex_click(int x, int y) {
     }
     polygon* created = new polygon();
     created->vertex_count = 3;
-    created->set_vertex(0, world(first_x, first_y));
-    created->set_vertex(1, world(x, y));
-    created->set_vertex(2, world(x, y));
+    created->set_vertex(0, world(s, s.first_x, s.first_y));
+    created->set_vertex(1, world(s, x, y));
+    created->set_vertex(2, world(s, x, y));
     current_level->polygons[slot] = created;
-    grabbed_polygon = created;
-    vertex_index = 2;
-    insert_forward = 1;
-    first_point_pending = 0;
-    redraw_view = 1;
+    s.grabbed_polygon = created;
+    s.vertex_index = 2;
+    s.insert_forward = 1;
+    s.first_point_pending = 0;
+    s.redraw_view = 1;
 }
 
-void create_vertex_motion(int x, int y) {
-    if (!grabbed_polygon && !first_point_pending) {
+void create_vertex_motion(editor_session& s, int x, int y) {
+    if (!s.grabbed_polygon && !s.first_point_pending) {
         internal_error("Ezt most edituj-nek kellene csinalnia!");
     }
-    hide_cursor();
+    hide_cursor(s.gui);
     lock_screen();
-    if (grabbed_polygon) {
-        toggle_floating_edges();
-        grabbed_polygon->set_vertex(vertex_index, world(x, y));
-        toggle_floating_edges();
+    if (s.grabbed_polygon) {
+        toggle_floating_edges(s);
+        s.grabbed_polygon->set_vertex(s.vertex_index, world(s, x, y));
+        toggle_floating_edges(s);
     } else {
-        if (!first_point_pending) {
+        if (!s.first_point_pending) {
             internal_error("!Egypont (yifeye)");
         }
-        toggle_line(world(first_x, first_y), world(rubber_x, rubber_y), 0);
-        rubber_x = x;
-        rubber_y = y;
-        toggle_line(world(first_x, first_y), world(rubber_x, rubber_y), 0);
+        toggle_line(s.area, world(s, s.first_x, s.first_y), world(s, s.rubber_x, s.rubber_y), 0);
+        s.rubber_x = x;
+        s.rubber_y = y;
+        toggle_line(s.area, world(s, s.first_x, s.first_y), world(s, s.rubber_x, s.rubber_y), 0);
     }
     unlock_screen();
-    cursor_x = x;
-    cursor_y = y;
-    show_cursor();
+    s.gui.cursor.x = x;
+    s.gui.cursor.y = y;
+    show_cursor(s.gui);
 }
 
-void create_vertex_space() {
-    if (!grabbed_polygon || first_point_pending) {
+void create_vertex_space(editor_session& s) {
+    if (!s.grabbed_polygon || s.first_point_pending) {
         return;
     }
-    const int n = grabbed_polygon->vertex_count;
+    const int n = s.grabbed_polygon->vertex_count;
     int t;
-    if (insert_forward) {
-        t = vertex_index - 1 < 0 ? n - 1 : vertex_index - 1;
+    if (s.insert_forward) {
+        t = s.vertex_index - 1 < 0 ? n - 1 : s.vertex_index - 1;
     } else {
-        t = vertex_index + 1 >= n ? 0 : vertex_index + 1;
+        t = s.vertex_index + 1 >= n ? 0 : s.vertex_index + 1;
     }
-    grabbed_polygon->set_vertex(vertex_index, grabbed_polygon->points[t]);
-    vertex_index = t;
-    hide_cursor();
-    const int sx = to_screen_x(grabbed_polygon->points[t].x);
-    const int sy = to_screen_y(grabbed_polygon->points[t].y);
+    s.grabbed_polygon->set_vertex(s.vertex_index, s.grabbed_polygon->points[t]);
+    s.vertex_index = t;
+    hide_cursor(s.gui);
+    const int sx = to_screen_x(s.area.view, s.grabbed_polygon->points[t].x);
+    const int sy = to_screen_y(s.area.view, s.grabbed_polygon->points[t].y);
     set_mouse_position(sx, sy);
-    cursor_x = sx;
-    cursor_y = sy;
-    show_cursor();
-    insert_forward = !insert_forward;
-    redraw_view = 1;
+    s.gui.cursor.x = sx;
+    s.gui.cursor.y = sy;
+    show_cursor(s.gui);
+    s.insert_forward = !s.insert_forward;
+    s.redraw_view = 1;
 }
 
-void create_vertex_enter() {
-    insert_forward = !insert_forward;
-    if (grabbed_polygon && !first_point_pending) {
-        redraw_view = 1;
+void create_vertex_enter(editor_session& s) {
+    s.insert_forward = !s.insert_forward;
+    if (s.grabbed_polygon && !s.first_point_pending) {
+        s.redraw_view = 1;
     }
 }
 
-void create_vertex_cancel() {
-    if (!grabbed_polygon && !first_point_pending) {
+void create_vertex_cancel(editor_session& s) {
+    if (!s.grabbed_polygon && !s.first_point_pending) {
         return;
     }
-    show_help_line(tool_help_line(TOOL_CREATE_VERTEX));
-    if (grabbed_polygon) {
-        if (grabbed_polygon->vertex_count <= 3) {
+    show_help_line(s, tool_help_line(TOOL_CREATE_VERTEX));
+    if (s.grabbed_polygon) {
+        if (s.grabbed_polygon->vertex_count <= 3) {
             if (polygon_count() <= 1) {
                 internal_error("t_create_vert_nyomva_esc-ban gyuruszam <= 1 (7pq4)!");
             }
-            remove_polygon(grabbed_polygon, "Gyuru torlesekor !talalt!");
+            remove_polygon(s.grabbed_polygon, "Gyuru torlesekor !talalt!");
         } else {
-            grabbed_polygon->delete_vertex(vertex_index);
+            s.grabbed_polygon->delete_vertex(s.vertex_index);
         }
-        grabbed_polygon = nullptr;
-        vertex_index = 0;
+        s.grabbed_polygon = nullptr;
+        s.vertex_index = 0;
     } else {
-        if (!first_point_pending) {
+        if (!s.first_point_pending) {
             internal_error("!Egypont (jygfeuye)!");
         }
-        first_point_pending = 0;
+        s.first_point_pending = 0;
     }
-    redraw_view = 1;
+    s.redraw_view = 1;
 }
 
 // --- Deleting vertices and polygons ---
 
-void delete_vertex_click(int x, int y) {
-    if (grabbed_polygon) {
+void delete_vertex_click(editor_session& s, int x, int y) {
+    if (s.grabbed_polygon) {
         internal_error("yffwiye");
     }
     int index = 0;
     double distance = 0.0;
-    polygon* polygon = nearest_vertex(*current_level, world(x, y), &index, &distance, nullptr);
+    polygon* polygon =
+        nearest_vertex(s.area, *current_level, world(s, x, y), &index, &distance, nullptr);
     if (!polygon) {
         return;
     }
@@ -456,23 +459,24 @@ void delete_vertex_click(int x, int y) {
         internal_error("yigfdsyhifeiu");
     }
     if (polygon->vertex_count == 3) {
-        dialog("You cannot delete this vertex, because every polygon must",
+        dialog(s.gui, "You cannot delete this vertex, because every polygon must",
                "have at least three vertices! If you want to delete the",
                "whole polygon, please select the DEL POLYGON tool!");
         return;
     }
     polygon->delete_vertex(index);
-    changed = 1;
-    redraw_view = 1;
+    s.changed = 1;
+    s.redraw_view = 1;
 }
 
-void delete_polygon_click(int x, int y) {
-    if (grabbed_polygon) {
+void delete_polygon_click(editor_session& s, int x, int y) {
+    if (s.grabbed_polygon) {
         internal_error("oiutrgiuot");
     }
     int index = 0;
     double distance = 0.0;
-    polygon* polygon = nearest_vertex(*current_level, world(x, y), &index, &distance, nullptr);
+    polygon* polygon =
+        nearest_vertex(s.area, *current_level, world(s, x, y), &index, &distance, nullptr);
     if (!polygon) {
         return;
     }
@@ -481,19 +485,19 @@ void delete_polygon_click(int x, int y) {
         internal_error("oufeifwe");
     }
     if (count == 1) {
-        dialog("This is the only polygon, so you cannot delete it.");
+        dialog(s.gui, "This is the only polygon, so you cannot delete it.");
         return;
     }
     remove_polygon(polygon, "fdsiyfdfei");
-    changed = 1;
-    redraw_view = 1;
+    s.changed = 1;
+    s.redraw_view = 1;
 }
 
 // --- Objects ---
 
-void create_object_click(int x, int y, int food) {
+void create_object_click(editor_session& s, int x, int y, int food) {
     if (object_count() >= MAX_OBJECTS) {
-        dialog("You have already reached the maximum number of objects (50)!");
+        dialog(s.gui, "You have already reached the maximum number of objects (50)!");
         return;
     }
     int slot = 0;
@@ -504,31 +508,31 @@ void create_object_click(int x, int y, int food) {
         internal_error("yer8yryfryfr!");
     }
     current_level->objects[slot] =
-        new level_object(world(x, y), food ? OBJECT_FOOD : OBJECT_KILLER, 0, 0);
-    redraw_view = 1;
-    changed = 1;
+        new level_object(world(s, x, y), food ? OBJECT_FOOD : OBJECT_KILLER, 0, 0);
+    s.redraw_view = 1;
+    s.changed = 1;
 }
 
-void delete_object_click(int x, int y) {
+void delete_object_click(editor_session& s, int x, int y) {
     double distance = 0.0;
-    level_object* object = nearest_object(*current_level, world(x, y), &distance);
+    level_object* object = nearest_object(s.area, *current_level, world(s, x, y), &distance);
     if (!object) {
         return;
     }
     if (object->type == OBJECT_EXIT) {
-        dialog("You cannot delete the Exit object!");
+        dialog(s.gui, "You cannot delete the Exit object!");
         return;
     }
     if (object->type == OBJECT_START) {
-        dialog("You cannot delete the Start object!");
+        dialog(s.gui, "You cannot delete the Start object!");
         return;
     }
     for (level_object*& slot : current_level->objects) {
         if (slot == object) {
             delete slot;
             slot = nullptr;
-            changed = 1;
-            redraw_view = 1;
+            s.changed = 1;
+            s.redraw_view = 1;
             return;
         }
     }
@@ -537,27 +541,27 @@ void delete_object_click(int x, int y) {
 
 // --- Pictures ---
 
-void create_picture_right_click() {
+void create_picture_right_click(editor_session& s) {
     if (!current_graphics_set) {
         internal_error("grtyy");
     }
     if (current_graphics_set->decoration_count < 1) {
-        no_pictures_dialog();
+        no_pictures_dialog(s);
         return;
     }
-    pick_picture();
+    pick_picture(s);
 }
 
-void create_picture_click(int x, int y) {
+void create_picture_click(editor_session& s, int x, int y) {
     if (!current_graphics_set) {
         internal_error("987g45");
     }
     if (current_graphics_set->decoration_count < 1) {
-        no_pictures_dialog();
+        no_pictures_dialog(s);
         return;
     }
     if (picture_count() >= MAX_PICTURES) {
-        dialog("You have already reached the maximum number of pictures (5000)!");
+        dialog(s.gui, "You have already reached the maximum number of pictures (5000)!");
         return;
     }
     const bool usable =
@@ -575,14 +579,14 @@ void create_picture_click(int x, int y) {
     }
     current_level->pictures[slot] = new level_picture(make_placed_picture(
         current_graphics_set, current_graphics_set->chosen_picture,
-        current_graphics_set->chosen_texture, current_graphics_set->chosen_mask, world(x, y)));
-    redraw_view = 1;
-    changed = 1;
+        current_graphics_set->chosen_texture, current_graphics_set->chosen_mask, world(s, x, y)));
+    s.redraw_view = 1;
+    s.changed = 1;
 }
 
-void delete_picture_click(int x, int y) {
+void delete_picture_click(editor_session& s, int x, int y) {
     double distance = 0.0;
-    level_picture* picture = nearest_picture(*current_level, world(x, y), &distance);
+    level_picture* picture = nearest_picture(s.area, *current_level, world(s, x, y), &distance);
     if (!picture) {
         return;
     }
@@ -590,8 +594,8 @@ void delete_picture_click(int x, int y) {
         if (slot == picture) {
             delete slot;
             slot = nullptr;
-            changed = 1;
-            redraw_view = 1;
+            s.changed = 1;
+            s.redraw_view = 1;
             return;
         }
     }
@@ -600,42 +604,45 @@ void delete_picture_click(int x, int y) {
 
 // --- Zoom In ---
 
-void zoom_in_click(int x, int y) {
-    if (!zoom_corner_pending) {
+void zoom_in_click(editor_session& s, int x, int y) {
+    if (!s.zoom_corner_pending) {
         show_help_line(
+            s,
             "Click left button to place the second corner of zoom window. ESC or right button "
             "cancels.");
-        zoom_corner_pending = 1;
-        zoom_x1 = zoom_x2 = x;
-        zoom_y1 = zoom_y2 = y;
+        s.zoom_corner_pending = 1;
+        s.zoom_x1 = s.zoom_x2 = x;
+        s.zoom_y1 = s.zoom_y2 = y;
         return;
     }
-    show_help_line(tool_help_line(TOOL_ZOOM_IN));
-    zoom_to_rect(to_level_x(zoom_x1), to_level_y(zoom_y1), to_level_x(x), to_level_y(y));
-    zoom_corner_pending = 0;
-    redraw_view = 1;
+    show_help_line(s, tool_help_line(TOOL_ZOOM_IN));
+    zoom_to_rect(s.area.view, to_level_x(s.area.view, s.zoom_x1),
+                 to_level_y(s.area.view, s.zoom_y1), to_level_x(s.area.view, x),
+                 to_level_y(s.area.view, y));
+    s.zoom_corner_pending = 0;
+    s.redraw_view = 1;
 }
 
-void zoom_in_motion(int x, int y) {
-    hide_cursor();
-    if (zoom_corner_pending) {
+void zoom_in_motion(editor_session& s, int x, int y) {
+    hide_cursor(s.gui);
+    if (s.zoom_corner_pending) {
         lock_screen();
-        toggle_rectangle(zoom_x1, zoom_y1, zoom_x2, zoom_y2);
-        zoom_x2 = x;
-        zoom_y2 = y;
-        toggle_rectangle(zoom_x1, zoom_y1, zoom_x2, zoom_y2);
+        toggle_rectangle(s.gui.screen_buffer, s.zoom_x1, s.zoom_y1, s.zoom_x2, s.zoom_y2);
+        s.zoom_x2 = x;
+        s.zoom_y2 = y;
+        toggle_rectangle(s.gui.screen_buffer, s.zoom_x1, s.zoom_y1, s.zoom_x2, s.zoom_y2);
         unlock_screen();
     }
-    cursor_x = x;
-    cursor_y = y;
-    show_cursor();
+    s.gui.cursor.x = x;
+    s.gui.cursor.y = y;
+    show_cursor(s.gui);
 }
 
-void zoom_in_cancel() {
-    if (!zoom_corner_pending) {
+void zoom_in_cancel(editor_session& s) {
+    if (!s.zoom_corner_pending) {
         return;
     }
-    show_help_line(tool_help_line(TOOL_ZOOM_IN));
-    zoom_corner_pending = 0;
-    redraw_view = 1;
+    show_help_line(s, tool_help_line(TOOL_ZOOM_IN));
+    s.zoom_corner_pending = 0;
+    s.redraw_view = 1;
 }

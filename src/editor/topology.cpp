@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "editor/session.h"
 #include "editor/view.h"
 #include "gui/dialog.h"
 #include "level/level.h"
@@ -137,12 +138,12 @@ bool find_start_in_ground(const level* level, topology_result* result) {
 }
 
 // A dialog of up to 8 lines.
-void show_lines(const std::vector<std::string>& lines) {
+void show_lines(gui_context& gui, const std::vector<std::string>& lines) {
     const char* l[8] = {};
     for (std::size_t i = 0; i < lines.size() && i < 8; i++) {
         l[i] = lines[i].c_str();
     }
-    dialog(l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7]);
+    dialog(gui, l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7]);
 }
 
 }  // namespace
@@ -196,12 +197,12 @@ std::vector<std::string> topology_error_lines(const topology_result& result) {
     return {};
 }
 
-int check_topology(int report) {
-    dialog("Checking Topology, please wait!", "GOMBOK", "VISSZATER");
+int check_topology(editor_session& s, int report) {
+    dialog(s.gui, "Checking Topology, please wait!", "GOMBOK", "VISSZATER");
     const topology_result result = find_topology_error(current_level);
     if (result.error == topology_error::none) {
         if (report) {
-            dialog("Everything seems to be all right.");
+            dialog(s.gui, "Everything seems to be all right.");
         }
         return 0;
     }
@@ -210,21 +211,21 @@ int check_topology(int report) {
     }
     switch (result.error) {
         case topology_error::crossing:
-            set_view(result.where, CROSSING_VIEW_WIDTH);
-            show_lines(topology_error_lines(result));
+            set_view(s.area.view, result.where, CROSSING_VIEW_WIDTH);
+            show_lines(s.gui, topology_error_lines(result));
             break;
         case topology_error::object_outside:
-            set_view(result.where, OBJECT_VIEW_WIDTH);
-            show_lines(topology_error_lines(result));
+            set_view(s.area.view, result.where, OBJECT_VIEW_WIDTH);
+            show_lines(s.gui, topology_error_lines(result));
             break;
         case topology_error::start_in_ground:
-            show_lines(topology_error_lines(result));
-            set_view(result.where, OBJECT_VIEW_WIDTH);
+            show_lines(s.gui, topology_error_lines(result));
+            set_view(s.area.view, result.where, OBJECT_VIEW_WIDTH);
             break;
         default:
-            show_lines(topology_error_lines(result));
+            show_lines(s.gui, topology_error_lines(result));
             break;
     }
-    redraw_all = 1;
+    s.redraw_all = 1;
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "base/vec2.h"
 
 class level;
+struct editor_session;
 
 // Total vertices a level may have.
 inline constexpr int MAX_LEVEL_VERTICES = 5000;
@@ -42,7 +43,7 @@ topology_result find_topology_error(level* level);
 // The check of the editor on current_level: shows the "please wait" box and, with
 // report set, the first error in a dialog with the view moved onto it (or
 // that everything is all right). Returns 1 if an error was found.
-int check_topology(int report);
+int check_topology(editor_session& s, int report);
 
 // The lines of the dialog that reports an error (empty for none).
 std::vector<std::string> topology_error_lines(const topology_result& result);

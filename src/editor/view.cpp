@@ -5,25 +5,9 @@
 
 #include "base/fatal.h"
 #include "base/geometry.h"
-#include "gui/dialog.h"
 #include "image/picture.h"
 #include "image/screen_pictures.h"
 #include "level/level.h"
-
-// The view of program start; the editor replaces it with a Zoom Fill.
-double view_x1 = -10.0;
-double view_y1 = -10.0;
-double view_x2 = 20.0 * VIEW_ASPECT - 10.0;
-double view_y2 = 10.0;
-double view_pixels_per_unit = 1.0;
-double view_units_per_pixel = 1.0;
-vec2 view_centre(0.0, 0.0);
-double view_radius = 1.0;
-int buffer_only = 0;
-
-int view_polygons = 1;
-int view_grass = 1;
-int view_pictures = 1;
 
 namespace {
 
@@ -60,81 +44,70 @@ double clamp_shift(double low_edge, double high_edge, double level_min, double l
 
 }  // namespace
 
-void reset_view() {
-    view_x1 = -10.0;
-    view_y1 = -10.0;
-    view_x2 = 20.0 * VIEW_ASPECT - 10.0;
-    view_y2 = 10.0;
-    view_centre = vec2(0.0, 0.0);
-    view_pixels_per_unit = 1.0;
-    view_units_per_pixel = 1.0;
-    view_radius = 1.0;
+double to_level_x(const editor_view& view, int sx) {
+    return (sx - VIEW_LEFT) * view.units_per_pixel + view.x1;
 }
 
-double to_level_x(int sx) {
-    return (sx - VIEW_LEFT) * view_units_per_pixel + view_x1;
+double to_level_y(const editor_view& view, int sy) {
+    return (sy - VIEW_TOP) * view.units_per_pixel + view.y1;
 }
 
-double to_level_y(int sy) {
-    return (sy - VIEW_TOP) * view_units_per_pixel + view_y1;
-}
-
-int to_screen_x(double x) {
-    const double scaled = (x - view_x1) * view_pixels_per_unit;
+int to_screen_x(const editor_view& view, double x) {
+    const double scaled = (x - view.x1) * view.pixels_per_unit;
     return truncate(scaled + 0.5 + VIEW_LEFT);
 }
 
-int to_screen_y(double y) {
-    const double scaled = (y - view_y1) * view_pixels_per_unit;
+int to_screen_y(const editor_view& view, double y) {
+    const double scaled = (y - view.y1) * view.pixels_per_unit;
     return truncate(scaled + 0.5 + VIEW_TOP);
 }
 
-double near_distance() {
-    return std::fabs(to_level_x(110) - to_level_x(100));
+double near_distance(const editor_view& view) {
+    return std::fabs(to_level_x(view, 110) - to_level_x(view, 100));
 }
 
-double zoom_value() {
-    const double width = std::fabs(view_x2 - view_x1);
+double zoom_value(const editor_view& view) {
+    const double width = std::fabs(view.x2 - view.x1);
     if (width == 0.0) {
         internal_error("getzoomvalue-ban 0-val osztas!");
     }
     return MAX_VIEW_WIDTH / width;
 }
 
-void set_view(vec2 centre, double width) {
+void set_view(editor_view& view, vec2 centre, double width) {
     if (width < MIN_VIEW_WIDTH) {
         width = MIN_VIEW_WIDTH;
     }
     if (width > MAX_VIEW_WIDTH) {
         width = MAX_VIEW_WIDTH;
     }
-    view_x1 = centre.x - width * 0.5;
-    view_x2 = centre.x + width * 0.5;
+    view.x1 = centre.x - width * 0.5;
+    view.x2 = centre.x + width * 0.5;
     const double height = width / VIEW_ASPECT;
-    view_y1 = centre.y - height * 0.5;
-    view_y2 = centre.y + height * 0.5;
-    view_pixels_per_unit = VIEW_WIDTH_PIXELS / (view_x2 - view_x1);
-    view_units_per_pixel = 1.0 / view_pixels_per_unit;
+    view.y1 = centre.y - height * 0.5;
+    view.y2 = centre.y + height * 0.5;
+    view.pixels_per_unit = VIEW_WIDTH_PIXELS / (view.x2 - view.x1);
+    view.units_per_pixel = 1.0 / view.pixels_per_unit;
 
     if (current_level) {
         double minx, miny, maxx, maxy;
         current_level->bounding_box(1, &minx, &miny, &maxx, &maxy);
-        const double dx = clamp_shift(view_x1, view_x2, minx, maxx, MAX_VIEW_WIDTH);
-        const double dy = clamp_shift(view_y1, view_y2, miny, maxy, MAX_VIEW_HEIGHT);
-        view_x1 += dx;
-        view_x2 += dx;
-        view_y1 += dy;
-        view_y2 += dy;
+        const double dx = clamp_shift(view.x1, view.x2, minx, maxx, MAX_VIEW_WIDTH);
+        const double dy = clamp_shift(view.y1, view.y2, miny, maxy, MAX_VIEW_HEIGHT);
+        view.x1 += dx;
+        view.x2 += dx;
+        view.y1 += dy;
+        view.y2 += dy;
     }
-    view_centre = vec2((view_x1 + view_x2) * 0.5, (view_y1 + view_y2) * 0.5);
-    view_radius = radius_for_width(view_x2 - view_x1);
+    view.centre = vec2((view.x1 + view.x2) * 0.5, (view.y1 + view.y2) * 0.5);
+    view.radius = radius_for_width(view.x2 - view.x1);
 }
 
-void zoom_out() {
-    set_view(view_centre, std::fabs(view_x2 - view_x1) * 1.5);
+void zoom_out(editor_view& view) {
+    set_view(view, view.centre, std::fabs(view.x2 - view.x1) * 1.5);
 }
 
-void zoom_to_rect(double x1, double y1, double x2, double y2) {
+void zoom_to_rect(editor_view& view, double x1, double y1, double x2, double y2) {
     if (x1 > x2) {
         std::swap(x1, x2);
     }
@@ -146,13 +119,13 @@ void zoom_to_rect(double x1, double y1, double x2, double y2) {
     }
     const vec2 centre((x1 + x2) * 0.5, (y1 + y2) * 0.5);
     if ((x2 - x1) / (y2 - y1) > VIEW_ASPECT) {
-        set_view(centre, x2 - x1);
+        set_view(view, centre, x2 - x1);
     } else {
-        set_view(centre, (y2 - y1) * VIEW_ASPECT);
+        set_view(view, centre, (y2 - y1) * VIEW_ASPECT);
     }
 }
 
-void zoom_fill() {
+void zoom_fill(editor_view& view) {
     double minx = 0.0, miny = 0.0, maxx = 0.0, maxy = 0.0;
     if (current_level) {
         current_level->bounding_box(1, &minx, &miny, &maxx, &maxy);
@@ -161,34 +134,34 @@ void zoom_fill() {
     const double cy = (miny + maxy) * 0.5;
     const double half_width = (maxx - minx) * 0.5 * 1.05;
     const double half_height = (maxy - miny) * 0.5 * 1.05;
-    zoom_to_rect(cx - half_width, cy - half_height, cx + half_width, cy + half_height);
+    zoom_to_rect(view, cx - half_width, cy - half_height, cx + half_width, cy + half_height);
 }
 
 // --- toggle_line ---
 
 namespace {
 
-bool outside_view_circle(const vec2& p) {
-    return length(p - view_centre) > 0.999 * view_radius;
+bool outside_view_circle(const editor_view& view, const vec2& p) {
+    return length(p - view.centre) > 0.999 * view.radius;
 }
 
 // Where the line from p towards other enters the view circle.
-vec2 enter_view_circle(const vec2& p, const vec2& other) {
+vec2 enter_view_circle(const editor_view& view, const vec2& p, const vec2& other) {
     vec2 direction = other - p;
     vec2 entry;
-    if (!line_circle_intersection(p, direction, view_centre, view_radius, &entry)) {
+    if (!line_circle_intersection(p, direction, view.centre, view.radius, &entry)) {
         internal_error("vonal-ban !egyeneskormetszes!");
     }
     return entry;
 }
 
-void toggle_pixel(int x, int y) {
+void toggle_pixel(const working_area& area, int x, int y) {
     if (x < VIEW_LEFT || x >= 640 || y < VIEW_TOP || y >= 480) {
         return;
     }
-    const int colour = (get_pixel(screen_buffer, x, y) + 128) % 256;
-    screen_buffer->put_pixel(x, y, static_cast<unsigned char>(colour));
-    if (!buffer_only) {
+    const int colour = (get_pixel(area.buffer, x, y) + 128) % 256;
+    area.buffer->put_pixel(x, y, static_cast<unsigned char>(colour));
+    if (!area.buffer_only) {
         locked_screen_pixel(x, y, colour);
     }
 }
@@ -227,31 +200,32 @@ void step_line(double u1, double v1, double u2, double v2, int dotted, const cha
 
 }  // namespace
 
-void toggle_line(vec2 a, vec2 b, int dotted) {
+void toggle_line(const working_area& area, vec2 a, vec2 b, int dotted) {
     if (length(b - a) < 1e-8) {
         return;
     }
-    const bool a_outside = outside_view_circle(a);
-    const bool b_outside = outside_view_circle(b);
+    const editor_view& view = area.view;
+    const bool a_outside = outside_view_circle(view, a);
+    const bool b_outside = outside_view_circle(view, b);
     if (a_outside && b_outside &&
-        point_segment_distance(view_centre, a, b - a) / view_radius > 0.998) {
+        point_segment_distance(view.centre, a, b - a) / view.radius > 0.998) {
         return;
     }
     if (a_outside) {
-        a = enter_view_circle(a, b);
+        a = enter_view_circle(view, a, b);
     }
     if (b_outside) {
-        b = enter_view_circle(b, a);
+        b = enter_view_circle(view, b, a);
     }
-    const double sx1 = (a.x - view_x1) * view_pixels_per_unit + VIEW_LEFT;
-    const double sy1 = (a.y - view_y1) * view_pixels_per_unit + VIEW_TOP;
-    const double sx2 = (b.x - view_x1) * view_pixels_per_unit + VIEW_LEFT;
-    const double sy2 = (b.y - view_y1) * view_pixels_per_unit + VIEW_TOP;
+    const double sx1 = (a.x - view.x1) * view.pixels_per_unit + VIEW_LEFT;
+    const double sy1 = (a.y - view.y1) * view.pixels_per_unit + VIEW_TOP;
+    const double sx2 = (b.x - view.x1) * view.pixels_per_unit + VIEW_LEFT;
+    const double sy2 = (b.y - view.y1) * view.pixels_per_unit + VIEW_TOP;
     if (std::fabs(sy2 - sy1) >= std::fabs(sx2 - sx1)) {
         step_line(sy1, sx1, sy2, sx2, dotted, "vonal-ban y2 == y1!",
-                  [](int y, int x) { toggle_pixel(x, y); });
+                  [&area](int y, int x) { toggle_pixel(area, x, y); });
     } else {
         step_line(sx1, sy1, sx2, sy2, dotted, "vonal-ban x2 == x1!",
-                  [](int x, int y) { toggle_pixel(x, y); });
+                  [&area](int x, int y) { toggle_pixel(area, x, y); });
     }
 }

@@ -5,68 +5,45 @@
 
 #include "base/fatal.h"
 #include "base/files.h"
+#include "gui/gui_context.h"
 #include "image/font.h"
 #include "image/picture.h"
 #include "image/screen_pictures.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 
-picture* screen_buffer = nullptr;
-
-int cursor_x = 0;
-int cursor_y = 0;
-int cursor_shown = 0;
-int cursor_diagonal = 0;
-int editor_active = 0;
-int redraw_all = 0;
-int redraw_view = 0;
-
 namespace {
 
 constexpr int DIALOG_LINES = 24;
 constexpr int CURSOR_ARM = 4;
 
-font* dialog_font() {
-    return small_font_2;
-}
-
-int text_width(const char* text) {
-    return dialog_font()->text_width(text);
-}
-
-// The screen pixel and its copy in screen_buffer, inverted in the top bit.
-void invert_pixel(int x, int y) {
+// The screen pixel and its copy in the buffer, inverted in the top bit.
+void invert_pixel(picture* buffer, int x, int y) {
     if (x < 0 || x >= 640 || y < 0 || y >= 480) {
         return;
     }
-    const int c = (get_pixel(screen_buffer, x, y) + 128) % 256;
-    screen_buffer->put_pixel(x, y, static_cast<unsigned char>(c));
+    const int c = (get_pixel(buffer, x, y) + 128) % 256;
+    buffer->put_pixel(x, y, static_cast<unsigned char>(c));
     locked_screen_pixel(x, y, c);
 }
 
-void draw_cursor() {
+void draw_cursor(gui_context& gui) {
+    const software_cursor& cursor = gui.cursor;
     lock_screen();
     for (int i = -CURSOR_ARM; i <= CURSOR_ARM; ++i) {
-        if (cursor_diagonal) {
-            invert_pixel(cursor_x + i, cursor_y + i);
+        if (cursor.diagonal) {
+            invert_pixel(gui.screen_buffer, cursor.x + i, cursor.y + i);
             if (i != 0) {
-                invert_pixel(cursor_x + i, cursor_y - i);
+                invert_pixel(gui.screen_buffer, cursor.x + i, cursor.y - i);
             }
         } else {
-            invert_pixel(cursor_x + i, cursor_y);
+            invert_pixel(gui.screen_buffer, cursor.x + i, cursor.y);
             if (i != 0) {
-                invert_pixel(cursor_x, cursor_y + i);
+                invert_pixel(gui.screen_buffer, cursor.x, cursor.y + i);
             }
         }
     }
     unlock_screen();
-}
-
-void move_cursor(int x, int y) {
-    hide_cursor();
-    cursor_x = x;
-    cursor_y = y;
-    show_cursor();
 }
 
 struct button_box {
@@ -75,7 +52,7 @@ struct button_box {
 };
 
 // Waits for the choice among the drawn buttons.
-int wait_for_choice(const button_box* buttons, int count) {
+int wait_for_choice(gui_context& gui, const button_box* buttons, int count) {
     int left_before = 1;  // as if held, so that the first poll is no click
     int right_before = 1;
     for (;;) {
@@ -104,41 +81,48 @@ int wait_for_choice(const button_box* buttons, int count) {
         int x, y;
         get_mouse_position(&x, &y);
         if (left_click) {
-            move_cursor(x, y);
+            move_cursor(gui, x, y);
             for (int i = 0; i < count; ++i) {
                 if (in_rect(x, y, buttons[i].box)) {
                     return i;
                 }
             }
-        } else if (x != cursor_x || y != cursor_y) {
-            move_cursor(x, y);
+        } else if (x != gui.cursor.x || y != gui.cursor.y) {
+            move_cursor(gui, x, y);
         }
     }
 }
 
 }  // namespace
 
-void hide_cursor() {
-    if (!cursor_shown) {
+void hide_cursor(gui_context& gui) {
+    if (!gui.cursor.shown) {
         internal_error("push-ban !Egerkint!");
     }
-    draw_cursor();
-    cursor_shown = 0;
+    draw_cursor(gui);
+    gui.cursor.shown = false;
 }
 
-void show_cursor() {
-    if (cursor_shown) {
+void show_cursor(gui_context& gui) {
+    if (gui.cursor.shown) {
         internal_error("pop-ban Egerkint!");
     }
-    draw_cursor();
-    cursor_shown = 1;
+    draw_cursor(gui);
+    gui.cursor.shown = true;
 }
 
-int dialog(const char* s1, const char* s2, const char* s3, const char* s4, const char* s5,
-           const char* s6, const char* s7, const char* s8, const char* s9, const char* s10,
-           const char* s11, const char* s12, const char* s13, const char* s14, const char* s15,
-           const char* s16, const char* s17, const char* s18, const char* s19, const char* s20,
-           const char* s21, const char* s22, const char* s23, const char* s24) {
+void move_cursor(gui_context& gui, int x, int y) {
+    hide_cursor(gui);
+    gui.cursor.x = x;
+    gui.cursor.y = y;
+    show_cursor(gui);
+}
+
+int dialog(gui_context& gui, const char* s1, const char* s2, const char* s3, const char* s4,
+           const char* s5, const char* s6, const char* s7, const char* s8, const char* s9,
+           const char* s10, const char* s11, const char* s12, const char* s13, const char* s14,
+           const char* s15, const char* s16, const char* s17, const char* s18, const char* s19,
+           const char* s20, const char* s21, const char* s22, const char* s23, const char* s24) {
     const char* lines[30] = {s1,  s2,  s3,  s4,  s5,  s6,  s7,  s8,  s9,  s10, s11, s12,
                              s13, s14, s15, s16, s17, s18, s19, s20, s21, s22, s23, s24};
     int count = 0;
@@ -168,26 +152,28 @@ int dialog(const char* s1, const char* s2, const char* s3, const char* s4, const
         internal_error("iuofrf");
     }
 
-    if (editor_active) {
-        hide_cursor();
+    if (gui.editor) {
+        hide_cursor(gui);
+        gui.editor->redraw_after_dialog();
     } else {
-        cursor_x = 320;
-        cursor_y = 240;
+        gui.cursor.x = 320;
+        gui.cursor.y = 240;
     }
-    redraw_all = 1;
 
+    font* text_font = gui.dialog_font();
+    picture* buffer = gui.screen_buffer;
     int width = 0;
     for (int i = 0; i < count; ++i) {
-        const int w = text_width(lines[i]) + 16;
+        const int w = text_font->text_width(lines[i]) + 16;
         if (w > width) {
             width = w;
         }
     }
     const int height = 20 * count + 50;
     const rect box{320 - width / 2, 240 - height / 2, 320 + width / 2, 240 + height / 2};
-    draw_box(screen_buffer, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
+    draw_box(buffer, box, DIALOG_BACKGROUND, OUTLINE_COLOUR);
     for (int i = 0; i < count; ++i) {
-        dialog_font()->write_centered(screen_buffer, 320, box.y1 + 22 + 20 * i, lines[i]);
+        text_font->write_centered(buffer, 320, box.y1 + 22 + 20 * i, lines[i]);
     }
 
     static const int centres[4][3] = {{0, 0, 0}, {320, 0, 0}, {280, 360, 0}, {240, 320, 400}};
@@ -198,21 +184,21 @@ int dialog(const char* s1, const char* s2, const char* s3, const char* s4, const
     const int top = box.y2 - 30;
     const int bottom = box.y2 - 10;
     for (int i = 0; i < buttons; ++i) {
-        const int half = (text_width(labels[i]) + 10) / 2;
+        const int half = (text_font->text_width(labels[i]) + 10) / 2;
         const int centre = centres[buttons][i];
         placed[i] = {labels[i], {centre - half, top, centre + half, bottom}};
-        draw_box(screen_buffer, placed[i].box, BUTTON_BACKGROUND, OUTLINE_COLOUR);
-        dialog_font()->write_centered(screen_buffer, (placed[i].box.x1 + placed[i].box.x2) / 2, top + 14,
-                               labels[i]);
+        draw_box(buffer, placed[i].box, BUTTON_BACKGROUND, OUTLINE_COLOUR);
+        text_font->write_centered(buffer, (placed[i].box.x1 + placed[i].box.x2) / 2, top + 14,
+                                  labels[i]);
     }
 
-    blit_to_screen(screen_buffer);
-    show_cursor();
+    blit_to_screen(buffer);
+    show_cursor(gui);
 
-    const int choice = waits ? wait_for_choice(placed, buttons) : 0;
+    const int choice = waits ? wait_for_choice(gui, placed, buttons) : 0;
     // Outside the editor no cursor stays on the screen.
-    if (!editor_active) {
-        hide_cursor();
+    if (!gui.editor) {
+        hide_cursor(gui);
     }
     return choice;
 }
@@ -234,25 +220,26 @@ int in_rect(int x, int y, rect r) {
     return r.x1 <= x && x <= r.x2 && r.y1 <= y && y <= r.y2 ? 1 : 0;
 }
 
-void draw_field(picture* image, rect r, int fill, const char* text, int with_cursor) {
+void draw_field(font* text_font, picture* image, rect r, int fill, const char* text,
+                int with_cursor) {
     image->fill_box(r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1, static_cast<unsigned char>(fill));
     const int xm = (r.x1 + r.x2) / 2;
     const int ym = (r.y1 + r.y2) / 2;
     if (!with_cursor) {
-        dialog_font()->write_centered(image, xm, ym + 5, text);
+        text_font->write_centered(image, xm, ym + 5, text);
         return;
     }
-    const int t = text_width(text);
+    const int t = text_font->text_width(text);
     const int tx = xm - t / 2 - 3;
-    dialog_font()->write(image, tx, ym + 5, text);
+    text_font->write(image, tx, ym + 5, text);
     for (int k = 0; k < 6; ++k) {
         image->put_pixel(tx + t + 1 + k, ym + 4, OUTLINE_COLOUR);
     }
 }
 
-void draw_field_left(picture* image, rect r, int fill, const char* text) {
+void draw_field_left(font* text_font, picture* image, rect r, int fill, const char* text) {
     image->fill_box(r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1, static_cast<unsigned char>(fill));
-    dialog_font()->write(image, r.x1 + 2, (r.y1 + r.y2) / 2 + 5, text);
+    text_font->write(image, r.x1 + 2, (r.y1 + r.y2) / 2 + 5, text);
 }
 
 void draw_arrow(picture* image, rect r, int colour, int up) {

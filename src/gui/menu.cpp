@@ -5,14 +5,11 @@
 #include <new>
 
 #include "base/fatal.h"
+#include "gui/gui_context.h"
 #include "gui/menu_screen.h"
 #include "image/font.h"
 #include "platform/keyboard.h"
 #include "platform/listing.h"
-
-char (*menu_rows)[MENU_ROW_SIZE] = nullptr;
-int menu_row_capacity = 0;
-char menu_tab_rows[MAX_TAB_ROWS][MENU_ROW_SIZE] = {};
 
 namespace {
 
@@ -38,8 +35,12 @@ int fold(unsigned char c) {
 
 }  // namespace
 
-void init_menu_rows() {
-    if (menu_rows) {
+menu_row_store::~menu_row_store() {
+    delete[] text;
+}
+
+void init_menu_rows(menu_row_store& store) {
+    if (store.text) {
         internal_error("98y5t4");
     }
     const int files = std::max(count_files("lev\\*.lev"), count_files("rec\\*.rec"));
@@ -47,18 +48,12 @@ void init_menu_rows() {
     if (capacity < MIN_MENU_ROWS) {
         internal_error("87iuo");
     }
-    menu_rows = new (std::nothrow) char[capacity + SPARE_ROWS][MENU_ROW_SIZE];
-    if (!menu_rows) {
+    store.text = new (std::nothrow) char[capacity + SPARE_ROWS][MENU_ROW_SIZE];
+    if (!store.text) {
         internal_error("Nincs eleg memoria Rubrikak-at lefoglalni!");
     }
-    std::memset(menu_rows, 0, static_cast<std::size_t>(capacity + SPARE_ROWS) * MENU_ROW_SIZE);
-    menu_row_capacity = capacity;
-}
-
-void free_menu_rows() {
-    delete[] menu_rows;
-    menu_rows = nullptr;
-    menu_row_capacity = 0;
+    std::memset(store.text, 0, static_cast<std::size_t>(capacity + SPARE_ROWS) * MENU_ROW_SIZE);
+    store.capacity = capacity;
 }
 
 int compare_rows(const char* a, const char* b) {
@@ -83,14 +78,15 @@ int compare_rows(const char* a, const char* b) {
     return 1;
 }
 
-void sort_rows(int n) {
+void sort_rows(menu_row_store& store, int n) {
+    char(*rows)[MENU_ROW_SIZE] = store.text;
     char swap[MENU_ROW_SIZE];
     for (int pass = 0; pass < n + 3; ++pass) {
         for (int j = 0; j < n - 1; ++j) {
-            if (compare_rows(menu_rows[j + 1], menu_rows[j])) {
-                std::memcpy(swap, menu_rows[j], MENU_ROW_SIZE);
-                std::memcpy(menu_rows[j], menu_rows[j + 1], MENU_ROW_SIZE);
-                std::memcpy(menu_rows[j + 1], swap, MENU_ROW_SIZE);
+            if (compare_rows(rows[j + 1], rows[j])) {
+                std::memcpy(swap, rows[j], MENU_ROW_SIZE);
+                std::memcpy(rows[j], rows[j + 1], MENU_ROW_SIZE);
+                std::memcpy(rows[j + 1], swap, MENU_ROW_SIZE);
             }
         }
     }
@@ -98,7 +94,7 @@ void sort_rows(int n) {
 
 // --- text_list ---
 
-text_list::text_list() {
+text_list::text_list(font* measuring_font) : measuring_font_(measuring_font) {
     entries = new (std::nothrow) text_list_entry[TEXT_LIST_ENTRIES];
     if (!entries) {
         internal_error("Memoria!");
@@ -127,7 +123,7 @@ void text_list::add(const char* text, int x, int y) {
 }
 
 void text_list::add_centered(const char* text, int x, int y) {
-    const int width = menu_font ? menu_font->text_width(text) : 0;
+    const int width = measuring_font_ ? measuring_font_->text_width(text) : 0;
     add(text, x - width / 2, y);
 }
 
@@ -143,7 +139,7 @@ void text_list::clear() {
 
 // --- menu ---
 
-menu::menu() = default;
+menu::menu(gui_context& gui) : gui_(gui) {}
 
 menu::~menu() {
     delete[] rows;
@@ -162,7 +158,8 @@ void menu::set_rows(int n, int with_tabs) {
     if (rows) {
         internal_error("valaszt2::bead rubrikak!");
     }
-    if (n <= 0 || n > menu_row_capacity) {
+    const menu_row_store& store = gui_.menu_rows;
+    if (n <= 0 || n > store.capacity) {
         internal_error("valaszt2::bead nem jo szam!");
     }
     if (with_tabs && n > MAX_TAB_ROWS) {
@@ -176,12 +173,12 @@ void menu::set_rows(int n, int with_tabs) {
     count = n;
     tabbed = with_tabs;
     for (int i = 0; i < n; ++i) {
-        if (std::strlen(menu_rows[i]) > MAX_MENU_ROW_LENGTH) {
-            internal_error("valaszt2::bead tul hosszu string!:", menu_rows[i]);
+        if (std::strlen(store.text[i]) > MAX_MENU_ROW_LENGTH) {
+            internal_error("valaszt2::bead tul hosszu string!:", store.text[i]);
         }
-        std::strcpy(rows[i], menu_rows[i]);
+        std::strcpy(rows[i], store.text[i]);
         // The tab store has MAX_TAB_ROWS rows; rows beyond it have no tab text.
-        const char* tab = i < MAX_TAB_ROWS ? menu_tab_rows[i] : "";
+        const char* tab = i < MAX_TAB_ROWS ? store.tab[i] : "";
         if (std::strlen(tab) > MAX_MENU_ROW_LENGTH) {
             internal_error("valaszt2::bead tul hosszu string (tab)!:", tab);
         }
@@ -224,7 +221,7 @@ int menu::choose(const menu_text* extras, int extra_count, int draw_only) {
     top_ = std::max(0, std::min(selected - visible / 2, count - visible));
 
     delete list;
-    list = new text_list;
+    list = new text_list(gui_.menu_font());
     clear_waiting_keys();
     bool needs_rebuild = true;
     while (true) {
@@ -234,7 +231,7 @@ int menu::choose(const menu_text* extras, int extra_count, int draw_only) {
                 needs_rebuild = false;
             }
             list->set_marker(x - 30, y + (selected - top_) * spacing);
-            menu_screen(list, 0);
+            menu_screen(gui_, list, 0);
             if (draw_only) {
                 return 0;
             }
@@ -295,11 +292,11 @@ void menu::redraw() {
     if (!list) {
         internal_error("tegcdy");
     }
-    menu_screen(list, 0);
+    menu_screen(gui_, list, 0);
 }
 
-int message_screen(const char* t1, const char* t2, const char* t3, const char* t4, const char* t5,
-                   const char* t6) {
+int message_screen(gui_context& gui, const char* t1, const char* t2, const char* t3, const char* t4,
+                   const char* t5, const char* t6) {
     const char* given[6] = {t1, t2, t3, t4, t5, t6};
     int n = 0;
     while (n < 6 && given[n]) {
@@ -312,7 +309,7 @@ int message_screen(const char* t1, const char* t2, const char* t3, const char* t
         ++lines;
         --n;
     }
-    text_list list;
+    text_list list(gui.menu_font());
     for (int i = 0; i < n; ++i) {
         list.add_centered(lines[i], 320, 240 - ((n - 1) / 2) * 40 + i * 40);
     }
@@ -324,7 +321,7 @@ int message_screen(const char* t1, const char* t2, const char* t3, const char* t
                 return key;
             }
         } else {
-            menu_screen(&list, 0);
+            menu_screen(gui, &list, 0);
         }
     }
 }

@@ -2,9 +2,12 @@
 // The menu widget of every screen outside play and the editor: a title and
 // a scrolling column of rows (optionally with a tabulated second column),
 // the helmet marker in front of the selected row, arrows and page keys to
-// move, Enter to choose and Esc to leave. Rows are written into the shared
+// move, Enter to choose and Esc to leave. Rows are written into the gui's
 // row store first and handed over with set_rows. Drawing goes through the menu
 // screen, which also animates the background while the menu waits.
+
+class font;
+struct gui_context;
 
 // Bytes of one row (a text of at most 40 characters).
 inline constexpr int MENU_ROW_SIZE = 42;
@@ -15,24 +18,29 @@ inline constexpr int MAX_TAB_ROWS = 110;
 inline constexpr int MAX_MENU_ROWS = 40000;
 inline constexpr int MIN_MENU_ROWS = 200;
 
-// The row store: menu_row_capacity rows (null before the set-up), and the store
-// of the tabulated column's texts.
-extern char (*menu_rows)[MENU_ROW_SIZE];
-extern int menu_row_capacity;
-extern char menu_tab_rows[MAX_TAB_ROWS][MENU_ROW_SIZE];
+// The row store the menus are filled from: capacity rows of text (null
+// before init_menu_rows), and the tabulated column's texts.
+struct menu_row_store {
+    menu_row_store() = default;
+    ~menu_row_store();
+    menu_row_store(const menu_row_store&) = delete;
+    menu_row_store& operator=(const menu_row_store&) = delete;
+
+    char (*text)[MENU_ROW_SIZE] = nullptr;
+    int capacity = 0;
+    char tab[MAX_TAB_ROWS][MENU_ROW_SIZE] = {};
+};
 
 // Sizes the row store from the number of level and replay files and
 // allocates it. Once per program.
-void init_menu_rows();
-// Frees the row store, so that a test may set it up again.
-void free_menu_rows();
+void init_menu_rows(menu_row_store& store);
 
 // 1 when a sorts before b or equals it: letters compare without regard to
 // case, a shorter text before a longer one it starts, and only between texts
 // equal but for case does the case decide (upper case first).
 int compare_rows(const char* a, const char* b);
 // Sorts rows 0 .. n-1 of the row store.
-void sort_rows(int n);
+void sort_rows(menu_row_store& store, int n);
 
 // A short list of positioned texts with a marker position: what one frame of
 // the menu screen shows.
@@ -47,7 +55,9 @@ struct text_list_entry {
 
 class text_list {
   public:
-    text_list();
+    // Centred texts are measured in measuring_font (the menu font; null
+    // measures every text as 0 wide).
+    explicit text_list(font* measuring_font);
     ~text_list();
     text_list(const text_list&) = delete;
     text_list& operator=(const text_list&) = delete;
@@ -64,6 +74,9 @@ class text_list {
     text_list_entry* entries = nullptr;
     int count = 0;
     int drawn = 0;  // cleared whenever the texts change
+
+  private:
+    font* measuring_font_;
 };
 
 // An extra text shown with a menu. A text starting with CENTRED_PREFIX is
@@ -79,12 +92,12 @@ inline constexpr int MENU_TITLE_SIZE = TEXT_LIST_TEXT_SIZE;
 
 class menu {
   public:
-    menu();
+    explicit menu(gui_context& gui);
     ~menu();
     menu(const menu&) = delete;
     menu& operator=(const menu&) = delete;
 
-    // Copies count rows (and as many tab texts) from the stores.
+    // Copies count rows (and as many tab texts) from the gui's row store.
     void set_rows(int count, int tabbed);
     // Shows the menu until a row is chosen (its index) or Esc leaves (-1);
     // with draw_only it draws once and returns 0.
@@ -120,11 +133,13 @@ class menu {
 
   private:
     void rebuild(const menu_text* extras, int extra_count);
+    gui_context& gui_;
     int top_ = 0;
 };
 
 // Shows up to six lines centred on the menu screen until a key is pressed
 // and returns its code. A first text "ESC" is not shown and makes the screen
 // wait for Esc only.
-int message_screen(const char* t1, const char* t2 = nullptr, const char* t3 = nullptr,
-                   const char* t4 = nullptr, const char* t5 = nullptr, const char* t6 = nullptr);
+int message_screen(gui_context& gui, const char* t1, const char* t2 = nullptr,
+                   const char* t3 = nullptr, const char* t4 = nullptr, const char* t5 = nullptr,
+                   const char* t6 = nullptr);

@@ -8,8 +8,6 @@
 #include "base/fatal.h"
 #include "base/random.h"
 
-ball_simulation menu_balls;
-
 namespace {
 
 constexpr double BOX_WIDTH = 640.0;

@@ -89,6 +89,3 @@ class ball_simulation {
     void rebase(double m);
     long events_ = 0;
 };
-
-// The program-wide balls of the menu screen.
-extern ball_simulation menu_balls;

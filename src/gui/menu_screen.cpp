@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "base/fatal.h"
-#include "gui/dialog.h"
+#include "gui/gui_context.h"
 #include "gui/menu.h"
 #include "gui/menu_balls.h"
 #include "image/font.h"
@@ -15,15 +16,7 @@
 #include "platform/palette.h"
 #include "platform/timer.h"
 
-picture* menu_working_copy = nullptr;
-picture* menu_tile1 = nullptr;
-picture* menu_tile2 = nullptr;
-frame_list* helmet_frames = nullptr;
-picture* intro_picture = nullptr;
-
 namespace {
-
-bool animated_menus = true;
 
 constexpr int WIDTH = 640;
 constexpr int HEIGHT = 480;
@@ -42,18 +35,10 @@ constexpr int STILL_HELMET_FRAME = 25;
 constexpr double LEAVING_LOW = -500.0;
 constexpr double LEAVING_HIGH = 1500.0;
 
-picture* composition = nullptr;
-int transition_pending = 1;
-int transition_not_started = 1;
-double transition_start = 0.0;
-double last_frame_time = 0.0;
-double transition_end_time = 0.0;
-// Rows above it belong to the intro side of the rising screen.
-int rising_edge = 0;
-
-void tile_backgrounds() {
-    const int w = menu_tile1->get_xsize();
-    const int h = menu_tile1->get_ysize();
+void tile_backgrounds(gui_context& gui) {
+    menu_screen_state& m = gui.menu_state;
+    const int w = m.tile1->get_xsize();
+    const int h = m.tile1->get_ysize();
     int k = 0;
     for (int y = TILE_TOP; y < HEIGHT; y += h, ++k) {
         int x = TILE_ROW_SHIFT * k;
@@ -61,29 +46,29 @@ void tile_backgrounds() {
             x -= w;
         }
         for (; x < WIDTH; x += w) {
-            blit(screen_buffer, menu_tile1, x, y);
-            blit(menu_working_copy, menu_tile2, x, y);
+            blit(gui.screen_buffer, m.tile1, x, y);
+            blit(m.working_copy, m.tile2, x, y);
         }
     }
 }
 
-void write_texts(picture* target, const text_list* list, int dy) {
+void write_texts(font* menu_font, picture* target, const text_list* list, int dy) {
     for (int i = 0; i < list->count; ++i) {
         const text_list_entry& s = list->entries[i];
         menu_font->write(target, s.x, s.y + dy, s.text);
     }
 }
 
-void prepare_backgrounds(text_list* list) {
+void prepare_backgrounds(gui_context& gui, text_list* list) {
     list->drawn = 1;
-    tile_backgrounds();
-    write_texts(screen_buffer, list, 0);
-    write_texts(menu_working_copy, list, 0);
+    tile_backgrounds(gui);
+    write_texts(gui.menu_font(), gui.screen_buffer, list, 0);
+    write_texts(gui.menu_font(), gui.menu_state.working_copy, list, 0);
 }
 
 // Copies a disc of source into the composition, one run of bytes per row.
-void disc_copy(vec2 c, double r, picture* source) {
-    if (menu_balls.leaving &&
+void disc_copy(const menu_screen_state& m, vec2 c, double r, picture* source) {
+    if (m.balls.leaving &&
         (c.x < LEAVING_LOW || c.y < LEAVING_LOW || c.x > LEAVING_HIGH || c.y > LEAVING_HIGH)) {
         return;
     }
@@ -94,8 +79,7 @@ void disc_copy(vec2 c, double r, picture* source) {
     if (first < 0.0) {
         first = 0.0;
     }
-    const unsigned char flat =
-        source == menu_working_copy ? RISING_BALL_COLOUR : RISING_FILL_COLOUR;
+    const unsigned char flat = source == m.working_copy ? RISING_BALL_COLOUR : RISING_FILL_COLOUR;
     for (int i = static_cast<int>(first); i < c.y + r && i < HEIGHT; ++i) {
         const double e = r * r - (i - c.y) * (i - c.y);
         if (e < 0.5) {
@@ -109,8 +93,8 @@ void disc_copy(vec2 c, double r, picture* source) {
         if (x1 >= x2) {
             continue;
         }
-        unsigned char* to = composition->row_pointer(i) + x1;
-        if (i < rising_edge) {
+        unsigned char* to = m.composition->row_pointer(i) + x1;
+        if (i < m.rising_edge) {
             std::memset(to, flat, x2 - x1 + 1);
         } else {
             std::memcpy(to, source->row_pointer(i) + x1, x2 - x1 + 1);
@@ -118,80 +102,83 @@ void disc_copy(vec2 c, double r, picture* source) {
     }
 }
 
-void draw_balls(double dy) {
-    for (int i = 0; i < menu_balls.n; ++i) {
-        const menu_ball& g = menu_balls.ball[i];
+void draw_balls(const gui_context& gui, double dy) {
+    const menu_screen_state& m = gui.menu_state;
+    for (int i = 0; i < m.balls.n; ++i) {
+        const menu_ball& g = m.balls.ball[i];
         const vec2 p(g.p.x, g.p.y + dy);
-        disc_copy(p, g.r, menu_working_copy);
+        disc_copy(m, p, g.r, m.working_copy);
         const vec2 d(0.5 * g.r * std::cos(g.a), 0.5 * g.r * std::sin(g.a));
-        disc_copy(p + d, 0.25 * g.r, screen_buffer);
-        disc_copy(p - d, 0.25 * g.r, screen_buffer);
+        disc_copy(m, p + d, 0.25 * g.r, gui.screen_buffer);
+        disc_copy(m, p - d, 0.25 * g.r, gui.screen_buffer);
     }
 }
 
-picture* helmet_frame(double game_time) {
-    if (menus_animated()) {
-        return helmet_frames->frame_at_time(game_time);
+picture* helmet_frame(const menu_screen_state& m, double game_time) {
+    if (m.animated) {
+        return m.helmet_frames->frame_at_time(game_time);
     }
-    return helmet_frames->get(STILL_HELMET_FRAME);
+    return m.helmet_frames->get(STILL_HELMET_FRAME);
 }
 
 // One frame of the rising transition; false once it is over.
-bool transition_frame(text_list* list, double t) {
-    if (transition_not_started) {
-        menu_balls.advance(1e-9);
-        transition_not_started = 0;
-        transition_start = t;
-        tile_backgrounds();
+bool transition_frame(gui_context& gui, text_list* list, double t) {
+    menu_screen_state& m = gui.menu_state;
+    if (m.transition_not_started) {
+        m.balls.advance(1e-9);
+        m.transition_not_started = 0;
+        m.transition_start = t;
+        tile_backgrounds(gui);
     }
-    const int q = static_cast<int>(std::trunc((t - transition_start) * RISING_SPEED));
+    const int q = static_cast<int>(std::trunc((t - m.transition_start) * RISING_SPEED));
     if (q >= HEIGHT) {
         return false;
     }
-    composition->fill(RISING_FILL_COLOUR);
-    blit(composition, screen_buffer, 0, HEIGHT - q);
-    rising_edge = HEIGHT - q;
-    if (menus_animated()) {
-        draw_balls(q - HEIGHT);
+    m.composition->fill(RISING_FILL_COLOUR);
+    blit(m.composition, gui.screen_buffer, 0, HEIGHT - q);
+    m.rising_edge = HEIGHT - q;
+    if (m.animated) {
+        draw_balls(gui, q - HEIGHT);
     }
-    write_texts(composition, list, q - HEIGHT);
-    blit(composition, helmet_frame((t - transition_start) * CLOCK_TO_GAME_TIME),
+    write_texts(gui.menu_font(), m.composition, list, q - HEIGHT);
+    blit(m.composition, helmet_frame(m, (t - m.transition_start) * CLOCK_TO_GAME_TIME),
          list->marker_x - 20, list->marker_y + q - 486);
-    blit(composition, intro_picture, 0, q);
-    blit_to_screen(composition);
+    blit(m.composition, m.intro_picture, 0, q);
+    blit_to_screen(m.composition);
     return true;
 }
 
 // Runs the transition inside one call; keys are dropped, Esc cuts it short.
-void run_transition(text_list* list, double t) {
-    if (menu_palette) {
-        menu_palette->set();
+void run_transition(gui_context& gui, text_list* list, double t) {
+    menu_screen_state& m = gui.menu_state;
+    if (gui.menu_palette) {
+        gui.menu_palette->set();
     }
     while (true) {
         if (key_waiting() && wait_key() == KEY_ESC) {
             return;
         }
-        if (!transition_frame(list, t)) {
-            transition_pending = 0;
-            last_frame_time = t;
-            rising_edge = 0;
+        if (!transition_frame(gui, list, t)) {
+            m.transition_pending = 0;
+            m.last_frame_time = t;
+            m.rising_edge = 0;
             return;
         }
         t = timer_get();
-        transition_end_time = t;
-        transition_pending = 0;
+        m.transition_end_time = t;
+        m.transition_pending = 0;
     }
 }
 
-double ball_step(double t) {
+double ball_step(menu_screen_state& m, double t) {
     double dt;
-    if (transition_end_time + STILL_AFTER_TRANSITION > t) {
+    if (m.transition_end_time + STILL_AFTER_TRANSITION > t) {
         dt = 1e-13;
     } else {
-        dt = t - last_frame_time;
-        transition_end_time = -100.0;
+        dt = t - m.last_frame_time;
+        m.transition_end_time = -100.0;
     }
-    last_frame_time = t;
+    m.last_frame_time = t;
     // The clock starts again at every run.
     if (dt < 0.0) {
         dt = 0.001;
@@ -205,27 +192,29 @@ double ball_step(double t) {
 
 }  // namespace
 
-void set_menus_animated(bool on) {
-    animated_menus = on;
+menu_screen_state::~menu_screen_state() {
+    delete working_copy;
+    delete tile1;
+    delete tile2;
+    delete helmet_frames;
+    delete intro_picture;
+    delete composition;
 }
 
-bool menus_animated() {
-    return animated_menus;
-}
-
-void create_menu_pictures() {
-    if (screen_buffer) {
+void create_menu_pictures(gui_context& gui) {
+    if (gui.screen_buffer) {
         internal_error("initmenukep1-ben Buffsima!");
     }
-    screen_buffer = new picture(WIDTH, HEIGHT);
-    menu_working_copy = new picture(WIDTH, HEIGHT);
-    menu_tile1 = new picture("szoveg1.pcx");
-    menu_tile2 = new picture("szoveg2.pcx");
-    menu_font = new font("menu.abc");
-    menu_font->set(2);
+    menu_screen_state& m = gui.menu_state;
+    gui.screen_buffer = new picture(WIDTH, HEIGHT);
+    m.working_copy = new picture(WIDTH, HEIGHT);
+    m.tile1 = new picture("szoveg1.pcx");
+    m.tile2 = new picture("szoveg2.pcx");
+    gui.fonts->menu = std::make_unique<font>("menu.abc");
+    gui.fonts->menu->set(2);
     picture strip("sisak.pcx");
-    helmet_frames = make_helmet_frames(&strip);
-    menu_balls.build();
+    m.helmet_frames = make_helmet_frames(&strip);
+    m.balls.build();
 }
 
 frame_list* make_helmet_frames(picture* strip) {
@@ -267,51 +256,35 @@ void rebuild_helmet_frame(picture* frame) {
     frame->make_sprite();
 }
 
-void menu_screen(text_list* list, int still) {
-    if (!composition) {
-        composition = new picture(WIDTH, HEIGHT);
+void menu_screen(gui_context& gui, text_list* list, int still) {
+    menu_screen_state& m = gui.menu_state;
+    if (!m.composition) {
+        m.composition = new picture(WIDTH, HEIGHT);
     }
-    if (transition_pending && !intro_picture) {
-        transition_pending = 0;
+    if (m.transition_pending && !m.intro_picture) {
+        m.transition_pending = 0;
     }
-    if (!list->drawn && !transition_pending) {
-        prepare_backgrounds(list);
+    if (!list->drawn && !m.transition_pending) {
+        prepare_backgrounds(gui, list);
     }
     const double t = timer_get();
-    if (transition_pending) {
-        run_transition(list, t);
+    if (m.transition_pending) {
+        run_transition(gui, list, t);
         return;
     }
-    menu_balls.advance(ball_step(t));
-    blit(composition, screen_buffer, 0, 0);
-    const bool animated = menus_animated();
-    if (!still && animated) {
-        draw_balls(0.0);
+    m.balls.advance(ball_step(m, t));
+    blit(m.composition, gui.screen_buffer, 0, 0);
+    if (!still && m.animated) {
+        draw_balls(gui, 0.0);
     }
     if (!still) {
-        blit(composition, helmet_frame(t * CLOCK_TO_GAME_TIME), list->marker_x - 20,
+        blit(m.composition, helmet_frame(m, t * CLOCK_TO_GAME_TIME), list->marker_x - 20,
              list->marker_y - 7);
     }
-    blit_to_screen(composition);
+    blit_to_screen(m.composition);
 }
 
-void drop_intro_picture() {
-    delete intro_picture;
-    intro_picture = nullptr;
-}
-
-picture* menu_composition() {
-    return composition;
-}
-
-void reset_menu_screen() {
-    delete composition;
-    composition = nullptr;
-    transition_pending = 1;
-    transition_not_started = 1;
-    transition_start = 0.0;
-    last_frame_time = 0.0;
-    transition_end_time = 0.0;
-    rising_edge = 0;
-    animated_menus = true;
+void drop_intro_picture(menu_screen_state& state) {
+    delete state.intro_picture;
+    state.intro_picture = nullptr;
 }

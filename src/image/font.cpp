@@ -10,10 +10,6 @@
 #include "image/picture.h"
 #include "image/spr.h"
 
-font* small_font_1 = nullptr;
-font* small_font_2 = nullptr;
-font* menu_font = nullptr;
-
 namespace {
 
 constexpr char FONT_MAGIC[4] = {'R', 'A', '1', 0};

@@ -6,6 +6,7 @@
 // glyph "EGYMIX" and a zero byte, the character code (1 byte), its vertical
 // offset (16-bit) and the glyph as a whole SPR image.
 
+#include <memory>
 #include <vector>
 
 class picture;
@@ -52,12 +53,14 @@ class font {
     bool menu_font_ = false;  // menu.abc has wider spaces
 };
 
-// The program's fonts, loaded at start-up (null before): the two small fonts
-// "kisbetu1.abc" and "kisbetu2.abc" (spacing 1) and the menu font "menu.abc"
-// (spacing 2).
-extern font* small_font_1;
-extern font* small_font_2;
-extern font* menu_font;
+// The program's fonts, loaded at start-up (empty before): the menu font
+// "menu.abc" (spacing 2) and the two small fonts "kisbetu1.abc" and
+// "kisbetu2.abc" (spacing 1) of the dialogs and the editor.
+struct fonts {
+    std::unique_ptr<font> menu;
+    std::unique_ptr<font> small_regular;  // "kisbetu1.abc"
+    std::unique_ptr<font> small_bold;     // "kisbetu2.abc", the dialogs' font
+};
 
 // One glyph for the font writer. The picture must be a sprite (run list made).
 struct font_file_glyph {

@@ -6,8 +6,6 @@
 #include "base/fatal.h"
 #include "platform/backend.h"
 
-palette* menu_palette = nullptr;
-
 palette::palette(const unsigned char* bytes) {
     data = new (std::nothrow) unsigned char[768];
     if (!data) {

@@ -16,6 +16,3 @@ class palette {
   private:
     unsigned char* data = nullptr;
 };
-
-// The menu palette.
-extern palette* menu_palette;

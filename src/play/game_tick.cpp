@@ -7,17 +7,15 @@
 #include "base/portable_math.h"
 #include "level/level.h"
 #include "platform/keyboard.h"
+#include "play/run.h"
 #include "replay/recorder.h"
 #include "sim/bike.h"
 #include "sim/event_queue.h"
 #include "sim/flag_tag.h"
 #include "sim/object_rules.h"
 #include "sim/rider_state.h"
-#include "sim/run_start.h"
 #include "sim/sound_hooks.h"
 #include "sim/view_hooks.h"
-
-int normal_rotation = 1;
 
 namespace {
 
@@ -40,27 +38,28 @@ bool pressed(int code, int& previous) {
 }
 
 // A head touch in Flag Tag: back to the start, the flag to the other player.
-void restart_at_start(bike& m, rider_state& v) {
+void restart_at_start(run& run, bike& m, rider_state& v) {
     reset_bike(m);
-    m.chassis.pos += start_offset;
-    m.wheel_front.pos += start_offset;
-    m.wheel_rear.pos += start_offset;
-    m.hip += start_offset;
+    m.chassis.pos += run.start_offset;
+    m.wheel_front.pos += run.start_offset;
+    m.wheel_rear.pos += run.start_offset;
+    m.hip += run.start_offset;
     const int shown = v.shown;
     clear_rider_state(v);
     v.shown = shown;
-    const bool is_a = &m == &bike_a;
-    if (is_a && current_flag_tag.holder) {
-        current_flag_tag.holder = 0;
-    } else if (!is_a && !current_flag_tag.holder) {
-        current_flag_tag.holder = 1;
+    flag_tag_state& flag = run.flag_tag;
+    const bool is_a = &m == &run.bikes.a;
+    if (is_a && flag.holder) {
+        flag.holder = 0;
+    } else if (!is_a && !flag.holder) {
+        flag.holder = 1;
     }
 }
 
 }  // namespace
 
-void read_rotation_marker() {
-    normal_rotation = file_exists("fordit.inf") ? 0 : 1;
+int read_rotation_marker() {
+    return file_exists("fordit.inf") ? 0 : 1;
 }
 
 double engine_value(const bike& m) {
@@ -69,52 +68,54 @@ double engine_value(const bike& m) {
     return 2.0 - portable_exp(-x);
 }
 
-void tick(bike& m, const player_controls& controls, rider_state& v, recorder& r, double s,
+void tick(run& run, bike& m, const player_controls& controls, rider_state& v, recorder& r, double s,
           double dt, int* finish_time, int* finished, int* dead) {
+    event_queue& events = run.rules.events;
+    const play_mode& mode = run.rules.mode;
     bool cw = false;
     bool ccw = false;
     if (s > v.last_rotation_time + ROTATION_PAUSE) {
-        const int cw_key = normal_rotation ? controls.rotate_right : controls.rotate_left;
-        const int ccw_key = normal_rotation ? controls.rotate_left : controls.rotate_right;
+        const int cw_key = run.normal_rotation ? controls.rotate_right : controls.rotate_left;
+        const int ccw_key = run.normal_rotation ? controls.rotate_left : controls.rotate_right;
         cw = held(cw_key);
         ccw = held(ccw_key);
         if (cw) {
             v.last_rotation_time = s;
             v.last_rotation_sense = 1;
-            event_push(EVENT_ROTATE_CW, 0.99, -1);
+            events.push(EVENT_ROTATE_CW, 0.99, -1);
         }
         if (ccw) {
             v.last_rotation_time = s;
             v.last_rotation_sense = 0;
-            event_push(EVENT_ROTATE_CCW, 0.99, -1);
+            events.push(EVENT_ROTATE_CCW, 0.99, -1);
         }
     }
     const bool throttle = held(controls.throttle);
-    step_bike(m, s, dt, throttle, held(controls.brake), cw, ccw);
+    step_bike(m, s, dt, throttle, held(controls.brake), cw, ccw, &events);
 
-    if (head_and_objects(m)) {
+    if (head_and_objects(run.rules, m)) {
         v.bump = 0.0;
         v.engine = -1.0;
         v.throttle = 0;
-        r.store(s + dt, m, v);
-        if (!current_play_mode.flag_tag || current_play_mode.single) {
+        r.store(s + dt, m, v, run.flag_tag);
+        if (!mode.flag_tag || mode.single) {
             *dead = 1;
             return;
         }
-        restart_at_start(m, v);
+        restart_at_start(run, m, v);
     }
 
     v.bump = m.bump;
     v.engine = engine_value(m);
     v.throttle = throttle ? 1 : 0;
-    r.store(s + dt, m, v);
+    r.store(s + dt, m, v, run.flag_tag);
 
     game_event e;
-    while (event_pop(&e)) {
+    while (events.pop(&e)) {
         if (e.object < 0) {
             sound_event(e.type, e.value);
         } else {
-            const int result = handle_object_touch(e.object, m.food_eaten, m);
+            const int result = handle_object_touch(run.rules, run.bikes, e.object, m.food_eaten, m);
             if (result == 0) {
                 *dead = 1;
             } else if (result == 1) {
@@ -158,10 +159,12 @@ void turn_animation_update(turn_animation& a, recorder* r, double s, int d) {
     a.slide = slide_after_turn(s - a.slide_start, d);
 }
 
-void player_view_keys(const player_controls& controls, rider_state& v, rider_state& other,
-                      int& navigator, int& time) {
+void player_view_keys(run_view* view, const player_controls& controls, rider_state& v,
+                      rider_state& other, int& navigator, int& time) {
     if (pressed(controls.toggle_show, v.previous_toggle_show)) {
-        view_request_redraw();
+        if (view) {
+            view->request_redraw();
+        }
         if (other.shown == 1) {
             v.shown = !v.shown;
         } else {

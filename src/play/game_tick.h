@@ -5,8 +5,10 @@
 
 struct bike;
 struct rider_state;
+struct run;
 struct turn_animation;
 class recorder;
+class run_view;
 
 // A player's keys (key codes): the eight controls in this order.
 struct player_controls {
@@ -25,14 +27,13 @@ constexpr player_controls DEFAULT_CONTROLS_A{22, 40, 37, 35, 32, 118, 116, 59};
 constexpr player_controls DEFAULT_CONTROLS_B{71, 79, 81, 83, 29, 98, 121, 60};
 
 // 1 normally; 0 when the marker file fordit.inf exists, which swaps the two
-// rotation keys in play. Read once at start-up by read_rotation_marker.
-extern int normal_rotation;
-void read_rotation_marker();
+// rotation keys in play. Start-up reads it once.
+int read_rotation_marker();
 
-// Advances player m from time s by dt, recording into r. Sets *finish_time
-// (hundredths of a second, from s) and *finished when the exit was reached,
-// and *dead when the player died.
-void tick(bike& m, const player_controls& controls, rider_state& v, recorder& r, double s,
+// Advances player m (one of the run's bikes) from time s by dt, recording
+// into r. Sets *finish_time (hundredths of a second, from s) and *finished
+// when the exit was reached, and *dead when the player died.
+void tick(run& run, bike& m, const player_controls& controls, rider_state& v, recorder& r, double s,
           double dt, int* finish_time, int* finished, int* dead);
 
 // 2 - e^(-x), x = min(30, |omega of the driven wheel| * 0.025).
@@ -47,8 +48,9 @@ void turn_animation_update(turn_animation& a, recorder* r, double s, int d);
 
 // Input step 1: the show/hide, navigator and time keys of a player whose
 // view toggles are navigator and time; other is the other player's record.
-void player_view_keys(const player_controls& controls, rider_state& v, rider_state& other,
-                      int& navigator, int& time);
+// A show/hide asks view (may be null) for a full redraw.
+void player_view_keys(run_view* view, const player_controls& controls, rider_state& v,
+                      rider_state& other, int& navigator, int& time);
 
 // Input step 2: the change-direction key (for a player that is not dead).
 void player_turn_key(bike& m, const player_controls& controls, rider_state& v);

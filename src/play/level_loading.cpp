@@ -10,6 +10,7 @@
 #include "base/files.h"
 #include "base/units.h"
 #include "gui/dialog.h"
+#include "gui/gui_context.h"
 #include "gui/menu.h"
 #include "gui/menu_screen.h"
 #include "image/font.h"
@@ -22,12 +23,10 @@
 #include "platform/screen.h"
 #include "render/level_images.h"
 #include "sim/bike.h"
-#include "sim/object_rules.h"
 #include "sim/segment_grid.h"
 #include "state/state.h"
 
 int level_force_reload = 0;
-int changed = 0;
 int level_high_detail = 1;
 
 namespace {
@@ -42,6 +41,9 @@ constexpr double UNKNOWN_PICTURE_PIXELS = 20.0;
 char last_name[MAX_LEVEL_NAME + 1] = {};
 char loaded_graphics_set_name[MAX_GRAPHICS_SET_NAME + 1] = {};
 loader_screen_hook screen_hook = nullptr;
+// The images of the level loaded for play, kept here until the loaded level
+// owns them.
+level_images play_images;
 
 void copy_name(char* out, std::size_t size, const char* text) {
     std::snprintf(out, size, "%s", text);
@@ -59,19 +61,19 @@ void check_level_name(const char* name, const char* null_message, const char* le
 
 // --- The screens the loader shows ---
 
-void real_dialog(const std::vector<const char*>& lines) {
+void real_dialog(gui_context& gui, const std::vector<const char*>& lines) {
     const char* s[7] = {};
     for (std::size_t i = 0; i < lines.size() && i < 7; i++) {
         s[i] = lines[i];
     }
-    dialog(s[0], s[1], s[2], s[3], s[4], s[5], s[6]);
+    dialog(gui, s[0], s[1], s[2], s[3], s[4], s[5], s[6]);
 }
 
 constexpr int TEXT_ROWS[2] = {190, 240};
 
 // The two centred lines on the menu screen, redrawn until Esc or Enter.
-void menu_text_screen(const std::vector<const char*>& lines) {
-    text_list list;
+void menu_text_screen(gui_context& gui, const std::vector<const char*>& lines) {
+    text_list list(gui.menu_font());
     for (std::size_t i = 0; i < lines.size() && i < 2; i++) {
         list.add_centered(lines[i], 320, TEXT_ROWS[i]);
     }
@@ -84,18 +86,21 @@ void menu_text_screen(const std::vector<const char*>& lines) {
             }
             continue;
         }
-        menu_screen(&list);
+        menu_screen(gui, &list);
     }
 }
 
 // The same over a plain background, before the menu pictures exist.
-void plain_text_screen(const std::vector<const char*>& lines) {
-    picture* target = screen_buffer;
-    picture own(screen_buffer ? 1 : SCREEN_XSIZE, screen_buffer ? 1 : SCREEN_YSIZE);
+void plain_text_screen(gui_context* gui, const std::vector<const char*>& lines) {
+    picture* target = gui ? gui->screen_buffer : nullptr;
+    picture own(target ? 1 : SCREEN_XSIZE, target ? 1 : SCREEN_YSIZE);
     if (!target) {
         target = &own;
     }
-    font* font = menu_font ? menu_font : small_font_2;
+    font* font = nullptr;
+    if (gui) {
+        font = gui->menu_font() ? gui->menu_font() : gui->dialog_font();
+    }
     clear_waiting_keys();
     for (;;) {
         target->fill(0);
@@ -114,15 +119,17 @@ void plain_text_screen(const std::vector<const char*>& lines) {
     }
 }
 
-void show(loader_screen kind, const std::vector<const char*>& lines) {
+void show(gui_context* gui, loader_screen kind, const std::vector<const char*>& lines) {
     if (screen_hook) {
         screen_hook(kind, lines);
     } else if (kind == loader_screen::dialog) {
-        real_dialog(lines);
-    } else if (menu_working_copy && menu_tile1) {
-        menu_text_screen(lines);
+        if (gui) {
+            real_dialog(*gui, lines);
+        }
+    } else if (gui && gui->menu_state.working_copy && gui->menu_state.tile1) {
+        menu_text_screen(*gui, lines);
     } else {
-        plain_text_screen(lines);
+        plain_text_screen(gui, lines);
     }
 }
 
@@ -144,36 +151,38 @@ struct saved_picture {
 // The "LGR file not found!" dialog on a cleared screen, with the menu
 // palette outside the editor; the screen (and the dialog's drawing buffer,
 // which the dialog shows whole) are put back afterwards.
-void graphics_set_missing_dialog(const char* name) {
+void graphics_set_missing_dialog(gui_context* gui, const char* name) {
     const std::string file = std::string(name) + ".LGR";
     const bool screen_ready = physical_screen != nullptr;
+    const bool in_editor = gui && gui->editor;
+    picture* drawing_buffer = gui ? gui->screen_buffer : nullptr;
     std::unique_ptr<saved_picture> screen;
     std::unique_ptr<saved_picture> buffer;
     if (screen_ready) {
         screen = std::make_unique<saved_picture>();
         screen->take_screen();
     }
-    if (screen_buffer) {
+    if (drawing_buffer) {
         buffer = std::make_unique<saved_picture>();
-        buffer->take(screen_buffer);
-        screen_buffer->fill(DIALOG_BACKGROUND);
+        buffer->take(drawing_buffer);
+        drawing_buffer->fill(DIALOG_BACKGROUND);
         if (screen_ready) {
-            blit_to_screen(screen_buffer);
+            blit_to_screen(drawing_buffer);
         }
     }
-    if (!editor_active && menu_palette) {
-        menu_palette->set();
+    if (!in_editor && gui && gui->menu_palette) {
+        gui->menu_palette->set();
     }
-    show(loader_screen::dialog,
+    show(gui, loader_screen::dialog,
          {"LGR file not found!",
           "The level file uses the pictures that are stored in this LGR file:", file.c_str(),
           "This file doesn't exist in the LGR directory, so the DEFAULT.LGR file will be loaded.",
           "This level file will look now different from that it was designed to look."});
-    if (!editor_active && current_graphics_set && current_graphics_set->pal) {
+    if (!in_editor && current_graphics_set && current_graphics_set->pal) {
         current_graphics_set->pal->set();
     }
     if (buffer) {
-        buffer->put_back(screen_buffer);
+        buffer->put_back(drawing_buffer);
     }
     if (screen) {
         blit_to_screen(&screen->copy);
@@ -272,8 +281,7 @@ void fit_textures(level* level, graphics_set* lgr) {
 void delete_level() {
     delete current_level;
     current_level = nullptr;
-    forget_play_image_positions();
-    delete_level_images();
+    play_images = level_images{};
 }
 
 void build_segment_grid() {
@@ -288,7 +296,7 @@ void build_segment_grid() {
 
 }  // namespace
 
-int load_level_for_play(const char* name) {
+int load_level_for_play(const char* name, gui_context* gui, bool* graphics_set_replaced) {
     check_level_name(name, "floadlevel_p-ben !nev!",
                      "floadlevel_p-ben strlen( nev ) > 12 || !nev[0]!: ");
     if (!level_force_reload && current_level && current_segment_grid &&
@@ -300,21 +308,25 @@ int load_level_for_play(const char* name) {
     delete_level();
     current_level = new level(name);
     if (current_level->topology_errors) {
-        show(loader_screen::text_screen,
+        show(gui, loader_screen::text_screen,
              {"Level file has some topology errors!", "Use the editor to fix them!"});
         delete_level();
         // Refused: the next call must read the file again.
         last_name[0] = 0;
         return 0;
     }
-    load_graphics_set(current_level->graphics_set_name);
+    if (load_graphics_set(current_level->graphics_set_name, gui) && graphics_set_replaced) {
+        *graphics_set_replaced = true;
+    }
     fit_level_to_graphics_set(current_level, current_graphics_set);
     build_segment_grid();
-    build_level_images(persistent_state ? persistent_state->video_detail_high : level_high_detail);
+    play_images = build_level_images(persistent_state ? persistent_state->video_detail_high
+                                                      : level_high_detail);
     return 1;
 }
 
-int load_level_for_editing(const char* name, int force) {
+int load_level_for_editing(const char* name, int force, gui_context* gui,
+                           bool* graphics_set_replaced) {
     check_level_name(name, "floadlevel_e-ben !nev!",
                      "floadlevel_e-ben strlen( nev ) > 12 || !nev[0]!: ");
     bool refused = false;
@@ -332,16 +344,18 @@ int load_level_for_editing(const char* name, int force) {
         if (current_level->locked) {
             const std::string line =
                 std::string("The file '") + name + "' is locked, you cannot edit it!";
-            show(loader_screen::dialog, {line.c_str()});
+            show(gui, loader_screen::dialog, {line.c_str()});
             delete_level();
             current_level = new level();
             // The empty level must not pass for the locked file next time.
             last_name[0] = 0;
             refused = true;
         }
-        load_graphics_set(current_level->graphics_set_name);
+        if (load_graphics_set(current_level->graphics_set_name, gui) && graphics_set_replaced) {
+            *graphics_set_replaced = true;
+        }
         if (fit_level_to_graphics_set(current_level, current_graphics_set)) {
-            show(loader_screen::dialog,
+            show(gui, loader_screen::dialog,
                  {"The LGR file has changed since the last edition of this level and",
                   "some parts (pictures, textures or border polygons) of the level",
                   "must have been deleted!", "", "!!!!IMPORTANT!!!!",
@@ -353,35 +367,36 @@ int load_level_for_editing(const char* name, int force) {
     current_segment_grid = nullptr;
     if (current_level->best_times_tables.single.count > 0 ||
         current_level->best_times_tables.multi.count > 0) {
-        show(loader_screen::dialog,
+        show(gui, loader_screen::dialog,
              {"Warning!", "The level file you are opening has some best times.",
               "If you save this level file, these times will be erased!"});
     }
     return refused ? 0 : 1;
 }
 
-void load_graphics_set(char* name) {
+bool load_graphics_set(char* name, gui_context* gui) {
     if (std::strlen(name) > MAX_GRAPHICS_SET_NAME) {
         internal_error("loadlgrfile-ban strlen( nev ) > 8!");
     }
     if (current_graphics_set && same_name(name, loaded_graphics_set_name)) {
-        return;
+        return false;
     }
     // The name comes from inside the level file: only a plain name may
     // become part of a path; any other counts as missing.
+    bool replaced = false;
     if (!is_plain_83_name(name) || !file_exists(graphics_set_path(name))) {
         if (!current_level) {
             internal_error("loadlgrfile-ban !Ptop!");
         }
-        graphics_set_missing_dialog(name);
+        graphics_set_missing_dialog(gui, name);
         copy_name(current_level->graphics_set_name, LEVEL_GRAPHICS_SET_NAME_SIZE,
                   DEFAULT_GRAPHICS_SET);
         if (name != current_level->graphics_set_name) {
             copy_name(name, MAX_GRAPHICS_SET_NAME + 1, DEFAULT_GRAPHICS_SET);
         }
-        changed = 1;
+        replaced = true;
         if (current_graphics_set && same_name(loaded_graphics_set_name, DEFAULT_GRAPHICS_SET)) {
-            return;
+            return replaced;
         }
         if (!file_exists(graphics_set_path("default"))) {
             fatal_error("Could not open file LGR\\DEFAULT.LGR!");
@@ -391,6 +406,7 @@ void load_graphics_set(char* name) {
     delete current_graphics_set;
     current_graphics_set = nullptr;
     current_graphics_set = new graphics_set(name);
+    return replaced;
 }
 
 bool fit_level_to_graphics_set(level* level, graphics_set* lgr) {
@@ -407,6 +423,10 @@ bool fit_level_to_graphics_set(level* level, graphics_set* lgr) {
 
 void free_current_level() {
     delete_level();
+}
+
+level_images& play_level_images() {
+    return play_images;
 }
 
 const char* last_level_name() {

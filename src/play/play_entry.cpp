@@ -10,9 +10,7 @@
 #include "level/level.h"
 #include "play/level_loading.h"
 #include "play/run_loop.h"
-#include "render/play_view.h"
 #include "replay/recorder.h"
-#include "sim/view_hooks.h"
 
 namespace {
 
@@ -24,13 +22,6 @@ bool same_directory(const fs::path& a, const fs::path& b) {
     const fs::path ca = fs::weakly_canonical(a, e1);
     const fs::path cb = fs::weakly_canonical(b, e2);
     return !e1 && !e2 && ca == cb;
-}
-
-// The view draws the frames unless a frame hook is in place already.
-void ensure_view() {
-    if (!view_hooks.draw_frame) {
-        install_play_view();
-    }
 }
 
 }  // namespace
@@ -51,30 +42,29 @@ bool game_file_argument(const char* argument, const char* folder, char* name, in
     return true;
 }
 
-int play_level_on_screen(const char* name) {
-    ensure_view();
+int play_level_on_screen(gui_context& gui, play_context& play, const char* name) {
     if (!level_exists(name)) {
         const std::string line = std::string("Cannot find the level file ") + name + "!";
-        dialog(line.c_str());
+        dialog(gui, line.c_str());
         return -2;
     }
-    if (!load_level_for_play(name)) {
+    if (!load_level_for_play(name, &gui)) {
         return -2;
     }
-    create_recorders();
-    recorder_a->begin(name);
-    recorder_b->begin(name);
-    return run_level(name);
+    play.recorders.a.begin(name);
+    play.recorders.b.begin(name);
+    return run_level(play, play.view, play.settings, name).time;
 }
 
-int load_replay_level(int level_id, const char** why1, const char** why2) {
-    const char* level = recorder_a->level_name();
+int load_replay_level(const recording& recorders, int level_id, const char** why1,
+                      const char** why2, gui_context* gui) {
+    const char* level = recorders.a.level_name();
     if (!level[0] || !level_exists(level)) {
         *why1 = "Cannot find the lev file that corresponds";
         *why2 = "to the record file!";
         return 0;
     }
-    if (!load_level_for_play(level) || current_level->level_id != level_id) {
+    if (!load_level_for_play(level, gui) || current_level->level_id != level_id) {
         *why1 = "The level file has changed since the";
         *why2 = "saving of the record file!";
         return 0;
@@ -82,19 +72,18 @@ int load_replay_level(int level_id, const char** why1, const char** why2) {
     return 1;
 }
 
-int show_replay_on_screen(const char* name) {
-    ensure_view();
-    create_recorders();
-    const int level_id = replay_level(name, false);
+int show_replay_on_screen(gui_context& gui, play_context& play, const char* name) {
+    recording& recorders = play.recorders;
+    const int level_id = replay_level(recorders, name, false);
     const char* why1 = nullptr;
     const char* why2 = nullptr;
-    if (!load_replay_level(level_id, &why1, &why2)) {
-        dialog(why1, why2, name, recorder_a->level_name());
+    if (!load_replay_level(recorders, level_id, &why1, &why2, &gui)) {
+        dialog(gui, why1, why2, name, recorders.a.level_name());
         return -2;
     }
-    const std::string level(recorder_a->level_name(),
-                            strnlen(recorder_a->level_name(), RECORDER_LEVEL_NAME_LENGTH));
-    recorder_a->rewind();
-    recorder_b->rewind();
-    return replay_loop(level.c_str(), 0);
+    const std::string level(recorders.a.level_name(),
+                            strnlen(recorders.a.level_name(), RECORDER_LEVEL_NAME_LENGTH));
+    recorders.a.rewind();
+    recorders.b.rewind();
+    return replay_loop(play, play.view, play.settings, level.c_str(), 0);
 }

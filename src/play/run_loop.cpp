@@ -8,6 +8,7 @@
 #include "level/level.h"
 #include "platform/keyboard.h"
 #include "platform/timer.h"
+#include "play/run.h"
 #include "replay/recorder.h"
 #include "sim/bike.h"
 #include "sim/event_queue.h"
@@ -16,12 +17,6 @@
 #include "sim/run_start.h"
 #include "sim/sound_hooks.h"
 #include "sim/view_hooks.h"
-
-play_settings current_play_settings;
-rider_state rider_state_a;
-rider_state rider_state_b;
-int first_dead_player = 0;
-int player_a_finished = 0;
 
 namespace {
 
@@ -38,35 +33,33 @@ void wait_clock(double units) {
     }
 }
 
-// Objects to play positions, bikes to the start; returns nothing, sets the
-// food total.
-void prepare_level() {
-    physics_setup();
+// Objects to play positions, bikes to the start; sets the food total.
+void prepare_level(run& r) {
+    physics_setup(r.bikes);
     if (!current_level) {
         internal_error("lejatszo-ban !Ptop!");
     }
-    connect_impact_events();
-    prepare_play_image_positions();
+    r.rules.placement = prepare_play_image_positions();
     current_level->flip_objects();
     current_level->sort_objects_for_play();
-    current_play_mode.total_food = prepare_run(*current_level, &bike_a);
-    prepare_run(*current_level, &bike_b);
+    r.rules.mode.total_food = prepare_run(*current_level, &r.bikes.a).food;
+    r.start_offset = prepare_run(*current_level, &r.bikes.b).start_offset;
 }
 
-void start_players(int keep_shown_a, int keep_shown_b) {
-    clear_rider_state(rider_state_a);
-    clear_rider_state(rider_state_b);
-    rider_state_a.shown = keep_shown_a;
-    rider_state_b.shown = keep_shown_b;
-    new_run_reset(bike_a);
-    new_run_reset(bike_b);
+void start_players(run& r, int& next_flag_holder, int keep_shown_a, int keep_shown_b) {
+    clear_rider_state(r.rider_a);
+    clear_rider_state(r.rider_b);
+    r.rider_a.shown = keep_shown_a;
+    r.rider_b.shown = keep_shown_b;
+    new_run_reset(r.bikes.a);
+    new_run_reset(r.bikes.b);
     sound_start(0);
-    if (!current_play_mode.single) {
+    if (!r.rules.mode.single) {
         sound_start(1);
     }
-    flag_tag_start();
-    bike_a.food_eaten = 0;
-    bike_b.food_eaten = 0;
+    flag_tag_start(r.flag_tag, next_flag_holder);
+    r.bikes.a.food_eaten = 0;
+    r.bikes.b.food_eaten = 0;
 }
 
 // After a run or replay left with Esc: the average frame rate into an
@@ -89,40 +82,58 @@ void write_frame_rate(int frames, double clock) {
 struct screen_keys {
     int previous[3] = {0, 0, 0};
 
-    void check() {
-        const int codes[3] = {current_play_settings.key_bigger, current_play_settings.key_smaller,
-                              current_play_settings.key_screenshot};
+    void check(run_view* view, const play_settings& settings) {
+        const int codes[3] = {settings.key_bigger, settings.key_smaller, settings.key_screenshot};
         const screen_key keys[3] = {screen_key::bigger, screen_key::smaller,
                                     screen_key::screenshot};
         for (int i = 0; i < 3; i++) {
             const int now = key_held(codes[i]);
-            if (now && !previous[i]) {
-                view_screen_key(keys[i]);
+            if (now && !previous[i] && view) {
+                view->screen_key_pressed(keys[i]);
             }
             previous[i] = now;
         }
     }
 };
 
-void draw(double s, const view_toggles& toggles, int& first_frame, int replay) {
+void prepare_best_time_text(run_view* view, const run& r, const char* level_name) {
+    if (view) {
+        view->prepare_best_time_text(level_name, r.rules.mode.single);
+    }
+}
+
+void request_redraw(run_view* view) {
+    if (view) {
+        view->request_redraw();
+    }
+}
+
+void draw(run_view* view, const run& r, double s, const view_toggles& toggles, int& first_frame,
+          int replay) {
+    const play_mode& mode = r.rules.mode;
     frame_view frame;
     frame.time = s;
-    frame.player_a = &rider_state_a;
-    frame.player_b = &rider_state_b;
-    frame.single = current_play_mode.single;
+    frame.bike_a = &r.bikes.a;
+    frame.bike_b = &r.bikes.b;
+    frame.player_a = &r.rider_a;
+    frame.player_b = &r.rider_b;
+    frame.single = mode.single;
+    frame.flag_tag = !mode.single && mode.flag_tag ? &r.flag_tag : nullptr;
     frame.toggles = &toggles;
     frame.first_frame = first_frame;
     frame.replay = replay;
-    view_draw_frame(frame);
+    if (view) {
+        view->draw_frame(frame);
+    }
     first_frame = 0;
 }
 
-void run_sounds() {
-    sound_suspension(current_play_mode.single ? rider_state_a.bump
-                                              : rider_state_a.bump + rider_state_b.bump);
-    sound_engine(0, rider_state_a.engine, rider_state_a.throttle);
-    if (!current_play_mode.single) {
-        sound_engine(1, rider_state_b.engine, rider_state_b.throttle);
+void run_sounds(const run& r) {
+    const bool single = r.rules.mode.single != 0;
+    sound_suspension(single ? r.rider_a.bump : r.rider_a.bump + r.rider_b.bump);
+    sound_engine(0, r.rider_a.engine, r.rider_a.throttle);
+    if (!single) {
+        sound_engine(1, r.rider_b.engine, r.rider_b.throttle);
     }
 }
 
@@ -131,15 +142,15 @@ void stop_engine_sounds() {
     sound_engine(1, 1.0, 0);
 }
 
-void finish_recorders() {
-    recorder_a->finish();
-    recorder_b->finish();
+void finish_recorders(recording& recorders) {
+    recorders.a.finish();
+    recorders.b.finish();
 }
 
 // Input of one player in play, after the frame's steps.
-void play_input(bike& m, const player_controls& controls, rider_state& v, rider_state& other,
-                int dead, recorder& r, int& navigator, int& time, double s) {
-    player_view_keys(controls, v, other, navigator, time);
+void play_input(run_view* view, bike& m, const player_controls& controls, rider_state& v,
+                rider_state& other, int dead, recorder& r, int& navigator, int& time, double s) {
+    player_view_keys(view, controls, v, other, navigator, time);
     if (!dead) {
         player_turn_key(m, controls, v);
     }
@@ -148,23 +159,29 @@ void play_input(bike& m, const player_controls& controls, rider_state& v, rider_
 
 }  // namespace
 
-int run_level(const char* level_name) {
-    create_recorders();
-    current_play_mode.single = current_play_settings.single;
-    current_play_mode.flag_tag = current_play_settings.flag_tag;
-    recorder_a->set_flag_tag_mode(current_play_mode.flag_tag);
-    recorder_b->set_flag_tag_mode(current_play_mode.flag_tag);
-    view_prepare_best_time_text(level_name);
-    replay_multiplayer = current_play_mode.single ? 0 : 1;
+run_result run_level(play_context& play, run_view* view, const play_settings& settings,
+                     const char* level_name) {
+    run r(play.bikes);
+    r.normal_rotation = play.normal_rotation;
+    play_mode& mode = r.rules.mode;
+    recording& recorders = play.recorders;
+    view_toggles& toggles = play.toggles.play;
+    mode.single = settings.single;
+    mode.flag_tag = settings.flag_tag;
+    recorders.a.set_flag_tag_mode(mode.flag_tag);
+    recorders.b.set_flag_tag_mode(mode.flag_tag);
+    prepare_best_time_text(view, r, level_name);
+    recorders.multiplayer = mode.single ? 0 : 1;
 
-    prepare_level();
-    view_request_redraw();
+    prepare_level(r);
+    request_redraw(view);
     double s = 0.0;
-    event_clear();
     timer_reset();
-    start_players(1, 1);
+    start_players(r, play.next_flag_holder, 1, 1);
 
-    const bool single = current_play_mode.single != 0;
+    bike& bike_a = play.bikes.a;
+    bike& bike_b = play.bikes.b;
+    const bool single = mode.single != 0;
     int dead_a = 0;
     int dead_b = 0;
     int stopped_a = 0;
@@ -172,8 +189,8 @@ int run_level(const char* level_name) {
     int frames = 0;
     int first_frame = 1;
     screen_keys keys;
-    first_dead_player = 0;
-    player_a_finished = 0;
+    run_result result;
+    result.total_food = mode.total_food;
 
     for (;;) {
         double target = timer_get() * SIMULATION_PER_CLOCK;
@@ -190,19 +207,19 @@ int run_level(const char* level_name) {
             int finished_a = 0;
             int finished_b = 0;
             if (!dead_a) {
-                tick(bike_a, current_play_settings.controls_a, rider_state_a, *recorder_a, s, dt,
-                     &time_a, &finished_a, &dead_a);
+                tick(r, bike_a, settings.controls_a, r.rider_a, recorders.a, s, dt, &time_a,
+                     &finished_a, &dead_a);
             }
             if (!single && !dead_b) {
-                tick(bike_b, current_play_settings.controls_b, rider_state_b, *recorder_b, s, dt,
-                     &time_b, &finished_b, &dead_b);
+                tick(r, bike_b, settings.controls_b, r.rider_b, recorders.b, s, dt, &time_b,
+                     &finished_b, &dead_b);
             }
             if (!(dead_a && dead_b)) {
                 if (dead_a) {
-                    first_dead_player = 1;
+                    result.first_dead_player = 1;
                 }
                 if (dead_b) {
-                    first_dead_player = 2;
+                    result.first_dead_player = 2;
                 }
             }
             if (!single) {
@@ -219,56 +236,60 @@ int run_level(const char* level_name) {
                 single ? (finished_a || dead_a) : (finished_a || finished_b || (dead_a && dead_b));
             if (end) {
                 const bool has_time = finished_a || finished_b;
-                const int result = finished_b ? time_b : time_a;
+                const int time = finished_b ? time_b : time_a;
                 if (!(dead_a && dead_b)) {
-                    first_dead_player = 0;
+                    result.first_dead_player = 0;
                 }
-                player_a_finished = finished_a;
+                result.player_a_finished = finished_a;
                 stop_engine_sounds();
                 sound_event(has_time ? EVENT_FINISHED : EVENT_DIED, 0.999);
                 wait_clock(END_WAIT);
                 sound_stop();
                 current_level->unflip_objects();
-                finish_recorders();
-                return has_time ? result : -1;
+                finish_recorders(recorders);
+                play.last_flag_tag = r.flag_tag;
+                result.time = has_time ? time : -1;
+                return result;
             }
             s = s + dt;
         }
 
-        if (!single && current_play_mode.flag_tag) {
-            flag_tag_update(bike_a, bike_b, s);
+        if (!single && mode.flag_tag) {
+            flag_tag_update(r.flag_tag, bike_a, bike_b, s);
         }
-        run_sounds();
-        play_input(bike_a, current_play_settings.controls_a, rider_state_a, rider_state_b, dead_a,
-                   *recorder_a, play_toggles.navigator_a, play_toggles.time_a, s);
+        run_sounds(r);
+        play_input(view, bike_a, settings.controls_a, r.rider_a, r.rider_b, dead_a, recorders.a,
+                   toggles.navigator_a, toggles.time_a, s);
         if (!single) {
-            play_input(bike_b, current_play_settings.controls_b, rider_state_b, rider_state_a,
-                       dead_b, *recorder_b, play_toggles.navigator_b, play_toggles.time_b, s);
+            play_input(view, bike_b, settings.controls_b, r.rider_b, r.rider_a, dead_b, recorders.b,
+                       toggles.navigator_b, toggles.time_b, s);
         }
-        draw(s, play_toggles, first_frame, 0);
-        keys.check();
+        draw(view, r, s, toggles, first_frame, 0);
+        keys.check(view, settings);
         if (key_held(KEY_ESC)) {
             break;
         }
         frames++;
     }
 
-    first_dead_player = 0;
+    result.first_dead_player = 0;
     const double clock = timer_get();
     sound_stop();
     write_frame_rate(frames, clock);
     current_level->unflip_objects();
-    finish_recorders();
-    return -1;
+    finish_recorders(recorders);
+    play.last_flag_tag = r.flag_tag;
+    return result;
 }
 
 namespace {
 
 // One player's frame of a replay at time t; false once its recording ended.
-bool replay_player(bike& m, const player_controls& controls, rider_state& v, rider_state& other,
-                   recorder& r, int& navigator, int& time, double t) {
-    player_view_keys(controls, v, other, navigator, time);
-    const bool going = r.recall(t, m, v) != 0;
+bool replay_player(run& run, run_view* view, bike& m, const player_controls& controls,
+                   rider_state& v, rider_state& other, recorder& r, int& navigator, int& time,
+                   double t) {
+    player_view_keys(view, controls, v, other, navigator, time);
+    const bool going = r.recall(t, m, v, run.flag_tag) != 0;
     head_update(m);
     int type;
     double value;
@@ -281,7 +302,7 @@ bool replay_player(bike& m, const player_controls& controls, rider_state& v, rid
                 v.last_rotation_sense = type == EVENT_ROTATE_CW ? 1 : 0;
             }
         } else {
-            handle_object_touch(subject, m.food_eaten, m);
+            handle_object_touch(run.rules, run.bikes, subject, m.food_eaten, m);
         }
     }
     player_animations(m, v, nullptr, t);
@@ -290,19 +311,27 @@ bool replay_player(bike& m, const player_controls& controls, rider_state& v, rid
 
 }  // namespace
 
-int replay_loop(const char* level_name, int keep_shown) {
-    create_recorders();
-    view_request_redraw();
-    current_play_mode.single = replay_multiplayer ? 0 : 1;
-    current_play_mode.flag_tag = recorder_a->flag_tag_mode();
-    view_prepare_best_time_text(level_name);
-    prepare_level();
-    view_request_redraw();
-    event_clear();
+int replay_loop(play_context& play, run_view* view, const play_settings& settings,
+                const char* level_name, int keep_shown) {
+    run r(play.bikes);
+    r.normal_rotation = play.normal_rotation;
+    play_mode& mode = r.rules.mode;
+    recording& recorders = play.recorders;
+    kept_view_toggles& kept = play.toggles;
+    view_toggles& toggles = kept.replay;
+    request_redraw(view);
+    mode.single = recorders.multiplayer ? 0 : 1;
+    mode.flag_tag = recorders.a.flag_tag_mode();
+    prepare_best_time_text(view, r, level_name);
+    prepare_level(r);
+    request_redraw(view);
     timer_reset();
-    start_players(keep_shown ? replay_shown_a : 1, keep_shown ? replay_shown_b : 1);
+    start_players(r, play.next_flag_holder, keep_shown ? kept.replay_shown_a : 1,
+                  keep_shown ? kept.replay_shown_b : 1);
 
-    const bool single = current_play_mode.single != 0;
+    bike& bike_a = play.bikes.a;
+    bike& bike_b = play.bikes.b;
+    const bool single = mode.single != 0;
     int ended_a = 0;
     int ended_b = single ? 1 : 0;
     int frames = 0;
@@ -312,8 +341,8 @@ int replay_loop(const char* level_name, int keep_shown) {
 
     for (;;) {
         const double t = timer_get() * SIMULATION_PER_CLOCK;
-        if (!replay_player(bike_a, current_play_settings.controls_a, rider_state_a, rider_state_b,
-                           *recorder_a, replay_toggles.navigator_a, replay_toggles.time_a, t) &&
+        if (!replay_player(r, view, bike_a, settings.controls_a, r.rider_a, r.rider_b, recorders.a,
+                           toggles.navigator_a, toggles.time_a, t) &&
             !ended_a) {
             ended_a = 1;
             if (!single) {
@@ -321,8 +350,8 @@ int replay_loop(const char* level_name, int keep_shown) {
             }
         }
         if (!single &&
-            !replay_player(bike_b, current_play_settings.controls_b, rider_state_b, rider_state_a,
-                           *recorder_b, replay_toggles.navigator_b, replay_toggles.time_b, t) &&
+            !replay_player(r, view, bike_b, settings.controls_b, r.rider_b, r.rider_a, recorders.b,
+                           toggles.navigator_b, toggles.time_b, t) &&
             !ended_b) {
             ended_b = 1;
             sound_player_stopped(1);
@@ -331,11 +360,11 @@ int replay_loop(const char* level_name, int keep_shown) {
             break;
         }
         if (!single) {
-            flag_tag_replay_update(t);
+            flag_tag_replay_update(r.flag_tag, t);
         }
-        run_sounds();
-        draw(t, replay_toggles, first_frame, 1);
-        keys.check();
+        run_sounds(r);
+        draw(view, r, t, toggles, first_frame, 1);
+        keys.check(view, settings);
         if (key_held(KEY_ESC)) {
             write_frame_rate(frames, timer_get());
             result = -1;
@@ -349,7 +378,8 @@ int replay_loop(const char* level_name, int keep_shown) {
     wait_clock(REPLAY_END_WAIT);
     sound_stop();
     current_level->unflip_objects();
-    replay_shown_a = rider_state_a.shown;
-    replay_shown_b = rider_state_b.shown;
+    kept.replay_shown_a = r.rider_a.shown;
+    kept.replay_shown_b = r.rider_b.shown;
+    play.last_flag_tag = r.flag_tag;
     return result;
 }

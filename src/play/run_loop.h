@@ -7,36 +7,30 @@
 // frame per loop. The replay loop shows the recorders' run the same way
 // without simulating. The level must be loaded for play (with its segment
 // grid); the recorders must have been begun (a run) or filled (a replay).
+//
+// Both take the program's play context (bikes, recorders, kept toggles), the
+// view that draws the frames (null: nothing is drawn) and the settings of
+// this run (the game passes the context's, a scripted run its own).
 
-#include "play/game_tick.h"
-#include "sim/rider_state.h"
+#include "play/play_context.h"
 
-// What a run takes from the persistent state; the state fills it in.
-struct play_settings {
-    int single = 1;    // play mode: 1 one player, 0 two
-    int flag_tag = 0;  // Flag Tag (two players only)
-    player_controls controls_a = DEFAULT_CONTROLS_A;
-    player_controls controls_b = DEFAULT_CONTROLS_B;
-    int key_bigger = 43;       // increase screen size (keypad +)
-    int key_smaller = 45;      // decrease screen size (keypad -)
-    int key_screenshot = 105;  // 'i'
+// How a run ended.
+struct run_result {
+    // The finish time in hundredths of a second, or -1 when the run failed
+    // or was left with Esc.
+    int time = -1;
+    // 1 or 2 when player A or B died first in a two-player run that both
+    // players failed, else 0.
+    int first_dead_player = 0;
+    int player_a_finished = 0;
+    int total_food = 0;  // food objects of the level
 };
-extern play_settings current_play_settings;
 
-// The two players' display records of the run being played.
-extern rider_state rider_state_a;
-extern rider_state rider_state_b;
-
-// After a run: 1 or 2 when player A or B died first in a two-player run that
-// both players failed, else 0; and whether player A finished.
-extern int first_dead_player;
-extern int player_a_finished;
-
-// Plays the level; the finish time in hundredths of a second, or -1 when the
-// run failed or was left with Esc.
-int run_level(const char* level_name);
+run_result run_level(play_context& play, run_view* view, const play_settings& settings,
+                     const char* level_name);
 
 // Shows the recorders' run (rewound by the caller); 0 when it ended, -1 when
 // left with Esc. keep_shown keeps the views' show/hide states of the last
 // replay.
-int replay_loop(const char* level_name, int keep_shown);
+int replay_loop(play_context& play, run_view* view, const play_settings& settings,
+                const char* level_name, int keep_shown);

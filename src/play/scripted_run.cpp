@@ -10,7 +10,6 @@
 #include "play/run_loop.h"
 #include "replay/recorder.h"
 #include "sim/bike.h"
-#include "sim/object_rules.h"
 #include "sim/view_hooks.h"
 
 namespace {
@@ -138,25 +137,6 @@ struct player_feed {
     int turns_waiting = 0;
 };
 
-struct run_feed {
-    const control_script* script = nullptr;
-    std::size_t next = 0;
-    player_feed players[2];
-    double limit = 0.0;  // simulation time
-    bool left_with_esc = false;
-};
-
-run_feed* feed = nullptr;
-double virtual_seconds = 0.0;
-double clock_origin = 0.0;
-
-// 0 + t is t itself: with origin 0 the readings are exactly 0, 1/60, ...
-double read_virtual_clock() {
-    const double t = virtual_seconds;
-    virtual_seconds += SCRIPTED_FRAME_SECONDS;
-    return clock_origin + t;
-}
-
 void set_key(int code, bool down) {
     if (down) {
         keyboard_press(code);
@@ -165,104 +145,120 @@ void set_key(int code, bool down) {
     }
 }
 
-// The keys for the frames that start at simulation time s.
-void feed_keys(double s) {
-    const std::vector<control_change>& changes = feed->script->changes;
-    while (feed->next < changes.size() &&
-           changes[feed->next].seconds * UNITS_PER_SECOND <= s + 1e-9) {
-        const control_change& c = changes[feed->next++];
-        player_feed& p = feed->players[c.player];
-        set_key(p.controls.throttle, c.throttle);
-        set_key(p.controls.brake, c.brake);
-        set_key(p.controls.rotate_left, c.left);
-        set_key(p.controls.rotate_right, c.right);
-        if (c.turn) {
-            p.turns_waiting++;
-        }
-    }
-    // A turn is one frame down and one frame up, so that the game sees each.
-    for (player_feed& p : feed->players) {
-        if (p.turn_down) {
-            keyboard_release(p.controls.change_direction);
-            p.turn_down = false;
-        } else if (p.turns_waiting > 0) {
-            keyboard_press(p.controls.change_direction);
-            p.turn_down = true;
-            p.turns_waiting--;
-        }
-    }
-    if (s >= feed->limit && !feed->left_with_esc) {
-        keyboard_press(KEY_ESC);
-        feed->left_with_esc = true;
-    }
-}
-
-void scripted_frame(const frame_view& frame) {
-    feed_keys(frame.time);
-}
-
-// Installs the virtual clock, the frame hook and the run's settings, and
-// puts back what was there when the run ends (also through a fatal error).
-class run_setup {
+// The view of a scripted run: draws nothing, and at every frame feeds the
+// keys the script holds from then on.
+class script_feed : public run_view {
   public:
-    run_setup(run_feed& f, bool two_players, double origin)
-        : saved_view_(view_hooks), saved_(current_play_settings) {
-        feed = &f;
-        view_hooks = play_view_hooks{};
-        view_hooks.draw_frame = scripted_frame;
-        current_play_settings = play_settings{};
-        current_play_settings.single = two_players ? 0 : 1;
-        current_play_settings.flag_tag = 0;
-        virtual_seconds = 0.0;
-        clock_origin = origin;
+    script_feed(const control_script& script, double limit) : script_(script), limit_(limit) {
+        players_[0].controls = DEFAULT_CONTROLS_A;
+        players_[1].controls = DEFAULT_CONTROLS_B;
+    }
+
+    void draw_frame(const frame_view& frame) override { feed_keys(frame.time); }
+
+    // The keys for the frames that start at simulation time s.
+    void feed_keys(double s) {
+        const std::vector<control_change>& changes = script_.changes;
+        while (next_ < changes.size() && changes[next_].seconds * UNITS_PER_SECOND <= s + 1e-9) {
+            const control_change& c = changes[next_++];
+            player_feed& p = players_[c.player];
+            set_key(p.controls.throttle, c.throttle);
+            set_key(p.controls.brake, c.brake);
+            set_key(p.controls.rotate_left, c.left);
+            set_key(p.controls.rotate_right, c.right);
+            if (c.turn) {
+                p.turns_waiting++;
+            }
+        }
+        // A turn is one frame down and one frame up, so that the game sees each.
+        for (player_feed& p : players_) {
+            if (p.turn_down) {
+                keyboard_release(p.controls.change_direction);
+                p.turn_down = false;
+            } else if (p.turns_waiting > 0) {
+                keyboard_press(p.controls.change_direction);
+                p.turn_down = true;
+                p.turns_waiting--;
+            }
+        }
+        if (s >= limit_ && !left_with_esc_) {
+            keyboard_press(KEY_ESC);
+            left_with_esc_ = true;
+        }
+    }
+
+    bool left_with_esc() const { return left_with_esc_; }
+
+  private:
+    const control_script& script_;
+    std::size_t next_ = 0;
+    player_feed players_[2];
+    double limit_ = 0.0;  // simulation time
+    bool left_with_esc_ = false;
+};
+
+// The game clock reads its seconds from a plain function, so the virtual
+// clock it reads during a scripted run is file-local, like the clock itself.
+struct virtual_clock {
+    double seconds = 0.0;
+    double origin = 0.0;
+};
+virtual_clock scripted_clock;
+
+// 0 + t is t itself: with origin 0 the readings are exactly 0, 1/60, ...
+double read_virtual_clock() {
+    const double t = scripted_clock.seconds;
+    scripted_clock.seconds += SCRIPTED_FRAME_SECONDS;
+    return scripted_clock.origin + t;
+}
+
+// Installs the virtual clock and puts the real one back when the run ends
+// (also through a fatal error).
+class clock_setup {
+  public:
+    explicit clock_setup(double origin) {
+        scripted_clock = virtual_clock{0.0, origin};
         set_timer_source(read_virtual_clock);
         keyboard_release_all();
     }
-    ~run_setup() {
+    ~clock_setup() {
         keyboard_release_all();
         clear_waiting_keys();
         set_timer_source(nullptr);
-        clock_origin = 0.0;
-        current_play_settings = saved_;
-        view_hooks = saved_view_;
-        feed = nullptr;
+        scripted_clock = virtual_clock{};
     }
-    run_setup(const run_setup&) = delete;
-    run_setup& operator=(const run_setup&) = delete;
-
-  private:
-    play_view_hooks saved_view_;
-    play_settings saved_;
+    clock_setup(const clock_setup&) = delete;
+    clock_setup& operator=(const clock_setup&) = delete;
 };
 
 }  // namespace
 
-scripted_run_result play_scripted_run(const control_script& script, const char* level_name,
-                                      double limit_seconds, double clock_origin_seconds) {
-    create_recorders();
-    recorder_a->begin(level_name);
-    recorder_b->begin(level_name);
+scripted_run_result play_scripted_run(play_context& play, const control_script& script,
+                                      const char* level_name, double limit_seconds,
+                                      double clock_origin_seconds) {
+    play.recorders.a.begin(level_name);
+    play.recorders.b.begin(level_name);
 
-    run_feed f;
-    f.script = &script;
-    f.players[0].controls = DEFAULT_CONTROLS_A;
-    f.players[1].controls = DEFAULT_CONTROLS_B;
-    f.limit = limit_seconds * UNITS_PER_SECOND;
-    int result;
+    play_settings settings;
+    settings.single = script.two_players ? 0 : 1;
+    settings.flag_tag = 0;
+    script_feed feed(script, limit_seconds * UNITS_PER_SECOND);
+    run_result result;
     {
-        run_setup setup(f, script.two_players, clock_origin_seconds);
-        feed_keys(0.0);
-        result = run_level(level_name);
+        clock_setup clock(clock_origin_seconds);
+        feed.feed_keys(0.0);
+        result = run_level(play, &feed, settings, level_name);
     }
 
     scripted_run_result r;
-    if (result >= 0) {
+    if (result.time >= 0) {
         r.outcome = run_outcome::finished;
-        r.hundredths = result;
+        r.hundredths = result.time;
     } else {
-        r.outcome = f.left_with_esc ? run_outcome::unfinished : run_outcome::failed;
+        r.outcome = feed.left_with_esc() ? run_outcome::unfinished : run_outcome::failed;
     }
-    r.food_eaten = bike_a.food_eaten + bike_b.food_eaten;
-    r.food_total = current_play_mode.total_food;
+    r.player_a_finished = result.player_a_finished;
+    r.food_eaten = play.bikes.a.food_eaten + play.bikes.b.food_eaten;
+    r.food_total = result.total_food;
     return r;
 }

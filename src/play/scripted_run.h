@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+struct play_context;
+
 struct control_change {
     double seconds = 0.0;
     int player = 0;  // 0 player A, 1 player B
@@ -50,19 +52,21 @@ enum class run_outcome { finished, failed, unfinished };
 
 struct scripted_run_result {
     run_outcome outcome = run_outcome::failed;
-    int hundredths = 0;  // the finish time when finished
-    int food_eaten = 0;  // both players together
+    int hundredths = 0;         // the finish time when finished
+    int player_a_finished = 0;  // in a two-player run, whether A reached the exit
+    int food_eaten = 0;         // both players together
     int food_total = 0;
 };
 
 // Plays the loaded level (current_level with its segment grid current_segment_grid) with the
-// default keys. The recorders are begun with level_name (at most 12 characters); after the run they
-// hold its replay. The run is left with Esc when limit_seconds of game time have passed (outcome
-// unfinished).
+// default keys, on play's bikes. Play's recorders are begun with level_name (at most 12
+// characters); after the run they hold its replay. The run is left with Esc when limit_seconds
+// of game time have passed (outcome unfinished).
 //
 // The virtual clock's readings start from clock_origin_seconds. The game's
 // clock is the difference of two readings, so with a large origin (as a
 // real clock has) a frame's time can differ from the run from 0 in its last
 // bits: a run that must not hang on them is played with a few origins.
-scripted_run_result play_scripted_run(const control_script& script, const char* level_name,
-                                      double limit_seconds, double clock_origin_seconds = 0.0);
+scripted_run_result play_scripted_run(play_context& play, const control_script& script,
+                                      const char* level_name, double limit_seconds,
+                                      double clock_origin_seconds = 0.0);

@@ -23,31 +23,17 @@ constexpr double PI = 3.141592;
 constexpr double NUDGE = 0.005;      // radians, and the slope below which an axis is degenerate
 constexpr std::int64_t ONE = 65536;  // 16.16 fixed point
 
-// The squash of a turning bike: positions are pulled towards the line
-// through centre along the chassis axis by the factor k (level units
-// relative to the camera).
-struct squash_state {
-    bool on = false;
-    vec2 centre;
-    vec2 direction;
-    double k = 1.0;
-    double scale_x = 1.0;
-    double scale_y = 1.0;
-};
-
-squash_state squash;
-
-vec2 squashed(vec2 a, vec2 from) {
+vec2 squashed(const bike_squash& squash, vec2 a, vec2 from) {
     const vec2 d = squash.direction;
     return a - d * (dot(a - from, d) * (1.0 - squash.k));
 }
 
-void apply_squash(vec2& u, vec2& v, vec2& e) {
-    auto to_units = [](vec2 a) { return vec2(a.x / squash.scale_x, a.y / squash.scale_y); };
-    auto to_pixels = [](vec2 a) { return vec2(a.x * squash.scale_x, a.y * squash.scale_y); };
-    e = to_pixels(squashed(to_units(e), squash.centre));
-    u = to_pixels(squashed(to_units(u), zero_vector));
-    v = to_pixels(squashed(to_units(v), zero_vector));
+void apply_squash(const bike_squash& squash, vec2& u, vec2& v, vec2& e) {
+    auto to_units = [&squash](vec2 a) { return vec2(a.x / squash.scale_x, a.y / squash.scale_y); };
+    auto to_pixels = [&squash](vec2 a) { return vec2(a.x * squash.scale_x, a.y * squash.scale_y); };
+    e = to_pixels(squashed(squash, to_units(e), squash.centre));
+    u = to_pixels(squashed(squash, to_units(u), zero_vector));
+    v = to_pixels(squashed(squash, to_units(v), zero_vector));
 }
 
 bool flat(vec2 a) {
@@ -60,7 +46,7 @@ bool steep(vec2 a) {
 
 // Turns the axes off horizontal (and, squashed, off vertical) so that every
 // edge line has a finite, stepable slope. False when nothing can be drawn.
-bool nudge_axes(vec2& u, vec2& v) {
+bool nudge_axes(vec2& u, vec2& v, bool squashing) {
     if (flat(u) || flat(v)) {
         const bool rising = (u.x != 0 && std::abs(u.y / u.x) < NUDGE && u.y / u.x > 0) ||
                             (v.x != 0 && std::abs(v.y / v.x) < NUDGE && v.y / v.x > 0);
@@ -68,7 +54,7 @@ bool nudge_axes(vec2& u, vec2& v) {
         rotate(u, turn);
         rotate(v, turn);
     }
-    if (squash.on) {
+    if (squashing) {
         // A full turn without success means an axis of zero length.
         for (int i = 0; flat(u) || flat(v) || steep(u) || steep(v); ++i) {
             if (i > 1300) {
@@ -273,14 +259,14 @@ class span_drawer {
 
 }  // namespace
 
-void textured_parallelogram(picture* target, const sampled_picture& picture, vec2 u, vec2 v,
-                            vec2 e) {
+void textured_parallelogram(picture* target, const sampled_picture& picture, vec2 u, vec2 v, vec2 e,
+                            const bike_squash* squash) {
     const int W = target->get_xsize();
     const int H = target->get_ysize();
-    if (squash.on) {
-        apply_squash(u, v, e);
+    if (squash) {
+        apply_squash(*squash, u, v, e);
     }
-    if (!nudge_axes(u, v)) {
+    if (!nudge_axes(u, v, squash != nullptr)) {
         return;
     }
     // Texel mapping: the inverse of the matrix with columns a = U / (w - 1)
@@ -364,7 +350,8 @@ void textured_parallelogram(picture* target, const sampled_picture& picture, vec
 }
 
 void draw_limb(picture* target, vec2 camera, vec2 a, vec2 b, double c,
-               const sampled_picture& picture, double ext_a, double ext_b, int side) {
+               const sampled_picture& picture, double ext_a, double ext_b, int side,
+               const bike_squash* squash) {
     if (a == b) {
         return;
     }
@@ -373,16 +360,17 @@ void draw_limb(picture* target, vec2 camera, vec2 a, vec2 b, double c,
     const vec2 a2 = a - u * ext_a;
     const vec2 n = (side == 1 ? perp(u) : perp_cw(u)) * c;
     textured_parallelogram(target, picture, (b2 - a2) * pixels_per_unit,
-                           (n * 2.0) * pixels_per_unit, (a2 - n - camera) * pixels_per_unit);
+                           (n * 2.0) * pixels_per_unit, (a2 - n - camera) * pixels_per_unit,
+                           squash);
 }
 
 void draw_square(picture* target, vec2 camera, vec2 p, double r, double angle,
-                 const sampled_picture& picture, int side) {
+                 const sampled_picture& picture, int side, const bike_squash* squash) {
     const vec2 v = vec2(std::cos(angle), std::sin(angle)) * r;
     if (side == 1) {
-        draw_limb(target, camera, p + v, p - v, r, picture, 0, 0, side);
+        draw_limb(target, camera, p + v, p - v, r, picture, 0, 0, side, squash);
     } else {
-        draw_limb(target, camera, p - v, p + v, r, picture, 0, 0, side);
+        draw_limb(target, camera, p - v, p + v, r, picture, 0, 0, side, squash);
     }
 }
 
@@ -414,11 +402,12 @@ bike_frame frame_of(const bike& m) {
 }
 
 void draw_frame_piece(picture* target, vec2 camera, const bike_frame& f,
-                      const sampled_picture& picture, const int rect[4]) {
+                      const sampled_picture& picture, const int rect[4],
+                      const bike_squash* squash) {
     const vec2 origin = f.point(rect[0] + 260, rect[1] + 260);
     textured_parallelogram(target, picture, f.x * (rect[2] - rect[0]) * pixels_per_unit,
                            -f.y * (rect[3] - rect[1]) * pixels_per_unit,
-                           (origin - camera) * pixels_per_unit);
+                           (origin - camera) * pixels_per_unit, squash);
 }
 
 // The hand: on the handlebar, or swinging about the shoulder for a while
@@ -447,7 +436,7 @@ vec2 hand_position(const bike& m, const rider_state& v, vec2 shoulder, vec2 hand
 }
 
 void draw_rider(picture* target, vec2 camera, const bike& m, const rider_state& v,
-                const bike_pictures& p, const bike_frame& f) {
+                const bike_pictures& p, const bike_frame& f, const bike_squash* squash) {
     const int dir = m.direction;
     const vec2 H = m.hip;
     const vec2 joint = H + f.x * 75 - f.y * 47;
@@ -460,11 +449,12 @@ void draw_rider(picture* target, vec2 camera, const bike& m, const rider_state& 
                                : circle_intersection(joint, foot, 0.51, 0.51);
     const vec2 elbow = dir == 0 ? circle_intersection(shoulder, hand, 0.3444, 0.3234)
                                 : circle_intersection(hand, shoulder, 0.3234, 0.3444);
-    draw_limb(target, camera, knee, joint, 0.14, *p.thigh, 0.03, 0.1, dir);
-    draw_limb(target, camera, foot, knee, 0.21, *p.leg, 0.03, 0.03, dir);
-    draw_limb(target, camera, joint, neck, 0.2, *p.body, 0.1, 0.05, dir);
-    draw_limb(target, camera, elbow, shoulder, 0.11, *p.up_arm, 0.08, 0.1, dir == 0 ? 1 : 0);
-    draw_limb(target, camera, hand, elbow, 0.076, *p.forarm, 0.08, 0.1, dir);
+    draw_limb(target, camera, knee, joint, 0.14, *p.thigh, 0.03, 0.1, dir, squash);
+    draw_limb(target, camera, foot, knee, 0.21, *p.leg, 0.03, 0.03, dir, squash);
+    draw_limb(target, camera, joint, neck, 0.2, *p.body, 0.1, 0.05, dir, squash);
+    draw_limb(target, camera, elbow, shoulder, 0.11, *p.up_arm, 0.08, 0.1, dir == 0 ? 1 : 0,
+              squash);
+    draw_limb(target, camera, hand, elbow, 0.076, *p.forarm, 0.08, 0.1, dir, squash);
 }
 
 }  // namespace
@@ -488,32 +478,28 @@ void draw_bike(picture* target, vec2 camera, [[maybe_unused]] double t, const bi
         }
     }
     const double a = m.chassis.angle;
-    if (turning) {
-        squash.on = true;
-        squash.centre = m.chassis.pos - camera;
-        squash.direction = vec2(std::cos(a), std::sin(a));
-        squash.k = k;
-        squash.scale_x = pixels_per_unit;
-        squash.scale_y = pixels_per_unit;
-    }
+    // While turning everything but the wheels is squashed.
+    const bike_squash turn{m.chassis.pos - camera, vec2(std::cos(a), std::sin(a)), k,
+                           pixels_per_unit, pixels_per_unit};
+    const bike_squash* squash = turning ? &turn : nullptr;
     const bike_frame f = frame_of(m);
     const body& w1 = dir == 0 ? m.wheel_front : m.wheel_rear;
     const body& w2 = dir == 0 ? m.wheel_rear : m.wheel_front;
-    draw_limb(target, camera, w1.pos, f.point(365, 292), 0.06, *pictures.susp1, 0.05, 0.03, 0);
-    draw_limb(target, camera, f.point(370, 520), w2.pos, 0.06, *pictures.susp2, 0, 0.1, 0);
+    draw_limb(target, camera, w1.pos, f.point(365, 292), 0.06, *pictures.susp1, 0.05, 0.03, 0,
+              squash);
+    draw_limb(target, camera, f.point(370, 520), w2.pos, 0.06, *pictures.susp2, 0, 0.1, 0, squash);
     if (show_flag && flag) {
         const vec2 pole = f.point(607, 486);
-        draw_limb(target, camera, pole, pole + (f.x * 356 + f.y * 500) * 0.2, 0.2, *flag, 0, 0,
-                  dir);
+        draw_limb(target, camera, pole, pole + (f.x * 356 + f.y * 500) * 0.2, 0.2, *flag, 0, 0, dir,
+                  squash);
     }
     const sampled_picture* pieces[4] = {pictures.bike1, pictures.bike2, pictures.bike3,
                                         pictures.bike4};
     for (int i = 0; i < 4; ++i) {
-        draw_frame_piece(target, camera, f, *pieces[i], BIKE_PIECES[i]);
+        draw_frame_piece(target, camera, f, *pieces[i], BIKE_PIECES[i], squash);
     }
-    draw_square(target, camera, m.head, 0.238, a, *pictures.head, dir);
-    draw_rider(target, camera, m, v, pictures, f);
-    squash.on = false;
+    draw_square(target, camera, m.head, 0.238, a, *pictures.head, dir, squash);
+    draw_rider(target, camera, m, v, pictures, f, squash);
     if (last_wheel) {
         draw_square(target, camera, last_wheel->pos, last_wheel->radius, 0, *pictures.wheel, 0);
     }

@@ -5,76 +5,65 @@
 #include "base/fatal.h"
 #include "level/level.h"
 #include "lgr/graphics_set.h"
-#include "render/level_image.h"
 #include "sim/object_rules.h"
-
-level_image* back_level_image = nullptr;
-level_image* front_level_image = nullptr;
-level_image* navigator_level_image = nullptr;
 
 namespace {
 
-void finish(level_image* image) {
+level_image* allocated(level_image* image, const char* out_of_memory) {
+    if (!image) {
+        internal_error(out_of_memory);
+    }
+    return image;
+}
+
+// An image is handed to its owner only once finished: a fatal error leaves a
+// half-built one behind, since its destructor insists on the finished state.
+std::unique_ptr<level_image> finish(level_image* image) {
     image->compact();
     image->free_build_pool();
+    return std::unique_ptr<level_image>(image);
 }
 
 }  // namespace
 
-void delete_level_images() {
-    delete back_level_image;
-    delete front_level_image;
-    delete navigator_level_image;
-    back_level_image = nullptr;
-    front_level_image = nullptr;
-    navigator_level_image = nullptr;
-}
-
-void build_level_images(int high_detail) {
+level_images build_level_images(int high_detail) {
     if (!current_level || !current_graphics_set) {
         internal_error("betoltecseteket !Ptop || !Plgr!");
     }
     current_graphics_set->prepare_level_textures(current_level->sky_name,
                                                  current_level->ground_name);
-    delete_level_images();
+    const bool details = high_detail != 0;
+    level_images images;
 
-    level_image* back = new (std::nothrow) level_image(LEVEL_IMAGE_PLAY, high_detail != 0);
-    if (!back) {
-        internal_error("Nincs eleg memoria Pecsetalso-nak!");
-    }
-    back_level_image = back;
+    level_image* back = allocated(new (std::nothrow) level_image(LEVEL_IMAGE_PLAY, details),
+                                  "Nincs eleg memoria Pecsetalso-nak!");
     back->edge_pass();
-    level_image* front = new (std::nothrow) level_image(*back, PX_EMPTY);
-    if (!front) {
-        internal_error("Nincs eleg memoria Pecsetfelso-nak!");
-    }
-    front_level_image = front;
+    level_image* front = allocated(new (std::nothrow) level_image(*back, PX_EMPTY),
+                                   "Nincs eleg memoria Pecsetfelso-nak!");
     back->split_front(*front);
 
     back->resolve_short_ground_runs();
     back->merge_codes();
     back->resolve_texture_runs();
-    finish(back);
+    images.back = finish(back);
     front->merge_codes();
     front->resolve_texture_runs();
-    finish(front);
+    images.front = finish(front);
 
-    level_image* view = new (std::nothrow) level_image(LEVEL_IMAGE_NAVIGATOR, high_detail != 0);
-    if (!view) {
-        internal_error("Nincs eleg memoria Pecsetview-nak!");
-    }
-    navigator_level_image = view;
-    finish(view);
+    images.navigator =
+        finish(allocated(new (std::nothrow) level_image(LEVEL_IMAGE_NAVIGATOR, details),
+                         "Nincs eleg memoria Pecsetview-nak!"));
 
-    store_object_positions();
+    store_object_positions(images);
+    return images;
 }
 
-void store_object_positions() {
-    if (!current_level || !back_level_image || !navigator_level_image) {
+void store_object_positions(const level_images& images) {
+    if (!current_level || !images.back || !images.navigator) {
         internal_error("store_object_positions !Ptop || !Pecsetalso || !Pecsetview!");
     }
     auto frame_of = [](const level_image& image) {
         return image_frame{image.origin(), image.width(), image.height(), image.scale()};
     };
-    place_objects(frame_of(*back_level_image), frame_of(*navigator_level_image));
+    place_objects(frame_of(*images.back), frame_of(*images.navigator));
 }

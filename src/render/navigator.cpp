@@ -8,10 +8,8 @@
 #include "level/level.h"
 #include "lgr/graphics_set.h"
 #include "render/level_image.h"
-#include "render/level_images.h"
 #include "render/play_view.h"
 #include "sim/bike.h"
-#include "sim/object_rules.h"
 
 namespace {
 
@@ -23,20 +21,19 @@ int truncated(double v) {
     return static_cast<int>(std::trunc(v));
 }
 
-bool first_colour_is_own(int view_number) {
-    return !bikes_swapped() == (view_number == 1);
+bool first_colour_is_own(const view_options& options, int view_number) {
+    return !bikes_swapped(options) == (view_number == 1);
 }
 
-void draw_object_rings(picture* pic, pixel_pos corner, int xn) {
-    const view_layout& l = current_view_layout;
-    const bool flag_tag = !current_play_mode.single && current_play_mode.flag_tag;
+void draw_object_rings(const view_layout& l, picture* pic, pixel_pos corner, int xn,
+                       bool flag_tag_play) {
     for (int i = 0; i < MAX_OBJECTS; i++) {
         const level_object* object = current_level->objects[i];
         if (!object) {
             break;
         }
         const bool food = object->type == OBJECT_FOOD && object->active;
-        const bool exit = object->type == OBJECT_EXIT && !flag_tag;
+        const bool exit = object->type == OBJECT_EXIT && !flag_tag_play;
         if (!food && !exit) {
             continue;
         }
@@ -51,8 +48,7 @@ void draw_object_rings(picture* pic, pixel_pos corner, int xn) {
     }
 }
 
-void draw_frame(picture* pic, int xn) {
-    const view_layout& l = current_view_layout;
+void draw_frame(const view_layout& l, picture* pic, int xn) {
     const unsigned char colour = current_graphics_set->nav_frame_colour;
     for (int y = 0; y <= l.nav_height + 1; y++) {
         pic->put_pixel(xn - 1, y, colour);
@@ -80,18 +76,19 @@ void draw_ring(picture* pic, int x, int y, unsigned char colour) {
     pic->put_pixel(x + 1, y, colour);
 }
 
-unsigned char navigator_own_colour(int view_number) {
-    return first_colour_is_own(view_number) ? current_graphics_set->nav_bike1_colour
-                                            : current_graphics_set->nav_bike2_colour;
+unsigned char navigator_own_colour(const view_options& options, int view_number) {
+    return first_colour_is_own(options, view_number) ? current_graphics_set->nav_bike1_colour
+                                                     : current_graphics_set->nav_bike2_colour;
 }
 
-unsigned char navigator_other_colour(int view_number) {
-    return first_colour_is_own(view_number) ? current_graphics_set->nav_bike2_colour
-                                            : current_graphics_set->nav_bike1_colour;
+unsigned char navigator_other_colour(const view_options& options, int view_number) {
+    return first_colour_is_own(options, view_number) ? current_graphics_set->nav_bike2_colour
+                                                     : current_graphics_set->nav_bike1_colour;
 }
 
-void navigator(int view_number, picture* pic, double slide, vec2 own, const bike* other) {
-    const view_layout& l = current_view_layout;
+void navigator(const play_view_state& view, level_image& map, int view_number, picture* pic,
+               double slide, vec2 own, const bike* other, bool flag_tag_play) {
+    const view_layout& l = view.layout;
     const double to_map = pixels_per_unit / nav_divisor;
     const double map_width = (l.nav_width * nav_divisor) * (1 / pixels_per_unit);
     const double map_height = (l.nav_height * nav_divisor) * (1 / pixels_per_unit);
@@ -100,18 +97,17 @@ void navigator(int view_number, picture* pic, double slide, vec2 own, const bike
     const vec2 q = own - d;
     const int xn = truncated(slide * l.nav_free_width + l.nav_margin);
 
-    navigator_level_image->draw_window(view_number, pic, q, xn, 1, xn + l.nav_width - 1,
-                                       l.nav_height);
-    draw_object_rings(pic, pixel_position(*navigator_level_image, q), xn);
+    map.draw_window(view_number, pic, q, xn, 1, xn + l.nav_width - 1, l.nav_height);
+    draw_object_rings(l, pic, pixel_position(map, q), xn, flag_tag_play);
     if (other) {
         const vec2 o = other->chassis.pos - q;
         const int e = truncated(o.x * to_map + xn);
         const int f = truncated(o.y * to_map + 1);
         if (e >= xn && e <= xn + l.nav_width - 1 && f >= 1 && f <= l.nav_height) {
-            draw_ring(pic, e, f, navigator_other_colour(view_number));
+            draw_ring(pic, e, f, navigator_other_colour(view.options, view_number));
         }
     }
     draw_ring(pic, xn + truncated(d.x * to_map), 1 + truncated(d.y * to_map),
-              navigator_own_colour(view_number));
-    draw_frame(pic, xn);
+              navigator_own_colour(view.options, view_number));
+    draw_frame(l, pic, xn);
 }

@@ -8,19 +8,24 @@
 #include "base/vec2.h"
 
 class picture;
+class level_image;
 struct bike;
+struct play_view_state;
+struct view_options;
 
 // A ring of eight pixels around (x, y); the centre keeps what lies below. A
 // centre on or outside the picture's border is an internal error.
 void draw_ring(picture* pic, int x, int y, unsigned char colour);
 
-// Draws the map into the view picture of view number (1 for the upper or
-// only view of player A, 0 otherwise): slide is the own player's turn slide
-// (0..1), own the position of the own bike's chassis, other the other bike
-// in two-player play (else null). Uses the layout of the current frame.
-void navigator(int view_number, picture* pic, double slide, vec2 own, const bike* other);
+// Draws the map image into the view picture of view number (1 for the upper
+// or only view of player A, 0 otherwise): slide is the own player's turn
+// slide (0..1), own the position of the own bike's chassis, other the other
+// bike in two-player play (else null); the exit has no ring in two-player
+// Flag Tag play. Uses the view's layout and options.
+void navigator(const play_view_state& view, level_image& map, int view_number, picture* pic,
+               double slide, vec2 own, const bike* other, bool flag_tag_play);
 
 // The navigator colour of the own bike (first) and of the other bike in
 // view number n, following "Swap Bikes:".
-unsigned char navigator_own_colour(int view_number);
-unsigned char navigator_other_colour(int view_number);
+unsigned char navigator_own_colour(const view_options& options, int view_number);
+unsigned char navigator_other_colour(const view_options& options, int view_number);

@@ -1,6 +1,7 @@
 #include "render/play_view.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "base/fatal.h"
 #include "base/units.h"
@@ -17,9 +18,7 @@
 #include "render/time_display.h"
 #include "sim/bike.h"
 #include "sim/flag_tag.h"
-#include "sim/object_rules.h"
 #include "sim/rider_state.h"
-#include "sim/view_hooks.h"
 #include "state/best_times.h"
 #include "state/state.h"
 
@@ -27,9 +26,6 @@ namespace {
 
 // The other bike is drawn when its chassis is this near the view's centre.
 constexpr double OTHER_BIKE_PIXELS = 540.0;
-
-picture* view_window = nullptr;
-best_time_text_source text_source = nullptr;
 
 void tile_background(picture* back) {
     picture* tile = current_graphics_set->frame;
@@ -43,30 +39,30 @@ void tile_background(picture* back) {
     }
 }
 
-picture* window_onto(picture* back, int y1, int y2) {
-    if (!view_window) {
-        view_window = new picture(10, SCREEN_YSIZE);
+picture* window_onto(play_view_state& view, picture* back, int y1, int y2) {
+    if (!view.window) {
+        view.window = std::make_unique<picture>(10, SCREEN_YSIZE);
     }
-    const view_layout& l = current_view_layout;
-    view_window->make_window_onto(l.screen_x1, y1, l.screen_x2, y2, back);
-    return view_window;
+    const view_layout& l = view.layout;
+    view.window->make_window_onto(l.screen_x1, y1, l.screen_x2, y2, back);
+    return view.window.get();
 }
 
 // The Flag Tag time of the view's player, or -1 outside Flag Tag play.
-double middle_time(int view_number) {
-    if (current_play_mode.single || !current_play_mode.flag_tag) {
+double middle_time(int view_number, const flag_tag_state* flag_tag) {
+    if (!flag_tag) {
         return -1.0;
     }
-    return view_number == 1 ? current_flag_tag.time_a : current_flag_tag.time_b;
+    return view_number == 1 ? flag_tag->time_a : flag_tag->time_b;
 }
 
 // Whether the bike of player A (or B) carries the flag in this frame.
-bool shows_flag(bool player_a, double t) {
-    if (current_play_mode.single || !current_play_mode.flag_tag) {
+bool shows_flag(bool player_a, double t, const flag_tag_state* flag_tag) {
+    if (!flag_tag) {
         return false;
     }
-    const bool holds = player_a ? current_flag_tag.holder != 0 : current_flag_tag.holder == 0;
-    return flag_shown(holds, current_flag_tag.touching != 0, t);
+    const bool holds = player_a ? flag_tag->holder != 0 : flag_tag->holder == 0;
+    return flag_shown(holds, flag_tag->touching != 0, t);
 }
 
 bool other_bike_near(const bike& other, vec2 camera) {
@@ -76,32 +72,39 @@ bool other_bike_near(const bike& other, vec2 camera) {
 
 }  // namespace
 
-void draw_view(int view_number, picture* window, double t, const bike& own, const rider_state& v,
-               int navigator_on, int time_on, const bike* other, const rider_state* w) {
-    const view_layout& l = current_view_layout;
-    const vec2 camera = view_camera(own, v);
-    back_level_image->draw_window(view_number, window, camera, 0, 0, l.width - 1, l.height - 1);
-    draw_view_objects(window, t, camera);
+play_view_state::play_view_state() = default;
+play_view_state::~play_view_state() = default;
+
+void draw_view(const play_view_state& view, level_images& images, int view_number, picture* window,
+               double t, const bike& own, const rider_state& v, int navigator_on, int time_on,
+               const bike* other, const rider_state* w, const flag_tag_state* flag_tag) {
+    const view_layout& l = view.layout;
+    const vec2 camera = view_camera(l, own, v);
+    const bool flag_tag_play = flag_tag != nullptr;
+    images.back->draw_window(view_number, window, camera, 0, 0, l.width - 1, l.height - 1);
+    draw_view_objects(view.options, *images.back, window, t, camera, flag_tag_play);
     // View 1 belongs to player A, view 0 to player B.
     const bool own_is_a = view_number == 1;
     if (other && w && other_bike_near(*other, camera)) {
         draw_bike(window, camera, t, *other, *w,
-                  current_graphics_set->bikes[bike_picture_set(view_number, false)],
-                  current_graphics_set->flag, shows_flag(!own_is_a, t));
+                  current_graphics_set->bikes[bike_picture_set(view.options, view_number, false)],
+                  current_graphics_set->flag, shows_flag(!own_is_a, t, flag_tag));
     }
     draw_bike(window, camera, t, own, v,
-              current_graphics_set->bikes[bike_picture_set(view_number, true)],
-              current_graphics_set->flag, shows_flag(own_is_a, t));
-    front_level_image->draw_window(view_number, window, camera, 0, 0, l.width - 1, l.height - 1);
+              current_graphics_set->bikes[bike_picture_set(view.options, view_number, true)],
+              current_graphics_set->flag, shows_flag(own_is_a, t, flag_tag));
+    images.front->draw_window(view_number, window, camera, 0, 0, l.width - 1, l.height - 1);
     if (navigator_on) {
-        navigator(view_number, window, v.shown_direction_animation.slide, own.chassis.pos, other);
+        navigator(view, *images.navigator, view_number, window, v.shown_direction_animation.slide,
+                  own.chassis.pos, other, flag_tag_play);
     }
     if (time_on) {
-        time_display(best_time_text(), middle_time(view_number), t, window, l.width, l.height);
+        time_display(view.best_time, middle_time(view_number, flag_tag), t, window, l.width,
+                     l.height);
     }
 }
 
-void draw_play_frame(const frame_view& frame) {
+void draw_play_frame(play_view_state& view, level_images& images, const frame_view& frame) {
     const rider_state& a = *frame.player_a;
     const rider_state& b = *frame.player_b;
     const view_toggles& toggles = *frame.toggles;
@@ -115,65 +118,73 @@ void draw_play_frame(const frame_view& frame) {
         current_graphics_set->pal->set();
     }
     picture* back = lock_frame();
-    if (relayout_frames > 0) {
-        relayout_frames--;
-        compute_view_layout(both ? 1 : 0);
+    if (view.relayout_frames > 0) {
+        view.relayout_frames--;
+        compute_view_layout(view, both ? 1 : 0);
         tile_background(back);
     }
-    const view_layout& l = current_view_layout;
+    const view_layout& l = view.layout;
     const double t = frame.time;
+    const bike& bike_a = *frame.bike_a;
+    const bike& bike_b = *frame.bike_b;
+    const flag_tag_state* flag_tag = frame.flag_tag;
     const bike* other_of_a = two_players ? &bike_b : nullptr;
     const bike* other_of_b = two_players ? &bike_a : nullptr;
     const rider_state* record_of_a = two_players ? &a : nullptr;
     const rider_state* record_of_b = two_players ? &b : nullptr;
+    // One window picture serves both views, turned onto each in turn.
     if (both) {
-        draw_view(1, window_onto(back, l.screen_y1, l.screen_y2), t, bike_a, a, toggles.navigator_a,
-                  toggles.time_a, other_of_a, record_of_b);
-        draw_view(0, window_onto(back, l.lower_screen_y1, l.lower_screen_y2), t, bike_b, b,
-                  toggles.navigator_b, toggles.time_b, other_of_b, record_of_a);
+        draw_view(view, images, 1, window_onto(view, back, l.screen_y1, l.screen_y2), t, bike_a, a,
+                  toggles.navigator_a, toggles.time_a, other_of_a, record_of_b, flag_tag);
+        draw_view(view, images, 0, window_onto(view, back, l.lower_screen_y1, l.lower_screen_y2), t,
+                  bike_b, b, toggles.navigator_b, toggles.time_b, other_of_b, record_of_a,
+                  flag_tag);
     } else if (only_b) {
-        draw_view(0, window_onto(back, l.screen_y1, l.screen_y2), t, bike_b, b, toggles.navigator_b,
-                  toggles.time_b, other_of_b, record_of_a);
+        draw_view(view, images, 0, window_onto(view, back, l.screen_y1, l.screen_y2), t, bike_b, b,
+                  toggles.navigator_b, toggles.time_b, other_of_b, record_of_a, flag_tag);
     } else {
-        draw_view(1, window_onto(back, l.screen_y1, l.screen_y2), t, bike_a, a, toggles.navigator_a,
-                  toggles.time_a, other_of_a, record_of_b);
+        draw_view(view, images, 1, window_onto(view, back, l.screen_y1, l.screen_y2), t, bike_a, a,
+                  toggles.navigator_a, toggles.time_a, other_of_a, record_of_b, flag_tag);
     }
-    if (take_screenshot_request()) {
+    if (take_screenshot_request(view)) {
         save_screenshot(back);
     }
     unlock_frame();
 }
 
-void prepare_best_time_text(const char* level_name) {
+void prepare_best_time_text(play_view_state& view, const char* level_name, int single) {
     char text[TIME_TEXT_SIZE] = {};
-    if (text_source) {
-        text_source(level_name, current_play_mode.single, text);
+    if (view.best_time_source) {
+        view.best_time_source(level_name, single, text);
     } else if (persistent_state || !internal_level_number(level_name)) {
         // Internal levels keep their tables in the state.
-        level_best_time_text(level_name, current_play_mode.single, text);
+        level_best_time_text(level_name, single, text);
     }
-    set_best_time_text(text);
+    set_best_time_text(view, text);
 }
 
-void set_best_time_text_source(best_time_text_source source) {
-    text_source = source;
+void play_view::prepare_best_time_text(const char* level_name, int single) {
+    ::prepare_best_time_text(view_, level_name, single);
 }
 
-void install_play_view() {
-    view_hooks.prepare_best_time_text = prepare_best_time_text;
-    view_hooks.request_redraw = request_view_redraw;
-    view_hooks.draw_frame = draw_play_frame;
-    view_hooks.screen_key_pressed = [](screen_key key) {
-        switch (key) {
-            case screen_key::bigger:
-                screen_size_up();
-                break;
-            case screen_key::smaller:
-                screen_size_down();
-                break;
-            case screen_key::screenshot:
-                request_screenshot();
-                break;
-        }
-    };
+void play_view::request_redraw() {
+    request_view_redraw(view_);
+}
+
+void play_view::draw_frame(const frame_view& frame) {
+    draw_play_frame(view_, images_, frame);
+}
+
+void play_view::screen_key_pressed(screen_key key) {
+    switch (key) {
+        case screen_key::bigger:
+            screen_size_up(view_);
+            break;
+        case screen_key::smaller:
+            screen_size_down(view_);
+            break;
+        case screen_key::screenshot:
+            request_screenshot(view_);
+            break;
+    }
 }

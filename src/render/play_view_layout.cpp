@@ -12,11 +12,6 @@
 #include "sim/rider_state.h"
 #include "state/state.h"
 
-double screen_scale = 1.0;
-view_layout current_view_layout;
-int relayout_frames = 10;
-view_options current_view_options;
-
 namespace {
 
 constexpr double SMALLEST_SCALE = 0.7;
@@ -24,17 +19,15 @@ constexpr double SCALE_STEP = 1.1;
 constexpr int SPLIT_VIEW_HEIGHT = 234;
 constexpr int REDRAW_FRAMES = 10;
 
-int screenshot_requested = 0;
-char best_text[9] = {};
-
 int truncated(double v) {
     return static_cast<int>(std::trunc(v));
 }
 
 }  // namespace
 
-void compute_view_layout(int two_views) {
-    view_layout& l = current_view_layout;
+void compute_view_layout(play_view_state& view, int two_views) {
+    const double screen_scale = view.screen_scale;
+    view_layout& l = view.layout;
     l.width = truncated(screen_scale * 1.001 * 640);
     l.height = truncated(screen_scale * 1.001 * 480);
     l.screen_x1 = (640 - l.width) / 2;
@@ -70,64 +63,58 @@ void compute_view_layout(int two_views) {
     l.nav_free_width = l.width - 2 * l.nav_margin - l.nav_width;
 }
 
-void screen_size_up() {
-    screen_scale *= SCALE_STEP;
-    if (screen_scale > 1.0) {
-        screen_scale = 1.0;
+void screen_size_up(play_view_state& view) {
+    view.screen_scale *= SCALE_STEP;
+    if (view.screen_scale > 1.0) {
+        view.screen_scale = 1.0;
     }
-    relayout_frames = REDRAW_FRAMES;
+    view.relayout_frames = REDRAW_FRAMES;
 }
 
-void screen_size_down() {
-    screen_scale /= SCALE_STEP;
-    if (screen_scale < SMALLEST_SCALE) {
-        screen_scale = SMALLEST_SCALE;
+void screen_size_down(play_view_state& view) {
+    view.screen_scale /= SCALE_STEP;
+    if (view.screen_scale < SMALLEST_SCALE) {
+        view.screen_scale = SMALLEST_SCALE;
     }
-    relayout_frames = REDRAW_FRAMES;
+    view.relayout_frames = REDRAW_FRAMES;
 }
 
-void request_view_redraw() {
-    relayout_frames = REDRAW_FRAMES;
+void request_view_redraw(play_view_state& view) {
+    view.relayout_frames = REDRAW_FRAMES;
 }
 
-void request_screenshot() {
-    screenshot_requested = 1;
+void request_screenshot(play_view_state& view) {
+    view.screenshot_requested = true;
 }
 
-const char* best_time_text() {
-    return best_text;
+void set_best_time_text(play_view_state& view, const char* text) {
+    std::snprintf(view.best_time, sizeof view.best_time, "%s", text ? text : "");
 }
 
-void set_best_time_text(const char* text) {
-    std::snprintf(best_text, sizeof best_text, "%s", text ? text : "");
-}
-
-bool animated_objects_on() {
+bool animated_objects_on(const view_options& options) {
     return persistent_state ? persistent_state->animated_objects != 0
-                            : current_view_options.animated_objects != 0;
+                            : options.animated_objects != 0;
 }
 
-bool bikes_swapped() {
+bool bikes_swapped(const view_options& options) {
     // The state keeps whether the bikes are kept as they are.
-    return persistent_state ? persistent_state->bikes_kept == 0
-                            : current_view_options.swap_bikes != 0;
+    return persistent_state ? persistent_state->bikes_kept == 0 : options.swap_bikes != 0;
 }
 
-int bike_picture_set(int view_number, bool own_bike) {
+int bike_picture_set(const view_options& options, int view_number, bool own_bike) {
     const bool first = (view_number == 1) == own_bike;
-    return first != bikes_swapped() ? 0 : 1;
+    return first != bikes_swapped(options) ? 0 : 1;
 }
 
-vec2 view_camera(const bike& own, const rider_state& v) {
-    const view_layout& l = current_view_layout;
+vec2 view_camera(const view_layout& layout, const bike& own, const rider_state& v) {
     const double slide = v.shown_direction_animation.slide;
-    return vec2(own.chassis.pos.x - (slide * l.travel + l.side_margin),
-                own.chassis.pos.y - l.half_height);
+    return vec2(own.chassis.pos.x - (slide * layout.travel + layout.side_margin),
+                own.chassis.pos.y - layout.half_height);
 }
 
-bool take_screenshot_request() {
-    const bool requested = screenshot_requested != 0;
-    screenshot_requested = 0;
+bool take_screenshot_request(play_view_state& view) {
+    const bool requested = view.screenshot_requested;
+    view.screenshot_requested = false;
     return requested;
 }
 

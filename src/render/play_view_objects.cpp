@@ -5,9 +5,7 @@
 #include "level/level.h"
 #include "lgr/graphics_set.h"
 #include "render/level_image.h"
-#include "render/level_images.h"
 #include "render/play_view.h"
-#include "sim/object_rules.h"
 
 namespace {
 
@@ -16,7 +14,7 @@ constexpr int OBJECT_REACH = 42;
 constexpr double BOB_SPEED = 15.5;
 constexpr double BOB_PIXELS = 5.0;
 
-frame_list* object_frames(const level_object& object) {
+frame_list* object_frames(const view_options& options, const level_object& object) {
     switch (object.type) {
         case OBJECT_FOOD:
             return current_graphics_set->food[object.anim % current_graphics_set->food_kinds];
@@ -25,14 +23,13 @@ frame_list* object_frames(const level_object& object) {
         case OBJECT_KILLER:
             return current_graphics_set->killer;
         default:
-            internal_error(animated_objects_on() ? "HIBA6751353" : "6754783");
+            internal_error(animated_objects_on(options) ? "HIBA6751353" : "6754783");
     }
 }
 
-bool skipped(const level_object& object) {
-    const bool flag_tag = !current_play_mode.single && current_play_mode.flag_tag;
+bool skipped(const level_object& object, bool flag_tag_play) {
     return object.type == OBJECT_START || (object.type == OBJECT_FOOD && !object.active) ||
-           (object.type == OBJECT_EXIT && flag_tag);
+           (object.type == OBJECT_EXIT && flag_tag_play);
 }
 
 }  // namespace
@@ -41,20 +38,22 @@ bool object_within_reach(int x, int y, int cx, int cy) {
     return x >= cx - OBJECT_REACH && y >= cy - OBJECT_REACH && x <= cx + 640 && y <= cy + 480;
 }
 
-void draw_view_objects(picture* window, double t, vec2 camera) {
-    const pixel_pos c = pixel_position(*back_level_image, camera);
+void draw_view_objects(const view_options& options, const level_image& back, picture* window,
+                       double t, vec2 camera, bool flag_tag_play) {
+    const pixel_pos c = pixel_position(back, camera);
     for (int i = 0; i < MAX_OBJECTS; i++) {
         const level_object* object = current_level->objects[i];
         if (!object) {
             break;
         }
-        if (skipped(*object) || !object_within_reach(object->image_x, object->image_y, c.x, c.y)) {
+        if (skipped(*object, flag_tag_play) ||
+            !object_within_reach(object->image_x, object->image_y, c.x, c.y)) {
             continue;
         }
-        frame_list* frames = object_frames(*object);
+        frame_list* frames = object_frames(options, *object);
         picture* frame = nullptr;
         int bob = 0;
-        if (animated_objects_on()) {
+        if (animated_objects_on(options)) {
             frame = frames->frame_at_time(t);
             if (object->type != OBJECT_KILLER) {
                 bob = static_cast<int>(

@@ -10,8 +10,6 @@
 
 namespace {
 
-digit_metrics metrics;
-
 // Segments of each digit, as bits 0..6.
 constexpr unsigned char DIGIT_SEGMENTS[10] = {
     0b1011111,  // 0: 0 1 2 3 4 6
@@ -58,15 +56,7 @@ digit_metrics digit_metrics_for(int width, int height) {
     return m;
 }
 
-const digit_metrics& current_digit_metrics() {
-    return metrics;
-}
-
-void set_digit_metrics(int width, int height) {
-    metrics = digit_metrics_for(width, height);
-}
-
-void draw_digit_segment(picture* pic, int k, int x, int y) {
+void draw_digit_segment(picture* pic, const digit_metrics& metrics, int k, int x, int y) {
     const unsigned char* map = contrast_map();
     const int L = metrics.segment_length;
     const int V = metrics.segment_height;
@@ -97,19 +87,19 @@ void draw_digit_segment(picture* pic, int k, int x, int y) {
     }
 }
 
-void draw_digit(picture* pic, char c, int x, int y) {
+void draw_digit(picture* pic, const digit_metrics& metrics, char c, int x, int y) {
     if (c < '0' || c > '9') {
         internal_error("kiegydigit-ben c out of range!");
     }
     const unsigned char segments = DIGIT_SEGMENTS[c - '0'];
     for (int k = 0; k < 7; k++) {
         if (segments & (1 << k)) {
-            draw_digit_segment(pic, k, x, y);
+            draw_digit_segment(pic, metrics, k, x, y);
         }
     }
 }
 
-void draw_colon(picture* pic, int x, int y) {
+void draw_colon(picture* pic, const digit_metrics& metrics, int x, int y) {
     const unsigned char* map = contrast_map();
     const int column = x + metrics.colon_column;
     for (const int row : {y + metrics.colon_low_row, y + metrics.colon_high_row}) {
@@ -118,19 +108,19 @@ void draw_colon(picture* pic, int x, int y) {
     }
 }
 
-void time_text(picture* pic, const char* text, int x, int y) {
-    draw_digit(pic, text[0], x, y);
+void time_text(picture* pic, const digit_metrics& metrics, const char* text, int x, int y) {
+    draw_digit(pic, metrics, text[0], x, y);
     x += metrics.digit_advance;
-    draw_digit(pic, text[1], x, y);
-    draw_colon(pic, x, y);
+    draw_digit(pic, metrics, text[1], x, y);
+    draw_colon(pic, metrics, x, y);
     x += metrics.pair_advance;
-    draw_digit(pic, text[3], x, y);
+    draw_digit(pic, metrics, text[3], x, y);
     x += metrics.digit_advance;
-    draw_digit(pic, text[4], x, y);
-    draw_colon(pic, x, y);
+    draw_digit(pic, metrics, text[4], x, y);
+    draw_colon(pic, metrics, x, y);
     x += metrics.pair_advance;
-    draw_digit(pic, text[6], x, y);
-    draw_digit(pic, text[7], x + metrics.digit_advance, y);
+    draw_digit(pic, metrics, text[6], x, y);
+    draw_digit(pic, metrics, text[7], x + metrics.digit_advance, y);
 }
 
 void time_text_of(int hundredths, char* out) {
@@ -156,20 +146,19 @@ int simulation_hundredths(double t) {
 }
 
 void time_display(const char* best, double middle, double t, picture* pic, int width, int height) {
-    set_digit_metrics(width, height);
-    const digit_metrics& m = metrics;
+    const digit_metrics m = digit_metrics_for(width, height);
     char running[9];
     time_text_of(simulation_hundredths(t), running);
     if (best && best[0]) {
-        time_text(pic, best, m.left, m.baseline);
+        time_text(pic, m, best, m.left, m.baseline);
     }
     const int right = width - (m.left + 3 * m.digit_advance + 3 * m.pair_advance);
-    time_text(pic, running, right, m.baseline);
+    time_text(pic, m, running, right, m.baseline);
     if (middle >= 0.0) {
         char held[9];
         time_text_of(simulation_hundredths(middle), held);
         const int sum = m.left + right;
         const int centre = sum >= 0 ? sum / 2 : -((-sum + 1) / 2);
-        time_text(pic, held, centre, m.baseline);
+        time_text(pic, m, held, centre, m.baseline);
     }
 }

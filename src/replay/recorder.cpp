@@ -110,19 +110,6 @@ class opened_file {
 
 }  // namespace
 
-recorder* recorder_a = nullptr;
-recorder* recorder_b = nullptr;
-int replay_multiplayer = 0;
-
-void create_recorders() {
-    if (!recorder_a) {
-        recorder_a = new recorder;
-    }
-    if (!recorder_b) {
-        recorder_b = new recorder;
-    }
-}
-
 recorder::recorder() {
     x_ = allocate<float>(MAX_SAMPLES);
     y_ = allocate<float>(MAX_SAMPLES);
@@ -189,7 +176,7 @@ void recorder::finish() {
     }
 }
 
-void recorder::store(double t, const bike& m, rider_state& v) {
+void recorder::store(double t, const bike& m, rider_state& v, const flag_tag_state& flag) {
     const vec2 position = m.chassis.pos;
     if (recorded_ == 0) {
         last_position_ = position;
@@ -228,8 +215,7 @@ void recorder::store(double t, const bike& m, rider_state& v) {
         rear_rotation_[i] = static_cast<std::uint8_t>(clamped_code(
             normalised_angle(m.wheel_rear.angle) * WHEEL_TURN / FULL_TURN, WHEEL_TURN));
         flags_[i] = static_cast<std::uint8_t>((v.throttle ? 1 : 0) | (m.direction ? 2 : 0) |
-                                              (current_flag_tag.holder ? 4 : 0) |
-                                              (current_flag_tag.touching ? 8 : 0));
+                                              (flag.holder ? 4 : 0) | (flag.touching ? 8 : 0));
         if (v.engine < 1.0) {
             v.engine = 1.0;
         }
@@ -261,7 +247,7 @@ void recorder::add_event(double t, int type, double value, int subject) {
     event_count_++;
 }
 
-int recorder::recall(double t, bike& m, rider_state& v) {
+int recorder::recall(double t, bike& m, rider_state& v, flag_tag_state& flag) {
     if (sample_count_ < 1) {
         internal_error("recall-ban betoltve <= 0!");
     }
@@ -316,8 +302,8 @@ int recorder::recall(double t, bike& m, rider_state& v) {
     const std::uint8_t flags = flags_[i];
     v.throttle = flags & 1;
     m.direction = (flags >> 1) & 1;
-    current_flag_tag.holder = (flags >> 2) & 1;
-    current_flag_tag.touching = (flags >> 3) & 1;
+    flag.holder = (flags >> 2) & 1;
+    flag.touching = (flags >> 3) & 1;
     v.engine = pitch_[i] / 250.0 + 1.0;
     v.bump = bump_[i] / 125.0;
     return 1;
@@ -391,11 +377,11 @@ std::string replay_file_name(const char* name) {
 static_assert(std::endian::native == std::endian::little,
               "the sample arrays are written as they lie in memory");
 
-void recorder::write_block(std::FILE* file, const char* name, int level_id) const {
+void recorder::write_block(std::FILE* file, const char* name, int level_id, int multiplayer) const {
     const int n = sample_count_;
     write_word(file, n, name);
     write_word(file, RECORDER_VERSION, name);
-    write_word(file, replay_multiplayer ? 1 : 0, name);
+    write_word(file, multiplayer ? 1 : 0, name);
     write_word(file, flag_tag_mode_, name);
     write_word(file, level_id, name);
     write_or_fail(file, level_name_, sizeof level_name_, name);
@@ -413,13 +399,14 @@ void recorder::write_block(std::FILE* file, const char* name, int level_id) cons
     write_word(file, REPLAY_BLOCK_END_MARKER, name);
 }
 
-void recorder::save(const char* name, std::FILE* file, int level_id, int flag_tag_mode) {
+void recorder::save(const char* name, std::FILE* file, int level_id, int flag_tag_mode,
+                    int multiplayer) {
     flag_tag_mode_ = flag_tag_mode;
     if (sample_count_ == 0) {
         internal_error("save-ben betoltve == 0!");
     }
     if (file) {
-        write_block(file, name, level_id);
+        write_block(file, name, level_id, multiplayer);
         return;
     }
     const std::string path = resolve_path(replay_file_name(name));
@@ -430,7 +417,7 @@ void recorder::save(const char* name, std::FILE* file, int level_id, int flag_ta
     if (!out.file()) {
         fatal_error("Could not open for writing record file!: ", path.c_str());
     }
-    write_block(out.file(), name, level_id);
+    write_block(out.file(), name, level_id, multiplayer);
     if (!out.commit()) {
         internal_error(WRITE_FAILED, name);
     }
@@ -542,39 +529,39 @@ std::FILE* open_replay(const char* name, bool from_archive, const std::string& t
     return f;
 }
 
-int read_replay(const char* name, bool from_archive, const std::string& tool_path) {
-    create_recorders();
+int read_replay(recording& recorders, const char* name, bool from_archive,
+                const std::string& tool_path) {
     {
         opened_file in(open_replay(name, from_archive, tool_path,
                                    "Could not open for reading record file!: !: "),
                        from_archive && tool_path.empty());
         read_word(in.get(), name);
         check_version(read_word(in.get(), name), name);
-        replay_multiplayer = read_word(in.get(), name) != 0 ? 1 : 0;
+        recorders.multiplayer = read_word(in.get(), name) != 0 ? 1 : 0;
     }
-    if (!replay_multiplayer && tool_path.empty()) {
-        return recorder_a->load(name, nullptr, from_archive);
+    if (!recorders.multiplayer && tool_path.empty()) {
+        return recorders.a.load(name, nullptr, from_archive);
     }
     opened_file in(
         open_replay(name, from_archive, tool_path, "Could not open for reading demo record file!:"),
         from_archive && tool_path.empty());
-    const int level_id = recorder_a->load(name, in.get(), from_archive);
-    if (replay_multiplayer) {
-        recorder_b->load(name, in.get(), from_archive);
+    const int level_id = recorders.a.load(name, in.get(), from_archive);
+    if (recorders.multiplayer) {
+        recorders.b.load(name, in.get(), from_archive);
     }
     return level_id;
 }
 
-void write_replay(const char* name, const std::string& path, int level_id, int flag_tag_mode,
-                  const char* open_failure) {
-    create_recorders();
+void write_replay(recording& recorders, const char* name, const std::string& path, int level_id,
+                  int flag_tag_mode, const char* open_failure) {
     safe_file out(path);
     if (!out.file()) {
         fatal_error(open_failure, path.c_str());
     }
-    recorder_a->save(name, out.file(), level_id, flag_tag_mode);
-    if (replay_multiplayer) {
-        recorder_b->save(name, out.file(), level_id, flag_tag_mode);
+    const int multiplayer = recorders.multiplayer;
+    recorders.a.save(name, out.file(), level_id, flag_tag_mode, multiplayer);
+    if (multiplayer) {
+        recorders.b.save(name, out.file(), level_id, flag_tag_mode, multiplayer);
     }
     if (!out.commit()) {
         internal_error(WRITE_FAILED, name);
@@ -583,29 +570,29 @@ void write_replay(const char* name, const std::string& path, int level_id, int f
 
 }  // namespace
 
-int replay_level(const char* name, bool from_archive) {
-    return read_replay(name, from_archive, std::string());
+int replay_level(recording& recorders, const char* name, bool from_archive) {
+    return read_replay(recorders, name, from_archive, std::string());
 }
 
-int replay_level_path(const std::string& path) {
-    return read_replay(path.c_str(), false, path);
+int replay_level_path(recording& recorders, const std::string& path) {
+    return read_replay(recorders, path.c_str(), false, path);
 }
 
-void replay_save(const char* name, int level_id, int flag_tag_mode) {
-    create_recorders();
-    if (!replay_multiplayer) {
-        recorder_a->save(name, nullptr, level_id, flag_tag_mode);
+void replay_save(recording& recorders, const char* name, int level_id, int flag_tag_mode) {
+    if (!recorders.multiplayer) {
+        recorders.a.save(name, nullptr, level_id, flag_tag_mode, 0);
         return;
     }
     const std::string path = resolve_path(replay_file_name(name));
     if (!is_plain_83_name(name)) {
         fatal_error("Could not open for writing record file!: !: ", path.c_str());
     }
-    write_replay(name, path, level_id, flag_tag_mode,
+    write_replay(recorders, name, path, level_id, flag_tag_mode,
                  "Could not open for writing record file!: !: ");
 }
 
-void replay_save_path(const std::string& path, int level_id, int flag_tag_mode) {
-    write_replay(path.c_str(), path, level_id, flag_tag_mode,
+void replay_save_path(recording& recorders, const std::string& path, int level_id,
+                      int flag_tag_mode) {
+    write_replay(recorders, path.c_str(), path, level_id, flag_tag_mode,
                  "Could not open for writing record file!: ");
 }

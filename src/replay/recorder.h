@@ -15,6 +15,7 @@
 #include "base/vec2.h"
 
 struct bike;
+struct flag_tag_state;
 struct rider_state;
 
 constexpr int MAX_SAMPLES = 8981;          // samples a recorder holds, almost 5 minutes
@@ -59,22 +60,25 @@ class recorder {
 
     // After every physics step: t is the time the bike's state belongs to;
     // engine, throttle and bump come from the player's record (an engine
-    // below 1.0 is raised to 1.0 there too).
-    void store(double t, const bike& m, rider_state& v);
+    // below 1.0 is raised to 1.0 there too), holder and touching from the
+    // run's flag.
+    void store(double t, const bike& m, rider_state& v, const flag_tag_state& flag);
 
     // One event at time t; events must come in time order (1e-5 tolerance).
     void add_event(double t, int type, double value, int subject);
 
-    // Sets the bike's pose and the player's engine, throttle and bump for
-    // time t. Returns 0 once playback has passed the last sample.
-    int recall(double t, bike& m, rider_state& v);
+    // Sets the bike's pose, the player's engine, throttle and bump and the
+    // flag's holder and touching for time t. Returns 0 once playback has
+    // passed the last sample.
+    int recall(double t, bike& m, rider_state& v, flag_tag_state& flag);
 
     // The next logged event if its time is not later than t.
     int next_due_event(double t, int* type, double* value, int* subject);
 
     // Writes one block: to "rec\" + name when file is null (replacing the
     // old file only when complete), else into file (name is for messages).
-    void save(const char* name, std::FILE* file, int level_id, int flag_tag_mode);
+    // multiplayer: the file holds two blocks.
+    void save(const char* name, std::FILE* file, int level_id, int flag_tag_mode, int multiplayer);
 
     // Reads one block and returns its level id: from the archive member name,
     // from "rec\" + name, or from file when it is not null.
@@ -97,7 +101,7 @@ class recorder {
     const recorded_event& event(int i) const { return events_[i]; }
 
   private:
-    void write_block(std::FILE* file, const char* name, int level_id) const;
+    void write_block(std::FILE* file, const char* name, int level_id, int multiplayer) const;
     void read_block(std::FILE* file, const char* name, int* level_id);
 
     float* x_ = nullptr;
@@ -132,25 +136,30 @@ class recorder {
 constexpr int STAMP_FIRST_SAMPLE = 12;
 constexpr int STAMP_MINIMUM = 60;
 
-// The two recorders of the program: player A's and player B's. Created once
-// by create_recorders (at start-up; later calls do nothing).
-extern recorder* recorder_a;
-extern recorder* recorder_b;
-void create_recorders();
-
-// The recording's two-player flag: set by a run (from the play mode) and by
-// replay_level (from the file); replay_save writes both blocks when set.
-extern int replay_multiplayer;
+// The program's two recorders, player A's and player B's, with the
+// recording's two-player flag. They live as long as the program (start-up,
+// or the tool or test that plays, owns them): the last run stays in them
+// for its replay and for saving it.
+struct recording {
+    recorder a;
+    recorder b;
+    // Set by a run (from the play mode) and by replay_level (from the file);
+    // replay_save writes both blocks when set.
+    int multiplayer = 0;
+};
 
 // Reads a replay file ("rec\" + name, or an archive member for a demo) into
-// recorder A, or A and B, sets replay_multiplayer and returns the replay's level id.
-int replay_level(const char* name, bool from_archive);
+// recorder A, or A and B, sets the two-player flag and returns the replay's
+// level id.
+int replay_level(recording& recorders, const char* name, bool from_archive);
 
-// Writes "rec\" + name: recorder A's block, or both when replay_multiplayer is set.
-void replay_save(const char* name, int level_id, int flag_tag_mode);
+// Writes "rec\" + name: recorder A's block, or both when the two-player flag
+// is set.
+void replay_save(recording& recorders, const char* name, int level_id, int flag_tag_mode);
 
 // The same to a path given by the user (tools); the file is replaced only
 // when complete. Failures end the program with the messages above.
-void replay_save_path(const std::string& path, int level_id, int flag_tag_mode);
+void replay_save_path(recording& recorders, const std::string& path, int level_id,
+                      int flag_tag_mode);
 // Reads a replay file by path (tools); like replay_level.
-int replay_level_path(const std::string& path);
+int replay_level_path(recording& recorders, const std::string& path);

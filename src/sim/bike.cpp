@@ -6,9 +6,6 @@
 #include "base/portable_math.h"
 #include "sim/contact.h"
 
-bike bike_a;
-bike bike_b;
-
 namespace {
 
 constexpr double gravity_acceleration = 10.0;
@@ -30,10 +27,18 @@ constexpr double head_forward = 0.09;
 constexpr double wrap_pi = 3.141592;
 constexpr double half_pi = 3.141592 * 0.5;
 
-// Derived from the start configuration by physics_setup, in chassis axes.
-vec2 front_rest_offset(1.9 - 2.75, 3.0 - 3.6);
-vec2 rear_rest_offset(3.6 - 2.75, 3.0 - 3.6);
-double hip_rest_height = 4.04 - 3.6;
+// The start configuration: the centres of the three bodies and the hip.
+constexpr vec2 chassis_start(2.75, 3.6);
+constexpr vec2 front_wheel_start(1.9, 3.0);
+constexpr vec2 rear_wheel_start(3.6, 3.0);
+constexpr vec2 hip_start(2.75, 4.04);
+
+// Derived from the start configuration, in chassis axes.
+constexpr vec2 front_rest_offset(front_wheel_start.x - chassis_start.x,
+                                 front_wheel_start.y - chassis_start.y);
+constexpr vec2 rear_rest_offset(rear_wheel_start.x - chassis_start.x,
+                                rear_wheel_start.y - chassis_start.y);
+constexpr double hip_rest_height = hip_start.y - chassis_start.y;
 
 void set_body(body& b, const char* name, double radius, double mass, double inertia,
               const vec2& pos) {
@@ -206,23 +211,19 @@ void rider_update(bike& m, const vec2& g, const vec2& e2, double dt) {
 }  // namespace
 
 void reset_bike(bike& m) {
-    set_body(m.chassis, "Test elso", 0.3, 200, 200.0 * (0.55 * 0.55), vec2(2.75, 3.6));
-    set_body(m.wheel_front, "Kerek elso", 0.4, 10, 0.32, vec2(1.9, 3.0));
-    set_body(m.wheel_rear, "Kerek hatso", 0.4, 10, 0.32, vec2(3.6, 3.0));
+    set_body(m.chassis, "Test elso", 0.3, 200, 200.0 * (0.55 * 0.55), chassis_start);
+    set_body(m.wheel_front, "Kerek elso", 0.4, 10, 0.32, front_wheel_start);
+    set_body(m.wheel_rear, "Kerek hatso", 0.4, 10, 0.32, rear_wheel_start);
     m.direction = 0;
     m.shown_direction = 0;
     m.gravity = 1;
-    m.hip = vec2(2.75, 4.04);
+    m.hip = hip_start;
     m.hip_velocity = zero_vector;
 }
 
-void physics_setup() {
-    reset_bike(bike_a);
-    reset_bike(bike_b);
-    const bike& start = bike_a;
-    front_rest_offset = start.wheel_front.pos - start.chassis.pos;
-    rear_rest_offset = start.wheel_rear.pos - start.chassis.pos;
-    hip_rest_height = start.hip.y - start.chassis.pos.y;
+void physics_setup(riders& bikes) {
+    reset_bike(bikes.a);
+    reset_bike(bikes.b);
 }
 
 void new_run_reset(bike& m) {
@@ -238,7 +239,7 @@ void new_run_reset(bike& m) {
 }
 
 void step_bike(bike& m, double t, double dt, bool throttle, bool brake, bool rotate_cw,
-               bool rotate_ccw) {
+               bool rotate_ccw, event_queue* impacts) {
     m.bump = 0.0;
     double theta = m.chassis.angle;
     vec2 e1(portable_cos(theta), portable_sin(theta));
@@ -285,11 +286,12 @@ void step_bike(bike& m, double t, double dt, bool throttle, bool brake, bool rot
 
     vec2 chassis_force =
         (front.chassis_force + rear.chassis_force) + g * m.chassis.mass * gravity_acceleration;
-    integrate(m.chassis, chassis_force, front.chassis_torque + rear.chassis_torque, dt, false);
+    integrate(m.chassis, chassis_force, front.chassis_torque + rear.chassis_torque, dt, false,
+              impacts);
     vec2 front_force = front.wheel_force + g * m.wheel_front.mass * gravity_acceleration;
-    integrate(m.wheel_front, front_force, torque_front, dt, true);
+    integrate(m.wheel_front, front_force, torque_front, dt, true, impacts);
     vec2 rear_force = rear.wheel_force + g * m.wheel_rear.mass * gravity_acceleration;
-    integrate(m.wheel_rear, rear_force, torque_rear, dt, true);
+    integrate(m.wheel_rear, rear_force, torque_rear, dt, true, impacts);
 
     head_update(m);
 }

@@ -10,6 +10,8 @@
 #include "base/vec2.h"
 #include "sim/body.h"
 
+class event_queue;
+
 struct bike {
     body chassis;      // "Test elso"
     body wheel_front;  // "Kerek elso"
@@ -36,9 +38,13 @@ struct bike {
     double bump = 0.0;
 };
 
-// The two bikes, one per player ("A" and "B").
-extern bike bike_a;
-extern bike bike_b;
+// The two bikes, one per player ("A" and "B"). They live as long as the
+// program: every run and replay puts them back at the start, and the screens
+// after a run read what the run left in them (the food eaten).
+struct riders {
+    bike a;
+    bike b;
+};
 
 // Head radius for the head-ground test and object touches.
 constexpr double head_radius = 0.238;
@@ -48,15 +54,16 @@ constexpr double head_radius = 0.238;
 // food_eaten belong to the run and are left as they are.
 void reset_bike(bike& m);
 
-// Resets both bikes and fixes the derived constants.
-void physics_setup();
+// Resets both bikes to the start configuration.
+void physics_setup(riders& bikes);
 
 // Clears the brake latch and the rotation impulses (not direction or gravity).
 void new_run_reset(bike& m);
 
-// Advances m by dt from time t under the controls.
+// Advances m by dt from time t under the controls. Hard landings of the
+// wheels go into impacts (none reported when it is null).
 void step_bike(bike& m, double t, double dt, bool throttle, bool brake, bool rotate_cw,
-               bool rotate_ccw);
+               bool rotate_ccw, event_queue* impacts);
 
 // The rotation part of step_bike: ends running impulses (after 0.1 time
 // units, or early when a new one is requested), starts the requested ones and

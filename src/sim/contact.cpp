@@ -1,6 +1,7 @@
 #include "sim/contact.h"
 
 #include "base/fatal.h"
+#include "sim/event_queue.h"
 #include "sim/segment_grid.h"
 
 namespace {
@@ -10,17 +11,14 @@ constexpr double depenetration_margin = 0.005;
 constexpr double keep_approach_speed = 0.01;
 constexpr double motion_test_speed = 1.0;
 constexpr double impact_event_speed = 1.5;
-constexpr int impact_event_type = 1;
 
-event_push_function event_push = nullptr;
-
-void push_impact(double speed) {
+void push_impact(double speed, event_queue* impacts) {
     double value = speed / 0.8 * 0.1;
     if (value > 0.99) {
         value = 0.99;
     }
-    if (event_push) {
-        event_push(impact_event_type, value, -1);
+    if (impacts) {
+        impacts->push(EVENT_IMPACT, value, -1);
     }
 }
 
@@ -34,7 +32,7 @@ void push_out(body& b, const vec2& c) {
 
 // Does the contact at c stay active? If so the velocity into it is removed
 // (and a hard landing reported).
-bool holds(body& b, const vec2& c, const vec2& f) {
+bool holds(body& b, const vec2& c, const vec2& f, event_queue* impacts) {
     vec2 u = unit(b.pos - c);
     double a = dot(b.vel, u);
     if (a > -keep_approach_speed && dot(f, u) > 0.0) {
@@ -44,7 +42,7 @@ bool holds(body& b, const vec2& c, const vec2& f) {
     b.vel -= w;
     double speed = length(w);
     if (speed > impact_event_speed) {
-        push_impact(speed);
+        push_impact(speed, impacts);
     }
     return true;
 }
@@ -101,12 +99,6 @@ void roll(body& b, const vec2& c, const vec2& f, double tau, double dt) {
 
 }  // namespace
 
-event_push_function set_event_push(event_push_function push) {
-    event_push_function previous = event_push;
-    event_push = push;
-    return previous;
-}
-
 contact_result contact_points(const vec2& c, double r) {
     contact_result k;
     current_segment_grid->enumerate_cell(c);
@@ -136,7 +128,8 @@ contact_result contact_points(const vec2& c, double r) {
     return k;
 }
 
-void integrate(body& b, const vec2& f, double tau, double dt, bool with_contact) {
+void integrate(body& b, const vec2& f, double tau, double dt, bool with_contact,
+               event_queue* impacts) {
     contact_result k;
     if (with_contact) {
         k = contact_points(b.pos, b.radius);
@@ -169,10 +162,10 @@ void integrate(body& b, const vec2& f, double tau, double dt, bool with_contact)
             n = 1;
         }
     }
-    if (n == 2 && !holds(b, c2, f)) {
+    if (n == 2 && !holds(b, c2, f, impacts)) {
         n = 1;
     }
-    if (n >= 1 && !holds(b, c1, f)) {
+    if (n >= 1 && !holds(b, c1, f, impacts)) {
         if (n == 2) {
             n = 1;
             c1 = c2;

@@ -13,6 +13,8 @@
 #include "base/vec2.h"
 #include "sim/body.h"
 
+class event_queue;
+
 struct contact_result {
     int n = 0;  // 0, 1 or 2 contact points
     vec2 c1;
@@ -26,11 +28,8 @@ struct contact_result {
 contact_result contact_points(const vec2& c, double r);
 
 // Advances b by dt under force f and torque tau. With with_contact the body
-// is pushed out of the ground and held, rolled or wedged by its contacts.
-void integrate(body& b, const vec2& f, double tau, double dt, bool with_contact);
-
-// Impact events leave through this seam: the game tick installs the push of
-// its event queue here (type 1, the strength, object -1). Without one,
-// impacts are not reported. Returns the previous function.
-using event_push_function = void (*)(int type, double value, int object);
-event_push_function set_event_push(event_push_function push);
+// is pushed out of the ground and held, rolled or wedged by its contacts. A
+// hard landing goes into impacts (type 1, the strength, object -1) unless
+// it is null.
+void integrate(body& b, const vec2& f, double tau, double dt, bool with_contact,
+               event_queue* impacts);

@@ -1,42 +1,21 @@
 #include "sim/event_queue.h"
 
-#include "sim/contact.h"
-
-namespace {
-
-game_event queue[MAX_EVENTS];
-int waiting = 0;
-
-}  // namespace
-
-void event_push(int type, double value, int object) {
-    if (waiting >= MAX_EVENTS) {
+void event_queue::push(int type, double value, int object) {
+    if (waiting_ >= MAX_EVENTS) {
         return;
     }
-    queue[waiting] = game_event{type, value, object};
-    waiting++;
+    events_[waiting_] = game_event{type, value, object};
+    waiting_++;
 }
 
-bool event_pop(game_event* event) {
-    if (waiting == 0) {
+bool event_queue::pop(game_event* event) {
+    if (waiting_ == 0) {
         return false;
     }
-    *event = queue[0];
-    for (int i = 1; i < waiting; i++) {
-        queue[i - 1] = queue[i];
+    *event = events_[0];
+    for (int i = 1; i < waiting_; i++) {
+        events_[i - 1] = events_[i];
     }
-    waiting--;
+    waiting_--;
     return true;
-}
-
-void event_clear() {
-    waiting = 0;
-}
-
-int events_waiting() {
-    return waiting;
-}
-
-void connect_impact_events() {
-    set_event_push(event_push);
 }

@@ -22,12 +22,18 @@ struct game_event {
     int object = -1;  // -1 when the event concerns no object
 };
 
-// Appends an event, unless MAX_EVENTS are waiting.
-void event_push(int type, double value, int object);
-// Takes the oldest event; false when none is waiting.
-bool event_pop(game_event* event);
-void event_clear();
-int events_waiting();
+// The events of a run's current step: the physics, the object touches and
+// the rotation keys push them, the tick takes them out.
+class event_queue {
+  public:
+    // Appends an event, unless MAX_EVENTS are waiting.
+    void push(int type, double value, int object);
+    // Takes the oldest event; false when none is waiting.
+    bool pop(game_event* event);
+    void clear() { waiting_ = 0; }
+    int waiting() const { return waiting_; }
 
-// Makes the ground contact report its impacts into this queue.
-void connect_impact_events();
+  private:
+    game_event events_[MAX_EVENTS];
+    int waiting_ = 0;
+};

@@ -2,8 +2,6 @@
 
 #include "sim/bike.h"
 
-flag_tag_state current_flag_tag;
-
 namespace {
 
 constexpr double PASS_DISTANCE_SQUARED = 0.64;      // 0.8 apart
@@ -27,33 +25,33 @@ double closest_wheels_squared(const bike& a, const bike& b) {
 
 }  // namespace
 
-void flag_tag_start() {
-    current_flag_tag.holder = current_flag_tag.next_starting_holder;
-    current_flag_tag.next_starting_holder = 1 - current_flag_tag.next_starting_holder;
-    current_flag_tag.touching = 1;
-    current_flag_tag.time_a = 0.0;
-    current_flag_tag.time_b = 0.0;
-    current_flag_tag.last_accounting_time = 0.0;
+void flag_tag_start(flag_tag_state& flag, int& next_starting_holder) {
+    flag.holder = next_starting_holder;
+    next_starting_holder = 1 - next_starting_holder;
+    flag.touching = 1;
+    flag.time_a = 0.0;
+    flag.time_b = 0.0;
+    flag.last_accounting_time = 0.0;
 }
 
-void flag_tag_replay_update(double s) {
-    if (current_flag_tag.holder) {
-        current_flag_tag.time_a += s - current_flag_tag.last_accounting_time;
+void flag_tag_replay_update(flag_tag_state& flag, double s) {
+    if (flag.holder) {
+        flag.time_a += s - flag.last_accounting_time;
     } else {
-        current_flag_tag.time_b += s - current_flag_tag.last_accounting_time;
+        flag.time_b += s - flag.last_accounting_time;
     }
-    current_flag_tag.last_accounting_time = s;
+    flag.last_accounting_time = s;
 }
 
-void flag_tag_update(const bike& a, const bike& b, double s) {
+void flag_tag_update(flag_tag_state& flag, const bike& a, const bike& b, double s) {
     const double closest = closest_wheels_squared(a, b);
-    if (current_flag_tag.touching) {
+    if (flag.touching) {
         if (closest >= SEPARATE_DISTANCE_SQUARED) {
-            current_flag_tag.touching = 0;
+            flag.touching = 0;
         }
     } else if (closest < PASS_DISTANCE_SQUARED) {
-        current_flag_tag.touching = 1;
-        current_flag_tag.holder = 1 - current_flag_tag.holder;
+        flag.touching = 1;
+        flag.holder = 1 - flag.holder;
     }
-    flag_tag_replay_update(s);
+    flag_tag_replay_update(flag, s);
 }

@@ -9,10 +9,7 @@
 #include "level/level.h"
 #include "sim/bike.h"
 #include "sim/contact.h"
-#include "sim/event_queue.h"
 #include "sim/segment_grid.h"
-
-play_mode current_play_mode;
 
 namespace {
 
@@ -25,9 +22,6 @@ constexpr double NAVIGATOR_MARGIN_Y = 4000.0;
 constexpr int NEAR_PIXELS = 200;
 // Half the side of an object's frame in the play image.
 constexpr double OBJECT_FRAME_HALF = 20.0;
-
-bool ready = false;
-vec2 origin;
 
 // trunc toward zero into an int; a value beyond the int range saturates.
 int pixel(double v) {
@@ -101,7 +95,7 @@ vec2 object_centre(const level_object& object) {
     return vec2(object.pos.x, -stored_y);
 }
 
-void place_objects(const image_frame& play, const image_frame& navigator) {
+object_placement place_objects(const image_frame& play, const image_frame& navigator) {
     if (!current_level) {
         internal_error("ecset::ecset !Ptop || !Pszak!");
     }
@@ -115,30 +109,18 @@ void place_objects(const image_frame& play, const image_frame& navigator) {
         object->navigator_x = pixel((c.x - navigator.origin.x) * navigator.scale);
         object->navigator_y = pixel((c.y - navigator.origin.y) * navigator.scale);
     }
-    origin = play.origin;
-    ready = true;
+    return object_placement{true, play.origin};
 }
 
-void prepare_play_image_positions() {
-    place_objects(play_image_frame(), navigator_image_frame());
+object_placement prepare_play_image_positions() {
+    return place_objects(play_image_frame(), navigator_image_frame());
 }
 
-void forget_play_image_positions() {
-    ready = false;
-}
-
-bool play_image_positions_ready() {
-    return ready;
-}
-
-vec2 play_image_origin() {
-    return origin;
-}
-
-int touched_object(const vec2& p, double r) {
-    if (!ready) {
+int touched_object(const run_rules& run, const vec2& p, double r) {
+    if (!run.placement.ready) {
         internal_error("uovruor");
     }
+    const vec2 origin = run.placement.origin;
     const int px = pixel((p.x - origin.x) * pixels_per_unit);
     const int py = pixel((p.y - origin.y) * pixels_per_unit);
     const double reach = (r + OBJECT_RADIUS) * (r + OBJECT_RADIUS);
@@ -150,8 +132,7 @@ int touched_object(const vec2& p, double r) {
         if (!object->active) {
             continue;
         }
-        if (object->type == OBJECT_EXIT && !current_play_mode.single &&
-            current_play_mode.flag_tag) {
+        if (object->type == OBJECT_EXIT && !run.mode.single && run.mode.flag_tag) {
             continue;
         }
         if (std::abs(static_cast<long long>(object->image_x) - px) > NEAR_PIXELS ||
@@ -165,7 +146,8 @@ int touched_object(const vec2& p, double r) {
     return -1;
 }
 
-int handle_object_touch(int index, int& food_counter, bike& m) {
+int handle_object_touch(run_rules& run, const riders& bikes, int index, int& food_counter,
+                        bike& m) {
     if (index < 0 || index >= MAX_OBJECTS) {
         internal_error("spritefeldolgoz-ban sorszam < 0 || sorszam >= MAXKEREK!");
     }
@@ -179,7 +161,7 @@ int handle_object_touch(int index, int& food_counter, bike& m) {
         case OBJECT_FOOD:
             object->active = 0;
             food_counter++;
-            event_push(EVENT_FOOD_EATEN, 0.99, -1);
+            run.events.push(EVENT_FOOD_EATEN, 0.99, -1);
             if (object->gravity >= FOOD_GRAVITY_UP && object->gravity <= FOOD_GRAVITY_RIGHT) {
                 // Food gravity 1..4 (up, down, left, right) is bike gravity 0..3.
                 m.gravity = object->gravity - 1;
@@ -187,7 +169,7 @@ int handle_object_touch(int index, int& food_counter, bike& m) {
             return 2;
         case OBJECT_EXIT:
             // Two players eat for both: the exit counts their food together.
-            if (bike_a.food_eaten + bike_b.food_eaten >= current_play_mode.total_food) {
+            if (bikes.a.food_eaten + bikes.b.food_eaten >= run.mode.total_food) {
                 return 1;
             }
             return 2;
@@ -196,7 +178,7 @@ int handle_object_touch(int index, int& food_counter, bike& m) {
     }
 }
 
-bool head_and_objects(bike& m) {
+bool head_and_objects(run_rules& run, bike& m) {
     if (contact_points(m.head, head_radius).n > 0) {
         return true;
     }
@@ -206,11 +188,11 @@ bool head_and_objects(bike& m) {
         const vec2 centres[3] = {m.wheel_front.pos, m.wheel_rear.pos, m.head};
         const double radii[3] = {m.wheel_front.radius, m.wheel_rear.radius, head_radius};
         for (int k = 0; k < 3; k++) {
-            const int index = touched_object(centres[k], radii[k]);
+            const int index = touched_object(run, centres[k], radii[k]);
             if (index < 0) {
                 continue;
             }
-            event_push(EVENT_OBJECT_TOUCHED, 0.0, index);
+            run.events.push(EVENT_OBJECT_TOUCHED, 0.0, index);
             level_object* object = current_level->objects[index];
             if (object->type == OBJECT_FOOD) {
                 object->active = 0;

@@ -3,8 +3,10 @@
 // touches, and what touching it does (food, killers, the exit, gravity).
 
 #include "base/vec2.h"
+#include "sim/event_queue.h"
 
 struct bike;
+struct riders;
 class level_object;
 
 // The rules of the run being played.
@@ -13,7 +15,6 @@ struct play_mode {
     int flag_tag = 0;    // Flag Tag (two players only)
     int total_food = 0;  // food objects of the level
 };
-extern play_mode current_play_mode;
 
 // Objects have this radius.
 constexpr double OBJECT_RADIUS = 0.4;
@@ -38,29 +39,42 @@ image_frame navigator_image_frame();
 // level's objects are flipped to the play convention at the moment.
 vec2 object_centre(const level_object& object);
 
+// Where the objects' pixel positions were taken: the play image's origin.
+// touched_object compares against those positions.
+struct object_placement {
+    bool ready = false;
+    vec2 origin;
+};
+
 // Each object's pixel positions: the corner of its 40x40 frame in the play
-// image and its centre in the navigator image. touched_object needs them.
-void place_objects(const image_frame& play, const image_frame& navigator);
-// The same on frames computed from the level's lines, for runs without
-// level images (headless play); the positions are the ones the level
-// images give.
-void prepare_play_image_positions();
-// The level's images are gone (a new level is being loaded).
-void forget_play_image_positions();
-bool play_image_positions_ready();
-vec2 play_image_origin();
+// image and its centre in the navigator image.
+object_placement place_objects(const image_frame& play, const image_frame& navigator);
+// The same on frames computed from the level's lines, as every run does
+// (also without level images, in headless play); the positions are the ones
+// the level images give.
+object_placement prepare_play_image_positions();
+
+// One run as the object rules see it: its mode, where the objects stand and
+// the queue of the current step's events (touches, impacts, food, turns,
+// rotations). Made afresh by every run and replay.
+struct run_rules {
+    play_mode mode;
+    object_placement placement;
+    event_queue events;
+};
 
 // The first active object (slot order, up to the first empty slot) that a
 // circle at p with radius r touches, or -1. The exit does not count in a
 // two-player Flag Tag run.
-int touched_object(const vec2& p, double r);
+int touched_object(const run_rules& run, const vec2& p, double r);
 
-// What touching object index does to bike m, whose food count is
-// food_counter: 0 killer, 1 exit reached with all food eaten, 2 else.
-int handle_object_touch(int index, int& food_counter, bike& m);
+// What touching object index does to bike m (one of bikes), whose food
+// count is food_counter: 0 killer, 1 exit reached with all food eaten, 2
+// else.
+int handle_object_touch(run_rules& run, const riders& bikes, int index, int& food_counter, bike& m);
 
 // After a step: true when the head touched the ground. Otherwise pushes an
 // object-touched event for every object a wheel or the head touches; food
 // found that way is taken out of the game at once and the search repeated,
 // so every food touched in this step is found.
-bool head_and_objects(bike& m);
+bool head_and_objects(run_rules& run, bike& m);

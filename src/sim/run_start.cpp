@@ -5,11 +5,9 @@
 #include "level/level.h"
 #include "sim/bike.h"
 
-vec2 start_offset;
-
-int prepare_run(level& level, bike* bike) {
+run_start prepare_run(level& level, bike* bike) {
     constexpr double PI = 3.141592;
-    int food = 0;
+    run_start start;
     bool start_found = false;
     for (level_object* object : level.objects) {
         if (!object) {
@@ -18,7 +16,7 @@ int prepare_run(level& level, bike* bike) {
         object->anim_phase = random_int(1000) * 2 * PI / 1000;
         object->active = 1;
         if (object->type == OBJECT_FOOD) {
-            food++;
+            start.food++;
         }
         if (object->type != OBJECT_START) {
             continue;
@@ -33,10 +31,10 @@ int prepare_run(level& level, bike* bike) {
         bike->wheel_front.pos += offset;
         bike->wheel_rear.pos += offset;
         bike->hip += offset;
-        start_offset = offset;
+        start.start_offset = offset;
     }
     if (!start_found) {
         internal_error("topol::setallaktiv-ban palyan nincs kezdo!");
     }
-    return food;
+    return start;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "gui/gui_context.h"
 #include "gui/menu.h"
 #include "gui/menu_screen.h"
 #include "image/font.h"
@@ -27,7 +28,7 @@ std::string entry_names(const top_ten& t, int i, int single) {
     return names;
 }
 
-int text_width(const std::string& text) {
+int text_width(font* menu_font, const std::string& text) {
     return menu_font->text_width(text.c_str());
 }
 
@@ -42,25 +43,26 @@ int best_of_all_players() {
 // "N title", padded to the right column, then the best entry's names. The
 // row must fit the menu's 40 characters: the title loses its end and the
 // padding stops short where the names need the room.
-std::string level_row(int level, const top_ten& t, int single) {
+std::string level_row(font* menu_font, int level, const top_ten& t, int single) {
     const std::string right = t.count > 0 ? entry_names(t, 0, single) : "-";
     const std::size_t longest = MAX_MENU_ROW_LENGTH - right.size();
     std::string left = std::to_string(level) + " " + level_title(level - 1);
     if (left.size() > longest - 1) {
         left.resize(longest - 1);
     }
-    while (text_width(left) < LEFT_COLUMN_WIDTH && left.size() < longest) {
+    while (text_width(menu_font, left) < LEFT_COLUMN_WIDTH && left.size() < longest) {
         left += ' ';
     }
     return left + right;
 }
 
-void level_list(int single) {
+void level_list(gui_context& gui, int single) {
     const int levels = std::min(best_of_all_players() + 1, LISTED_LEVELS);
     for (int level = 1; level <= levels; ++level) {
-        std::strcpy(menu_rows[level - 1], best_times_row(level, single).c_str());
+        std::strcpy(gui.menu_rows.text[level - 1],
+                    best_times_row(gui.menu_font(), level, single).c_str());
     }
-    menu level_menu;
+    menu level_menu(gui);
     level_menu.set_title(single ? "Single Player Best Times" : "Multi Player Best Times");
     level_menu.x = 90;
     level_menu.y = 90;
@@ -75,24 +77,24 @@ void level_list(int single) {
         }
         const int level = chosen + 1;
         const std::string title = std::to_string(level) + ": " + level_title(chosen);
-        show_top_ten(best_times_table(level, single), title.c_str(), single);
+        show_top_ten(gui, best_times_table(level, single), title.c_str(), single);
     }
 }
 
 }  // namespace
 
-void show_top_ten(const top_ten& t, const char* title, int single) {
+void show_top_ten(gui_context& gui, const top_ten& t, const char* title, int single) {
     if (t.count <= 0) {
         return;
     }
     const int name_x = single ? 120 : 80;
     const int time_x = single ? 360 : 400;
-    text_list list;
+    text_list list(gui.menu_font());
     list.add_centered(title, 320, 37);
     for (int i = 0; i < t.count && i < TOP_TEN_SIZE; ++i) {
         const int y = 110 + 34 * i;
         std::string names = entry_names(t, i, single);
-        while (!names.empty() && name_x + text_width(names) > time_x - 4) {
+        while (!names.empty() && name_x + text_width(gui.menu_font(), names) > time_x - 4) {
             names.pop_back();
         }
         list.add(names.c_str(), name_x, y);
@@ -107,20 +109,20 @@ void show_top_ten(const top_ten& t, const char* title, int single) {
                 return;
             }
         } else {
-            menu_screen(&list);
+            menu_screen(gui, &list);
         }
     }
 }
 
-std::string best_times_row(int level, int single) {
-    return level_row(level, best_times_table(level, single), single);
+std::string best_times_row(font* menu_font, int level, int single) {
+    return level_row(menu_font, level, best_times_table(level, single), single);
 }
 
-void best_times_menu() {
+void best_times_menu(gui_context& gui) {
     while (true) {
-        std::strcpy(menu_rows[0], "Single Player Times");
-        std::strcpy(menu_rows[1], "Multi Player Times");
-        menu kind_menu;
+        std::strcpy(gui.menu_rows.text[0], "Single Player Times");
+        std::strcpy(gui.menu_rows.text[1], "Multi Player Times");
+        menu kind_menu(gui);
         kind_menu.set_title("Best Times");
         kind_menu.x = 200;
         kind_menu.y = 100;
@@ -133,6 +135,6 @@ void best_times_menu() {
         if (chosen < 0) {
             return;
         }
-        level_list(chosen == 0);
+        level_list(gui, chosen == 0);
     }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gui/gui_context.h"
 #include "gui/menu.h"
 #include "platform/keyboard.h"
 #include "state/state.h"
@@ -30,23 +31,23 @@ void set_layout(menu& controls_menu, const char* title) {
     controls_menu.esc_allowed = 1;
 }
 
-void fill_rows(const std::vector<control_row>& rows, int waiting_row) {
+void fill_rows(gui_context& gui, const std::vector<control_row>& rows, int waiting_row) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::snprintf(menu_rows[i], MENU_ROW_SIZE, "%s", rows[i].label);
+        std::snprintf(gui.menu_rows.text[i], MENU_ROW_SIZE, "%s", rows[i].label);
         std::string shown;
         if (static_cast<int>(i) == waiting_row) {
             shown = "_";
         } else if (rows[i].key) {
             shown = key_name(*rows[i].key);
         }
-        std::snprintf(menu_tab_rows[i], MENU_ROW_SIZE, "%s", shown.c_str());
+        std::snprintf(gui.menu_rows.tab[i], MENU_ROW_SIZE, "%s", shown.c_str());
     }
 }
 
 // Assigning: the list shown once with "_" for the row's key, then polled.
-void assign_row(const std::vector<control_row>& rows, int row) {
-    fill_rows(rows, row);
-    menu controls_menu;
+void assign_row(gui_context& gui, const std::vector<control_row>& rows, int row) {
+    fill_rows(gui, rows, row);
+    menu controls_menu(gui);
     set_layout(controls_menu, CONTROLS_TITLE);
     controls_menu.selected = row;
     controls_menu.set_rows(static_cast<int>(rows.size()), 1);
@@ -66,11 +67,12 @@ void assign_row(const std::vector<control_row>& rows, int row) {
 
 // Shows a control list until Esc; rows without a key call open(row).
 template <typename Open>
-void control_list(const char* title, const std::vector<control_row>& rows, Open open) {
+void control_list(gui_context& gui, const char* title, const std::vector<control_row>& rows,
+                  Open open) {
     int selected = 0;
     while (true) {
-        fill_rows(rows, -1);
-        menu controls_menu;
+        fill_rows(gui, rows, -1);
+        menu controls_menu(gui);
         set_layout(controls_menu, title);
         controls_menu.selected = selected;
         controls_menu.set_rows(static_cast<int>(rows.size()), 1);
@@ -80,7 +82,7 @@ void control_list(const char* title, const std::vector<control_row>& rows, Open 
         }
         selected = chosen;
         if (rows[chosen].key) {
-            assign_row(rows, chosen);
+            assign_row(gui, rows, chosen);
         } else {
             open(chosen);
         }
@@ -146,7 +148,7 @@ void give_key(std::int32_t* control, int code) {
     *control = code;
 }
 
-void customize_player(int for_b) {
+void customize_player(gui_context& gui, int for_b) {
     std::int32_t* k = for_b ? persistent_state->keys_b : persistent_state->keys_a;
     const std::vector<control_row> rows{
         {"Throttle", &k[KEY_THROTTLE]},
@@ -158,10 +160,10 @@ void customize_player(int for_b) {
         {"Toggle Time", &k[KEY_TOGGLE_TIME]},
         {"Toggle Show/Hide", &k[KEY_TOGGLE_SHOW_HIDE]},
     };
-    control_list(for_b ? "Customize Player B" : "Customize Player A", rows, [](int) {});
+    control_list(gui, for_b ? "Customize Player B" : "Customize Player A", rows, [](int) {});
 }
 
-void customize_controls() {
+void customize_controls(gui_context& gui) {
     state& s = *persistent_state;
     const std::vector<control_row> rows{
         {"Reset all controls to default", nullptr},
@@ -171,11 +173,11 @@ void customize_controls() {
         {"Dec. Screen Size", &s.key_dec_screen},
         {"Make a Screenshot", &s.key_screenshot},
     };
-    control_list(CONTROLS_TITLE, rows, [&s](int row) {
+    control_list(gui, CONTROLS_TITLE, rows, [&s, &gui](int row) {
         if (row == 0) {
             s.reset_keys();
         } else {
-            customize_player(row == 2);
+            customize_player(gui, row == 2);
         }
     });
 }

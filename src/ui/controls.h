@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <string>
 
+struct gui_context;
+
 // The name shown for a key code: letters as themselves, a few named keys,
 // "Key code: N" for the rest and "???" for none.
 std::string key_name(int code);
 
 // "Customize controls" until Esc.
-void customize_controls();
+void customize_controls(gui_context& gui);
 // "Customize Player A" (for_b 0) or "Customize Player B" until Esc.
-void customize_player(int for_b);
+void customize_player(gui_context& gui, int for_b);
 
 // One poll while a key is being assigned: the first held code of 1..255,
 // never Enter or Esc; -1 when Esc is held (cancel); 0 while none is held.

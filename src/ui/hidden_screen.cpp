@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "gui/gui_context.h"
 #include "gui/menu.h"
 #include "gui/menu_screen.h"
 #include "platform/keyboard.h"
@@ -101,8 +102,8 @@ std::string hidden_line(int i) {
     return hidden_unscramble(stored_lines[i], STORED_KEY);
 }
 
-void hidden_screen() {
-    text_list list;
+void hidden_screen(gui_context& gui) {
+    text_list list(gui.menu_font());
     for (int i = 0; i < HIDDEN_LINE_COUNT; ++i) {
         list.add(hidden_line(i).c_str(), 160, 45 + 30 * i);
     }
@@ -114,6 +115,6 @@ void hidden_screen() {
             }
             continue;
         }
-        menu_screen(&list);
+        menu_screen(gui, &list);
     }
 }

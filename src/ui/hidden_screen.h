@@ -6,6 +6,8 @@
 
 #include <string>
 
+struct gui_context;
+
 // The access name: 8 lower-case letters. A setting with a built-in default,
 // so that it is not spelt out where it is compared.
 const char* hidden_access_name();
@@ -23,4 +25,4 @@ inline constexpr int HIDDEN_LINE_COUNT = 4;
 std::string hidden_line(int i);
 
 // Shows the four lines until Esc.
-void hidden_screen();
+void hidden_screen(gui_context& gui);

@@ -5,6 +5,7 @@
 #include "base/fatal.h"
 #include "editor/editor.h"
 #include "gui/dialog.h"
+#include "gui/gui_context.h"
 #include "gui/menu.h"
 #include "gui/menu_screen.h"
 #include "image/picture.h"
@@ -28,7 +29,7 @@ const char* const main_rows[MAIN_ROWS] = {"Play", "Replay",     "Demo",  "Option
                                           "Help", "Best Times", "Editor"};
 
 // Waits over the menu screen until Esc or Enter.
-void wait_for_esc_or_enter(text_list& list) {
+void wait_for_esc_or_enter(gui_context& gui, text_list& list) {
     clear_waiting_keys();
     while (true) {
         if (key_waiting()) {
@@ -38,27 +39,27 @@ void wait_for_esc_or_enter(text_list& list) {
             }
             continue;
         }
-        menu_screen(&list);
+        menu_screen(gui, &list);
     }
 }
 
-void open_command_file(const command_file& file) {
+void open_command_file(gui_context& gui, play_context& play, const command_file& file) {
     if (file.what == command_file::level) {
-        play_external_level(file.name.c_str());
+        play_external_level(gui, play, file.name.c_str());
     } else if (file.what == command_file::replay) {
         std::string name = file.name;
         name.erase(name.find('.'));
-        show_replay_file(name.c_str(), true, false);
+        show_replay_file(gui, play, name.c_str(), true, false);
     }
-    menu_palette->set();
+    gui.menu_palette->set();
 }
 
 }  // namespace
 
-void quit_question() {
-    std::strcpy(menu_rows[0], "Yes");
-    std::strcpy(menu_rows[1], "No");
-    menu question;
+void quit_question(gui_context& gui) {
+    std::strcpy(gui.menu_rows.text[0], "Yes");
+    std::strcpy(gui.menu_rows.text[1], "No");
+    menu question(gui);
     question.set_title("Do you want to quit?");
     question.title_y = 50;
     question.visible = 6;
@@ -71,10 +72,10 @@ void quit_question() {
         return;
     }
     write_stats(*persistent_state);
-    quit_game();
+    quit_game(gui);
 }
 
-void help_screen() {
+void help_screen(gui_context& gui) {
     static const char* const lines[7][2] = {
         {"UP", "- Accelerate"},
         {"DOWN", "- Block Wheels"},
@@ -84,7 +85,7 @@ void help_screen() {
         {"V", "- View Box Toggle"},
         {"T", "- Time Display Toggle"},
     };
-    text_list list;
+    text_list list(gui.menu_font());
     list.add_centered("Default controls:", 320, 20);
     for (int k = 0; k < 7; ++k) {
         list.add(lines[k][0], 90, 80 + 32 * k);
@@ -92,19 +93,22 @@ void help_screen() {
     }
     list.add_centered("After you have eaten all the fruits,", 320, 368);
     list.add_centered("touch the flower!", 320, 400);
-    wait_for_esc_or_enter(list);
+    wait_for_esc_or_enter(gui, list);
 }
 
-void main_menu(const command_file& file) {
-    menu_palette->set();
+void main_menu(gui_context& gui, play_context& context, const command_file& file) {
+    gui.menu_palette->set();
     persistent_state->save();
-    open_command_file(file);
+    open_command_file(gui, context, file);
+    // The main menu never returns: what the editor keeps between stays
+    // lives as long as the program.
+    editor_memory editor_memory_kept;
     static menu* the_main_menu = nullptr;
     if (!the_main_menu) {
         for (int i = 0; i < MAIN_ROWS; ++i) {
-            std::strcpy(menu_rows[i], main_rows[i]);
+            std::strcpy(gui.menu_rows.text[i], main_rows[i]);
         }
-        the_main_menu = new menu;
+        the_main_menu = new menu(gui);
         the_main_menu->set_title("Main Menu");
         the_main_menu->visible = 7;
         the_main_menu->x = 200;
@@ -116,29 +120,29 @@ void main_menu(const command_file& file) {
     while (true) {
         switch (the_main_menu->choose()) {
             case PLAY:
-                play();
+                play(gui, context);
                 break;
             case REPLAY:
-                replay_menu();
+                replay_menu(gui, context);
                 break;
             case DEMO:
-                demo();
+                demo(gui, context);
                 break;
             case OPTIONS:
-                options_menu();
+                options_menu(gui);
                 break;
             case HELP:
-                help_screen();
+                help_screen(gui);
                 break;
             case BEST_TIMES:
-                best_times_menu();
+                best_times_menu(gui);
                 break;
             case EDITOR:
-                editor_main();
+                editor_main(gui, context, editor_memory_kept);
                 break;
             default:
                 persistent_state->save();
-                quit_question();
+                quit_question(gui);
                 break;
         }
     }

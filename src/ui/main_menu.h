@@ -4,6 +4,9 @@
 
 #include <string>
 
+struct gui_context;
+struct play_context;
+
 // What the command line asked to open straight after the player was
 // chosen: an external level to play or a replay to show.
 struct command_file {
@@ -11,16 +14,13 @@ struct command_file {
     std::string name;  // the file name inside lev\ or rec\ ("name.lev", "name.rec")
 };
 
-// Enters the main menu (after the command line's file, if any); never
-// returns.
-[[noreturn]] void main_menu(const command_file& file = {});
+// Enters the main menu (after the command line's file, if any) with the
+// program's play context; never returns.
+[[noreturn]] void main_menu(gui_context& gui, play_context& context, const command_file& file = {});
 
 // "Do you want to quit?": returns on "No"; "Yes" writes stats.txt and ends
 // the program through the exit screen.
-void quit_question();
+void quit_question(gui_context& gui);
 
 // The help screen until Esc or Enter.
-void help_screen();
-
-// The level editor, entered from the main menu.
-void open_editor();
+void help_screen(gui_context& gui);

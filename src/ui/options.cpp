@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gui/gui_context.h"
 #include "gui/menu.h"
 #include "gui/menu_screen.h"
 #include "platform/keyboard.h"
@@ -81,8 +82,8 @@ void toggle(std::int32_t& setting) {
 }
 
 // Shown when the sound buffer's setting changed after the sound was used.
-void sound_warning() {
-    text_list list;
+void sound_warning(gui_context& gui) {
+    text_list list(gui.menu_font());
     list.add_centered("You modified the sound buffer", 320, 140);
     list.add_centered("optimization! As you already", 320, 190);
     list.add_centered("used the sound in this session,", 320, 240);
@@ -97,7 +98,7 @@ void sound_warning() {
             }
             continue;
         }
-        menu_screen(&list);
+        menu_screen(gui, &list);
     }
 }
 
@@ -119,7 +120,7 @@ std::vector<option_row> option_rows() {
     return rows;
 }
 
-void choose_option(int row) {
+void choose_option(gui_context& gui, int row) {
     const std::vector<option> rows = shown_options();
     if (row < 0 || row >= static_cast<int>(rows.size())) {
         return;
@@ -133,10 +134,10 @@ void choose_option(int row) {
             toggle(s.flag_tag);
             break;
         case option::player_a:
-            choose_player(0, 1);
+            choose_player(gui, 0, 1);
             break;
         case option::player_b:
-            choose_player(1, 1);
+            choose_player(gui, 1, 1);
             break;
         case option::sound:
             toggle(s.sound_on);
@@ -146,7 +147,7 @@ void choose_option(int row) {
             break;
         case option::animated_menus:
             toggle(s.animated_menus);
-            set_menus_animated(s.animated_menus != 0);
+            gui.menu_state.animated = s.animated_menus != 0;
             break;
         case option::video_detail:
             toggle(s.video_detail_high);
@@ -160,21 +161,21 @@ void choose_option(int row) {
             toggle(s.bikes_kept);
             break;
         case option::controls:
-            customize_controls();
+            customize_controls(gui);
             break;
     }
 }
 
-void options_menu() {
+void options_menu(gui_context& gui) {
     const std::int32_t optimization_before = persistent_state->sound_compatibility;
     int selected = 0;
     while (true) {
         const std::vector<option_row> rows = option_rows();
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            std::snprintf(menu_rows[i], MENU_ROW_SIZE, "%s", rows[i].label.c_str());
-            std::snprintf(menu_tab_rows[i], MENU_ROW_SIZE, "%s", rows[i].value.c_str());
+            std::snprintf(gui.menu_rows.text[i], MENU_ROW_SIZE, "%s", rows[i].label.c_str());
+            std::snprintf(gui.menu_rows.tab[i], MENU_ROW_SIZE, "%s", rows[i].value.c_str());
         }
-        menu option_list;
+        menu option_list(gui);
         option_list.set_title("Options");
         option_list.visible = 11;
         option_list.x = 72;
@@ -189,10 +190,10 @@ void options_menu() {
             break;
         }
         selected = chosen;
-        choose_option(chosen);
+        choose_option(gui, chosen);
     }
     persistent_state->save();
     if (persistent_state->sound_compatibility != optimization_before && sound_used()) {
-        sound_warning();
+        sound_warning(gui);
     }
 }

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+struct gui_context;
+
 // Shows the options until Esc, then saves the state.
-void options_menu();
+void options_menu(gui_context& gui);
 
 // One row of the options as shown: label and value.
 struct option_row {
@@ -19,7 +21,7 @@ std::vector<option_row> option_rows();
 
 // Changes the setting of row `row` of option_rows() as choosing it does
 // (the player rows and the controls row open their screens).
-void choose_option(int row);
+void choose_option(gui_context& gui, int row);
 
 // The sound counts as used once a run or replay started with the sound on;
 // changing the sound optimization afterwards brings a warning.

@@ -9,6 +9,7 @@
 #include "archive/readme.h"
 #include "base/fatal.h"
 #include "base/files.h"
+#include "gui/gui_context.h"
 #include "gui/menu.h"
 #include "gui/menu_screen.h"
 #include "image/font.h"
@@ -51,19 +52,19 @@ player_record& player_b() {
     return s.players[s.player_index(s.player_b)];
 }
 
-void begin_recorders(const char* level_name) {
-    recorder_a->begin(level_name);
-    recorder_b->begin(level_name);
+void begin_recorders(recording& recorders, const char* level_name) {
+    recorders.a.begin(level_name);
+    recorders.b.begin(level_name);
 }
 
 // One run of the loaded level; the menus' palette afterwards.
-int run_level_once(const char* level_name) {
-    begin_recorders(level_name);
+run_result run_level_once(gui_context& gui, play_context& play, const char* level_name) {
+    begin_recorders(play.recorders, level_name);
     if (persistent_state->sound_is_on()) {
         mark_sound_used();
     }
-    const int result = run_level(level_name);
-    menu_palette->set();
+    const run_result result = run_level(play, play.view, play.settings, level_name);
+    gui.menu_palette->set();
     return result;
 }
 
@@ -111,7 +112,7 @@ const char* row_label(after_run_row row) {
     return "";
 }
 
-std::string after_run_title(int level, const char* external) {
+std::string after_run_title(gui_context& gui, int level, const char* external) {
     char title[MENU_TITLE_SIZE + 1];
     if (!external) {
         std::snprintf(title, sizeof title, "Level %d: %s", level + 1, level_title(level));
@@ -121,14 +122,16 @@ std::string after_run_title(int level, const char* external) {
         internal_error("67834767");
     }
     std::snprintf(title, sizeof title, "External: %s", current_level->level_name);
-    if (menu_font->text_width(title) > WIDEST_TITLE) {
+    if (gui.menu_font()->text_width(title) > WIDEST_TITLE) {
         std::snprintf(title, sizeof title, "Ext: %s", current_level->level_name);
     }
     return title;
 }
 
-// The texts under the after-run menu; strings keeps them alive.
-std::vector<menu_text> after_run_texts(const std::string& result,
+// The texts under the after-run menu, from what the last run or replay left
+// in play; strings keeps them alive.
+std::vector<menu_text> after_run_texts(gui_context& gui, const play_context& play,
+                                       const std::string& result,
                                        std::vector<std::string>& strings) {
     const state& s = *persistent_state;
     const bool single = s.single_play != 0;
@@ -143,21 +146,20 @@ std::vector<menu_text> after_run_texts(const std::string& result,
     if (!flag_tag) {
         add(result, 320, single ? 370 : 314);
     } else {
-        add(std::string(RESULT_PREFIX) + (current_flag_tag.next_starting_holder
-                                              ? "A start with the flag next."
-                                              : "B start with the flag next."),
+        add(std::string(RESULT_PREFIX) + (play.next_flag_holder ? "A start with the flag next."
+                                                                : "B start with the flag next."),
             320, 314);
     }
     if (single) {
         return texts;
     }
     const int margin = flag_tag ? 0 : 100;
-    const bool wide = menu_font->text_width(s.player_a) > WIDEST_PLAYER_NAME ||
-                      menu_font->text_width(s.player_b) > WIDEST_PLAYER_NAME;
+    const bool wide = gui.menu_font()->text_width(s.player_a) > WIDEST_PLAYER_NAME ||
+                      gui.menu_font()->text_width(s.player_b) > WIDEST_PLAYER_NAME;
     const int shift = wide ? 40 : 0;
     const char* names[2] = {s.player_a, s.player_b};
-    const int food[2] = {bike_a.food_eaten, bike_b.food_eaten};
-    const double flag_time[2] = {current_flag_tag.time_a, current_flag_tag.time_b};
+    const int food[2] = {play.bikes.a.food_eaten, play.bikes.b.food_eaten};
+    const double flag_time[2] = {play.last_flag_tag.time_a, play.last_flag_tag.time_b};
     const int line_y[2] = {380, 415};
     for (int p = 0; p < 2; ++p) {
         char line[64];
@@ -175,18 +177,18 @@ std::vector<menu_text> after_run_texts(const std::string& result,
     return texts;
 }
 
-void show_best_times(int level, const char* external) {
+void show_best_times(gui_context& gui, int level, const char* external) {
     const int single = persistent_state->single_play;
     if (external) {
         const top_ten& table = single ? current_level->best_times_tables.single
                                       : current_level->best_times_tables.multi;
-        show_top_ten(table, current_level->level_name, single);
+        show_top_ten(gui, table, current_level->level_name, single);
         return;
     }
     const best_times_tables& times = persistent_state->times[level];
     char title[MENU_TITLE_SIZE + 1];
     std::snprintf(title, sizeof title, "%d: %s", level + 1, level_title(level));
-    show_top_ten(single ? times.single : times.multi, title, single);
+    show_top_ten(gui, single ? times.single : times.multi, title, single);
 }
 
 // Makes sure rec\ exists before a replay is written into it.
@@ -195,13 +197,13 @@ void make_replay_directory() {
     std::filesystem::create_directory(resolve_path("rec"), ignored);
 }
 
-void save_play() {
+void save_play(gui_context& gui, recording& recorders) {
     char name[MAX_PLAYER_NAME + 8];
-    if (!file_name_entry(name)) {
+    if (!file_name_entry(gui, name)) {
         return;
     }
     if (opens_hidden_screen(name)) {
-        hidden_screen();
+        hidden_screen(gui);
         return;
     }
     if (!current_level) {
@@ -209,41 +211,42 @@ void save_play() {
     }
     std::strcat(name, ".rec");
     make_replay_directory();
-    replay_save(name, current_level->level_id, recorder_a->flag_tag_mode());
+    replay_save(recorders, name, current_level->level_id, recorders.a.flag_tag_mode());
 }
 
 // Waits for a key over the menu screen with the given lines.
-void show_lines_until_key(text_list& list) {
+void show_lines_until_key(gui_context& gui, text_list& list) {
     clear_waiting_keys();
     while (!key_waiting()) {
-        menu_screen(&list);
+        menu_screen(gui, &list);
     }
     wait_key();
 }
 
 }  // namespace
 
-void apply_play_settings() {
+void apply_play_settings(play_context& play) {
     const state& s = *persistent_state;
-    current_play_settings.single = s.single_play ? 1 : 0;
-    current_play_settings.flag_tag = s.flag_tag ? 1 : 0;
+    play_settings& settings = play.settings;
+    settings.single = s.single_play ? 1 : 0;
+    settings.flag_tag = s.flag_tag ? 1 : 0;
     const std::int32_t* a = s.keys_a;
     const std::int32_t* b = s.keys_b;
-    current_play_settings.controls_a = {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]};
-    current_play_settings.controls_b = {b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]};
-    current_play_settings.key_bigger = s.key_inc_screen;
-    current_play_settings.key_smaller = s.key_dec_screen;
-    current_play_settings.key_screenshot = s.key_screenshot;
+    settings.controls_a = {a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]};
+    settings.controls_b = {b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]};
+    settings.key_bigger = s.key_inc_screen;
+    settings.key_smaller = s.key_dec_screen;
+    settings.key_screenshot = s.key_screenshot;
 }
 
-void loading_screen() {
-    drop_intro_picture();
-    text_list list;
+void loading_screen(gui_context& gui) {
+    drop_intro_picture(gui.menu_state);
+    text_list list(gui.menu_font());
     list.add_centered("Loading", 320, 230);
-    menu_screen(&list, 1);
+    menu_screen(gui, &list, 1);
 }
 
-void play() {
+void play(gui_context& gui, play_context& context) {
     while (true) {
         state& s = *persistent_state;
         player_record& a = player_a();
@@ -252,7 +255,7 @@ void play() {
             n = std::max(n, player_b().levels_completed + 1);
         }
         n = std::min(n, PLAYABLE_LEVELS);
-        std::strcpy(menu_rows[0], "External File");
+        std::strcpy(gui.menu_rows.text[0], "External File");
         for (int i = 0; i < n; ++i) {
             char row[MAX_MENU_ROW_LENGTH + 40];
             std::snprintf(row, sizeof row, "%d %s", i + 1,
@@ -260,9 +263,9 @@ void play() {
             if (std::strlen(row) > LONGEST_LEVEL_ROW) {
                 internal_error("play-ben! strlen( tmp ) > MAXRUBRIKAHOSSZ-5!");
             }
-            std::strcpy(menu_rows[i + 1], row);
+            std::strcpy(gui.menu_rows.text[i + 1], row);
         }
-        menu level_list;
+        menu level_list(gui);
         set_level_list_layout(level_list, "Select Level!");
         level_list.selected = std::max(0, a.last_level + 1);
         level_list.set_rows(n + 1, 0);
@@ -271,31 +274,31 @@ void play() {
             return;
         }
         if (chosen >= 1) {
-            play_internal_levels(chosen - 1);
+            play_internal_levels(gui, context, chosen - 1);
         } else {
             a.last_level = -1;
-            external_level_menu();
+            external_level_menu(gui, context);
         }
     }
 }
 
-int play_internal_levels(int level) {
+int play_internal_levels(gui_context& gui, play_context& play, int level) {
     state& s = *persistent_state;
     int next_is_default = 0;
     while (true) {
         const std::string name = internal_level_file_name(level + 1);
-        loading_screen();
-        apply_play_settings();
-        if (!load_level_for_play(name.c_str())) {
+        loading_screen(gui);
+        apply_play_settings(play);
+        if (!load_level_for_play(name.c_str(), &gui)) {
             break;
         }
-        const int result = run_level_once(name.c_str());
+        const run_result result = run_level_once(gui, play, name.c_str());
         if (current_level->objects_flipped) {
             internal_error("playlevel-ben Ptop->kerekekfejjellefel!");
         }
         const std::string text = result_text(result, level, nullptr);
         next_is_default = 0;
-        if (result > 0) {
+        if (result.time > 0) {
             player_record& a = player_a();
             a.skipped[level] = 0;
             if (s.single_play && level == a.levels_completed) {
@@ -306,8 +309,8 @@ int play_internal_levels(int level) {
             }
             s.save();
         }
-        const int answer = after_run_menu(level, next_is_default, text, nullptr);
-        begin_recorders(name.c_str());
+        const int answer = after_run_menu(gui, play, level, next_is_default, text, nullptr);
+        begin_recorders(play.recorders, name.c_str());
         if (answer == 0) {
             break;
         }
@@ -331,13 +334,14 @@ int play_internal_levels(int level) {
     return a.last_level;
 }
 
-std::string result_text(int result, int level, const char* external) {
+std::string result_text(const run_result& run, int level, const char* external) {
+    const int result = run.time;
     if (result > 0 && result % 4 == 0) {
         extract_readme();
     }
     state& s = *persistent_state;
     const int single = s.single_play;
-    std::string text = result_heading(result, single, player_a_finished, first_dead_player);
+    std::string text = result_heading(result, single, run.player_a_finished, run.first_dead_player);
     if (result <= 0) {
         return text;
     }
@@ -351,7 +355,8 @@ std::string result_text(int result, int level, const char* external) {
     return text;
 }
 
-int after_run_menu(int level, int next_is_default, const std::string& text, const char* external) {
+int after_run_menu(gui_context& gui, play_context& play, int level, int next_is_default,
+                   const std::string& text, const char* external) {
     const after_run_offer offer = offered_rows(persistent_state->single_play, external == nullptr,
                                                level, player_a().levels_completed);
     if (next_is_default && !offer.next) {
@@ -361,13 +366,13 @@ int after_run_menu(int level, int next_is_default, const std::string& text, cons
         internal_error("skipisvan && nextisvan!");
     }
     const std::vector<after_run_row> rows = after_run_rows(offer);
-    const std::string title = after_run_title(level, external);
+    const std::string title = after_run_title(gui, level, external);
     int selected = next_is_default;
     while (true) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            std::strcpy(menu_rows[i], row_label(rows[i]));
+            std::strcpy(gui.menu_rows.text[i], row_label(rows[i]));
         }
-        menu run_menu;
+        menu run_menu(gui);
         run_menu.set_title(title.c_str());
         run_menu.visible = 6;
         run_menu.x = 230;
@@ -377,7 +382,7 @@ int after_run_menu(int level, int next_is_default, const std::string& text, cons
         run_menu.selected = selected;
         run_menu.set_rows(static_cast<int>(rows.size()), 0);
         std::vector<std::string> strings;
-        const std::vector<menu_text> texts = after_run_texts(text, strings);
+        const std::vector<menu_text> texts = after_run_texts(gui, play, text, strings);
         const int chosen = run_menu.choose(texts.data(), static_cast<int>(texts.size()));
         selected = run_menu.selected;
         if (chosen < 0) {
@@ -389,27 +394,27 @@ int after_run_menu(int level, int next_is_default, const std::string& text, cons
             case after_run_row::next:
                 return 2;
             case after_run_row::skip:
-                if (may_skip_level(level)) {
+                if (may_skip_level(gui, level)) {
                     return 3;
                 }
                 break;
             case after_run_row::replay:
-                replay_last_run();
-                menu_palette->set();
+                replay_last_run(gui, play);
+                gui.menu_palette->set();
                 break;
             case after_run_row::save:
                 if (external || level != LAST_LEVEL) {
-                    save_play();
+                    save_play(gui, play.recorders);
                 }
                 break;
             case after_run_row::best_times:
-                show_best_times(level, external);
+                show_best_times(gui, level, external);
                 break;
         }
     }
 }
 
-bool may_skip_level(int level) {
+bool may_skip_level(gui_context& gui, int level) {
     const player_record& a = player_a();
     if (level != a.levels_completed) {
         internal_error("skippelheto-ben pjatekos->sikerespalyakszam != level!");
@@ -419,7 +424,7 @@ bool may_skip_level(int level) {
         internal_error("eddigskippelt > maxskippelheto!");
     }
     const bool allowed = skipped < MAX_SKIPS;
-    text_list list;
+    text_list list(gui.menu_font());
     char line[64];
     if (allowed) {
         std::snprintf(line, sizeof line, "Number of skips allowed: %d", MAX_SKIPS);
@@ -436,26 +441,27 @@ bool may_skip_level(int level) {
         list.add_centered("level to skip this level!", 320, 300);
         list.add_centered("Press a key to continue!", 320, 400);
     }
-    show_lines_until_key(list);
+    show_lines_until_key(gui, list);
     return allowed;
 }
 
-int file_name_entry(char* name) {
-    return enter_short_name("Please enter the filename:", name, 1);
+int file_name_entry(gui_context& gui, char* name) {
+    return enter_short_name(gui, "Please enter the filename:", name, 1);
 }
 
-void replay_last_run() {
+void replay_last_run(gui_context& gui, play_context& play) {
+    recording& recorders = play.recorders;
     char name[RECORDER_LEVEL_NAME_LENGTH + 4];
-    std::snprintf(name, sizeof name, "%s", recorder_a->level_name());
-    apply_play_settings();
-    if (!name[0] || !load_level_for_play(name)) {
+    std::snprintf(name, sizeof name, "%s", recorders.a.level_name());
+    apply_play_settings(play);
+    if (!name[0] || !load_level_for_play(name, &gui)) {
         return;
     }
     int keep_shown = 0;
     while (true) {
-        recorder_a->rewind();
-        recorder_b->rewind();
-        const int result = replay_loop(name, keep_shown);
+        recorders.a.rewind();
+        recorders.b.rewind();
+        const int result = replay_loop(play, play.view, play.settings, name, keep_shown);
         keep_shown = 1;
         if (current_level->objects_flipped) {
             internal_error("replayprec-ben Ptop->kerekekfejjellefel!");
@@ -466,41 +472,41 @@ void replay_last_run() {
     }
 }
 
-bool play_external_level(const char* name) {
+bool play_external_level(gui_context& gui, play_context& play, const char* name) {
     while (true) {
-        loading_screen();
-        apply_play_settings();
-        if (!load_level_for_play(name)) {
+        loading_screen(gui);
+        apply_play_settings(play);
+        if (!load_level_for_play(name, &gui)) {
             return false;
         }
-        const int result = run_level_once(name);
+        const run_result result = run_level_once(gui, play, name);
         const std::string text = result_text(result, 0, name);
-        if (after_run_menu(0, 0, text, name) == 0) {
-            begin_recorders(name);
+        if (after_run_menu(gui, play, 0, 0, text, name) == 0) {
+            begin_recorders(play.recorders, name);
             return true;
         }
     }
 }
 
-void external_level_menu() {
+void external_level_menu(gui_context& gui, play_context& play) {
     state& s = *persistent_state;
-    const int most = menu_row_capacity - 4;
+    const int most = gui.menu_rows.capacity - 4;
     int n = 0;
     char found[FIND_NAME_SIZE];
     if (listing_first("lev\\*.lev", found) == 0) {
         do {
-            std::strcpy(menu_rows[n++], found);
+            std::strcpy(gui.menu_rows.text[n++], found);
         } while (n < most && listing_next(found) == 0);
     }
     listing_close();
     if (n == 0) {
         return;
     }
-    sort_rows(n);
-    menu file_list;
+    sort_rows(gui.menu_rows, n);
+    menu file_list(gui);
     set_level_list_layout(file_list, "Select External File!");
     for (int i = 0; i < n; ++i) {
-        if (same_name(menu_rows[i], s.external_file)) {
+        if (same_name(gui.menu_rows.text[i], s.external_file)) {
             file_list.selected = i;
         }
     }
@@ -518,6 +524,6 @@ void external_level_menu() {
         const std::size_t length = std::min(std::strlen(name), sizeof s.external_file - 1);
         std::memcpy(s.external_file, name, length);
         s.external_file[length] = 0;
-        play_external_level(name);
+        play_external_level(gui, play, name);
     }
 }

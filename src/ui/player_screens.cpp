@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "gui/gui_context.h"
 #include "gui/menu.h"
 #include "gui/menu_screen.h"
 #include "platform/keyboard.h"
@@ -22,9 +23,9 @@ bool name_character(int key) {
 
 }  // namespace
 
-int enter_short_name(const char* prompt, char* name, int cancel_allowed) {
+int enter_short_name(gui_context& gui, const char* prompt, char* name, int cancel_allowed) {
     name[0] = 0;
-    text_list list;
+    text_list list(gui.menu_font());
     bool changed = true;
     while (true) {
         if (!key_waiting()) {
@@ -37,7 +38,7 @@ int enter_short_name(const char* prompt, char* name, int cancel_allowed) {
                 list.add_centered(shown, 320, 240);
                 changed = false;
             }
-            menu_screen(&list);
+            menu_screen(gui, &list);
             continue;
         }
         const int key = wait_key();
@@ -62,26 +63,26 @@ int enter_short_name(const char* prompt, char* name, int cancel_allowed) {
                 name[0] = 0;
                 return 0;
             }
-            quit_game();
+            quit_game(gui);
         }
     }
 }
 
-int enter_name(char* name, int cancel_allowed) {
-    return enter_short_name("Please enter your name:", name, cancel_allowed);
+int enter_name(gui_context& gui, char* name, int cancel_allowed) {
+    return enter_short_name(gui, "Please enter your name:", name, cancel_allowed);
 }
 
-void create_player(int for_b, int cancel_allowed) {
+void create_player(gui_context& gui, int for_b, int cancel_allowed) {
     state& s = *persistent_state;
     if (s.player_count > MOST_PLAYERS - 1) {
         fatal_error("Sorry, no more players can get onto the list!");
     }
-    if (MAX_PLAYERS > menu_row_capacity) {
+    if (MAX_PLAYERS > gui.menu_rows.capacity) {
         internal_error("MAXJATEKOS > Maxrubrikaszam!");
     }
     player_record& p = s.players[s.player_count];
     std::memset(&p, 0, sizeof p);
-    if (enter_name(p.name, cancel_allowed)) {
+    if (enter_name(gui, p.name, cancel_allowed)) {
         copy_player_name(for_b ? s.player_b : s.player_a, p.name);
         ++s.player_count;
         if (s.player_count == 1) {
@@ -89,20 +90,20 @@ void create_player(int for_b, int cancel_allowed) {
         }
     }
     if (s.player_count == 0) {
-        quit_game();
+        quit_game(gui);
     }
 }
 
-void choose_player(int for_b, int from_options) {
+void choose_player(gui_context& gui, int for_b, int from_options) {
     state& s = *persistent_state;
-    std::strcpy(menu_rows[0], "Create New Player");
+    std::strcpy(gui.menu_rows.text[0], "Create New Player");
     for (int i = 0; i < s.player_count; ++i) {
         if (std::strlen(s.players[i].name) > MAX_MENU_ROW_LENGTH) {
             internal_error("Tul hosszu nev jatekosvalasztas-ban!");
         }
-        std::strcpy(menu_rows[i + 1], s.players[i].name);
+        std::strcpy(gui.menu_rows.text[i + 1], s.players[i].name);
     }
-    menu player_list;
+    menu player_list(gui);
     player_list.set_title("Choose Player");
     player_list.x = 200;
     player_list.y = 100;
@@ -119,10 +120,10 @@ void choose_player(int for_b, int from_options) {
         if (from_options) {
             return;
         }
-        quit_game();
+        quit_game(gui);
     }
     if (chosen == 0) {
-        create_player(for_b, from_options);
+        create_player(gui, for_b, from_options);
         return;
     }
     if (player_list.hidden_combination) {

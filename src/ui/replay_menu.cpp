@@ -9,6 +9,7 @@
 #include "base/fatal.h"
 #include "base/files.h"
 #include "base/random.h"
+#include "gui/gui_context.h"
 #include "gui/menu.h"
 #include "level/level.h"
 #include "platform/keyboard.h"
@@ -32,8 +33,8 @@ int library_random() {
 
 // The replay files' names without extension into rows 1.. of the row store,
 // sorted; returns their number.
-int list_replay_files() {
-    const int most = menu_row_capacity - 4;
+int list_replay_files(gui_context& gui) {
+    const int most = gui.menu_rows.capacity - 4;
     int n = 0;
     char found[FIND_NAME_SIZE];
     if (listing_first("rec\\*.rec", found) == 0) {
@@ -43,23 +44,23 @@ int list_replay_files() {
                 internal_error("replay-ban nincs pont nevben!: ", found);
             }
             *dot = 0;
-            std::strcpy(menu_rows[n++], found);
+            std::strcpy(gui.menu_rows.text[n++], found);
         } while (n < most && listing_next(found) == 0);
     }
     listing_close();
-    sort_rows(n);
+    sort_rows(gui.menu_rows, n);
     for (int i = n; i > 0; --i) {
-        std::memcpy(menu_rows[i], menu_rows[i - 1], MENU_ROW_SIZE);
+        std::memcpy(gui.menu_rows.text[i], gui.menu_rows.text[i - 1], MENU_ROW_SIZE);
     }
-    std::strcpy(menu_rows[0], "Randomizer");
+    std::strcpy(gui.menu_rows.text[0], "Randomizer");
     return n;
 }
 
 // The recording's length in hundredths of a second.
-int recording_hundredths() {
-    int frames = recorder_a->sample_count();
-    if (replay_multiplayer) {
-        frames = std::max(frames, recorder_b->sample_count());
+int recording_hundredths(const recording& recorders) {
+    int frames = recorders.a.sample_count();
+    if (recorders.multiplayer) {
+        frames = std::max(frames, recorders.b.sample_count());
     }
     return static_cast<int>(static_cast<long long>(frames) * 100 / SAMPLES_PER_SECOND);
 }
@@ -70,12 +71,13 @@ replay_outcome refusal(int key) {
 
 // Plays the recorders' run on the loaded level; the check of the objects'
 // coordinates after each round.
-replay_outcome play_loaded_replay(const char* level, bool looping) {
+replay_outcome play_loaded_replay(play_context& play, const char* level, bool looping) {
     int keep_shown = 0;
     while (true) {
-        recorder_a->rewind();
-        recorder_b->rewind();
-        const int result = replay_loop(level, looping ? keep_shown : 0);
+        play.recorders.a.rewind();
+        play.recorders.b.rewind();
+        const int result =
+            replay_loop(play, play.view, play.settings, level, looping ? keep_shown : 0);
         keep_shown = 1;
         if (current_level->objects_flipped) {
             internal_error("replayjelenlegi-ben Ptop->kerekekfejjellefel!");
@@ -91,7 +93,7 @@ replay_outcome play_loaded_replay(const char* level, bool looping) {
 
 // Random replays one after another; true when a message screen was closed
 // with Esc, which leaves the replay menu too.
-bool randomizer(int files) {
+bool randomizer(gui_context& gui, play_context& play, int files) {
     int last = -1;
     int before_last = -1;
     while (true) {
@@ -99,9 +101,9 @@ bool randomizer(int files) {
         before_last = last;
         last = pick;
         char name[MENU_ROW_SIZE];
-        std::strcpy(name, menu_rows[pick + 1]);
-        const replay_outcome outcome = show_replay_file(name, false, false);
-        menu_palette->set();
+        std::strcpy(name, gui.menu_rows.text[pick + 1]);
+        const replay_outcome outcome = show_replay_file(gui, play, name, false, false);
+        gui.menu_palette->set();
         if (outcome == replay_outcome::left) {
             return false;
         }
@@ -121,40 +123,41 @@ int randomizer_pick(int files, long first_draw, int last, int before_last, int (
     return e;
 }
 
-replay_outcome show_replay_file(const char* name, bool looping, bool length_only) {
+replay_outcome show_replay_file(gui_context& gui, play_context& play, const char* name,
+                                bool looping, bool length_only) {
     const std::string file = std::string(name) + ".REC";
-    loading_screen();
-    apply_play_settings();
-    const int level_id = replay_level(file.c_str(), false);
+    loading_screen(gui);
+    apply_play_settings(play);
+    const int level_id = replay_level(play.recorders, file.c_str(), false);
     char level[RECORDER_LEVEL_NAME_LENGTH + 4];
-    std::snprintf(level, sizeof level, "%s", recorder_a->level_name());
+    std::snprintf(level, sizeof level, "%s", play.recorders.a.level_name());
     if (length_only) {
         char time[TIME_TEXT_SIZE];
-        format_time(recording_hundredths(), time, 0);
-        message_screen(file.c_str(), "The time of this replay file is:", time);
+        format_time(recording_hundredths(play.recorders), time, 0);
+        message_screen(gui, file.c_str(), "The time of this replay file is:", time);
         return replay_outcome::ended;
     }
     // The name comes from inside the file: only plain names reach a path.
     if (!is_plain_83_name(level) || !level_exists(level)) {
-        return refusal(message_screen("Cannot find the lev file that corresponds",
+        return refusal(message_screen(gui, "Cannot find the lev file that corresponds",
                                       "to the record file!", file.c_str(), level));
     }
-    if (!load_level_for_play(level)) {
+    if (!load_level_for_play(level, &gui)) {
         return replay_outcome::refused;
     }
     if (current_level->level_id != level_id) {
-        return refusal(message_screen("The level file has changed since the",
+        return refusal(message_screen(gui, "The level file has changed since the",
                                       "saving of the record file!", file.c_str(), level));
     }
-    return play_loaded_replay(level, looping);
+    return play_loaded_replay(play, level, looping);
 }
 
-void replay_menu() {
-    const int files = list_replay_files();
+void replay_menu(gui_context& gui, play_context& play) {
+    const int files = list_replay_files(gui);
     if (files == 0) {
         return;
     }
-    menu file_list;
+    menu file_list(gui);
     file_list.set_title("Select replay file!");
     file_list.visible = 11;
     file_list.x = 200;
@@ -169,20 +172,20 @@ void replay_menu() {
             return;
         }
         if (chosen == 0) {
-            if (randomizer(files)) {
-                menu_palette->set();
+            if (randomizer(gui, play, files)) {
+                gui.menu_palette->set();
                 return;
             }
         } else {
             char name[MENU_ROW_SIZE];
             std::strcpy(name, file_list.rows[chosen]);
-            show_replay_file(name, true, file_list.hidden_combination != 0);
+            show_replay_file(gui, play, name, true, file_list.hidden_combination != 0);
         }
-        menu_palette->set();
+        gui.menu_palette->set();
     }
 }
 
-void demo() {
+void demo(gui_context& gui, play_context& play) {
     int last = -1;
     while (true) {
         int d = static_cast<int>(random_sum() % DEMO_COUNT);
@@ -192,24 +195,24 @@ void demo() {
         last = d;
         char name[16];
         std::snprintf(name, sizeof name, "demor%d.rec", d + 1);
-        loading_screen();
-        apply_play_settings();
-        const int level_id = replay_level(name, true);
+        loading_screen(gui);
+        apply_play_settings(play);
+        const int level_id = replay_level(play.recorders, name, true);
         char level[RECORDER_LEVEL_NAME_LENGTH + 4];
-        std::snprintf(level, sizeof level, "%s", recorder_a->level_name());
+        std::snprintf(level, sizeof level, "%s", play.recorders.a.level_name());
         if (!is_plain_83_name(level) || !level_exists(level)) {
             internal_error("783654");
         }
-        if (!load_level_for_play(level)) {
+        if (!load_level_for_play(level, &gui)) {
             internal_error("783654");
         }
         if (current_level->level_id != level_id) {
             internal_error("6734654");
         }
-        recorder_a->rewind();
-        recorder_b->rewind();
-        const int result = replay_loop(level, 0);
-        menu_palette->set();
+        play.recorders.a.rewind();
+        play.recorders.b.rewind();
+        const int result = replay_loop(play, play.view, play.settings, level, 0);
+        gui.menu_palette->set();
         if (result < 0) {
             return;
         }

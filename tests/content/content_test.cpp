@@ -54,7 +54,7 @@ int sum6(const unsigned char* pal, int i) {
 
 void copy_sets_here() {
     fs::create_directories("lgr");
-    for (const char* set : {"default.lgr", "desert.lgr", "lgrlist.txt"}) {
+    for (const char* set : {"default.lgr", "desert.lgr", "winter.lgr", "lgrlist.txt"}) {
         fs::copy_file(GAME + "/lgr/" + set, std::string("lgr/") + set,
                       fs::copy_options::overwrite_existing);
     }
@@ -178,9 +178,9 @@ TEST(ContentFonts, SmallFontsDrawInColourZeroOnTheBaseline) {
     }
 }
 
-TEST(ContentSets, BothSetsLoadCompleteWithGrassAndTextures) {
+TEST(ContentSets, EverySetLoadsCompleteWithGrassAndTextures) {
     copy_sets_here();
-    for (const char* name : {"default", "desert"}) {
+    for (const char* name : {"default", "desert", "winter"}) {
         SCOPED_TRACE(name);
         graphics_set set(name);
         EXPECT_GE(set.find_texture("ground"), 0);
@@ -217,6 +217,33 @@ TEST(ContentSets, BothSetsLoadCompleteWithGrassAndTextures) {
         int sky = set.nav_sky_row[0];
         EXPECT_LT(sum6(set.palette_components, set.contrast_colours[sky]), 20);
         EXPECT_GT(sum6(set.palette_components, set.contrast_colours[0]), 170);
+    }
+}
+
+// A level made for one set can be shown with the winter set: it has every
+// picture, texture and mask name of the other two.
+TEST(ContentSets, WinterHasEveryNameOfTheOtherSets) {
+    copy_sets_here();
+    graphics_set winter("winter");
+    for (const char* name : {"default", "desert"}) {
+        SCOPED_TRACE(name);
+        graphics_set other(name);
+        for (int i = 0; i < other.decoration_count; i++) {
+            const char* picture_name = other.decorations[i].name;
+            int found = winter.find_picture(picture_name);
+            ASSERT_GE(found, 0) << picture_name;
+            // Placed by the middle of its bottom edge, it keeps its place.
+            EXPECT_NEAR(winter.decorations[found].xsize, other.decorations[i].xsize, 14)
+                << picture_name;
+            EXPECT_NEAR(winter.decorations[found].ysize, other.decorations[i].ysize, 14)
+                << picture_name;
+        }
+        for (int i = 0; i < other.texture_count; i++) {
+            EXPECT_GE(winter.find_texture(other.textures[i].name), 0) << other.textures[i].name;
+        }
+        for (int i = 0; i < other.mask_count; i++) {
+            EXPECT_GE(winter.find_mask(other.masks[i].name), 0) << other.masks[i].name;
+        }
     }
 }
 

@@ -11,12 +11,16 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "editor/colours.h"
 #include "editor/editor.h"
 #include "editor/help.h"
+#include "editor/panel.h"
 #include "gui/dialog.h"
+#include "gui/gui_context.h"
 #include "image/font.h"
 #include "image/picture.h"
 #include "lgr/graphics_set.h"
+#include "play/play_context.h"
 #include "support/fatal_test.h"
 
 namespace fs = std::filesystem;
@@ -151,9 +155,15 @@ const char* const LONG_DIALOG_LINES[] = {
 }  // namespace
 
 TEST_F(SmallFonts, EveryButtonLabelStaysInsideTheEditorColumn) {
-    small_font_1 = regular_.get();
-    screen_buffer = new picture(640, 480);
-    draw_editor_frame();
+    fonts labels;
+    labels.small_regular = std::move(regular_);
+    gui_context gui;
+    gui.fonts = &labels;
+    gui.screen_buffer = new picture(640, 480);
+    picture* screen_buffer = gui.screen_buffer;
+    play_context context;
+    editor_session session(gui, context, editor_memory{}, nullptr);
+    draw_editor_frame(session);
     int labelled_slots = 0;
     for (int j = 0; j < BUTTON_COUNT; j++) {
         const int top = PANEL_HEIGHT + BUTTON_HEIGHT * j;
@@ -174,9 +184,6 @@ TEST_F(SmallFonts, EveryButtonLabelStaysInsideTheEditorColumn) {
         labelled_slots += ink > 20;
     }
     EXPECT_EQ(labelled_slots, BUTTON_COUNT - 1) << "every slot but the spacer has its label";
-    delete screen_buffer;
-    screen_buffer = nullptr;
-    small_font_1 = nullptr;
 }
 
 TEST_F(SmallFonts, ToolHelpLinesFitTheTopPanel) {
@@ -226,10 +233,10 @@ TEST_F(SmallFonts, EveryHelpPageAndLongMessageFitsTheScreenInADialog) {
 
 TEST_F(SmallFonts, PictureAndTextureNamesFitTheListsAndFields) {
     fs::create_directories("lgr");
-    for (const char* set : {"default.lgr", "desert.lgr"}) {
+    for (const char* set : {"default.lgr", "desert.lgr", "winter.lgr"}) {
         fs::copy_file(GAME + "/lgr/" + set, std::string("lgr/") + set);
     }
-    for (const char* name : {"default", "desert"}) {
+    for (const char* name : {"default", "desert", "winter"}) {
         SCOPED_TRACE(name);
         graphics_set set(name);
         // A list row: the name at 213, the default distance at 277.

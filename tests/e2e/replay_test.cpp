@@ -67,11 +67,11 @@ TEST(Replays, SavedRunIsWatchedFromTheAfterRunMenuAndTheReplayMenu) {
     EXPECT_NE(r.output.find("DOS-os kilepes!"), std::string::npos) << r.output;
     ASSERT_TRUE(fs::exists("rec/myrun123.rec"));
     EXPECT_EQ(files_in("rec"), 1) << "the hidden screen's name saved nothing";
-    create_recorders();
-    replay_level_path("rec/myrun123.rec");
-    EXPECT_STREQ(recorder_a->level_name(), "QWQUU001.LEV");
-    EXPECT_EQ(replay_multiplayer, 0);
-    EXPECT_GT(recorder_a->sample_count(), 10);
+    recording recorders;
+    replay_level_path(recorders, "rec/myrun123.rec");
+    EXPECT_STREQ(recorders.a.level_name(), "QWQUU001.LEV");
+    EXPECT_EQ(recorders.multiplayer, 0);
+    EXPECT_GT(recorders.a.sample_count(), 10);
     for (const char* shot :
          {"file_name.png", "replay_after_run.png", "hidden.png", "replay_menu.png",
           "replay_from_menu.png", "randomizer.png", "randomizer_later.png"}) {

@@ -38,10 +38,10 @@ point screen_point(double x, double y) {
     level fresh;
     level* kept = current_level;
     current_level = &fresh;
-    reset_view();
-    zoom_fill();
-    point p{to_screen_x(x), to_screen_y(y), {0, 0}};
-    p.at = vec2(to_level_x(p.sx), to_level_y(p.sy));
+    editor_view view;
+    zoom_fill(view);
+    point p{to_screen_x(view, x), to_screen_y(view, y), {0, 0}};
+    p.at = vec2(to_level_x(view, p.sx), to_level_y(view, p.sy));
     current_level = kept;
     return p;
 }

@@ -85,35 +85,44 @@ rgb_picture wait_for_file(const std::string& pcx, double seconds, bool& ok) {
 }
 
 // Presses the screenshot key while reading the screen as fast as it can be
-// read; the shot must be one of the frames seen. Returns the shot (empty
-// when no file came).
+// read; the shot must be one of the frames seen. The bike never stands quite
+// still, and a busy machine reads fewer frames than the game draws, so a shot
+// whose frame fell between two reads is taken again (the file removed, the
+// next shot gets the same name); a shot that matches no frame three times
+// fails. Returns the shot (empty when no file came).
 rgb_picture shot_while_reading(const std::string& pcx, const std::string& shots) {
-    const bool pressed = window::xdotool("keydown i");
-    const std::vector<rgb_picture> frames = window::burst(0.4);
-    const bool released = window::xdotool("keyup i");
-    EXPECT_TRUE(pressed && released);
-    bool ok = false;
-    const rgb_picture shot = wait_for_file(pcx, 3.0, ok);
-    if (!ok) {
-        return shot;
-    }
     const std::string name = pcx.substr(0, pcx.find('.'));
-    window::save_png(shot, shots + "/" + name + ".png");
+    rgb_picture shot;
     int least = window::WIDTH * window::HEIGHT;
-    std::size_t closest = 0;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        const int d = frames[i].differing_pixels(shot);
-        if (d < least) {
-            least = d;
-            closest = i;
+    for (int attempt = 0; attempt < 3 && least != 0; ++attempt) {
+        std::remove(pcx.c_str());
+        const bool pressed = window::xdotool("keydown i");
+        const std::vector<rgb_picture> frames = window::burst(0.4);
+        const bool released = window::xdotool("keyup i");
+        EXPECT_TRUE(pressed && released);
+        bool ok = false;
+        shot = wait_for_file(pcx, 3.0, ok);
+        if (!ok) {
+            return shot;
         }
+        window::save_png(shot, shots + "/" + name + ".png");
+        std::size_t closest = 0;
+        least = window::WIDTH * window::HEIGHT;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const int d = frames[i].differing_pixels(shot);
+            if (d < least) {
+                least = d;
+                closest = i;
+            }
+        }
+        if (!frames.empty()) {
+            window::save_png(frames[closest], shots + "/" + name + "_window.png");
+        }
+        std::printf(
+            "%s: %zu frames read while the key was down, the closest differs in %d pixels\n",
+            pcx.c_str(), frames.size(), least);
     }
-    EXPECT_EQ(least, 0) << pcx << " is none of the " << frames.size() << " frames shown";
-    if (!frames.empty()) {
-        window::save_png(frames[closest], shots + "/" + name + "_window.png");
-    }
-    std::printf("%s: %zu frames read while the key was down, the closest differs in %d pixels\n",
-                pcx.c_str(), frames.size(), least);
+    EXPECT_EQ(least, 0) << pcx << " is none of the frames shown, three times";
     return shot;
 }
 

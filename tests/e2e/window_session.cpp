@@ -23,6 +23,12 @@
 
 namespace window {
 
+double patience() {
+    const char* factor = std::getenv("TORV_TEST_PATIENCE");
+    const double f = factor ? std::atof(factor) : 1.0;
+    return f > 0.0 ? f : 1.0;
+}
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -340,7 +346,7 @@ int game_process::wait_for_exit(double seconds) {
     if (pid_ <= 0) {
         return -1;
     }
-    const int code = reap(pid_, seconds, SIGKILL);
+    const int code = reap(pid_, seconds * patience(), SIGKILL);
     pid_ = -1;
     return code;
 }
@@ -366,7 +372,7 @@ rgb_picture grab() {
 
 rgb_picture wait_for(const std::function<bool(const rgb_picture&)>& good, double seconds,
                      bool& ok) {
-    const double end = now_seconds() + seconds;
+    const double end = now_seconds() + seconds * patience();
     for (;;) {
         rgb_picture picture = grab();
         if (picture.complete() && good(picture)) {

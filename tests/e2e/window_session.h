@@ -122,6 +122,11 @@ std::vector<rgb_picture> burst(double seconds);
 // the last picture read and sets `ok`.
 rgb_picture wait_for(const std::function<bool(const rgb_picture&)>& good, double seconds, bool& ok);
 
+// How much longer than usual waits for the window may take: the factor in
+// TORV_TEST_PATIENCE (the sanitizer build sets it; such a build runs several
+// times slower), else 1.
+double patience();
+
 // One screen of a session: the input that leads to it (key names of the
 // headless scripts, "type:TEXT" for typing, "mouse:X:Y" to move the
 // pointer, "click:left" or "click:right"), the seconds the headless run

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "gui/gui_context.h"
 #include "image/font.h"
 #include "image/picture.h"
 #include "image/png_file.h"
@@ -55,7 +56,14 @@ int width_of(const std::string& s) {
     return w;
 }
 
-// The screen, screen_buffer, the font and a headless backend playing the script.
+// The editor as far as dialogs see it: it counts the redraws they ask for.
+struct editor_stand_in final : editor_link {
+    int redraw_requests = 0;
+    void redraw_after_dialog() override { ++redraw_requests; }
+};
+
+// The screen, the gui's drawing buffer, the font and a headless backend
+// playing the script.
 class DialogTest : public ::testing::Test {
   protected:
     void start(const std::string& script_text = "") {
@@ -74,20 +82,15 @@ class DialogTest : public ::testing::Test {
         set_graphics_mode(4);
         keyboard_init();
         mouse_init(640, 480);
-        small_font_2 = new font("kisbetu2.abc");
-        small_font_2->set(1);
-        screen_buffer = new picture(640, 480);
-        screen_buffer->fill(1);
+        fonts_.small_bold = std::make_unique<font>("kisbetu2.abc");
+        fonts_.small_bold->set(1);
+        gui.fonts = &fonts_;
+        gui.screen_buffer = new picture(640, 480);
+        gui.screen_buffer->fill(1);
     }
-    void TearDown() override {
-        set_backend(nullptr);
-        delete screen_buffer;
-        screen_buffer = nullptr;
-        delete small_font_2;
-        small_font_2 = nullptr;
-    }
+    void TearDown() override { set_backend(nullptr); }
     static unsigned char screen(int x, int y) { return video_memory()[y * 640 + x]; }
-    static unsigned char buffer(int x, int y) { return get_pixel(screen_buffer, x, y); }
+    unsigned char buffer(int x, int y) const { return get_pixel(gui.screen_buffer, x, y); }
 
     // Saves the screen as PNG for looking at (kept with TORV_KEEP_TEST_DIRS).
     static void save_screen(const std::string& name) {
@@ -104,6 +107,8 @@ class DialogTest : public ::testing::Test {
         write_indexed_png(name, video_memory(), 640, 480, palette);
     }
 
+    fonts fonts_;
+    gui_context gui;
     std::unique_ptr<headless_backend> backend_;
 };
 
@@ -124,7 +129,7 @@ class OneButtonTest : public DialogTest, public ::testing::WithParamInterface<an
 
 TEST_P(OneButtonTest, Answers) {
     start(GetParam().script);
-    EXPECT_EQ(dialog(one_line), 0);
+    EXPECT_EQ(dialog(gui, one_line), 0);
 }
 
 // The box of one line is 70 high: y 205..275, buttons 245..265.
@@ -139,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Dialog, OneButtonTest,
 
 TEST_F(DialogTest, OneButtonIgnoresOtherKeysAndClicksBesideIt) {
     start("at 0.2 press x\nat 0.3 type K\nat 0.4 mouse 100 100\nat 0.5 click left");
-    EXPECT_NO_ANSWER(dialog(one_line));
+    EXPECT_NO_ANSWER(dialog(gui, one_line));
 }
 
 struct choice_case {
@@ -154,7 +159,7 @@ class TwoButtonTest : public DialogTest, public ::testing::WithParamInterface<ch
 // "Yes" centred on 280, "No" on 360; buttons from y 265 to 285 (three lines).
 TEST_P(TwoButtonTest, ChoosesByFirstLetterOrClick) {
     start(GetParam().script);
-    EXPECT_EQ(dialog("There are unsaved changes in the level file.",
+    EXPECT_EQ(dialog(gui, "There are unsaved changes in the level file.",
                      "If you exit now, you will loose these changes.", "Do you still want to exit?",
                      "GOMBOK", "Yes", "No"),
               GetParam().expected);
@@ -178,23 +183,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DialogTest, LabelsAreTriedInOrder) {
     start("at 0.2 press s\n");
-    EXPECT_EQ(dialog("Save?", "GOMBOK", "Save", "Skip", "Cancel"), 0);
+    EXPECT_EQ(dialog(gui, "Save?", "GOMBOK", "Save", "Skip", "Cancel"), 0);
 }
 
 TEST_F(DialogTest, ThirdOfThreeButtons) {
     start("at 0.2 mouse 400 255\nat 0.3 click left");
-    EXPECT_EQ(dialog("Save?", "GOMBOK", "Save", "Skip", "Cancel"), 2);
+    EXPECT_EQ(dialog(gui, "Save?", "GOMBOK", "Save", "Skip", "Cancel"), 2);
 }
 
 TEST_F(DialogTest, TypedAheadKeysAnswer) {
     start();
     keyboard_press('y');
-    EXPECT_EQ(dialog("Go?", "GOMBOK", "No", "Yes"), 1);
+    EXPECT_EQ(dialog(gui, "Go?", "GOMBOK", "No", "Yes"), 1);
 }
 
 TEST_F(DialogTest, ReturnAtOnceDrawsTheBoxAndReturns) {
     start();
-    EXPECT_EQ(dialog("Checking Topology, please wait!", "GOMBOK", "visszaTER"), 0);
+    EXPECT_EQ(dialog(gui, "Checking Topology, please wait!", "GOMBOK", "visszaTER"), 0);
     // One line: 70 high, centred; width of the text + 16, no button.
     const int half = (width_of("Checking Topology, please wait!") + 16) / 2;
     for (auto [x, y, colour] :
@@ -207,13 +212,13 @@ TEST_F(DialogTest, ReturnAtOnceDrawsTheBoxAndReturns) {
     // The text: glyphs end on the row above the reference line y1 + 22.
     EXPECT_EQ(buffer(320 - width_of("Checking Topology, please wait!") / 2, 226), INK);
     EXPECT_EQ(buffer(320 - width_of("Checking Topology, please wait!") / 2, 227), 4);
-    EXPECT_EQ(cursor_shown, 0);
+    EXPECT_FALSE(gui.cursor.shown);
     save_screen("visszater.png");
 }
 
 TEST_F(DialogTest, ButtonsKeywordCountsOnlyInCapitals) {
     start("at 0.2 press enter");
-    EXPECT_EQ(dialog("Message", "gombok", "Yes", "No"), 0);
+    EXPECT_EQ(dialog(gui, "Message", "gombok", "Yes", "No"), 0);
     // Four message lines and the OK button: 130 high.
     EXPECT_EQ(buffer(320, 240 - 65), 0);
     EXPECT_EQ(buffer(320, 240 + 65), 0);
@@ -229,8 +234,8 @@ TEST_F(DialogTest, NineteenLinesGiveABox430High) {
     for (int i = 0; i < 19; ++i) {
         s[i] = lines[i].c_str();
     }
-    dialog(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11], s[12], s[13],
-           s[14], s[15], s[16], s[17], s[18]);
+    dialog(gui, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11], s[12],
+           s[13], s[14], s[15], s[16], s[17], s[18]);
     // y1 = 240 - 215, y2 = 240 + 215.
     EXPECT_EQ(buffer(320, 24), 1);
     EXPECT_EQ(buffer(320, 25), 0);
@@ -257,7 +262,7 @@ TEST_F(DialogTest, NineteenLinesGiveABox430High) {
 TEST_F(DialogTest, OutsideTheEditorTheCursorStartsAtTheCentre) {
     start();
     keyboard_press(KEY_ENTER);
-    EXPECT_EQ(dialog("Hi"), 0);
+    EXPECT_EQ(dialog(gui, "Hi"), 0);
     // The frame shown while the dialog waited has the cross at the centre.
     const std::vector<unsigned char>& shown = backend_->last_frame();
     ASSERT_EQ(shown.size(), 640u * 480u);
@@ -265,24 +270,23 @@ TEST_F(DialogTest, OutsideTheEditorTheCursorStartsAtTheCentre) {
     EXPECT_EQ(shown[240 * 640 + 324], 4 + 128);
     EXPECT_EQ(shown[236 * 640 + 320], 4 + 128);
     EXPECT_EQ(shown[241 * 640 + 321], 4);
-    // Afterwards it is gone from screen_buffer and the screen.
-    EXPECT_EQ(cursor_shown, 0);
+    // Afterwards it is gone from the drawing buffer and the screen.
+    EXPECT_FALSE(gui.cursor.shown);
     EXPECT_EQ(buffer(320, 240), 4);
     EXPECT_EQ(screen(320, 240), 4);
-    EXPECT_EQ(redraw_all, 1);
 }
 
 TEST_F(DialogTest, OutsideTheEditorTheCursorFollowsTheMouseAndIsGoneAfterwards) {
     start("at 0.2 mouse 100 50\nat 0.5 press enter");
-    cursor_x = 7;
-    cursor_y = 7;
-    EXPECT_EQ(dialog("Hello"), 0);
+    gui.cursor.x = 7;
+    gui.cursor.y = 7;
+    EXPECT_EQ(dialog(gui, "Hello"), 0);
     const std::vector<unsigned char>& shown = backend_->last_frame();
     EXPECT_EQ(shown[50 * 640 + 100], 1 + 128);
     EXPECT_EQ(shown[240 * 640 + 320], 4);
-    EXPECT_EQ(cursor_shown, 0);
-    EXPECT_EQ(cursor_x, 100);
-    EXPECT_EQ(cursor_y, 50);
+    EXPECT_FALSE(gui.cursor.shown);
+    EXPECT_EQ(gui.cursor.x, 100);
+    EXPECT_EQ(gui.cursor.y, 50);
     EXPECT_EQ(buffer(100, 50), 1);
     EXPECT_EQ(screen(100, 50), 1);
     EXPECT_EQ(screen(104, 50), 1);
@@ -291,15 +295,18 @@ TEST_F(DialogTest, OutsideTheEditorTheCursorFollowsTheMouseAndIsGoneAfterwards) 
 TEST_F(DialogTest, InsideTheEditorTheCursorStaysWhereTheMouseLeftIt) {
     // A click on the OK button (308..332 x 245..265) below its label.
     start("at 0.2 mouse 330 262\nat 0.3 click left");
-    editor_active = 1;
-    cursor_x = 50;
-    cursor_y = 60;
-    show_cursor();
+    editor_stand_in editor;
+    gui.editor = &editor;
+    gui.cursor.x = 50;
+    gui.cursor.y = 60;
+    show_cursor(gui);
     EXPECT_EQ(buffer(50, 60), 1 + 128);
-    EXPECT_EQ(dialog(one_line), 0);
-    EXPECT_EQ(cursor_shown, 1);
-    EXPECT_EQ(cursor_x, 330);
-    EXPECT_EQ(cursor_y, 262);
+    EXPECT_EQ(dialog(gui, one_line), 0);
+    // The editor is asked once to redraw what the box covered.
+    EXPECT_EQ(editor.redraw_requests, 1);
+    EXPECT_TRUE(gui.cursor.shown);
+    EXPECT_EQ(gui.cursor.x, 330);
+    EXPECT_EQ(gui.cursor.y, 262);
     // The old place is restored, the cross drawn at the click.
     EXPECT_EQ(buffer(50, 60), 1);
     EXPECT_EQ(buffer(330, 262), 8 + 128);
@@ -312,9 +319,9 @@ TEST_F(DialogTest, InsideTheEditorTheCursorStaysWhereTheMouseLeftIt) {
 
 TEST_F(DialogTest, CursorCrossShapes) {
     start();
-    cursor_x = 10;
-    cursor_y = 10;
-    show_cursor();
+    gui.cursor.x = 10;
+    gui.cursor.y = 10;
+    show_cursor(gui);
     int inverted = 0;
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 30; ++x) {
@@ -325,35 +332,35 @@ TEST_F(DialogTest, CursorCrossShapes) {
     EXPECT_EQ(buffer(14, 10), 129);
     EXPECT_EQ(buffer(10, 6), 129);
     EXPECT_EQ(buffer(11, 11), 1);
-    hide_cursor();
-    cursor_diagonal = 1;
-    show_cursor();
+    hide_cursor(gui);
+    gui.cursor.diagonal = true;
+    show_cursor(gui);
     EXPECT_EQ(buffer(14, 14), 129);
     EXPECT_EQ(buffer(6, 14), 129);
     EXPECT_EQ(buffer(10, 10), 129);
     EXPECT_EQ(buffer(14, 10), 1);
-    hide_cursor();
-    cursor_diagonal = 0;
+    hide_cursor(gui);
+    gui.cursor.diagonal = false;
     // At the screen's corner the cross is clipped, not wrapped.
-    cursor_x = 0;
-    cursor_y = 0;
-    show_cursor();
+    gui.cursor.x = 0;
+    gui.cursor.y = 0;
+    show_cursor(gui);
     EXPECT_EQ(buffer(0, 0), 129);
     EXPECT_EQ(buffer(639, 0), 1);
     EXPECT_EQ(buffer(0, 479), 1);
-    hide_cursor();
+    hide_cursor(gui);
     EXPECT_EQ(buffer(0, 0), 1);
 }
 
 TEST_F(DialogTest, Checks) {
     start();
-    EXPECT_FATAL(dialog("Message", "GOMBOK"), "dialog-ban gombszam <= 0!");
-    EXPECT_FATAL(dialog("GOMBOK", "Yes"), "iuofrf");
-    EXPECT_FATAL(dialog("Message", "GOMBOK", "A", "B", "C", "D"), "uofiufriufr");
-    cursor_shown = 0;
-    EXPECT_FATAL(hide_cursor(), "push-ban !Egerkint!");
-    show_cursor();
-    EXPECT_FATAL(show_cursor(), "pop-ban Egerkint!");
+    EXPECT_FATAL(dialog(gui, "Message", "GOMBOK"), "dialog-ban gombszam <= 0!");
+    EXPECT_FATAL(dialog(gui, "GOMBOK", "Yes"), "iuofrf");
+    EXPECT_FATAL(dialog(gui, "Message", "GOMBOK", "A", "B", "C", "D"), "uofiufriufr");
+    gui.cursor.shown = false;
+    EXPECT_FATAL(hide_cursor(gui), "push-ban !Egerkint!");
+    show_cursor(gui);
+    EXPECT_FATAL(show_cursor(gui), "pop-ban Egerkint!");
 }
 
 TEST_F(DialogTest, DrawBoxAndFields) {
@@ -369,7 +376,7 @@ TEST_F(DialogTest, DrawBoxAndFields) {
     EXPECT_EQ(get_pixel(&pic, 51, 30), 1);
 
     // "ab" is 14 wide; centred on xm = 27 from x 20, reference line ym + 5 = 23.
-    draw_field(&pic, rect{5, 6, 50, 30}, 3, "ab", 0);
+    draw_field(gui.dialog_font(), &pic, rect{5, 6, 50, 30}, 3, "ab", 0);
     EXPECT_EQ(get_pixel(&pic, 5, 6), 2) << "the outline is left alone";
     EXPECT_EQ(get_pixel(&pic, 6, 7), 3);
     EXPECT_EQ(get_pixel(&pic, 20, 22), INK);
@@ -379,7 +386,7 @@ TEST_F(DialogTest, DrawBoxAndFields) {
     EXPECT_EQ(get_pixel(&pic, 20, 12), 3);
 
     // With the cursor: text from 27 - 7 - 3 = 17, underline 17+14+1 .. +5 on row 22.
-    draw_field(&pic, rect{5, 6, 50, 30}, 3, "ab", 1);
+    draw_field(gui.dialog_font(), &pic, rect{5, 6, 50, 30}, 3, "ab", 1);
     EXPECT_EQ(get_pixel(&pic, 17, 22), INK);
     EXPECT_EQ(get_pixel(&pic, 16, 22), 3);
     for (int x = 32; x <= 37; ++x) {
@@ -387,7 +394,7 @@ TEST_F(DialogTest, DrawBoxAndFields) {
     }
     EXPECT_EQ(get_pixel(&pic, 38, 22), 3);
 
-    draw_field_left(&pic, rect{5, 6, 50, 30}, 3, "ab");
+    draw_field_left(gui.dialog_font(), &pic, rect{5, 6, 50, 30}, 3, "ab");
     EXPECT_EQ(get_pixel(&pic, 7, 22), INK);
     EXPECT_EQ(get_pixel(&pic, 6, 22), 3);
 }

@@ -79,9 +79,11 @@ TEST(PolygonEditing, IndexChecks) {
     EXPECT_FATAL(g->duplicate_vertex(4), "gyuru::beszur-ban k >= pontszam!");
     EXPECT_FATAL(g->delete_vertex(4), "gyuru::torol-ben k < 0 || k >= pontszam!");
     EXPECT_FATAL(g->delete_vertex(-1), "gyuru::torol-ben k < 0 || k >= pontszam!");
-    EXPECT_FATAL(toggle_edge(*g, 4, 1, 0), "gyuru::kirajz-ban k < 0 || k >= pontszam!");
+    const working_area area;
+    EXPECT_FATAL(toggle_edge(area, *g, 4, 1, 0), "gyuru::kirajz-ban k < 0 || k >= pontszam!");
     g->vertex_count = 2;
-    EXPECT_FATAL(toggle_polygon(*g), "gyuru::osszrajz-ban pontszam < 3 || pontszam > MAXPONT!");
+    EXPECT_FATAL(toggle_polygon(area, *g),
+                 "gyuru::osszrajz-ban pontszam < 3 || pontszam > MAXPONT!");
     g->vertex_count = 4;
 }
 
@@ -183,9 +185,7 @@ TEST(LevelEditing, BoundingBoxWithAndWithoutObjectsAndPictures) {
 class PickTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_view();
-        view_polygons = view_grass = view_pictures = 1;
-        set_view(vec2(0, 0), 53.2);  // near_distance 1.0
+        set_view(area.view, vec2(0, 0), 53.2);  // near_distance 1.0
         level_ = make_level({box(0, 0, 10, 10), box(20, 0, 30, 10)});
         level_->polygons[2] = new polygon(box(40, 0, 50, 10).data(), 4, 1);  // grass
         level_->pictures[3] = new level_picture();
@@ -193,25 +193,31 @@ class PickTest : public ::testing::Test {
         current_level = level_.get();
     }
     void TearDown() override { current_level = nullptr; }
+    // Picking needs the view and what it shows, not the buffer.
+    working_area area;
     std::unique_ptr<level> level_;
 };
 
 TEST_F(PickTest, NearestVertexWithinThePickRadius) {
-    const double near = near_distance();
+    const double near = near_distance(area.view);
     int index = -1;
     double d = 0;
     // Exactly the pick radius from vertex 0 of polygon 0 still counts.
-    EXPECT_EQ(nearest_vertex(*level_, vec2(0, near), &index, &d, nullptr), level_->polygons[0]);
+    EXPECT_EQ(nearest_vertex(area, *level_, vec2(0, near), &index, &d, nullptr),
+              level_->polygons[0]);
     EXPECT_EQ(index, 0);
     EXPECT_EQ(d, near);
-    EXPECT_EQ(nearest_vertex(*level_, vec2(10.3, 9.9), &index, &d, nullptr), level_->polygons[0]);
+    EXPECT_EQ(nearest_vertex(area, *level_, vec2(10.3, 9.9), &index, &d, nullptr),
+              level_->polygons[0]);
     EXPECT_EQ(index, 2);
     // A little beyond: none, and the distance says so.
-    EXPECT_EQ(nearest_vertex(*level_, vec2(10 + near * 1.01, 10), &index, &d, nullptr), nullptr);
+    EXPECT_EQ(nearest_vertex(area, *level_, vec2(10 + near * 1.01, 10), &index, &d, nullptr),
+              nullptr);
     EXPECT_EQ(d, 1e9);
     // The excluded polygon is passed over.
-    EXPECT_EQ(nearest_vertex(*level_, vec2(20.5, 0), &index, &d, level_->polygons[1]), nullptr);
-    EXPECT_EQ(nearest_vertex(*level_, vec2(20.5, 0), &index, &d, level_->polygons[0]),
+    EXPECT_EQ(nearest_vertex(area, *level_, vec2(20.5, 0), &index, &d, level_->polygons[1]),
+              nullptr);
+    EXPECT_EQ(nearest_vertex(area, *level_, vec2(20.5, 0), &index, &d, level_->polygons[0]),
               level_->polygons[1]);
     EXPECT_EQ(index, 0);
 }
@@ -219,31 +225,31 @@ TEST_F(PickTest, NearestVertexWithinThePickRadius) {
 TEST_F(PickTest, ViewOptionsDecideWhatCanBePicked) {
     int index;
     double d;
-    EXPECT_EQ(nearest_vertex(*level_, vec2(40, 0), &index, &d, nullptr), level_->polygons[2]);
-    view_grass = 0;
-    EXPECT_EQ(nearest_vertex(*level_, vec2(40, 0), &index, &d, nullptr), nullptr);
-    EXPECT_EQ(nearest_vertex(*level_, vec2(0, 0), &index, &d, nullptr), level_->polygons[0]);
-    view_grass = 1;
-    view_polygons = 0;
-    EXPECT_EQ(nearest_vertex(*level_, vec2(0, 0), &index, &d, nullptr), nullptr);
-    EXPECT_EQ(nearest_vertex(*level_, vec2(40, 0), &index, &d, nullptr), level_->polygons[2]);
-    view_polygons = 1;
+    EXPECT_EQ(nearest_vertex(area, *level_, vec2(40, 0), &index, &d, nullptr), level_->polygons[2]);
+    area.shown.grass = 0;
+    EXPECT_EQ(nearest_vertex(area, *level_, vec2(40, 0), &index, &d, nullptr), nullptr);
+    EXPECT_EQ(nearest_vertex(area, *level_, vec2(0, 0), &index, &d, nullptr), level_->polygons[0]);
+    area.shown.grass = 1;
+    area.shown.polygons = 0;
+    EXPECT_EQ(nearest_vertex(area, *level_, vec2(0, 0), &index, &d, nullptr), nullptr);
+    EXPECT_EQ(nearest_vertex(area, *level_, vec2(40, 0), &index, &d, nullptr), level_->polygons[2]);
+    area.shown.polygons = 1;
 
-    EXPECT_EQ(nearest_picture(*level_, vec2(5.5, 5), &d), level_->pictures[3]);
+    EXPECT_EQ(nearest_picture(area, *level_, vec2(5.5, 5), &d), level_->pictures[3]);
     EXPECT_DOUBLE_EQ(d, 0.5);
-    view_pictures = 0;
-    EXPECT_EQ(nearest_picture(*level_, vec2(5.5, 5), &d), nullptr);
+    area.shown.pictures = 0;
+    EXPECT_EQ(nearest_picture(area, *level_, vec2(5.5, 5), &d), nullptr);
     EXPECT_EQ(d, 1e9);
-    view_pictures = 1;
+    area.shown.pictures = 1;
 }
 
 TEST_F(PickTest, NearestObject) {
     // exit (0, 0), start (0.5, 0)
     double d;
-    EXPECT_EQ(nearest_object(*level_, vec2(0.6, 0.1), &d), level_->objects[1]);
+    EXPECT_EQ(nearest_object(area, *level_, vec2(0.6, 0.1), &d), level_->objects[1]);
     EXPECT_NEAR(d, std::hypot(0.1, 0.1), 1e-12);
-    EXPECT_EQ(nearest_object(*level_, vec2(-0.2, 0), &d), level_->objects[0]);
-    EXPECT_EQ(nearest_object(*level_, vec2(3, 3), &d), nullptr);
+    EXPECT_EQ(nearest_object(area, *level_, vec2(-0.2, 0), &d), level_->objects[0]);
+    EXPECT_EQ(nearest_object(area, *level_, vec2(3, 3), &d), nullptr);
     EXPECT_EQ(d, 1e9);
 }
 
@@ -254,7 +260,7 @@ class DrawTest : public editor_test::ScreenTest {
         start();
         // 100 pixels per unit; the small offset keeps round level coordinates
         // away from half pixels.
-        set_view(vec2(0.0012, 0.0023), 5.32);
+        set_view(area.view, vec2(0.0012, 0.0023), 5.32);
     }
 };
 
@@ -262,20 +268,20 @@ TEST_F(DrawTest, ObjectSymbolsDifferByLetterAndEraseThemselves) {
     std::vector<std::set<std::pair<int, int>>> symbols;
     for (int type = 1; type <= 4; ++type) {
         level_object k(vec2(0, 0), type);
-        buffer_only = 1;
-        draw_object(k);
+        area.buffer_only = 1;
+        draw_object(area, k);
         const auto changed = changed_pixels();
         symbols.emplace_back(changed.begin(), changed.end());
         // The 16-sided circle reaches 40 pixels from the centre, no further.
-        const int cx = to_screen_x(0), cy = to_screen_y(0);  // 373.38, 257.77
+        const int cx = to_screen_x(area.view, 0), cy = to_screen_y(area.view, 0);  // 373.38, 257.77
         int reach = 0;
         for (auto [x, y] : changed) {
             reach = std::max(reach, std::max(std::abs(x - cx), std::abs(y - cy)));
         }
         EXPECT_EQ(reach, 40) << type;
-        draw_object(k);
+        draw_object(area, k);
         EXPECT_TRUE(changed_pixels().empty()) << type;
-        buffer_only = 0;
+        area.buffer_only = 0;
     }
     for (int i = 0; i < 4; ++i) {
         for (int j = i + 1; j < 4; ++j) {
@@ -283,14 +289,14 @@ TEST_F(DrawTest, ObjectSymbolsDifferByLetterAndEraseThemselves) {
         }
     }
     // All four side by side, to look at.
-    buffer_only = 1;
+    area.buffer_only = 1;
     for (int type = 1; type <= 4; ++type) {
-        draw_object(level_object(vec2(-1.5 + type - 1, -1), type));
+        draw_object(area, level_object(vec2(-1.5 + type - 1, -1), type));
     }
     save_buffer_png("objects.png");
     level_object bad(vec2(0, 0), 5);
-    EXPECT_FATAL(draw_object(bad), "iugiffiif");
-    buffer_only = 0;
+    EXPECT_FATAL(draw_object(area, bad), "iugiffiif");
+    area.buffer_only = 0;
 }
 
 TEST_F(DrawTest, DrawAllFollowsTheViewOptions) {
@@ -299,44 +305,44 @@ TEST_F(DrawTest, DrawAllFollowsTheViewOptions) {
     level->pictures[0] = new level_picture();
     level->pictures[0]->pos = vec2(-0.5, -0.8);
     level->pictures[0]->size = vec2(0.4, 0.3);
-    buffer_only = 1;
+    area.buffer_only = 1;
     auto drawn = [&]() {
-        draw_all(*level);
+        draw_all(area, *level);
         auto changed = changed_pixels();
-        draw_all(*level);  // and erased again
+        draw_all(area, *level);  // and erased again
         EXPECT_TRUE(changed_pixels().empty());
         return std::set<std::pair<int, int>>(changed.begin(), changed.end());
     };
     const auto everything = drawn();
     // The picture's outline: its top-left corner pixel is toggled.
-    EXPECT_TRUE(everything.count({to_screen_x(-0.5), to_screen_y(-0.8)}));
-    view_pictures = 0;
+    EXPECT_TRUE(everything.count({to_screen_x(area.view, -0.5), to_screen_y(area.view, -0.8)}));
+    area.shown.pictures = 0;
     const auto no_pictures = drawn();
-    EXPECT_FALSE(no_pictures.count({to_screen_x(-0.5), to_screen_y(-0.8)}));
-    view_grass = 0;
+    EXPECT_FALSE(no_pictures.count({to_screen_x(area.view, -0.5), to_screen_y(area.view, -0.8)}));
+    area.shown.grass = 0;
     const auto no_grass = drawn();
-    EXPECT_FALSE(no_grass.count({to_screen_x(2.2), to_screen_y(0.5)}));
-    EXPECT_TRUE(no_pictures.count({to_screen_x(2.2), to_screen_y(0.5)}));
-    view_polygons = 0;
+    EXPECT_FALSE(no_grass.count({to_screen_x(area.view, 2.2), to_screen_y(area.view, 0.5)}));
+    EXPECT_TRUE(no_pictures.count({to_screen_x(area.view, 2.2), to_screen_y(area.view, 0.5)}));
+    area.shown.polygons = 0;
     const auto objects_only = drawn();
-    EXPECT_FALSE(objects_only.count({to_screen_x(-2), to_screen_y(-1)}));
-    EXPECT_TRUE(no_grass.count({to_screen_x(-2), to_screen_y(-1)}));
+    EXPECT_FALSE(objects_only.count({to_screen_x(area.view, -2), to_screen_y(area.view, -1)}));
+    EXPECT_TRUE(no_grass.count({to_screen_x(area.view, -2), to_screen_y(area.view, -1)}));
     EXPECT_FALSE(objects_only.empty());
-    buffer_only = 0;
+    area.buffer_only = 0;
 }
 
 TEST_F(DrawTest, ToggleEdgeTogglesOneEdgeEitherWay) {
     auto g = polygon_of(box(-1, -1, 1, 1));
-    buffer_only = 1;
-    toggle_edge(*g, 2, 0, 0);  // edge 1 -> 2
+    area.buffer_only = 1;
+    toggle_edge(area, *g, 2, 0, 0);  // edge 1 -> 2
     const auto backward = changed_pixels();
-    toggle_edge(*g, 1, 1, 0);  // the same edge, forward from 1: erases it
+    toggle_edge(area, *g, 1, 1, 0);  // the same edge, forward from 1: erases it
     EXPECT_TRUE(changed_pixels().empty());
-    EXPECT_EQ(backward.front().first, to_screen_x(1));  // the right side, x = 1
-    toggle_edge(*g, 0, 0, 0);                           // edge 3 -> 0
-    toggle_edge(*g, 3, 1, 0);
+    EXPECT_EQ(backward.front().first, to_screen_x(area.view, 1));  // the right side, x = 1
+    toggle_edge(area, *g, 0, 0, 0);                                // edge 3 -> 0
+    toggle_edge(area, *g, 3, 1, 0);
     EXPECT_TRUE(changed_pixels().empty());
-    buffer_only = 0;
+    area.buffer_only = 0;
 }
 
 class FullPolygonTest : public editor_test::ScreenTest {};
@@ -348,10 +354,11 @@ TEST_F(FullPolygonTest, InsertingShowsTheDialogAndChangesNothing) {
         many.push_back(vec2(std::cos(i * 0.00628), std::sin(i * 0.00628)));
     }
     auto g = polygon_of(many);
-    EXPECT_EQ(insert_vertex(*g, 10), 0);
+    editor_session& s = open_session();
+    EXPECT_EQ(insert_vertex(gui, *g, 10), 0);
     EXPECT_EQ(g->vertex_count, MAX_VERTICES);
     EXPECT_EQ(vertices_of(*g), many);
-    EXPECT_EQ(redraw_all, 1);
+    EXPECT_EQ(s.redraw_all, 1);
     // The one-line box with its "OK" is on the screen (70 high, centred).
     EXPECT_EQ(screen(320, 205), 0);
     EXPECT_EQ(screen(320, 240), DIALOG_BACKGROUND);

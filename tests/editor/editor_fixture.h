@@ -1,7 +1,8 @@
 #pragma once
 // Shared set-up of the editor tests: a headless screen playing a script,
-// screen_buffer and the screen filled with a known pattern, a block font for
-// dialogs, and small levels built in memory.
+// the gui's drawing buffer and the screen filled with a known pattern, a
+// block font for dialogs, the working area drawn into that buffer, and small
+// levels built in memory.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,8 +13,10 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "editor/session.h"
 #include "editor/view.h"
 #include "gui/dialog.h"
+#include "gui/gui_context.h"
 #include "image/font.h"
 #include "image/frame_file.h"
 #include "image/picture.h"
@@ -26,6 +29,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
+#include "play/play_context.h"
 #include "support/fatal_test.h"
 
 namespace editor_test {
@@ -74,7 +78,7 @@ inline std::vector<vec2> box(double x1, double y1, double x2, double y2) {
     return {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
 }
 
-// The screen and screen_buffer of the editor on the headless backend.
+// The screen and drawing buffer of the editor on the headless backend.
 class ScreenTest : public ::testing::Test {
   protected:
     void start(const std::string& script_text = "") {
@@ -94,34 +98,30 @@ class ScreenTest : public ::testing::Test {
         set_graphics_mode(4);
         keyboard_init();
         mouse_init(640, 480);
-        small_font_2 = new font("kisbetu2.abc");
-        small_font_2->set(1);
-        screen_buffer = new picture(640, 480);
+        fonts_.small_bold = std::make_unique<font>("kisbetu2.abc");
+        fonts_.small_bold->set(1);
+        gui.fonts = &fonts_;
+        gui.screen_buffer = new picture(640, 480);
         for (int y = 0; y < 480; ++y) {
             for (int x = 0; x < 640; ++x) {
-                screen_buffer->put_pixel(x, y, base_colour(x, y));
+                gui.screen_buffer->put_pixel(x, y, base_colour(x, y));
             }
         }
-        blit_to_screen(screen_buffer);
-        reset_view();
-        buffer_only = 0;
-        view_polygons = view_grass = view_pictures = 1;
+        blit_to_screen(gui.screen_buffer);
+        area = working_area{};
+        area.buffer = gui.screen_buffer;
     }
     void TearDown() override {
         if (backend_) {
             set_backend(nullptr);
         }
-        delete screen_buffer;
-        screen_buffer = nullptr;
-        delete small_font_2;
-        small_font_2 = nullptr;
         current_level = nullptr;
     }
     static unsigned char screen(int x, int y) { return video_memory()[y * 640 + x]; }
-    static unsigned char buffer(int x, int y) { return get_pixel(screen_buffer, x, y); }
+    unsigned char buffer(int x, int y) const { return get_pixel(gui.screen_buffer, x, y); }
 
-    // Pixels of screen_buffer that differ from the pattern.
-    static std::vector<std::pair<int, int>> changed_pixels() {
+    // Pixels of the drawing buffer that differ from the pattern.
+    std::vector<std::pair<int, int>> changed_pixels() const {
         std::vector<std::pair<int, int>> out;
         for (int y = 0; y < 480; ++y) {
             for (int x = 0; x < 640; ++x) {
@@ -133,9 +133,9 @@ class ScreenTest : public ::testing::Test {
         return out;
     }
 
-    // Saves screen_buffer as PNG for looking at: the pattern dark grey, toggled
-    // pixels white.
-    static void save_buffer_png(const std::string& name) {
+    // Saves the drawing buffer as PNG for looking at: the pattern dark grey,
+    // toggled pixels white.
+    void save_buffer_png(const std::string& name) const {
         unsigned char palette[768];
         for (int i = 0; i < 256; ++i) {
             const unsigned char v = i < 128 ? 12 : 63;
@@ -150,6 +150,25 @@ class ScreenTest : public ::testing::Test {
         write_indexed_png(name, pixels.data(), 640, 480, palette);
     }
 
+    // An editor session over the fixture's gui with the fixture's working
+    // area, its cursor shown (as the editor keeps it) at (x, y), where the
+    // mouse is too.
+    editor_session& open_session(int x = 20, int y = 20) {
+        session = std::make_unique<editor_session>(gui, context, editor_memory{}, nullptr);
+        session->area = area;
+        set_mouse_position(x, y);
+        gui.cursor.x = x;
+        gui.cursor.y = y;
+        show_cursor(gui);
+        return *session;
+    }
+
+    fonts fonts_;
+    gui_context gui;
+    // The view of program start, drawing into the gui's buffer.
+    working_area area;
+    play_context context;  // what a session would play with (nothing here)
+    std::unique_ptr<editor_session> session;
     std::unique_ptr<headless_backend> backend_;
 };
 

@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "editor/colours.h"
 #include "editor/editor.h"
 #include "editor/files.h"
 #include "editor/view.h"
 #include "gui/dialog.h"
+#include "gui/gui_context.h"
 #include "gui/menu_screen.h"
 #include "image/font.h"
 #include "image/frame_file.h"
@@ -35,10 +37,11 @@
 #include "platform/mouse.h"
 #include "platform/screen.h"
 #include "play/level_loading.h"
+#include "play/play_context.h"
 #include "state/state.h"
 #include "support/fatal_test.h"
 
-namespace editor_session {
+namespace editor_stay {
 
 namespace fs = std::filesystem;
 
@@ -110,12 +113,14 @@ struct view_of {
     explicit view_of(level* level) {
         ::level* kept = current_level;
         current_level = level;
-        reset_view();
-        zoom_fill();
+        zoom_fill(view);
         current_level = kept;
     }
-    static int sx(double x) { return to_screen_x(x); }
-    static int sy(double y) { return to_screen_y(y); }
+    int sx(double x) const { return to_screen_x(view, x); }
+    int sy(double y) const { return to_screen_y(view, y); }
+    // Level units of one screen pixel.
+    double pixel() const { return view.units_per_pixel; }
+    editor_view view;
 };
 
 class EditorSession : public ::testing::Test {
@@ -129,15 +134,14 @@ class EditorSession : public ::testing::Test {
             fs::copy_file(game_dir() + "/lgr/" + f, std::string("lgr/") + f);
         }
         archive_init();
-        small_font_1 = new font("kisbetu1.abc");
-        small_font_1->set(1);
-        small_font_2 = new font("kisbetu2.abc");
-        small_font_2->set(1);
-        menu_font = new font("menu.abc");
-        menu_font->set(2);
+        fonts_.small_regular = std::make_unique<font>("kisbetu1.abc");
+        fonts_.small_regular->set(1);
+        fonts_.small_bold = std::make_unique<font>("kisbetu2.abc");
+        fonts_.small_bold->set(1);
+        fonts_.menu = std::make_unique<font>("menu.abc");
+        fonts_.menu->set(2);
+        gui.fonts = &fonts_;
         persistent_state = new state();
-        reset_view();
-        view_polygons = view_grass = view_pictures = 1;
     }
 
     void TearDown() override {
@@ -146,7 +150,10 @@ class EditorSession : public ::testing::Test {
         current_level = nullptr;
     }
 
-    // Plays the script into editor_main; the script must leave the editor.
+    // Plays the script into a stay in the editor, as editor_main has it
+    // (the fixture's gui has no menu palette to put back); the script must
+    // leave the editor. What the stay leaves is in memory and
+    // changed_when_left.
     void run(const script_writer& w) {
         script s;
         std::string error;
@@ -156,12 +163,21 @@ class EditorSession : public ::testing::Test {
         set_graphics_mode(4);
         keyboard_init();
         mouse_init(640, 480);
-        if (!screen_buffer) {
-            screen_buffer = new picture(640, 480);
-            menu_working_copy = new picture(640, 480);
+        if (!gui.screen_buffer) {
+            gui.screen_buffer = new picture(640, 480);
+            gui.menu_state.working_copy = new picture(640, 480);
         }
-        editor_main();
+        editor_session session(gui, context, memory, play);
+        editor(session);
+        memory = session.memory();
+        changed_when_left = session.changed;
     }
+
+    // Level units of one screen pixel in the view the last stay left.
+    double pixel() const { return memory.view.units_per_pixel; }
+
+    // What Save and Play plays with.
+    play_context context;
 
     // Writes a level into lev\ (the current graphics set must be loaded when
     // it has pictures).
@@ -174,13 +190,13 @@ class EditorSession : public ::testing::Test {
     // The last frame shown, as indices.
     unsigned char frame_pixel(int x, int y) const { return backend_->last_frame()[y * 640 + x]; }
 
+    fonts fonts_;
+    gui_context gui;
+    editor_memory memory;
+    editor_play_function play = play_saved_level;
+    int changed_when_left = 0;
     std::unique_ptr<headless_backend> backend_;
 };
-
-// Level units of one screen pixel at the view in force.
-inline double pixel() {
-    return view_units_per_pixel;
-}
 
 // Whether the polygon has exactly these vertices in this cyclic order,
 // either way round (saving may turn a polygon), each within tolerance.
@@ -205,4 +221,4 @@ inline bool same_cycle(const polygon* g, const std::vector<vec2>& expected, doub
     return false;
 }
 
-}  // namespace editor_session
+}  // namespace editor_stay

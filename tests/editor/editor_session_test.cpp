@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace editor_session;
+using namespace editor_stay;
 
 int count_type(const level& level, int type) {
     int n = 0;
@@ -72,7 +72,7 @@ TEST_F(EditorSession, DrawPolygonCreateObjectsSaveAs) {
 
     EXPECT_EQ(current_level, nullptr);
     EXPECT_STREQ(persistent_state->editor_file, "MYLEV.LEV");
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(changed_when_left, 0);
     auto level = read_level("mylev.lev");
     ASSERT_EQ(count_polygons(*level), 2);
     const double tolerance = 1.5 * pixel();
@@ -201,7 +201,7 @@ TEST_F(EditorSession, MoveAndExtendOnBothSides) {
         .press("x");
     run(w);
 
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(changed_when_left, 0);
     EXPECT_STREQ(persistent_state->editor_file, "BASE.LEV");
     auto level = read_level("base.lev");
     const double tolerance = 1.5 * pixel();
@@ -294,6 +294,61 @@ TEST_F(EditorSession, PropertyDialogs) {
     EXPECT_STREQ(level->sky_name, "sky");
 }
 
+// What the editor keeps from one stay to the next: the view filter, and the
+// tool last selected, which the next stay's first frame (under the start-up
+// chooser) still shows before it selects Move.
+TEST_F(EditorSession, TheNextStayStartsFromWhatTheLastLeft) {
+    level().save("one.lev");  // so that the start-up chooser is shown
+    const int tool_button = FIRST_TOOL_BUTTON + TOOL_DELETE_OBJECT;
+    script_writer first;
+    first
+        .press("esc")  // the start-up chooser: a new level
+        .button(tool_button)
+        .button(10)      // View Options
+        .left(325, 128)  // View Polygons: No
+        .press("enter")
+        .press("x");
+    run(first);
+    EXPECT_EQ(memory.tool, TOOL_DELETE_OBJECT);
+    EXPECT_EQ(memory.shown.polygons, 0);
+
+    script_writer second;
+    // The cursor's move shows a frame while the chooser waits.
+    second.line("shot first_frame.pcx").mouse(300, 300).press("esc").press("x");
+    run(second);
+    EXPECT_EQ(memory.tool, TOOL_MOVE);
+    EXPECT_EQ(memory.shown.polygons, 0);
+    std::FILE* file = std::fopen("first_frame.pcx", "rb");
+    ASSERT_NE(file, nullptr);
+    picture shot("first_frame.pcx", file);
+    std::fclose(file);
+    EXPECT_EQ(get_pixel(&shot, 100, slot_y(tool_button)), COLOUR_SELECTED_TOOL);
+    EXPECT_EQ(get_pixel(&shot, 100, slot_y(FIRST_TOOL_BUTTON + TOOL_MOVE)), COLOUR_SCREEN);
+}
+
+// A level whose graphics set is missing opens on DEFAULT after the loader's
+// dialog and counts as changed: Exit asks before the work is lost.
+TEST_F(EditorSession, AMissingGraphicsSetCountsAsAChange) {
+    auto base = base_level();
+    std::strcpy(base->graphics_set_name, "nothere");
+    base->save("gone.lev");
+    std::strcpy(persistent_state->editor_file, "gone.lev");
+
+    script_writer w;
+    w.press("enter")  // the start-up chooser has gone.lev selected
+        .shot("lgr_missing.png")
+        .press("enter")  // "LGR file not found!"
+        .press("x")
+        .shot("exit_asks.png")
+        .press("y");
+    run(w);
+
+    EXPECT_EQ(changed_when_left, 1);
+    EXPECT_TRUE(same_name(current_graphics_set_name(), "DEFAULT"));
+    // Nothing was saved: the file still names its own set.
+    EXPECT_TRUE(same_name(read_level("gone.lev")->graphics_set_name, "nothere"));
+}
+
 // Another graphics set that lacks the level's picture: it goes when OK is
 // pressed, with the warning.
 TEST_F(EditorSession, ChangingTheGraphicsSetDropsMissingPictures) {
@@ -328,7 +383,7 @@ TEST_F(EditorSession, ChangingTheGraphicsSetDropsMissingPictures) {
 // a level with errors (saved, not played), and opening the locked copy.
 int plays = 0;
 
-void count_play(const char*) {
+void count_play(play_context&, const char*) {
     ++plays;
 }
 
@@ -338,7 +393,7 @@ TEST_F(EditorSession, TopologySaveLockedAndReopen) {
     level->polygons[2] = new polygon(crossing, 3, 0);
     level->save("cross.lev");
     std::strcpy(persistent_state->editor_file, "cross.lev");
-    set_editor_play_function(count_play);
+    play = count_play;
 
     script_writer w;
     w.press("enter")
@@ -370,7 +425,6 @@ TEST_F(EditorSession, TopologySaveLockedAndReopen) {
         .wait(0.3)
         .press("x");
     run(w);
-    set_editor_play_function(nullptr);
 
     EXPECT_EQ(plays, 0);
     EXPECT_STREQ(persistent_state->editor_file, "");
@@ -387,16 +441,16 @@ TEST_F(EditorSession, TopologySaveLockedAndReopen) {
 // button plays it again and selects Move.
 scripted_run_result last_run;
 
-void scripted_play(const char* level_file) {
+void scripted_play(play_context& play, const char* level_file) {
     ++plays;
     control_script controls;
     std::string error;
     ASSERT_TRUE(parse_control_script("0 throttle\n", "controls", controls, error)) << error;
-    last_run = play_scripted_run(controls, level_file, 30.0);
+    last_run = play_scripted_run(play, controls, level_file, 30.0);
 }
 
 TEST_F(EditorSession, SaveAndPlay) {
-    set_editor_play_function(scripted_play);
+    play = scripted_play;
     script_writer w;
     w.button(FIRST_TOOL_BUTTON + TOOL_CREATE_FOOD)
         .press("p")
@@ -410,17 +464,16 @@ TEST_F(EditorSession, SaveAndPlay) {
     EXPECT_EQ(plays, 1);
     EXPECT_EQ(last_run.outcome, run_outcome::finished);
     EXPECT_GT(last_run.hundredths, 0);
-    EXPECT_EQ(current_tool, TOOL_CREATE_FOOD);
+    EXPECT_EQ(memory.tool, TOOL_CREATE_FOOD);
     EXPECT_STREQ(persistent_state->editor_file, "RIDE.LEV");
     EXPECT_TRUE(file_exists("lev\\ride.lev"));
 
     script_writer again;
     again.press("enter").button(5).wait(0.5).press("x").wait(0.5);
     run(again);
-    set_editor_play_function(nullptr);
     EXPECT_EQ(plays, 2);
     EXPECT_EQ(last_run.outcome, run_outcome::finished);
-    EXPECT_EQ(current_tool, TOOL_MOVE);
+    EXPECT_EQ(memory.tool, TOOL_MOVE);
 }
 
 // A save that cannot be written leaves the old file as it was, tells the
@@ -446,7 +499,7 @@ TEST_F(EditorSession, FailedSaveKeepsFileAndWork) {
         .press("x")
         .press("y");
     run(w);
-    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(changed_when_left, 1);
     EXPECT_EQ(torv_test::read_file("lev/base.lev"), before);
 }
 
@@ -457,7 +510,7 @@ TEST_F(EditorSession, GuardsAndScreenshots) {
     torv_test::write_file("snap01.pcx", "not mine");
     level fresh;
     view_of view(&fresh);
-    const double width = view_x2 - view_x1;
+    const double width = view.view.x2 - view.view.x1;
     script_writer w;
     w.button(FIRST_TOOL_BUTTON + TOOL_CREATE_VERTEX)
         .left(view.sx(-10), view.sy(-5))
@@ -476,8 +529,8 @@ TEST_F(EditorSession, GuardsAndScreenshots) {
     run(w);
     EXPECT_EQ(backend_->warped_x(), PANEL_WIDTH);
     EXPECT_EQ(backend_->warped_y(), 200);
-    EXPECT_DOUBLE_EQ(view_x2 - view_x1, width);
-    EXPECT_EQ(current_tool, TOOL_CREATE_VERTEX);
+    EXPECT_DOUBLE_EQ(memory.view.x2 - memory.view.x1, width);
+    EXPECT_EQ(memory.tool, TOOL_CREATE_VERTEX);
     EXPECT_EQ(torv_test::read_file("snap01.pcx"), "not mine");
     for (const char* name : {"snap00.pcx", "snap02.pcx", "snap03.pcx"}) {
         EXPECT_TRUE(fs::exists(name)) << name;
@@ -485,7 +538,8 @@ TEST_F(EditorSession, GuardsAndScreenshots) {
     EXPECT_FALSE(fs::exists("snap04.pcx"));
     EXPECT_FALSE(fs::exists("snaptmp_.pcx"));
 
-    // The picture is screen_buffer with the cursor cross, in the editor palette.
+    // The picture is the drawing buffer with the cursor cross, in the editor
+    // palette.
     std::FILE* file = std::fopen("snap00.pcx", "rb");
     ASSERT_NE(file, nullptr);
     picture shot("snap00.pcx", file);
@@ -560,11 +614,12 @@ TEST(EditorPalette, Entries) {
 
 TEST(EditorNames, SortNamesFoldsCaseAndPutsPrefixesFirst) {
     const char* list[] = {"b", "ab", "A", "abc", "B", "Ab", "a", "ZZ", "m2", "M1"};
-    set_name_table(list, 10);
-    sort_names(10);
+    name_table table;
+    set_name_table(table, list, 10);
+    sort_names(table, 10);
     const char* expected[] = {"A", "a", "Ab", "ab", "abc", "B", "b", "M1", "m2", "ZZ"};
     for (int i = 0; i < 10; ++i) {
-        EXPECT_STREQ(name_table()[i], expected[i]) << i;
+        EXPECT_STREQ(table.names[i], expected[i]) << i;
     }
 }
 
@@ -577,7 +632,7 @@ TEST_F(EditorSession, PicturesDeletionsAndZoomIn) {
     std::strcpy(persistent_state->editor_file, "base.lev");
     view_of view(base.get());
     const vec2 place1(14, 1), place2(5, 6), tree(3, 2);
-    const double old_pixel = pixel();
+    const double old_pixel = view.pixel();
     script_writer w;
     w.press("enter")
         .button(FIRST_TOOL_BUTTON + TOOL_CREATE_PICTURE)
@@ -618,7 +673,7 @@ TEST_F(EditorSession, PicturesDeletionsAndZoomIn) {
     run(w);
 
     // The window's corners are whole pixels of the old view.
-    EXPECT_NEAR(view_x2 - view_x1, 4.0, 2 * old_pixel);
+    EXPECT_NEAR(memory.view.x2 - memory.view.x1, 4.0, 2 * old_pixel);
     auto level = read_level("base.lev");
     ASSERT_NE(current_graphics_set, nullptr);
     int pictures = 0;

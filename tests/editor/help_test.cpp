@@ -114,23 +114,24 @@ TEST_F(HelpDialogTest, PageClosesWithEachWayOfSayingOk) {
         script += std::string(c.script) + "\n";
     }
     start(script);
+    editor_session& s = open_session();
     for (const close_case& c : cases) {
         SCOPED_TRACE(c.what);
-        redraw_all = 0;
-        show_help("Create Vertex");
-        EXPECT_EQ(redraw_all, 1);
+        s.redraw_all = 0;
+        show_help(gui, "Create Vertex");
+        EXPECT_EQ(s.redraw_all, 1);
         EXPECT_EQ(screen(320, 25), 0);
         EXPECT_EQ(screen(320, 26), DIALOG_BACKGROUND);
         EXPECT_EQ(screen(320, 455), 0);
     }
     // Without another answer the next page waits.
-    EXPECT_FATAL(show_help("Help"), "DOS-os kilepes!");
+    EXPECT_FATAL(show_help(gui, "Help"), "DOS-os kilepes!");
 }
 
 TEST_F(HelpDialogTest, GeneralPageBoxAndEmptySlot) {
     start("at 0.2 press esc");
-    show_help("");  // the empty slot: nothing, no waiting
-    show_help("Help");
+    show_help(gui, "");  // the empty slot: nothing, no waiting
+    show_help(gui, "Help");
     // 13 lines: 310 high, y 85 .. 395.
     EXPECT_EQ(screen(320, 85), 0);
     EXPECT_EQ(screen(320, 395), 0);

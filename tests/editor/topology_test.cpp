@@ -193,11 +193,15 @@ TEST(TopologyCheck, ErrorLines) {
 // The editor's form: the "please wait" box, the dialog and the view.
 class CheckTopologyTest : public editor_test::ScreenTest {
   protected:
-    void use(std::unique_ptr<level> level) {
+    // The check runs in the editor's session, the level and a wide view
+    // given.
+    editor_session& use(std::unique_ptr<level> level) {
         level_ = std::move(level);
         current_level = level_.get();
-        set_view(vec2(0, 0), 100.0);
-        redraw_all = 0;
+        editor_session& s = open_session();
+        set_view(s.area.view, vec2(0, 0), 100.0);
+        s.redraw_all = 0;
+        return s;
     }
     std::unique_ptr<level> level_;
 };
@@ -207,12 +211,13 @@ class CheckTopologyTest : public editor_test::ScreenTest {
 
 TEST_F(CheckTopologyTest, CrossingIsShownAtTheClosestZoom) {
     start("at 0.3 press enter");
-    use(make_level({box(0, 0, 10, 10), box(5, 5, 15, 15)}, vec2(2, 2), vec2(3, 2)));
-    EXPECT_EQ(check_topology(1), 1);
-    EXPECT_NEAR(view_x2 - view_x1, 0.017, 1e-12);
-    EXPECT_NEAR(view_centre.x, 10.0, 1e-9);
-    EXPECT_NEAR(view_centre.y, 5.0, 1e-9);
-    EXPECT_EQ(redraw_all, 1);
+    editor_session& s =
+        use(make_level({box(0, 0, 10, 10), box(5, 5, 15, 15)}, vec2(2, 2), vec2(3, 2)));
+    EXPECT_EQ(check_topology(s, 1), 1);
+    EXPECT_NEAR(s.area.view.x2 - s.area.view.x1, 0.017, 1e-12);
+    EXPECT_NEAR(s.area.view.centre.x, 10.0, 1e-9);
+    EXPECT_NEAR(s.area.view.centre.y, 5.0, 1e-9);
+    EXPECT_EQ(s.redraw_all, 1);
     // The three-line box (110 high) was the last thing drawn.
     EXPECT_EQ(screen(320, 240 - 55), 0);
     EXPECT_EQ(screen(320, 240 - 55 + 1), DIALOG_BACKGROUND);
@@ -220,45 +225,46 @@ TEST_F(CheckTopologyTest, CrossingIsShownAtTheClosestZoom) {
 
 TEST_F(CheckTopologyTest, ObjectOutsideAndStartInGroundMoveTheView) {
     start("at 0.3 press enter\nat 0.6 press enter");
-    use(make_level({box(0, 0, 10, 10)}, vec2(2, 2), vec2(3, 2)));
+    editor_session& s = use(make_level({box(0, 0, 10, 10)}, vec2(2, 2), vec2(3, 2)));
     add_object(*level_, 4, vec2(12, 3), OBJECT_FOOD);
-    EXPECT_EQ(check_topology(1), 1);
-    EXPECT_NEAR(view_x2 - view_x1, 1.5, 1e-12);
-    EXPECT_NEAR(view_centre.x, 12.0, 1e-12);
-    EXPECT_NEAR(view_centre.y, 3.0, 1e-12);
+    EXPECT_EQ(check_topology(s, 1), 1);
+    EXPECT_NEAR(s.area.view.x2 - s.area.view.x1, 1.5, 1e-12);
+    EXPECT_NEAR(s.area.view.centre.x, 12.0, 1e-12);
+    EXPECT_NEAR(s.area.view.centre.y, 3.0, 1e-12);
     delete level_->objects[4];
     level_->objects[4] = nullptr;
     level_->objects[1]->pos = vec2(10.5, 7);
-    EXPECT_EQ(check_topology(1), 1);
-    EXPECT_NEAR(view_centre.x, 10.5, 1e-12);
-    EXPECT_NEAR(view_centre.y, 7.0, 1e-12);
+    EXPECT_EQ(check_topology(s, 1), 1);
+    EXPECT_NEAR(s.area.view.centre.x, 10.5, 1e-12);
+    EXPECT_NEAR(s.area.view.centre.y, 7.0, 1e-12);
     // The seven-line box is 190 high.
     EXPECT_EQ(screen(320, 240 - 95), 0);
 }
 
 TEST_F(CheckTopologyTest, AllRightIsSaidOnce) {
     start("at 0.3 press enter");
-    use(make_level({box(0, 0, 10, 10)}, vec2(2, 2), vec2(3, 2)));
-    const double x1 = view_x1;
-    EXPECT_EQ(check_topology(1), 0);
-    EXPECT_EQ(view_x1, x1);
-    EXPECT_EQ(redraw_all, 1);
+    editor_session& s = use(make_level({box(0, 0, 10, 10)}, vec2(2, 2), vec2(3, 2)));
+    const double x1 = s.area.view.x1;
+    EXPECT_EQ(check_topology(s, 1), 0);
+    EXPECT_EQ(s.area.view.x1, x1);
+    EXPECT_EQ(s.redraw_all, 1);
     // The second call needs its own answer.
-    EXPECT_WAITS(check_topology(1));
+    EXPECT_WAITS(check_topology(s, 1));
 }
 
 TEST_F(CheckTopologyTest, WithoutReportOnlyThePleaseWaitBox) {
     start();
-    use(make_level({box(0, 0, 10, 10), box(5, 5, 15, 15)}, vec2(2, 2), vec2(3, 2)));
-    const double x1 = view_x1;
-    EXPECT_EQ(check_topology(0), 1);
-    EXPECT_EQ(view_x1, x1);
+    editor_session& s =
+        use(make_level({box(0, 0, 10, 10), box(5, 5, 15, 15)}, vec2(2, 2), vec2(3, 2)));
+    const double x1 = s.area.view.x1;
+    EXPECT_EQ(check_topology(s, 0), 1);
+    EXPECT_EQ(s.area.view.x1, x1);
     // The one-line box without a button.
     EXPECT_EQ(screen(320, 205), 0);
     EXPECT_EQ(screen(320, 262), DIALOG_BACKGROUND);
     delete level_->polygons[1];
     level_->polygons[1] = nullptr;
-    EXPECT_EQ(check_topology(0), 0);
+    EXPECT_EQ(check_topology(s, 0), 0);
 }
 
 }  // namespace

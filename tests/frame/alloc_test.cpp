@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -13,11 +14,13 @@
 
 namespace {
 
+// The allocation functions are called by name: a compiler may leave out the
+// allocation of a new-expression whose block is freed again unseen.
 TEST(Allocator, CountsLiveBlocks) {
     std::size_t before = allocation_count();
-    int* p = new int(5);
+    void* p = ::operator new(sizeof(int));
     EXPECT_EQ(allocation_count(), before + 1);
-    delete p;
+    ::operator delete(p);
     EXPECT_EQ(allocation_count(), before);
 }
 
@@ -46,12 +49,10 @@ void inspecting_release(void* block, std::size_t size) {
 }
 
 TEST(Allocator, FreedBlocksAreZeroedBeforeTheyGoBack) {
-    unsigned char* p = new unsigned char[300];
-    for (int i = 0; i < 300; ++i) {
-        p[i] = 0xAB;
-    }
+    auto* p = static_cast<unsigned char*>(::operator new[](300));
+    std::memset(p, 0xAB, 300);
     block_release previous = set_block_release(inspecting_release);
-    delete[] p;
+    ::operator delete[](p);
     set_block_release(previous);
     EXPECT_EQ(released_size, 300u);
     EXPECT_EQ(nonzero_bytes_seen, 0u);

@@ -12,6 +12,7 @@
 
 #include "archive/archive.h"
 #include "gui/dialog.h"
+#include "gui/gui_context.h"
 #include "image/font.h"
 #include "image/frame_file.h"
 #include "image/pcx.h"
@@ -71,10 +72,10 @@ class LoaderScreensTest : public ::testing::Test {
         set_graphics_mode(4);
         keyboard_init();
         mouse_init(640, 480);
-        small_font_2 = new font("kisbetu2.abc");
-        small_font_2->set(1);
-        screen_buffer = new picture(640, 480);
-        physics_setup();
+        fonts_.small_bold = std::make_unique<font>("kisbetu2.abc");
+        fonts_.small_bold->set(1);
+        gui.fonts = &fonts_;
+        gui.screen_buffer = new picture(640, 480);
         lgr_fixture::install(
             "DEFAULT", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
     }
@@ -100,6 +101,8 @@ class LoaderScreensTest : public ::testing::Test {
         return n;
     }
 
+    fonts fonts_;
+    gui_context gui;
     std::unique_ptr<headless_backend> backend_;
 };
 
@@ -108,9 +111,9 @@ TEST_F(LoaderScreensTest, MissingGraphicsSetDialogLeavesTheScreenAsItWas) {
     picture picture(640, 480);
     picture.fill(SCREEN_COLOUR);
     blit_to_screen(&picture);
-    screen_buffer->fill(5);
+    gui.screen_buffer->fill(5);
     save_level("a.lev", "nothere", 0);
-    ASSERT_EQ(load_level_for_play("a.lev"), 1);
+    ASSERT_EQ(load_level_for_play("a.lev", &gui), 1);
     EXPECT_STREQ(current_level->graphics_set_name, "DEFAULT");
     // While the dialog waited the screen showed it on the dialog colour.
     ASSERT_TRUE(fs::exists("dialog.pcx"));
@@ -129,14 +132,14 @@ TEST_F(LoaderScreensTest, MissingGraphicsSetDialogLeavesTheScreenAsItWas) {
     // Afterwards the old picture is back.
     EXPECT_EQ(count_on_screen(SCREEN_COLOUR, 0, 479), 640 * 480);
     for (const auto& [x, y] : {std::pair{0, 0}, {320, 240}, {639, 479}}) {
-        EXPECT_EQ(screen_buffer->get_pixel(x, y), 5);
+        EXPECT_EQ(gui.screen_buffer->get_pixel(x, y), 5);
     }
 }
 
 TEST_F(LoaderScreensTest, TopologyScreenWaitsForEscOrEnter) {
     start("at 0.5 press a\nat 0.7 shot screen.pcx\nat 1.0 press esc\n");
     save_level("bad.lev", "DEFAULT", 1);
-    EXPECT_EQ(load_level_for_play("bad.lev"), 0);
+    EXPECT_EQ(load_level_for_play("bad.lev", &gui), 0);
     EXPECT_EQ(current_level, nullptr);
     // A key other than Esc or Enter did not end it: the shot after it still
     // shows the two lines around rows 190 and 240.
@@ -164,7 +167,6 @@ class LoaderMenuScreenTest : public menu_fixture::menu_test {};
 
 TEST_F(LoaderMenuScreenTest, TopologyScreenIsTheMenuScreenWithTwoLines) {
     start("at 0.5 shot screen.pcx\nat 1.0 press enter\n");
-    physics_setup();
     lgr_fixture::install(
         "DEFAULT", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
     auto level = level_test::small_level();
@@ -173,7 +175,7 @@ TEST_F(LoaderMenuScreenTest, TopologyScreenIsTheMenuScreenWithTwoLines) {
     level->topology_errors = 1;
     level_test::make_lev_dir();
     level->save("bad.lev");
-    EXPECT_EQ(load_level_for_play("bad.lev"), 0);
+    EXPECT_EQ(load_level_for_play("bad.lev", &gui), 0);
     ASSERT_TRUE(fs::exists("screen.pcx"));
     std::FILE* f = std::fopen("screen.pcx", "rb");
     picture shown;

@@ -71,7 +71,6 @@ class LoadingTest : public ::testing::Test {
     void SetUp() override {
         shown.clear();
         set_loader_screen_hook(record);
-        physics_setup();
         install_set("DEFAULT", false);
         install_set("TEST", true);
     }
@@ -82,7 +81,9 @@ TEST_F(LoadingTest, PlayLoadReusesTheLevelUntilForced) {
     auto level = square_level("TEST");
     set_name(level->level_name, sizeof level->level_name, "first");
     save(*level, "a.lev");
-    ASSERT_EQ(load_level_for_play("a.lev"), 1);
+    bool replaced = false;
+    ASSERT_EQ(load_level_for_play("a.lev", nullptr, &replaced), 1);
+    EXPECT_FALSE(replaced);
     ASSERT_TRUE(current_level && current_segment_grid && current_graphics_set);
     EXPECT_STREQ(current_level->level_name, "first");
     EXPECT_STREQ(current_graphics_set_name(), "TEST");
@@ -113,8 +114,8 @@ TEST_F(LoadingTest, AfterAnEditorLoadPlayRebuildsTheGrid) {
 
 TEST_F(LoadingTest, MissingGraphicsSetFallsBackToDefaultOnce) {
     save(*square_level("nothere"), "a.lev");
-    changed = 0;
-    ASSERT_EQ(load_level_for_play("a.lev"), 1);
+    bool replaced = false;
+    ASSERT_EQ(load_level_for_play("a.lev", nullptr, &replaced), 1);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, loader_screen::dialog);
     EXPECT_EQ(
@@ -127,13 +128,15 @@ TEST_F(LoadingTest, MissingGraphicsSetFallsBackToDefaultOnce) {
             "This level file will look now different from that it was designed to look."}));
     EXPECT_STREQ(current_level->graphics_set_name, "DEFAULT");
     EXPECT_STREQ(current_graphics_set_name(), "DEFAULT");
-    EXPECT_EQ(changed, 1);
+    EXPECT_TRUE(replaced);
 
     // Another level naming a missing set: the dialog again, but the default
     // set already loaded is kept.
     save(*square_level("gone"), "b.lev");
     graphics_set* loaded = current_graphics_set;
-    ASSERT_EQ(load_level_for_play("b.lev"), 1);
+    replaced = false;
+    ASSERT_EQ(load_level_for_play("b.lev", nullptr, &replaced), 1);
+    EXPECT_TRUE(replaced);
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_EQ(current_graphics_set, loaded);
     EXPECT_STREQ(current_level->graphics_set_name, "DEFAULT");

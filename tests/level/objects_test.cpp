@@ -61,13 +61,15 @@ TEST(LevelObjects, StartPlacesTheBike) {
     bike.wheel_front.pos = vec2(1.5, 1.5);
     bike.wheel_rear.pos = vec2(0.5, 1.5);
     bike.hip = vec2(1, 2.5);
-    EXPECT_EQ(prepare_run(*level, &bike), 2);
+    const run_start placed = prepare_run(*level, &bike);
+    EXPECT_EQ(placed.food, 2);
     const vec2 start = level->objects[1]->pos;  // (2, -0.5) in play coordinates
+    const vec2 offset = placed.start_offset;
     EXPECT_EQ(bike.wheel_front.pos, start);
-    EXPECT_EQ(start_offset, start - vec2(1.5, 1.5));
-    EXPECT_EQ(bike.chassis.pos, vec2(1, 2) + start_offset);
-    EXPECT_EQ(bike.wheel_rear.pos, vec2(0.5, 1.5) + start_offset);
-    EXPECT_EQ(bike.hip, vec2(1, 2.5) + start_offset);
+    EXPECT_EQ(offset, start - vec2(1.5, 1.5));
+    EXPECT_EQ(bike.chassis.pos, vec2(1, 2) + offset);
+    EXPECT_EQ(bike.wheel_rear.pos, vec2(0.5, 1.5) + offset);
+    EXPECT_EQ(bike.hip, vec2(1, 2.5) + offset);
     for (const level_object* k : level->objects) {
         if (k) {
             EXPECT_EQ(k->active, k->type == OBJECT_START ? 0 : 1);

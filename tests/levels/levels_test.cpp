@@ -68,7 +68,6 @@ class ShippedLevels : public ::testing::TestWithParam<int> {
         archive_init_from((GAME + "torv.res").c_str());
         shown_screens.clear();
         set_loader_screen_hook(record_screen);
-        physics_setup();
     }
     void TearDown() override {
         set_loader_screen_hook(nullptr);
@@ -77,6 +76,8 @@ class ShippedLevels : public ::testing::TestWithParam<int> {
 
     int number() const { return GetParam(); }
     std::string source_name() const { return internal_levels()[number() - 1]; }
+
+    play_context play;
 };
 
 std::vector<int> level_numbers() {
@@ -93,7 +94,8 @@ std::string level_test_name(const ::testing::TestParamInfo<int>& info) {
 
 // Plays the stored solution of a level loaded for play by name and checks
 // that it finishes in the time it recorded, with every food eaten.
-void expect_solution_finishes(const std::string& level_name, const std::string& source) {
+void expect_solution_finishes(play_context& play, const std::string& level_name,
+                              const std::string& source) {
     const std::string path = SOURCES + source + ".controls";
     std::ifstream in(path);
     ASSERT_TRUE(in) << path;
@@ -107,7 +109,7 @@ void expect_solution_finishes(const std::string& level_name, const std::string& 
 
     ASSERT_EQ(load_level_for_play(level_name.c_str()), 1);
     EXPECT_TRUE(shown_screens.empty()) << shown_screens[0];
-    const scripted_run_result r = play_scripted_run(script, level_name.c_str(), 600.0);
+    const scripted_run_result r = play_scripted_run(play, script, level_name.c_str(), 600.0);
     EXPECT_EQ(r.outcome, run_outcome::finished);
     EXPECT_EQ(r.hundredths, expected);
     EXPECT_EQ(r.food_eaten, r.food_total);
@@ -115,12 +117,12 @@ void expect_solution_finishes(const std::string& level_name, const std::string& 
 }
 
 TEST_P(ShippedLevels, StoredSolutionFinishesInItsTime) {
-    expect_solution_finishes(internal_level_file_name(number()), source_name());
+    expect_solution_finishes(play, internal_level_file_name(number()), source_name());
 }
 
 // The game's clock is a difference of two large readings: the stored run
 // must also finish, in about its time, with the clock starting elsewhere.
-void expect_solution_holds_with_other_clocks(const std::string& level_name,
+void expect_solution_holds_with_other_clocks(play_context& play, const std::string& level_name,
                                              const std::string& source) {
     const std::string path = SOURCES + source + ".controls";
     control_script script;
@@ -130,12 +132,13 @@ void expect_solution_holds_with_other_clocks(const std::string& level_name,
     ASSERT_GT(expected, 0) << path;
     ASSERT_EQ(load_level_for_play(level_name.c_str()), 1);
     const std::vector<std::string> faults =
-        clock_origin_faults(script, level_name.c_str(), expected);
+        clock_origin_faults(play, script, level_name.c_str(), expected);
     EXPECT_TRUE(faults.empty()) << path << " (finished " << expected << " from 0): " << faults[0];
 }
 
 TEST_P(ShippedLevels, StoredSolutionHoldsWithOtherClocks) {
-    expect_solution_holds_with_other_clocks(internal_level_file_name(number()), source_name());
+    expect_solution_holds_with_other_clocks(play, internal_level_file_name(number()),
+                                            source_name());
 }
 
 TEST_P(ShippedLevels, IsSoundAndTitled) {
@@ -210,8 +213,8 @@ TEST_P(ExternalLevels, AreSoundAndFinishedByTheirSolutions) {
     EXPECT_EQ(level.topology_errors, 0);
     EXPECT_EQ(find_topology_error(&level).error, topology_error::none);
     EXPECT_GE(std::string(level.level_name).size(), 1u);
-    expect_solution_finishes(file, source_name());
-    expect_solution_holds_with_other_clocks(file, source_name());
+    expect_solution_finishes(play, file, source_name());
+    expect_solution_holds_with_other_clocks(play, file, source_name());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ExternalLevels,
@@ -246,9 +249,18 @@ double read_clock() {
     clock_now += 1.0 / 60.0;
     return t;
 }
-int frames_drawn = 0;
-void count_frame(const frame_view&) {
-    frames_drawn++;
+class frame_counter : public run_view {
+  public:
+    void draw_frame(const frame_view&) override { frames++; }
+    int frames = 0;
+};
+
+int food_objects(const level& level) {
+    int food = 0;
+    for (const level_object* k : level.objects) {
+        food += k && k->type == OBJECT_FOOD ? 1 : 0;
+    }
+    return food;
 }
 
 class Demos : public ShippedLevels {};
@@ -257,10 +269,11 @@ TEST_P(Demos, ReplayTheirLevelToTheEnd) {
     const demo d = demos()[GetParam()];
     ASSERT_GE(d.level, 1);
     ASSERT_LE(d.level, static_cast<int>(internal_levels().size()));
-    const int id = replay_level(d.member.c_str(), true);
-    EXPECT_EQ(replay_multiplayer, 0);
+    recording& recorders = play.recorders;
+    const int id = replay_level(recorders, d.member.c_str(), true);
+    EXPECT_EQ(recorders.multiplayer, 0);
     const std::string name = internal_level_file_name(d.level);
-    EXPECT_EQ(std::string(recorder_a->level_name()), name);
+    EXPECT_EQ(std::string(recorders.a.level_name()), name);
     EXPECT_EQ(id, level(name.c_str()).level_id);
 
     // The recording is the stored solution's run: it lasts until its finish.
@@ -268,21 +281,19 @@ TEST_P(Demos, ReplayTheirLevelToTheEnd) {
     std::stringstream text;
     text << in.rdbuf();
     const double finish = recorded_time(text.str()) / 100.0 * 0.4368;
-    EXPECT_NEAR(recorder_a->sample_count() * SAMPLE_INTERVAL, finish, 2 * SAMPLE_INTERVAL);
+    EXPECT_NEAR(recorders.a.sample_count() * SAMPLE_INTERVAL, finish, 2 * SAMPLE_INTERVAL);
 
     ASSERT_EQ(load_level_for_play(name.c_str()), 1);
-    recorder_a->rewind();
+    recorders.a.rewind();
     clock_now = 0.0;
-    frames_drawn = 0;
+    frame_counter counter;
     set_timer_source(read_clock);
-    view_hooks.draw_frame = count_frame;
-    const int result = replay_loop(name.c_str(), 0);
-    view_hooks.draw_frame = nullptr;
+    const int result = replay_loop(play, &counter, play.settings, name.c_str(), 0);
     set_timer_source(nullptr);
     EXPECT_EQ(result, 0);
     // Played in real time: about 60 frames for every second of the run.
-    EXPECT_NEAR(frames_drawn, finish / 0.4368 * 60, 60);
-    EXPECT_EQ(bike_a.food_eaten, current_play_mode.total_food);
+    EXPECT_NEAR(counter.frames, finish / 0.4368 * 60, 60);
+    EXPECT_EQ(play.bikes.a.food_eaten, food_objects(*current_level));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Demos, ::testing::Range(0, static_cast<int>(demos().size())),

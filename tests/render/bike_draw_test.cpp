@@ -307,7 +307,6 @@ struct bike_scene {
     rider_state v;
     vec2 camera;
     bike_scene(int direction, double turn_progress, double rotation_effect = 0) {
-        physics_setup();
         reset_bike(m);
         m.direction = direction;
         head_update(m);

@@ -98,8 +98,8 @@ TEST(level_images, generated_levels_keep_their_recorded_images) {
     load_set(varied_pictures());
     for (const recorded& r : levels) {
         generated_level level(r.seed, r.shape);
-        build_level_images(1);
-        const std::uint64_t hash = level_images_hash();
+        const level_images images = build_level_images(1);
+        const std::uint64_t hash = level_images_hash(images);
         EXPECT_EQ(hash, r.hash) << "seed " << r.seed << ": 0x" << std::hex << hash;
     }
     delete current_graphics_set;
@@ -121,38 +121,40 @@ TEST(level_images, DISABLED_timing_of_a_maximal_level_and_a_frame) {
         shape.sky = "sky";
         generated_level level(4, shape);
         std::vector<double> builds;
+        level_images images;
         for (int i = 0; i < 7; ++i) {
             const auto start = std::chrono::steady_clock::now();
-            build_level_images(1);
+            images = level_images{};
+            images = build_level_images(1);
             builds.push_back(ms_since(start));
             std::printf("build %d: %.1f ms\n", i, builds.back());
         }
         std::printf("maximal level images: %.1f ms (median of 7), hash 0x%016" PRIx64 "\n",
-                    median(builds), level_images_hash());
+                    median(builds), level_images_hash(images));
 
         // Frames along the level's floor, the camera moving 7 pixels a frame.
         picture screen(640, 480);
         picture copy(640, 480);
         const int left = 10000 + 50;
-        const int floor_row = trunc_int((-6.0 - back_level_image->origin().y) * pixels_per_unit);
+        const int floor_row = trunc_int((-6.0 - images.back->origin().y) * pixels_per_unit);
         auto camera = [&](int f) {
-            return camera_at(*back_level_image, left + (f * 7) % 18000, floor_row + (f * 3) % 200);
+            return camera_at(*images.back, left + (f * 7) % 18000, floor_row + (f * 3) % 200);
         };
         constexpr int FRAMES = 400;
         std::vector<double> one_view, two_views, plain;
         for (int batch = 0; batch < 9; ++batch) {
             auto start = std::chrono::steady_clock::now();
             for (int f = 0; f < FRAMES; ++f) {
-                back_level_image->draw_window(1, &screen, camera(f), 0, 0, 639, 479);
-                front_level_image->draw_window(1, &screen, camera(f), 0, 0, 639, 479);
+                images.back->draw_window(1, &screen, camera(f), 0, 0, 639, 479);
+                images.front->draw_window(1, &screen, camera(f), 0, 0, 639, 479);
             }
             one_view.push_back(ms_since(start) * 1000.0 / FRAMES);
             start = std::chrono::steady_clock::now();
             for (int f = 0; f < FRAMES; ++f) {
-                back_level_image->draw_window(1, &screen, camera(f), 0, 246, 639, 479);
-                front_level_image->draw_window(1, &screen, camera(f), 0, 246, 639, 479);
-                back_level_image->draw_window(2, &screen, camera(f + 1000), 0, 0, 639, 233);
-                front_level_image->draw_window(2, &screen, camera(f + 1000), 0, 0, 639, 233);
+                images.back->draw_window(1, &screen, camera(f), 0, 246, 639, 479);
+                images.front->draw_window(1, &screen, camera(f), 0, 246, 639, 479);
+                images.back->draw_window(2, &screen, camera(f + 1000), 0, 0, 639, 233);
+                images.front->draw_window(2, &screen, camera(f + 1000), 0, 0, 639, 233);
             }
             two_views.push_back(ms_since(start) * 1000.0 / FRAMES);
             start = std::chrono::steady_clock::now();

@@ -46,10 +46,11 @@ bool inside_polygons(vec2 p, const std::vector<std::vector<vec2>>& polygons, dou
     return inside;
 }
 
-// Every pixel of the window at image pixel (X0, Y0) shows sky exactly where
-// its centre lies inside the polygons, and the texture pixel it should.
-void expect_sky_where_inside(const std::vector<std::vector<vec2>>& polygons, int X0, int Y0, int w,
-                             int h);
+// Every pixel of the window at image pixel (X0, Y0) of the scene's back
+// image shows sky exactly where its centre lies inside the polygons, and the
+// texture pixel it should.
+void expect_sky_where_inside(scene& s, const std::vector<std::vector<vec2>>& polygons, int X0,
+                             int Y0, int w, int h);
 
 // What a window shows where nothing but sky or ground lies: the tiled
 // textures, ground by image column and row, sky by half the window's first
@@ -64,15 +65,15 @@ int plain_pixel(bool sky, int X0, int c, int Y0, int r) {
                           t->get_ysize())[(X0 + c) % current_graphics_set->ground_period];
 }
 
-void expect_sky_where_inside(const std::vector<std::vector<vec2>>& polygons, int X0, int Y0, int w,
-                             int h) {
-    const window win = draw(*back_level_image, X0, Y0, w, h);
+void expect_sky_where_inside(scene& s, const std::vector<std::vector<vec2>>& polygons, int X0,
+                             int Y0, int w, int h) {
+    const window win = draw(s.back(), X0, Y0, w, h);
     int checked = 0;
     for (int r = 0; r < h; ++r) {
         for (int c = 0; c < w; ++c) {
             double margin = 0;
             const bool sky =
-                inside_polygons(pixel_centre(*back_level_image, X0 + c, Y0 + r), polygons, &margin);
+                inside_polygons(pixel_centre(s.back(), X0 + c, Y0 + r), polygons, &margin);
             if (margin < 1e-6) {
                 continue;  // a centre on an edge may go either way
             }
@@ -85,11 +86,11 @@ void expect_sky_where_inside(const std::vector<std::vector<vec2>>& polygons, int
 }
 
 // Every row of the room's height is ground, one stretch of sky, ground.
-void scene_rows_are_one_stretch_of_sky(vec2 lower_left, int rows) {
-    const pixel_pos corner = pixel_position(*back_level_image, lower_left);
+void scene_rows_are_one_stretch_of_sky(scene& s, vec2 lower_left, int rows) {
+    const pixel_pos corner = pixel_position(s.back(), lower_left);
     for (int row = corner.y + 1; row < corner.y + rows; ++row) {
         int count = 0;
-        const image_run* runs = back_level_image->row_runs(row, &count);
+        const image_run* runs = s.back().row_runs(row, &count);
         ASSERT_EQ(count, 3) << "row " << row;
         EXPECT_EQ(runs[1].content, PX_SKY);
     }
@@ -100,25 +101,25 @@ void scene_rows_are_one_stretch_of_sky(vec2 lower_left, int rows) {
 TEST(rasterizer, square_level_shows_sky_inside_and_ground_outside_pixel_by_pixel) {
     scene s({BOX});
     s.build();
-    const pixel_pos corner = pixel_position(*back_level_image, vec2(-24.2, -2.3));
-    expect_sky_where_inside({BOX}, corner.x - 60, corner.y - 40, 200, 600);
-    expect_sky_where_inside({BOX}, corner.x + 2200, corner.y - 40, 200, 600);
+    const pixel_pos corner = pixel_position(s.back(), vec2(-24.2, -2.3));
+    expect_sky_where_inside(s, {BOX}, corner.x - 60, corner.y - 40, 200, 600);
+    expect_sky_where_inside(s, {BOX}, corner.x + 2200, corner.y - 40, 200, 600);
     // A row through the room: ground up to the left wall, sky, ground on.
     const int row = corner.y + 100;
     int first_sky = 0;
-    while (pixel_centre(*back_level_image, first_sky, row).x < -24.2) {
+    while (pixel_centre(s.back(), first_sky, row).x < -24.2) {
         ++first_sky;
     }
     int count = 0;
-    const image_run* runs = back_level_image->row_runs(row, &count);
+    const image_run* runs = s.back().row_runs(row, &count);
     ASSERT_EQ(count, 3);
     EXPECT_EQ(runs[0].content, PX_GROUND);
     EXPECT_EQ(1 + runs[0].length, first_sky);
     EXPECT_EQ(runs[1].content, PX_SKY);
     EXPECT_EQ(runs[2].content, PX_GROUND);
     EXPECT_EQ(runs[2].length, LAST_RUN_LENGTH);
-    EXPECT_LT(pixel_centre(*back_level_image, first_sky + runs[1].length - 1, row).x, 24.2);
-    EXPECT_GT(pixel_centre(*back_level_image, first_sky + runs[1].length, row).x, 24.2);
+    EXPECT_LT(pixel_centre(s.back(), first_sky + runs[1].length - 1, row).x, 24.2);
+    EXPECT_GT(pixel_centre(s.back(), first_sky + runs[1].length, row).x, 24.2);
 }
 
 TEST(rasterizer, polygons_sharing_an_edge_leave_no_seam) {
@@ -129,9 +130,9 @@ TEST(rasterizer, polygons_sharing_an_edge_leave_no_seam) {
         {{0, -8.3}, {24.2, -8.3}, {24.2, 2.3}, {3, 2.3}}};
     scene s(rooms);
     s.build();
-    scene_rows_are_one_stretch_of_sky(vec2(-24.2, -2.3), 500);
-    const pixel_pos seam = pixel_position(*back_level_image, vec2(0, -2.3));
-    expect_sky_where_inside({BOX}, seam.x - 100, seam.y - 20, 400, 560);
+    scene_rows_are_one_stretch_of_sky(s, vec2(-24.2, -2.3), 500);
+    const pixel_pos seam = pixel_position(s.back(), vec2(0, -2.3));
+    expect_sky_where_inside(s, {BOX}, seam.x - 100, seam.y - 20, 400, 560);
 }
 
 TEST(rasterizer, horizontal_segments_add_no_crossings_and_a_vertex_counts_once) {
@@ -142,8 +143,8 @@ TEST(rasterizer, horizontal_segments_add_no_crossings_and_a_vertex_counts_once) 
         BOX, {{-2, -1}, {2, -1}, {4, -3}, {0.01, -5}, {-4, -3}}};
     scene s(polygons);
     s.build();
-    const pixel_pos p = pixel_position(*back_level_image, vec2(-6, 0));
-    expect_sky_where_inside(polygons, p.x, p.y, 12 * 48, 6 * 48);
+    const pixel_pos p = pixel_position(s.back(), vec2(-6, 0));
+    expect_sky_where_inside(s, polygons, p.x, p.y, 12 * 48, 6 * 48);
 }
 
 namespace {
@@ -198,9 +199,9 @@ TEST(rasterizer, a_slope_vertex_on_a_row_boundary_gives_its_row_one_crossing) {
         s.build();
         // Every row from the flat floor to well above the ledge: ground, one
         // stretch of sky, ground.
-        scene_rows_are_one_stretch_of_sky(vec2(-6, 0), 12 * 48);
-        const pixel_pos p = pixel_position(*back_level_image, vec2(-17, c.top - 1));
-        expect_sky_where_inside({room}, p.x, p.y, 4 * 48, 2 * 48);
+        scene_rows_are_one_stretch_of_sky(s, vec2(-6, 0), 12 * 48);
+        const pixel_pos p = pixel_position(s.back(), vec2(-17, c.top - 1));
+        expect_sky_where_inside(s, {room}, p.x, p.y, 4 * 48, 2 * 48);
     }
 }
 
@@ -212,12 +213,12 @@ TEST(rasterizer, a_level_taller_than_12000_rows_stops) {
 TEST(rasterizer, sky_moves_at_half_the_camera_speed_and_not_vertically) {
     scene s({BOX});
     s.build();
-    const pixel_pos p = pixel_position(*back_level_image, vec2(-10, 1));
+    const pixel_pos p = pixel_position(s.back(), vec2(-10, 1));
     const int X = p.x - p.x % 2;
-    const window base = draw(*back_level_image, X, p.y, 64, 32);
-    const window right1 = draw(*back_level_image, X + 1, p.y, 64, 32);
-    const window right2 = draw(*back_level_image, X + 2, p.y, 64, 32);
-    const window up = draw(*back_level_image, X, p.y + 7, 64, 32);
+    const window base = draw(s.back(), X, p.y, 64, 32);
+    const window right1 = draw(s.back(), X + 1, p.y, 64, 32);
+    const window right2 = draw(s.back(), X + 2, p.y, 64, 32);
+    const window up = draw(s.back(), X, p.y + 7, 64, 32);
     for (int r = 0; r < 32; ++r) {
         for (int c = 0; c < 64; ++c) {
             ASSERT_TRUE(is_sky(base.at(c, r)));
@@ -229,9 +230,9 @@ TEST(rasterizer, sky_moves_at_half_the_camera_speed_and_not_vertically) {
         }
     }
     // The ground keeps pace with the camera.
-    const pixel_pos g = pixel_position(*back_level_image, vec2(-10, -6));
-    const window ground = draw(*back_level_image, g.x, g.y, 64, 8);
-    const window ground2 = draw(*back_level_image, g.x + 2, g.y, 64, 8);
+    const pixel_pos g = pixel_position(s.back(), vec2(-10, -6));
+    const window ground = draw(s.back(), g.x, g.y, 64, 8);
+    const window ground2 = draw(s.back(), g.x + 2, g.y, 64, 8);
     for (int c = 0; c < 62; ++c) {
         ASSERT_TRUE(is_ground(ground.at(c, 0)));
         EXPECT_EQ(ground2.at(c, 0), ground.at(c + 2, 0));
@@ -241,12 +242,12 @@ TEST(rasterizer, sky_moves_at_half_the_camera_speed_and_not_vertically) {
 TEST(rasterizer, each_view_keeps_its_own_row_cursors) {
     scene s({BOX});
     s.build();
-    const pixel_pos a = pixel_position(*back_level_image, vec2(-25, 0));
-    const pixel_pos b = pixel_position(*back_level_image, vec2(20, 0));
-    const window first = draw(*back_level_image, a.x, a.y, 100, 50, 0, 1);
-    const window other = draw(*back_level_image, b.x, b.y, 100, 50, 0, 0);
-    const window again = draw(*back_level_image, a.x, a.y, 100, 50, 0, 1);
-    const window other_again = draw(*back_level_image, b.x, b.y, 100, 50, 0, 1);
+    const pixel_pos a = pixel_position(s.back(), vec2(-25, 0));
+    const pixel_pos b = pixel_position(s.back(), vec2(20, 0));
+    const window first = draw(s.back(), a.x, a.y, 100, 50, 0, 1);
+    const window other = draw(s.back(), b.x, b.y, 100, 50, 0, 0);
+    const window again = draw(s.back(), a.x, a.y, 100, 50, 0, 1);
+    const window other_again = draw(s.back(), b.x, b.y, 100, 50, 0, 1);
     EXPECT_EQ(first.pixels, again.pixels);
     EXPECT_EQ(other.pixels, other_again.pixels);
     EXPECT_NE(first.pixels, other.pixels);
@@ -258,8 +259,8 @@ TEST(rasterizer, each_view_keeps_its_own_row_cursors) {
 TEST(rasterizer, a_window_beyond_the_safety_border_continues_the_ground) {
     scene s({BOX});
     s.build();
-    const int column_count = back_level_image->column_count();
-    const int rows = back_level_image->row_count();
+    const int column_count = s.back().column_count();
+    const int rows = s.back().row_count();
     const auto wrap = [](long long v, int p) { return static_cast<int>(((v % p) + p) % p); };
     const struct {
         int x, y;
@@ -275,12 +276,11 @@ TEST(rasterizer, a_window_beyond_the_safety_border_continues_the_ground) {
     picture* t = current_graphics_set->ground_tiled;
     for (const auto& c : corners) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
-        const window back = draw(*back_level_image, c.x, c.y, 100, 100);
-        const window front = draw(*front_level_image, c.x, c.y, 100, 100, 7);
+        const window back = draw(s.back(), c.x, c.y, 100, 100);
+        const window front = draw(s.front(), c.x, c.y, 100, 100, 7);
         // Pixel positions truncate towards zero: left of and below the image
         // the window starts a pixel further in.
-        const pixel_pos p =
-            pixel_position(*back_level_image, camera_at(*back_level_image, c.x, c.y));
+        const pixel_pos p = pixel_position(s.back(), camera_at(s.back(), c.x, c.y));
         for (int r = 0; r < 100; ++r) {
             for (int col = 0; col < 100; ++col) {
                 const int ground = t->row_pointer(wrap(p.y + r, t->get_ysize()))[wrap(
@@ -291,15 +291,13 @@ TEST(rasterizer, a_window_beyond_the_safety_border_continues_the_ground) {
         }
     }
     picture target(100, 100);
-    EXPECT_FATAL(back_level_image->draw_window(1, &target, camera_at(*back_level_image, 500, 500),
-                                               0, 0, 0, 99),
+    EXPECT_FATAL(s.back().draw_window(1, &target, camera_at(s.back(), 500, 500), 0, 0, 0, 99),
                  "ecset::kitesz x1 >= x2 || y1 >= y2!");
 }
 
 // ------------------------------------------------------------ ground runs
 
 TEST(rasterizer, ground_runs_of_639_and_640_pixels_show_the_same_pixels) {
-    physics_setup();
     load_set();
     current_graphics_set->prepare_level_textures("sky", "ground");
     auto image = std::make_unique<level_image>(5000, 100, PX_GROUND);

@@ -91,7 +91,6 @@ void hash_image(hasher& h, const level_image& image) {
 }  // namespace
 
 generated_level::generated_level(std::uint64_t seed, const level_shape& shape) {
-    physics_setup();
     rng r(seed);
     level_ = std::make_unique<::level>();
     ::level& level = *level_;
@@ -164,7 +163,11 @@ generated_level::generated_level(std::uint64_t seed, const level_shape& shape) {
                                      ->decorations[r.below(current_graphics_set->decoration_count)]
                                      .name);
         }
-        s->pos = vec2(r.uniform(-2.0, shape.width + 2.0), r.uniform(-shape.height, 5.0));
+        // One draw after another: the order of a call's arguments is the
+        // compiler's, and the level must not depend on it.
+        const double y = r.uniform(-shape.height, 5.0);
+        const double x = r.uniform(-2.0, shape.width + 2.0);
+        s->pos = vec2(x, y);
         s->depth = 1 + r.below(999);
         s->clipping = r.below(3);
         level.pictures[i] = s;
@@ -176,8 +179,9 @@ generated_level::generated_level(std::uint64_t seed, const level_shape& shape) {
                          : i == 1     ? OBJECT_EXIT
                          : i % 3 == 0 ? OBJECT_FOOD
                                       : OBJECT_KILLER;
-        level.objects[i] = new level_object(
-            vec2(r.uniform(2.0, shape.width - 2.0), r.uniform(-shape.height + 2.0, -6.0)), type);
+        const double y = r.uniform(-shape.height + 2.0, -6.0);
+        const double x = r.uniform(2.0, shape.width - 2.0);
+        level.objects[i] = new level_object(vec2(x, y), type);
     }
     set_name(level.sky_name, shape.sky);
     set_name(level.ground_name, shape.ground);
@@ -187,21 +191,16 @@ generated_level::generated_level(std::uint64_t seed, const level_shape& shape) {
 }
 
 generated_level::~generated_level() {
-    if ((!back_level_image || back_level_image->finished()) &&
-        (!front_level_image || front_level_image->finished()) &&
-        (!navigator_level_image || navigator_level_image->finished())) {
-        delete_level_images();
-    }
-    back_level_image = front_level_image = navigator_level_image = nullptr;
     if (current_level == level_.get()) {
         current_level = nullptr;
     }
     current_segment_grid = nullptr;
 }
 
-std::uint64_t level_images_hash() {
+std::uint64_t level_images_hash(const level_images& images) {
     hasher h;
-    for (const level_image* image : {back_level_image, front_level_image, navigator_level_image}) {
+    for (const level_image* image :
+         {images.back.get(), images.front.get(), images.navigator.get()}) {
         hash_image(h, *image);
     }
     for (const level_object* object : current_level->objects) {

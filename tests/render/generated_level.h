@@ -10,6 +10,7 @@
 #include "level/level.h"
 
 class segment_grid;
+struct level_images;
 
 namespace render_test {
 
@@ -26,7 +27,7 @@ struct level_shape {
 };
 
 // The level in current_level with its grid in current_segment_grid, made with the set in
-// current_graphics_set. The images are destroyed with it.
+// current_graphics_set. Its images belong to whoever builds them.
 class generated_level {
   public:
     generated_level(std::uint64_t seed, const level_shape& shape);
@@ -42,6 +43,6 @@ class generated_level {
 // A hash of the three level images (every run of every row: its length and
 // what it shows, the pixels themselves for runs of picture or texture
 // pixels) and of the objects' pixel positions.
-std::uint64_t level_images_hash();
+std::uint64_t level_images_hash(const level_images& images);
 
 }  // namespace render_test

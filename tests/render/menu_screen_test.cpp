@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gui/gui_context.h"
 #include "gui/menu.h"
 #include "gui/menu_balls.h"
 #include "image/picture.h"
@@ -70,16 +71,16 @@ class MenuScreenTest : public menu_test {
     // The ball step the next menu screen call makes (read from the warm-up
     // sum, which adds up the steps requested).
     double next_step(text_list& list) {
-        menu_balls.warmup = 0.0;
-        menu_screen(&list);
-        return menu_balls.warmup;
+        gui.menu_state.balls.warmup = 0.0;
+        menu_screen(gui, &list);
+        return gui.menu_state.balls.warmup;
     }
 };
 
 TEST_F(MenuScreenTest, TimeStepRules) {
     start();
     own_clock();
-    text_list list;
+    text_list list(gui.menu_font());
     clock_units = 5.0;  // the first 10 units after the (absent) transition
     EXPECT_DOUBLE_EQ(next_step(list), 1e-13 * 3.6);
     clock_units = 25.0;
@@ -94,55 +95,56 @@ TEST_F(MenuScreenTest, TimeStepRules) {
 
 TEST_F(MenuScreenTest, BackgroundTilesWithBothPatternsAndTexts) {
     start();
-    text_list list;
+    text_list list(gui.menu_font());
     list.add("Text", 300, 100);
-    menu_screen(&list, 1);
+    menu_screen(gui, &list, 1);
     EXPECT_EQ(list.drawn, 1);
     // Tile rows start at y -47; row k is shifted by 110 k - 64 j.
     // Row 0 starts at x 0: screen (0, 0) is tile pixel (0, 47).
-    EXPECT_EQ(get_pixel(screen_buffer, 0, 0), get_pixel(menu_tile1, 0, 47));
-    EXPECT_EQ(get_pixel(menu_working_copy, 0, 0), get_pixel(menu_tile2, 0, 47));
+    EXPECT_EQ(get_pixel(gui.screen_buffer, 0, 0), get_pixel(gui.menu_state.tile1, 0, 47));
+    EXPECT_EQ(get_pixel(gui.menu_state.working_copy, 0, 0), get_pixel(gui.menu_state.tile2, 0, 47));
     // Row 1 (y 1..48) starts at 110 - 2 * 64 = -18.
-    EXPECT_EQ(get_pixel(screen_buffer, 0, 1), get_pixel(menu_tile1, 18, 0));
-    EXPECT_EQ(get_pixel(screen_buffer, 5, 30), get_pixel(menu_tile1, 23, 29));
+    EXPECT_EQ(get_pixel(gui.screen_buffer, 0, 1), get_pixel(gui.menu_state.tile1, 18, 0));
+    EXPECT_EQ(get_pixel(gui.screen_buffer, 5, 30), get_pixel(gui.menu_state.tile1, 23, 29));
     // Row 2 (y 49..96) starts at 220 - 4 * 64 = -36.
-    EXPECT_EQ(get_pixel(menu_working_copy, 0, 49), get_pixel(menu_tile2, 36, 0));
+    EXPECT_EQ(get_pixel(gui.menu_state.working_copy, 0, 49),
+              get_pixel(gui.menu_state.tile2, 36, 0));
     // The text is in both pictures, its glyphs standing on the baseline.
-    EXPECT_EQ(get_pixel(screen_buffer, 302, 99), INK);
-    EXPECT_EQ(get_pixel(menu_working_copy, 302, 88), INK);
-    EXPECT_NE(get_pixel(screen_buffer, 302, 100), INK);
+    EXPECT_EQ(get_pixel(gui.screen_buffer, 302, 99), INK);
+    EXPECT_EQ(get_pixel(gui.menu_state.working_copy, 302, 88), INK);
+    EXPECT_NE(get_pixel(gui.screen_buffer, 302, 100), INK);
     // Still: the screen is the background alone.
-    EXPECT_EQ(0, std::memcmp(video_memory(), screen_buffer->row_pointer(0), 640));
-    EXPECT_EQ(screen(320, 240), get_pixel(screen_buffer, 320, 240));
+    EXPECT_EQ(0, std::memcmp(video_memory(), gui.screen_buffer->row_pointer(0), 640));
+    EXPECT_EQ(screen(320, 240), get_pixel(gui.screen_buffer, 320, 240));
 }
 
 TEST_F(MenuScreenTest, BallsShowTheWorkingCopyWithTwoSpots) {
     start();
-    text_list list;
+    text_list list(gui.menu_font());
     list.set_marker(-100, -100);
-    menu_screen(&list);
-    const menu_ball& big = menu_balls.ball[8];  // r 50, hardly moved yet
+    menu_screen(gui, &list);
+    const menu_ball& big = gui.menu_state.balls.ball[8];  // r 50, hardly moved yet
     const int cx = static_cast<int>(big.p.x);
     const int cy = static_cast<int>(big.p.y);
-    EXPECT_EQ(screen(cx, cy), get_pixel(menu_working_copy, cx, cy));
+    EXPECT_EQ(screen(cx, cy), get_pixel(gui.menu_state.working_copy, cx, cy));
     const int sx = static_cast<int>(std::lround(big.p.x + 0.5 * big.r * std::cos(big.a)));
     const int sy = static_cast<int>(std::lround(big.p.y + 0.5 * big.r * std::sin(big.a)));
-    EXPECT_EQ(screen(sx, sy), get_pixel(screen_buffer, sx, sy));
-    EXPECT_EQ(screen(cx, cy - 45), get_pixel(menu_working_copy, cx, cy - 45));
-    EXPECT_EQ(screen(cx, cy - 52), get_pixel(screen_buffer, cx, cy - 52));
-    EXPECT_EQ(screen(cx + 52, cy), get_pixel(screen_buffer, cx + 52, cy));
+    EXPECT_EQ(screen(sx, sy), get_pixel(gui.screen_buffer, sx, sy));
+    EXPECT_EQ(screen(cx, cy - 45), get_pixel(gui.menu_state.working_copy, cx, cy - 45));
+    EXPECT_EQ(screen(cx, cy - 52), get_pixel(gui.screen_buffer, cx, cy - 52));
+    EXPECT_EQ(screen(cx + 52, cy), get_pixel(gui.screen_buffer, cx + 52, cy));
 }
 
 TEST_F(MenuScreenTest, WithoutAnimationNoBallsButTheyMoveOn) {
     start();
     persistent_state = new state;
-    set_menus_animated(false);
+    gui.menu_state.animated = false;
     own_clock();
-    text_list list;
+    text_list list(gui.menu_font());
     list.set_marker(200, 200);
     for (int i = 1; i <= 30; ++i) {
         clock_units = 10.0 * i;
-        menu_screen(&list);
+        menu_screen(gui, &list);
     }
     // No pixel of the second pattern anywhere.
     for (int y = 0; y < 480; ++y) {
@@ -151,20 +153,20 @@ TEST_F(MenuScreenTest, WithoutAnimationNoBallsButTheyMoveOn) {
             ASSERT_NE(screen(x, y), TILE2_B) << x << "," << y;
         }
     }
-    EXPECT_FALSE(menu_balls.ball[0].p == vec2(200.0, 120.0));
+    EXPECT_FALSE(gui.menu_state.balls.ball[0].p == vec2(200.0, 120.0));
     // The helmet stands still at frame 25.
     EXPECT_EQ(screen(180 + 15, 193 + 20), HELMET_BASE + 25);
-    set_menus_animated(true);
+    gui.menu_state.animated = true;
     clock_units += 1.0;
-    menu_screen(&list);
+    menu_screen(gui, &list);
     // Every ball clear of the helmet shows the working copy at its centre.
     int shown = 0;
-    for (int i = 0; i < menu_balls.n; ++i) {
-        const menu_ball& b = menu_balls.ball[i];
+    for (int i = 0; i < gui.menu_state.balls.n; ++i) {
+        const menu_ball& b = gui.menu_state.balls.ball[i];
         const int x = static_cast<int>(b.p.x);
         const int y = static_cast<int>(b.p.y);
         if (std::abs(x - 200) > 80 || std::abs(y - 213) > 80) {
-            EXPECT_EQ(screen(x, y), get_pixel(menu_working_copy, x, y)) << i;
+            EXPECT_EQ(screen(x, y), get_pixel(gui.menu_state.working_copy, x, y)) << i;
             ++shown;
         }
     }
@@ -173,9 +175,9 @@ TEST_F(MenuScreenTest, WithoutAnimationNoBallsButTheyMoveOn) {
 
 TEST_F(MenuScreenTest, HelmetFramesAreRebuiltWithTheirTopLine) {
     start();
-    ASSERT_EQ(helmet_frames->count(), HELMET_FRAMES);
+    ASSERT_EQ(gui.menu_state.helmet_frames->count(), HELMET_FRAMES);
     for (int i = 0; i < HELMET_FRAMES; i += 5) {
-        picture* f = helmet_frames->get(i);
+        picture* f = gui.menu_state.helmet_frames->get(i);
         ASSERT_EQ(f->get_xsize(), 40);
         ASSERT_EQ(f->get_ysize(), 41);
         const unsigned char c = static_cast<unsigned char>(HELMET_BASE + i);
@@ -194,7 +196,7 @@ TEST_F(MenuScreenTest, HelmetFramesAreRebuiltWithTheirTopLine) {
     // As a sprite the background is transparent.
     picture canvas(40, 41);
     canvas.fill(7);
-    blit(&canvas, helmet_frames->get(0), 0, 0);
+    blit(&canvas, gui.menu_state.helmet_frames->get(0), 0, 0);
     EXPECT_EQ(get_pixel(&canvas, 0, 0), 7);
     EXPECT_EQ(get_pixel(&canvas, 14, 0), HELMET_BASE);
 }
@@ -203,13 +205,13 @@ TEST_F(MenuScreenTest, HelmetStripTooShort) {
     start();
     picture strip(40 * 20, 40);
     frame_list* frames = make_helmet_frames(&strip);
-    frame_list* kept = helmet_frames;
-    helmet_frames = frames;
+    frame_list* kept = gui.menu_state.helmet_frames;
+    gui.menu_state.helmet_frames = frames;
     persistent_state = new state;
-    set_menus_animated(false);
-    text_list list;
-    EXPECT_FATAL(menu_screen(&list), "678673");
-    helmet_frames = kept;
+    gui.menu_state.animated = false;
+    text_list list(gui.menu_font());
+    EXPECT_FATAL(menu_screen(gui, &list), "678673");
+    gui.menu_state.helmet_frames = kept;
     delete frames;
 }
 
@@ -217,12 +219,12 @@ TEST_F(MenuScreenTest, RisingTransitionOverTheSinkingIntro) {
     start("", true);
     // Frames at q = 0 (clock 50), q = 240 (154.35), ... and the end at 480.
     own_clock(104.35 / 2);
-    text_list list;
+    text_list list(gui.menu_font());
     list.add("Main Menu", 250, 300);
     list.set_marker(170, 250);
     keep_screens = true;
     clock_units = 50.0;
-    menu_screen(&list);
+    menu_screen(gui, &list);
     keep_screens = false;
     clock_tick = 0.0;
     ASSERT_EQ(times_seen.size(), 5u);
@@ -241,11 +243,11 @@ TEST_F(MenuScreenTest, RisingTransitionOverTheSinkingIntro) {
     EXPECT_EQ(at(q240, 5, 239), RISING_FILL_COLOUR);
     EXPECT_EQ(at(q240, 5, 100), RISING_FILL_COLOUR);
     for (int y = 240; y < 340; ++y) {
-        EXPECT_EQ(at(q240, 5, y), get_pixel(screen_buffer, 5, y - 240)) << y;
+        EXPECT_EQ(at(q240, 5, y), get_pixel(gui.screen_buffer, 5, y - 240)) << y;
     }
     EXPECT_EQ(at(q240, 5, 340), INTRO_INK);
     EXPECT_EQ(at(q240, 5, 439), INTRO_INK);
-    EXPECT_EQ(at(q240, 5, 440), get_pixel(screen_buffer, 5, 200));
+    EXPECT_EQ(at(q240, 5, 440), get_pixel(gui.screen_buffer, 5, 200));
     // The text rises with the screen: baseline 300 - 240 = 60.
     bool text = false;
     for (int x = 250; x < 330; ++x) {
@@ -257,24 +259,24 @@ TEST_F(MenuScreenTest, RisingTransitionOverTheSinkingIntro) {
     EXPECT_EQ(at(q240, 440, 120), RISING_BALL_COLOUR);
     // After the end, normal frames follow: the background with its text.
     clock_units = 300.0;
-    menu_screen(&list);
+    menu_screen(gui, &list);
     EXPECT_EQ(list.drawn, 1);
-    EXPECT_EQ(screen(5, 150), get_pixel(screen_buffer, 5, 150));
+    EXPECT_EQ(screen(5, 150), get_pixel(gui.screen_buffer, 5, 150));
     EXPECT_NE(screen(5, 150), INTRO_INK);
 }
 
 TEST_F(MenuScreenTest, EscBeforeTheFirstFrameKeepsTheTransitionPending) {
     start("", true);
     own_clock(30.0);
-    text_list list;
+    text_list list(gui.menu_font());
     keyboard_press(KEY_ESC);
     keyboard_release(KEY_ESC);
     clock_units = 20.0;
-    menu_screen(&list);
+    menu_screen(gui, &list);
     // Nothing was drawn; the next call starts the transition.
-    EXPECT_EQ(menu_composition()->get_pixel(5, 150), 0);
+    EXPECT_EQ(gui.menu_state.composition->get_pixel(5, 150), 0);
     keep_screens = true;
-    menu_screen(&list);
+    menu_screen(gui, &list);
     keep_screens = false;
     // Frames every 30 units: about 7 until 209 units have passed.
     ASSERT_GE(screens_seen.size(), 7u);
@@ -286,35 +288,35 @@ TEST_F(MenuScreenTest, EscDuringTheTransitionEndsIt) {
     // The Esc arrives while the transition runs (it takes about a second of
     // virtual time on the headless backend).
     start("at 0.3 press esc", true);
-    text_list list;
+    text_list list(gui.menu_font());
     list.add("Menu", 300, 200);
-    menu_screen(&list);
+    menu_screen(gui, &list);
     const double after = timer_get();
     EXPECT_LT(after, 150.0);
     EXPECT_GT(after, 40.0);
     // The next call draws a normal frame.
-    menu_screen(&list);
-    EXPECT_EQ(screen(5, 150), get_pixel(screen_buffer, 5, 150));
+    menu_screen(gui, &list);
+    EXPECT_EQ(screen(5, 150), get_pixel(gui.screen_buffer, 5, 150));
     EXPECT_EQ(list.drawn, 1);
 }
 
 TEST_F(MenuScreenTest, WithoutTheIntroNoTransition) {
     start("", true);
-    drop_intro_picture();
-    text_list list;
-    menu_screen(&list);
+    drop_intro_picture(gui.menu_state);
+    text_list list(gui.menu_font());
+    menu_screen(gui, &list);
     EXPECT_EQ(list.drawn, 1);
-    EXPECT_EQ(screen(5, 5), get_pixel(screen_buffer, 5, 5));
+    EXPECT_EQ(screen(5, 5), get_pixel(gui.screen_buffer, 5, 5));
 }
 
 TEST_F(MenuScreenTest, TransitionFramesLookRight) {
     start("at 0.25 shot rising.png\nat 2.0 shot settled.png", true);
-    text_list list;
+    text_list list(gui.menu_font());
     list.add_centered("Main Menu", 320, 40);
     list.add("Play", 200, 100);
     list.set_marker(170, 100);
     for (int i = 0; i < 120; ++i) {
-        menu_screen(&list);
+        menu_screen(gui, &list);
     }
     save_screen("menu_after_transition.png");
     // The transition is over: nothing of the intro or of the rising fill is

@@ -71,8 +71,8 @@ TEST(pictures, clipping_and_distance_decide_what_shows) {
             s.add_picture(p.name, pos, p.distance, p.clipping);
         }
         s.build();
-        const pixel_pos corner = picture_corner(*back_level_image, pos);
-        const window w = draw_both(corner.x - 5, corner.y - 30, 60, 40);
+        const pixel_pos corner = picture_corner(s.back(), pos);
+        const window w = draw_both(s.images(), corner.x - 5, corner.y - 30, 60, 40);
         int over_sky = 0, over_ground = 0;
         for (int j = 0; j < 20; ++j) {
             for (int u = 0; u < 40; ++u) {
@@ -81,7 +81,7 @@ TEST(pictures, clipping_and_distance_decide_what_shows) {
                 }
                 const int X = corner.x + u, Y = corner.y - j;
                 const int got = w.at(X - (corner.x - 5), Y - (corner.y - 30));
-                const bool sky = pixel_centre(*back_level_image, X, Y).x < 24.2;
+                const bool sky = pixel_centre(s.back(), X, Y).x < 24.2;
                 const int want = sky ? c.over_sky : c.over_ground;
                 if (want < 0) {
                     ASSERT_TRUE(sky ? is_sky(got) : is_ground(got)) << u << " " << j << " " << got;
@@ -103,10 +103,10 @@ TEST(pictures, distance_499_covers_the_bikes_and_500_does_not) {
         const vec2 pos(0, -3);
         s.add_picture("pa", pos, distance, CLIPPING_UNCLIPPED);
         s.build();
-        const pixel_pos corner = picture_corner(*back_level_image, pos);
+        const pixel_pos corner = picture_corner(s.back(), pos);
         const int X0 = corner.x - 5, Y0 = corner.y - 25;
-        const window back = draw(*back_level_image, X0, Y0, 50, 30, 7);
-        const window front = draw(*front_level_image, X0, Y0, 50, 30, 7);
+        const window back = draw(s.back(), X0, Y0, 50, 30, 7);
+        const window front = draw(s.front(), X0, Y0, 50, 30, 7);
         for (int j = 0; j < 20; ++j) {
             for (int u = 1; u < 40; ++u) {
                 const int c = corner.x + u - X0, r = corner.y - j - Y0;
@@ -127,14 +127,14 @@ TEST(pictures, low_detail_leaves_pictures_and_grass_out) {
     s.add_picture("pa", pos, 300, CLIPPING_UNCLIPPED);
     s.add_picture("pb", vec2(2, -3), 600, CLIPPING_UNCLIPPED);
     s.build(0);
-    for (int row = 0; row < front_level_image->row_count(); ++row) {
+    for (int row = 0; row < s.front().row_count(); ++row) {
         int count = 0;
-        const image_run* runs = front_level_image->row_runs(row, &count);
+        const image_run* runs = s.front().row_runs(row, &count);
         ASSERT_EQ(count, 1);
         ASSERT_EQ(runs[0].content, PX_EMPTY);
     }
-    const pixel_pos corner = picture_corner(*back_level_image, pos);
-    const window w = draw(*back_level_image, corner.x, corner.y - 19, 140, 20);
+    const pixel_pos corner = picture_corner(s.back(), pos);
+    const window w = draw(s.back(), corner.x, corner.y - 19, 140, 20);
     for (int v : w.pixels) {
         ASSERT_TRUE(is_sky(v));
     }
@@ -145,8 +145,8 @@ TEST(pictures, pictures_far_outside_the_level_are_skipped_and_later_ones_drawn) 
     s.add_picture("pa", vec2(-24.2 - 10000.0 / 48, -3), 300, CLIPPING_UNCLIPPED);
     s.add_picture("pb", vec2(0, -3), 300, CLIPPING_UNCLIPPED);
     s.build();
-    const pixel_pos corner = picture_corner(*back_level_image, vec2(0, -3));
-    const window w = draw_both(corner.x, corner.y - 19, 40, 20);
+    const pixel_pos corner = picture_corner(s.back(), vec2(0, -3));
+    const window w = draw_both(s.images(), corner.x, corner.y - 19, 40, 20);
     EXPECT_EQ(w.at(10, 10), PB);
 }
 
@@ -162,8 +162,8 @@ TEST(pictures, a_texture_through_a_mask_shows_the_texture_where_the_mask_covers)
     const int t = current_graphics_set->find_texture("tx");
     ASSERT_GE(t, 0);
     const texture_picture& texture = current_graphics_set->textures[t];
-    const pixel_pos corner = picture_corner(*back_level_image, pos);
-    const window w = draw_both(corner.x, corner.y - 9, 20, 10);
+    const pixel_pos corner = picture_corner(s.back(), pos);
+    const window w = draw_both(s.images(), corner.x, corner.y - 9, 20, 10);
     for (int i = 0; i < 10; ++i) {
         for (int u = 0; u < 20; ++u) {
             const int X = corner.x + u, Y = corner.y - i;
@@ -205,8 +205,8 @@ TEST(grass, pictures_laid_along_a_flat_line_with_their_filler) {
     // A line 1.7 units below the room's floor, from x = -10 to 10.
     s.add_grass_polygon({{-10, 4}, {0, 4}, {10, 4}});
     s.build();
-    const int start = trunc_int((-10 - back_level_image->origin().x) * 48);
-    const int line = trunc_int((-4 - back_level_image->origin().y) * 48);
+    const int start = trunc_int((-10 - s.back().origin().x) * 48);
+    const int line = trunc_int((-4 - s.back().origin().y) * 48);
     const int bottom = line - 20;
     const int g = current_graphics_set->find_texture("qgrass");
     picture* grass_texture = current_graphics_set->textures[g].image;
@@ -214,7 +214,7 @@ TEST(grass, pictures_laid_along_a_flat_line_with_their_filler) {
         return grass_texture->row_pointer(
             Y % grass_texture->get_ysize())[X % current_graphics_set->textures[g].xsize];
     };
-    const window w = draw(*back_level_image, start - 10, bottom - 10, 600, 90);
+    const window w = draw(s.back(), start - 10, bottom - 10, 600, 90);
     for (int x = start; x < start + 20 * 25; ++x) {
         const int u = (x - start) % 20;
         for (int i = 0; i < 41 + 20; ++i) {
@@ -265,9 +265,9 @@ TEST(grass, lines_outside_the_image_or_too_long_are_refused) {
         }
         s.build();
         // The last pictures reach the line's end.
-        const int end = trunc_int((c.grass.back().x - back_level_image->origin().x) * 48);
-        const int line = trunc_int((-4 - back_level_image->origin().y) * 48);
-        const window w = draw(*back_level_image, end - 10, line - 20, 10, 41);
+        const int end = trunc_int((c.grass.back().x - s.back().origin().x) * 48);
+        const int line = trunc_int((-4 - s.back().origin().y) * 48);
+        const window w = draw(s.back(), end - 10, line - 20, 10, 41);
         int blades = 0;
         for (int r = 0; r < w.h; ++r) {
             for (int col = 0; col < w.w; ++col) {
@@ -284,9 +284,9 @@ TEST(grass, a_falling_line_picks_the_falling_picture) {
     // closing edge is the longest and draws nothing.
     s.add_grass_polygon({{-10, 4}, {10, 8}, {-10.001, 4.001}});
     s.build();
-    const int start = trunc_int((-10.001 - back_level_image->origin().x) * 48);
-    const int line = trunc_int((-4 - back_level_image->origin().y) * 48);
-    const window w = draw(*back_level_image, start, line - 40, 20, 60);
+    const int start = trunc_int((-10.001 - s.back().origin().x) * 48);
+    const int line = trunc_int((-4 - s.back().origin().y) * 48);
+    const window w = draw(s.back(), start, line - 40, 20, 60);
     int falling = 0;
     for (int r = 0; r < w.h; ++r) {
         for (int c = 1; c < 20; ++c) {
@@ -301,17 +301,17 @@ TEST(grass, near_picture_pulls_the_grass_texture_below_it_to_the_front) {
     scene s({BOX}, grass_pictures());
     s.add_grass_polygon({{-10, 4}, {0, 4}, {10, 4}});
     s.build();
-    const int start = trunc_int((-10 - back_level_image->origin().x) * 48);
-    const int line = trunc_int((-4 - back_level_image->origin().y) * 48);
+    const int start = trunc_int((-10 - s.back().origin().x) * 48);
+    const int line = trunc_int((-4 - s.back().origin().y) * 48);
     // Rebuild with a near picture whose lowest row lies right above the
     // filler's top row (line + 40).
     const int top_row = line + 41 + 5;
-    const double y = -(back_level_image->origin().y + (top_row + 0.5) / 48);
-    const double x = back_level_image->origin().x + (start + 100 + 0.5) / 48;
+    const double y = -(s.back().origin().y + (top_row + 0.5) / 48);
+    const double x = s.back().origin().x + (start + 100 + 0.5) / 48;
     s.add_picture("pc", vec2(x, y), 300, CLIPPING_UNCLIPPED);
     s.build();
-    const window back = draw(*back_level_image, start + 90, line + 35, 50, 20, 7);
-    const window front = draw(*front_level_image, start + 90, line + 35, 50, 20, 7);
+    const window back = draw(s.back(), start + 90, line + 35, 50, 20, 7);
+    const window front = draw(s.front(), start + 90, line + 35, 50, 20, 7);
     const int r = line + 40 - (line + 35);
     for (int c = 0; c < 50; ++c) {
         const bool below = c >= 10 && c < 40;  // under pc's lowest row
@@ -340,7 +340,7 @@ TEST(navigator, killers_are_rings_and_objects_know_their_pixels) {
     }
     ASSERT_TRUE(killer);
     const int x = killer->navigator_x, y = killer->navigator_y;
-    const window w = draw(*navigator_level_image, x - 3, y - 3, 7, 7);
+    const window w = draw(s.navigator(), x - 3, y - 3, 7, 7);
     const int sky = current_graphics_set->nav_sky_row[0];
     for (int r = 0; r < 7; ++r) {
         for (int c = 0; c < 7; ++c) {
@@ -350,7 +350,7 @@ TEST(navigator, killers_are_rings_and_objects_know_their_pixels) {
         }
     }
     // The play image corner is 20 pixels left of and below the centre.
-    const pixel_pos centre = pixel_position(*back_level_image, vec2(killer->pos.x, -killer->pos.y));
+    const pixel_pos centre = pixel_position(s.back(), vec2(killer->pos.x, -killer->pos.y));
     EXPECT_NEAR(killer->image_x + 20, centre.x, 1);
     EXPECT_NEAR(killer->image_y + 20, centre.y, 1);
 }
@@ -377,15 +377,15 @@ TEST(navigator, the_run_finds_objects_where_the_images_put_them_flipped_or_not) 
     ASSERT_EQ(from_images.size(), 4u);
     // A run without images computes them itself, before or after the
     // objects are flipped to the play convention.
-    forget_play_image_positions();
-    prepare_play_image_positions();
+    const object_placement placement = prepare_play_image_positions();
     EXPECT_TRUE(positions() == from_images);
-    EXPECT_DOUBLE_EQ(play_image_origin().x, back_level_image->origin().x);
-    EXPECT_DOUBLE_EQ(play_image_origin().y, back_level_image->origin().y);
+    EXPECT_TRUE(placement.ready);
+    EXPECT_DOUBLE_EQ(placement.origin.x, s.back().origin().x);
+    EXPECT_DOUBLE_EQ(placement.origin.y, s.back().origin().y);
     s.level().flip_objects();
     prepare_play_image_positions();
     EXPECT_TRUE(positions() == from_images);
-    store_object_positions();
+    store_object_positions(s.images());
     EXPECT_TRUE(positions() == from_images);
     s.level().unflip_objects();
 }

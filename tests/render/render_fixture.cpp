@@ -65,7 +65,6 @@ void load_set(const std::vector<picture_file>& extra) {
 
 scene::scene(const std::vector<std::vector<vec2>>& polygons,
              const std::vector<picture_file>& extra) {
-    physics_setup();
     load_set(extra);
     level_ = std::make_unique<::level>();
     delete level_->polygons[0];
@@ -83,14 +82,7 @@ scene::scene(const std::vector<std::vector<vec2>>& polygons,
 }
 
 scene::~scene() {
-    const bool finished = (!back_level_image || back_level_image->finished()) &&
-                          (!front_level_image || front_level_image->finished()) &&
-                          (!navigator_level_image || navigator_level_image->finished());
-    if (finished) {
-        delete_level_images();
-    }
-    // An image left half built by a fatal error is abandoned.
-    back_level_image = front_level_image = navigator_level_image = nullptr;
+    images_ = level_images{};
     unset_globals(level_.get());
 }
 
@@ -132,7 +124,8 @@ void scene::add_object(vec2 pos, int type) {
 }
 
 void scene::build(int high_detail) {
-    build_level_images(high_detail);
+    images_ = level_images{};
+    images_ = build_level_images(high_detail);
 }
 
 vec2 camera_at(const level_image& image, int x, int y) {
@@ -161,12 +154,12 @@ window draw(level_image& image, int x, int y, int w, int h, int background, int 
     return out;
 }
 
-window draw_both(int x, int y, int w, int h) {
+window draw_both(level_images& images, int x, int y, int w, int h) {
     picture target(w, h);
     target.fill(0);
-    const vec2 camera = camera_at(*back_level_image, x, y);
-    back_level_image->draw_window(1, &target, camera, 0, 0, w - 1, h - 1);
-    front_level_image->draw_window(1, &target, camera, 0, 0, w - 1, h - 1);
+    const vec2 camera = camera_at(*images.back, x, y);
+    images.back->draw_window(1, &target, camera, 0, 0, w - 1, h - 1);
+    images.front->draw_window(1, &target, camera, 0, 0, w - 1, h - 1);
     window out;
     out.w = w;
     out.h = h;

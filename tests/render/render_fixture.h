@@ -13,6 +13,7 @@
 #include "level/level.h"
 #include "lgr_fixture.h"
 #include "render/level_image.h"
+#include "render/level_images.h"
 
 class graphics_set;
 class segment_grid;
@@ -48,7 +49,8 @@ picture_file solid_picture(const std::string& name, int width, int height, int c
 void load_set(const std::vector<picture_file>& extra = {});
 
 // A level in current_level with its grid in current_segment_grid and the set in
-// current_graphics_set. The images are destroyed with it.
+// current_graphics_set, and its images once built. The images are destroyed
+// with it.
 class scene {
   public:
     // Polygons in file coordinates (y down); pictures are added later.
@@ -66,10 +68,15 @@ class scene {
 
     // Builds the three images (build_level_images).
     void build(int high_detail = 1);
+    level_images& images() { return images_; }
+    level_image& back() { return *images_.back; }
+    level_image& front() { return *images_.front; }
+    level_image& navigator() { return *images_.navigator; }
 
   private:
     std::unique_ptr<::level> level_;
     std::unique_ptr<segment_grid> grid_;
+    level_images images_;
 };
 
 // A drawn window: w x h pixels, (c, r) with r = 0 the bottom row.
@@ -89,7 +96,7 @@ vec2 pixel_centre(const level_image& image, int x, int y);
 // target filled with `background`.
 window draw(level_image& image, int x, int y, int w, int h, int background = 0, int view = 1);
 // Draws the back image, then the front image over it.
-window draw_both(int x, int y, int w, int h);
+window draw_both(level_images& images, int x, int y, int w, int h);
 
 // Image column and row of a picture's top-left pixel.
 pixel_pos picture_corner(const level_image& image, vec2 pos);

@@ -60,8 +60,8 @@ struct key_action {
     bool down;
 };
 
-// What the frame hook does: keys at their times, the real frame, and the
-// screen of every frame kept.
+// What the logging view does at every frame: keys at their times, the real
+// frame, and the screen of every frame kept.
 struct run_log {
     std::vector<key_action> keys;
     std::size_t next_key = 0;
@@ -69,26 +69,33 @@ struct run_log {
     std::vector<double> times;
     std::function<void(const frame_view&)> extra;
 };
-run_log* current = nullptr;
 
-void frame_hook(const frame_view& frame) {
-    run_log& log = *current;
-    while (log.next_key < log.keys.size() &&
-           log.keys[log.next_key].seconds * UNITS_PER_SECOND <= frame.time) {
-        const key_action& k = log.keys[log.next_key++];
-        if (k.down) {
-            keyboard_press(k.code);
-        } else {
-            keyboard_release(k.code);
+class logging_view : public play_view {
+  public:
+    logging_view(play_view_state& view, run_log& log)
+        : play_view(view, play_level_images()), log_(log) {}
+
+    void draw_frame(const frame_view& frame) override {
+        while (log_.next_key < log_.keys.size() &&
+               log_.keys[log_.next_key].seconds * UNITS_PER_SECOND <= frame.time) {
+            const key_action& k = log_.keys[log_.next_key++];
+            if (k.down) {
+                keyboard_press(k.code);
+            } else {
+                keyboard_release(k.code);
+            }
         }
+        if (log_.extra) {
+            log_.extra(frame);
+        }
+        play_view::draw_frame(frame);
+        log_.frames.emplace_back(video_memory(), video_memory() + SCREEN_XSIZE * SCREEN_YSIZE);
+        log_.times.push_back(frame.time);
     }
-    if (log.extra) {
-        log.extra(frame);
-    }
-    draw_play_frame(frame);
-    log.frames.emplace_back(video_memory(), video_memory() + SCREEN_XSIZE * SCREEN_YSIZE);
-    log.times.push_back(frame.time);
-}
+
+  private:
+    run_log& log_;
+};
 
 // A flat floor (file y = 2) from x -40 to 40 with food at x -5 and the exit
 // at x -12; the bike starts at x 0 facing -x.
@@ -125,28 +132,21 @@ class ViewRunTest : public ::testing::Test {
         create_back_buffer();
         keyboard_init();
         keyboard_release_all();
-        create_recorders();
-        install_play_view();
-        view_hooks.draw_frame = frame_hook;
-        play_toggles = view_toggles{};
-        current_play_settings = play_settings{};
-        screen_scale = 1.0;
+        context.toggles.play = view_toggles{};
         clock_seconds = 0.0;
         set_timer_source(read_clock);
-        current = &log;
     }
     void TearDown() override {
         set_timer_source(nullptr);
         set_loader_screen_hook(nullptr);
-        current = nullptr;
         look("");
     }
 
     int play(const char* name) {
         EXPECT_EQ(load_level_for_play(name), 1);
-        recorder_a->begin(name);
-        recorder_b->begin(name);
-        return run_level(name);
+        context.recorders.a.begin(name);
+        context.recorders.b.begin(name);
+        return run_level(context, &view, settings, name).time;
     }
 
     // Frames for looking at, every tenth, named after the test.
@@ -187,7 +187,11 @@ class ViewRunTest : public ::testing::Test {
             [](const key_action& a, const key_action& b) { return a.seconds < b.seconds; });
     }
 
+    play_view_state view_state;
     run_log log;
+    logging_view view{view_state, log};
+    play_context context;
+    play_settings settings;
 };
 
 unsigned char at(const screen& s, int x, int back_row) {
@@ -225,7 +229,7 @@ TEST_F(ViewRunTest, ASinglePlayerRunDrivesTurnsRotatesEatsAndFinishes) {
     sort_keys();
     const int result = play("run.lev");
     ASSERT_GT(result, 0) << "the run did not finish";
-    EXPECT_EQ(bike_a.food_eaten, 1);
+    EXPECT_EQ(context.bikes.a.food_eaten, 1);
     ASSERT_GT(log.frames.size(), 100u);
 
     auto frame_at = [&](double seconds) -> const screen& {
@@ -264,12 +268,12 @@ TEST_F(ViewRunTest, TimeDisplayChangesOnlyItsDigits) {
         off.time_a = 0;
         frame_view second = frame;
         second.toggles = &off;
-        draw_play_frame(second);
+        draw_play_frame(view_state, play_level_images(), second);
         without.assign(video_memory(), video_memory() + 640 * 480);
-        draw_play_frame(frame);
+        draw_play_frame(view_state, play_level_images(), frame);
         with.assign(video_memory(), video_memory() + 640 * 480);
     };
-    current_play_settings.single = 1;
+    settings.single = 1;
     log.keys.push_back({3.5, KEY_ESC, true});
     EXPECT_EQ(play("run.lev"), -1);
     ASSERT_EQ(with.size(), 640u * 480u);
@@ -293,7 +297,7 @@ TEST_F(ViewRunTest, TimeDisplayChangesOnlyItsDigits) {
 
 TEST_F(ViewRunTest, TwoPlayersShareTheScreen) {
     write_level("two.lev", false);
-    current_play_settings.single = 0;
+    settings.single = 0;
     hold(0.0, 2.0, DEFAULT_CONTROLS_A.throttle);
     press(0.5, DEFAULT_CONTROLS_B.change_direction);
     hold(0.8, 2.0, DEFAULT_CONTROLS_B.throttle);
@@ -342,10 +346,10 @@ TEST_F(ViewRunTest, TwoPlayersShareTheScreen) {
 TEST_F(ViewRunTest, ScreenKeysShrinkTheViewAndTakeScreenshots) {
     write_level("run.lev", false);
     for (int i = 0; i < 4; i++) {
-        press(0.5 + 0.2 * i, current_play_settings.key_smaller);
+        press(0.5 + 0.2 * i, settings.key_smaller);
     }
-    press(2.0, current_play_settings.key_screenshot);
-    press(2.5, current_play_settings.key_bigger);
+    press(2.0, settings.key_screenshot);
+    press(2.5, settings.key_bigger);
     log.keys.push_back({3.5, KEY_ESC, true});
     sort_keys();
     EXPECT_EQ(play("run.lev"), -1);
@@ -385,14 +389,14 @@ TEST_F(ViewRunTest, ScreenKeysShrinkTheViewAndTakeScreenshots) {
     }
     EXPECT_TRUE(found) << "the screenshot matches none of the frames after the key";
     // One step bigger again: 1/1.1^3 of the screen.
-    EXPECT_NEAR(screen_scale, 0.7 * 1.1, 1e-12);
+    EXPECT_NEAR(view_state.screen_scale, 0.7 * 1.1, 1e-12);
 }
 
 TEST_F(ViewRunTest, FlagTagShowsTheHoldersTimeAndNoExit) {
     write_level("tag.lev", false);
-    current_play_settings.single = 0;
-    current_play_settings.flag_tag = 1;
-    current_flag_tag.next_starting_holder = 1;  // player A starts with the flag
+    settings.single = 0;
+    settings.flag_tag = 1;
+    context.next_flag_holder = 1;  // player A starts with the flag
     log.keys.push_back({2.0, KEY_ESC, true});
     EXPECT_EQ(play("tag.lev"), -1);
     ASSERT_GT(log.frames.size(), 60u);
@@ -412,8 +416,8 @@ TEST_F(ViewRunTest, FlagTagShowsTheHoldersTimeAndNoExit) {
     };
     EXPECT_GT(digits_differ(246), 0);
     EXPECT_EQ(digits_differ(0), 0);
-    EXPECT_GT(current_flag_tag.time_a, 0.5);
-    EXPECT_EQ(current_flag_tag.time_b, 0.0);
+    EXPECT_GT(context.last_flag_tag.time_a, 0.5);
+    EXPECT_EQ(context.last_flag_tag.time_b, 0.0);
 }
 
 TEST_F(ViewRunTest, AReplayIsDrawnAsItWasPlayed) {
@@ -424,12 +428,12 @@ TEST_F(ViewRunTest, AReplayIsDrawnAsItWasPlayed) {
     const std::size_t played = log.frames.size();
     // The replay shows the same run, without the overlays (their replay
     // toggles start off).
-    replay_toggles = view_toggles{0, 0, 0, 0};
+    context.toggles.replay = view_toggles{0, 0, 0, 0};
     clock_seconds = 0.0;
     log.next_key = log.keys.size();
-    recorder_a->rewind();
-    recorder_b->rewind();
-    EXPECT_EQ(replay_loop("run.lev", 0), 0);
+    context.recorders.a.rewind();
+    context.recorders.b.rewind();
+    EXPECT_EQ(replay_loop(context, &view, settings, "run.lev", 0), 0);
     ASSERT_GT(log.frames.size(), played + 100);
     const screen& replayed = log.frames[played + 5];
     EXPECT_FALSE(navigator_frame_at(replayed, 460));
@@ -441,7 +445,7 @@ TEST_F(ViewRunTest, AReplayIsDrawnAsItWasPlayed) {
 // the view keeps drawing the ground that lies outside the level.
 TEST_F(ViewRunTest, AViewFollowingABikeFarOutsideTheLevelKeepsDrawing) {
     write_level("run.lev", false);
-    current_play_settings.single = 1;
+    settings.single = 1;
     const struct {
         vec2 place;  // of the chassis, beyond the level's right or left wall
         vec2 velocity;
@@ -458,7 +462,7 @@ TEST_F(ViewRunTest, AViewFollowingABikeFarOutsideTheLevelKeepsDrawing) {
                 return;
             }
             thrown = true;
-            bike& m = bike_a;
+            bike& m = context.bikes.a;
             const vec2 shift = c.place - m.chassis.pos;
             for (body* b : {&m.chassis, &m.wheel_front, &m.wheel_rear}) {
                 b->pos = b->pos + shift;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/gui_context.h"
 #include "image/screen_pictures.h"
 #include "level/level.h"
 #include "level/level_fixtures.h"
@@ -68,7 +69,23 @@ double read_clock() {
     clock_seconds += 1.0 / 60.0;
     return t;
 }
-int frames_drawn = 0;
+// The play view, counting the frames it draws; with esc_after, Esc is
+// pressed at that frame.
+class counting_view : public play_view {
+  public:
+    counting_view(play_view_state& view, int esc_after = 0)
+        : play_view(view, play_level_images()), esc_after_(esc_after) {}
+    void draw_frame(const frame_view& frame) override {
+        if (++frames == esc_after_) {
+            keyboard_press(KEY_ESC);
+        }
+        play_view::draw_frame(frame);
+    }
+    int frames = 0;
+
+  private:
+    int esc_after_;
+};
 
 class OnScreenTest : public ::testing::Test {
   protected:
@@ -88,7 +105,6 @@ class OnScreenTest : public ::testing::Test {
         set_graphics_mode(4);
         create_back_buffer();
         keyboard_init();
-        physics_setup();
     }
     void TearDown() override { set_timer_source(nullptr); }
 
@@ -99,18 +115,15 @@ class OnScreenTest : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(parse_control_script("0.5 throttle\n1.9 throttle left\n1.95 throttle\n", "t",
                                          script, error));
-        ASSERT_EQ(play_scripted_run(script, "run.lev", 30.0).outcome, run_outcome::finished);
+        ASSERT_EQ(play_scripted_run(play, script, "run.lev", 30.0).outcome, run_outcome::finished);
         fs::create_directories("rec");
-        replay_save("run.rec", current_level->level_id, 0);
+        replay_save(play.recorders, "run.rec", current_level->level_id, 0);
     }
 
-    // Counts the frames the view draws.
-    static void count_frames() {
-        view_hooks.draw_frame = [](const frame_view& frame) {
-            frames_drawn++;
-            draw_play_frame(frame);
-        };
-    }
+    play_view_state view_state;
+    // The screens the entries tell on (nothing is told in these runs).
+    gui_context gui;
+    play_context play;
 };
 
 TEST_F(OnScreenTest, AReplayIsShownThroughTheView) {
@@ -118,11 +131,10 @@ TEST_F(OnScreenTest, AReplayIsShownThroughTheView) {
     free_current_level();
     clock_seconds = 0.0;
     set_timer_source(read_clock);
-    frames_drawn = 0;
-    install_play_view();
-    count_frames();
-    EXPECT_EQ(show_replay_on_screen("run.rec"), 0);
-    EXPECT_GT(frames_drawn, 100);
+    counting_view view(view_state);
+    play.view = &view;
+    EXPECT_EQ(show_replay_on_screen(gui, play, "run.rec"), 0);
+    EXPECT_GT(view.frames, 100);
     EXPECT_STREQ(last_level_name(), "run.lev");
 }
 
@@ -130,13 +142,13 @@ TEST_F(OnScreenTest, TheReplaysLevelMustBeThereAndUnchanged) {
     make_replay();
     const char* why1 = nullptr;
     const char* why2 = nullptr;
-    replay_level("run.rec", false);
-    ASSERT_EQ(load_replay_level(current_level->level_id, &why1, &why2), 1);
-    EXPECT_EQ(load_replay_level(current_level->level_id + 1, &why1, &why2), 0);
+    replay_level(play.recorders, "run.rec", false);
+    ASSERT_EQ(load_replay_level(play.recorders, current_level->level_id, &why1, &why2), 1);
+    EXPECT_EQ(load_replay_level(play.recorders, current_level->level_id + 1, &why1, &why2), 0);
     EXPECT_STREQ(why1, "The level file has changed since the");
     EXPECT_STREQ(why2, "saving of the record file!");
     fs::remove("lev/run.lev");
-    EXPECT_EQ(load_replay_level(0, &why1, &why2), 0);
+    EXPECT_EQ(load_replay_level(play.recorders, 0, &why1, &why2), 0);
     EXPECT_STREQ(why1, "Cannot find the lev file that corresponds");
     EXPECT_STREQ(why2, "to the record file!");
 }
@@ -144,18 +156,12 @@ TEST_F(OnScreenTest, TheReplaysLevelMustBeThereAndUnchanged) {
 TEST_F(OnScreenTest, ALevelIsPlayedThroughTheView) {
     clock_seconds = 0.0;
     set_timer_source(read_clock);
-    frames_drawn = 0;
-    install_play_view();
     // Esc after a second of play.
-    view_hooks.draw_frame = [](const frame_view& frame) {
-        if (++frames_drawn == 60) {
-            keyboard_press(KEY_ESC);
-        }
-        draw_play_frame(frame);
-    };
-    EXPECT_EQ(play_level_on_screen("run.lev"), -1);
-    EXPECT_EQ(frames_drawn, 60);
-    EXPECT_STREQ(recorder_a->level_name(), "run.lev");
+    counting_view view(view_state, 60);
+    play.view = &view;
+    EXPECT_EQ(play_level_on_screen(gui, play, "run.lev"), -1);
+    EXPECT_EQ(view.frames, 60);
+    EXPECT_STREQ(play.recorders.a.level_name(), "run.lev");
 }
 
 }  // namespace

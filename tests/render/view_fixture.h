@@ -29,16 +29,15 @@ inline void load_set() {
 }
 
 // The level in current_level (the editor's new level), its grid and set; build()
-// makes the images once objects are added.
+// makes the images, kept here, once objects are added.
 class scene {
   public:
     scene() {
-        physics_setup();
         load_set();
         current_level = new level();
     }
     ~scene() {
-        delete_level_images();
+        images_ = level_images{};
         delete current_segment_grid;
         current_segment_grid = nullptr;
         delete current_level;
@@ -65,13 +64,20 @@ class scene {
         delete current_segment_grid;
         current_segment_grid = new segment_grid(*current_level);
         current_segment_grid->build_cells(0.4);
-        build_level_images(1);
+        images_ = level_images{};
+        images_ = build_level_images(1);
         for (level_object* object : current_level->objects) {
             if (object) {
                 object->active = 1;
             }
         }
     }
+
+    level_images& images() { return images_; }
+    const level_images& images() const { return images_; }
+
+  private:
+    level_images images_;
 };
 
 // A view picture of w x h pixels filled with one colour.

@@ -30,31 +30,31 @@ class ViewFrameTest : public ::testing::Test {
         level.build();
         current_level->flip_objects();
         current_level->sort_objects_for_play();
-        prepare_run(*current_level, &bike_a);
-        prepare_run(*current_level, &bike_b);
+        physics_setup(bikes);
+        prepare_run(*current_level, &bikes.a);
+        prepare_run(*current_level, &bikes.b);
         clear_rider_state(a);
         clear_rider_state(b);
-        screen_scale = 1.0;
-        relayout_frames = 0;
-        current_play_mode.single = 0;
-        current_play_mode.flag_tag = 1;
-        set_best_time_text("");
+        view.relayout_frames = 0;
+        mode.single = 0;
+        mode.flag_tag = 1;
     }
     void TearDown() override { current_level->unflip_objects(); }
 
     // The pixels that the time display changes in view n at time t, as INK
     // on 0.
     std::unique_ptr<picture> time_pixels(int n, double t) {
-        compute_view_layout(1);
-        const view_layout& l = current_view_layout;
+        compute_view_layout(view, 1);
+        const view_layout& l = view.layout;
         auto without = view_test::blank(l.width, l.height, 0);
         auto with = view_test::blank(l.width, l.height, 0);
-        const bike& own = n == 1 ? bike_a : bike_b;
-        const bike& other = n == 1 ? bike_b : bike_a;
+        const bike& own = n == 1 ? bikes.a : bikes.b;
+        const bike& other = n == 1 ? bikes.b : bikes.a;
         const rider_state& v = n == 1 ? a : b;
         const rider_state& w = n == 1 ? b : a;
-        draw_view(n, without.get(), t, own, v, 0, 0, &other, &w);
-        draw_view(n, with.get(), t, own, v, 0, 1, &other, &w);
+        draw_view(view, level.images(), n, without.get(), t, own, v, 0, 0, &other, &w,
+                  flag_of_run());
+        draw_view(view, level.images(), n, with.get(), t, own, v, 0, 1, &other, &w, flag_of_run());
         auto mask = view_test::blank(l.width, l.height, 0);
         for (int y = 0; y < l.height; y++) {
             for (int x = 0; x < l.width; x++) {
@@ -66,19 +66,29 @@ class ViewFrameTest : public ::testing::Test {
         return mask;
     }
 
+    // The run's flag as the loops hand it to the view: only in two-player
+    // Flag Tag play.
+    const flag_tag_state* flag_of_run() const {
+        return !mode.single && mode.flag_tag ? &flag : nullptr;
+    }
+
     view_test::scene level;
+    play_view_state view;
+    riders bikes;
+    play_mode mode;
+    flag_tag_state flag;
     rider_state a;
     rider_state b;
 };
 
 TEST_F(ViewFrameTest, EachViewShowsItsPlayersFlagTime) {
-    current_flag_tag.time_a = 10.0;  // 00:22:89
-    current_flag_tag.time_b = 1.0;   // 00:02:28
-    set_best_time_text("01:00:00");
+    flag.time_a = 10.0;  // 00:22:89
+    flag.time_b = 1.0;   // 00:02:28
+    set_best_time_text(view, "01:00:00");
     const int right = 640 - (28 + 3 * 7 + 3 * 11);
     const int middle = (28 + right) / 2;
     auto mask = time_pixels(1, 2.0);
-    const digit_metrics& m = current_digit_metrics();
+    const digit_metrics m = digit_metrics_for(640, 234);
     EXPECT_EQ(view_test::read_time(*mask, m, 28, 204, INK), "01:00:00");
     EXPECT_EQ(view_test::read_time(*mask, m, middle, 204, INK), "00:22:89");
     EXPECT_EQ(view_test::read_time(*mask, m, right, 204, INK), "00:04:57");
@@ -86,14 +96,14 @@ TEST_F(ViewFrameTest, EachViewShowsItsPlayersFlagTime) {
     EXPECT_EQ(view_test::read_time(*mask, m, middle, 204, INK), "00:02:28");
 
     // Without Flag Tag there is no middle time.
-    current_play_mode.flag_tag = 0;
+    mode.flag_tag = 0;
     mask = time_pixels(1, 2.0);
     EXPECT_EQ(view_test::read_time(*mask, m, middle, 204, INK), "");
     EXPECT_EQ(view_test::read_time(*mask, m, right, 204, INK), "00:04:57");
 }
 
 TEST_F(ViewFrameTest, TheBestTimeOfTheRun) {
-    install_play_view();
+    play_view drawing(view, level.images());
     top_ten& single = current_level->best_times_tables.single;
     top_ten& multi = current_level->best_times_tables.multi;
     single.count = 2;
@@ -101,25 +111,24 @@ TEST_F(ViewFrameTest, TheBestTimeOfTheRun) {
     single.time[1] = 20000;
     multi.count = 1;
     multi.time[0] = 600;
-    current_play_mode.single = 1;
-    view_prepare_best_time_text("x.lev");
-    EXPECT_STREQ(best_time_text(), "02:03:45");
-    current_play_mode.single = 0;
-    view_prepare_best_time_text("x.lev");
-    EXPECT_STREQ(best_time_text(), "00:06:00");
+    mode.single = 1;
+    drawing.prepare_best_time_text("x.lev", mode.single);
+    EXPECT_STREQ(view.best_time, "02:03:45");
+    mode.single = 0;
+    drawing.prepare_best_time_text("x.lev", mode.single);
+    EXPECT_STREQ(view.best_time, "00:06:00");
     multi.count = 0;
-    view_prepare_best_time_text("x.lev");
-    EXPECT_STREQ(best_time_text(), "");
+    drawing.prepare_best_time_text("x.lev", mode.single);
+    EXPECT_STREQ(view.best_time, "");
     // Internal levels keep their times in the state; without one, none.
-    current_play_mode.single = 1;
-    view_prepare_best_time_text("QWQUU001.LEV");
-    EXPECT_STREQ(best_time_text(), "");
-    set_best_time_text_source([](const char* name, int single_player, char* out) {
+    mode.single = 1;
+    drawing.prepare_best_time_text("QWQUU001.LEV", mode.single);
+    EXPECT_STREQ(view.best_time, "");
+    view.best_time_source = [](const char* name, int single_player, char* out) {
         std::snprintf(out, 9, "%s", single_player && name[0] == 'Q' ? "00:00:42" : "??");
-    });
-    view_prepare_best_time_text("QWQUU001.LEV");
-    EXPECT_STREQ(best_time_text(), "00:00:42");
-    set_best_time_text_source(nullptr);
+    };
+    drawing.prepare_best_time_text("QWQUU001.LEV", mode.single);
+    EXPECT_STREQ(view.best_time, "00:00:42");
 }
 
 class FrameTest : public ViewFrameTest {
@@ -129,25 +138,30 @@ class FrameTest : public ViewFrameTest {
         set_backend(nullptr);
         set_graphics_mode(4);
         create_back_buffer();
+        frame.bike_a = &bikes.a;
+        frame.bike_b = &bikes.b;
         frame.player_a = &a;
         frame.player_b = &b;
+        frame.flag_tag = flag_of_run();
         frame.toggles = &toggles;
         frame.time = 1.0;
     }
     // The screen pixel at back-buffer column x, row y (row 0 at the bottom).
     static unsigned char screen_at(int x, int y) { return video_memory()[(479 - y) * 640 + x]; }
+    void draw_frame() { draw_play_frame(view, level.images(), frame); }
 
     view_toggles toggles;
     frame_view frame;
 };
 
 TEST_F(FrameTest, SmallerViewsSitOnTheFramePicture) {
-    current_play_mode.single = 1;
+    mode.single = 1;
     frame.single = 1;
-    screen_scale = 0.7;
-    request_view_redraw();
-    draw_play_frame(frame);
-    EXPECT_EQ(relayout_frames, 9);
+    frame.flag_tag = flag_of_run();
+    view.screen_scale = 0.7;
+    request_view_redraw(view);
+    draw_frame();
+    EXPECT_EQ(view.relayout_frames, 9);
     // Outside the 448 x 336 view at (96, 72): the tiles from the lower left.
     picture* tile = current_graphics_set->frame;
     const int w = tile->get_xsize();
@@ -157,39 +171,38 @@ TEST_F(FrameTest, SmallerViewsSitOnTheFramePicture) {
     }
     // The ten frames after the change repaint it; later frames leave it.
     for (int i = 0; i < 9; i++) {
-        draw_play_frame(frame);
+        draw_frame();
     }
-    EXPECT_EQ(relayout_frames, 0);
+    EXPECT_EQ(view.relayout_frames, 0);
     picture* back = lock_frame();
     back->put_pixel(5, 5, 77);
     unlock_frame();
-    draw_play_frame(frame);
+    draw_frame();
     EXPECT_EQ(screen_at(5, 5), 77);
-    screen_scale = 1.0;
 }
 
 TEST_F(FrameTest, SomebodyMustBeShown) {
     frame.single = 0;
     a.shown = 0;
     b.shown = 0;
-    EXPECT_FATAL(draw_play_frame(frame), "g45jnuhbvfr");
+    EXPECT_FATAL(draw_frame(), "g45jnuhbvfr");
 }
 
 TEST_F(FrameTest, OnlyOneShownPlayerGetsTheWholeScreen) {
     frame.single = 0;
     b.shown = 0;
-    request_view_redraw();
-    draw_play_frame(frame);
-    EXPECT_EQ(current_view_layout.height, 480);
+    request_view_redraw(view);
+    draw_frame();
+    EXPECT_EQ(view.layout.height, 480);
     a.shown = 0;
     b.shown = 1;
-    request_view_redraw();
-    draw_play_frame(frame);
-    EXPECT_EQ(current_view_layout.height, 480);
+    request_view_redraw(view);
+    draw_frame();
+    EXPECT_EQ(view.layout.height, 480);
     a.shown = 1;
-    request_view_redraw();
-    draw_play_frame(frame);
-    EXPECT_EQ(current_view_layout.height, 234);
+    request_view_redraw(view);
+    draw_frame();
+    EXPECT_EQ(view.layout.height, 234);
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ struct layout_want {
     int width, height, screen_x1, screen_y1, screen_x2, screen_y2;
 };
 
-void expect_layout(const layout_want& want) {
-    const view_layout& l = current_view_layout;
+void expect_layout(const view_layout& l, const layout_want& want) {
     EXPECT_EQ(l.width, want.width);
     EXPECT_EQ(l.height, want.height);
     EXPECT_EQ(l.screen_x1, want.screen_x1);
@@ -36,59 +35,56 @@ void expect_layout(const layout_want& want) {
 }
 
 TEST(ViewLayout, ScreenSizeKeysStayWithinTheirLimits) {
-    physics_setup();
-    EXPECT_EQ(screen_scale, 1.0);
-    compute_view_layout(0);
-    expect_layout({640, 480, 0, 0, 639, 479});
+    play_view_state view;
+    EXPECT_EQ(view.screen_scale, 1.0);
+    compute_view_layout(view, 0);
+    expect_layout(view.layout, {640, 480, 0, 0, 639, 479});
 
-    relayout_frames = 0;
-    screen_size_down();
-    EXPECT_EQ(relayout_frames, 10);
-    compute_view_layout(0);
-    expect_layout({582, 436, 29, 22, 610, 457});
+    view.relayout_frames = 0;
+    screen_size_down(view);
+    EXPECT_EQ(view.relayout_frames, 10);
+    compute_view_layout(view, 0);
+    expect_layout(view.layout, {582, 436, 29, 22, 610, 457});
     for (int i = 0; i < 3; i++) {
-        screen_size_down();
+        screen_size_down(view);
     }
-    EXPECT_EQ(screen_scale, 0.7);
-    compute_view_layout(0);
-    expect_layout({448, 336, 96, 72, 543, 407});
-    screen_size_down();
-    EXPECT_EQ(screen_scale, 0.7);
+    EXPECT_EQ(view.screen_scale, 0.7);
+    compute_view_layout(view, 0);
+    expect_layout(view.layout, {448, 336, 96, 72, 543, 407});
+    screen_size_down(view);
+    EXPECT_EQ(view.screen_scale, 0.7);
 
     // Back up: the last step passes 1.0 and is held there; the factor
     // 1.001 absorbs the rounding of the steps in between.
     for (int i = 0; i < 3; i++) {
-        screen_size_up();
+        screen_size_up(view);
     }
-    compute_view_layout(0);
-    EXPECT_EQ(current_view_layout.width, 596);  // 0.7 x 1.1^3
-    relayout_frames = 0;
-    screen_size_up();
-    EXPECT_EQ(relayout_frames, 10);
-    EXPECT_EQ(screen_scale, 1.0);
-    compute_view_layout(0);
-    expect_layout({640, 480, 0, 0, 639, 479});
+    compute_view_layout(view, 0);
+    EXPECT_EQ(view.layout.width, 596);  // 0.7 x 1.1^3
+    view.relayout_frames = 0;
+    screen_size_up(view);
+    EXPECT_EQ(view.relayout_frames, 10);
+    EXPECT_EQ(view.screen_scale, 1.0);
+    compute_view_layout(view, 0);
+    expect_layout(view.layout, {640, 480, 0, 0, 639, 479});
 }
 
 TEST(ViewLayout, TwoViewsOneAboveTheOther) {
-    physics_setup();
-    screen_scale = 1.0;
-    compute_view_layout(1);
-    expect_layout({640, 234, 0, 246, 639, 479});
-    EXPECT_EQ(current_view_layout.lower_screen_y1, 0);
-    EXPECT_EQ(current_view_layout.lower_screen_y2, 233);
+    play_view_state view;
+    compute_view_layout(view, 1);
+    expect_layout(view.layout, {640, 234, 0, 246, 639, 479});
+    EXPECT_EQ(view.layout.lower_screen_y1, 0);
+    EXPECT_EQ(view.layout.lower_screen_y2, 233);
     // The width still follows the screen size.
-    screen_scale = 0.7;
-    compute_view_layout(1);
-    expect_layout({448, 234, 96, 246, 543, 479});
-    screen_scale = 1.0;
+    view.screen_scale = 0.7;
+    compute_view_layout(view, 1);
+    expect_layout(view.layout, {448, 234, 96, 246, 543, 479});
 }
 
 TEST(ViewLayout, CameraConstantsAndNavigatorGeometry) {
-    physics_setup();
-    screen_scale = 1.0;
-    compute_view_layout(0);
-    const view_layout& l = current_view_layout;
+    play_view_state view;
+    compute_view_layout(view, 0);
+    const view_layout& l = view.layout;
     EXPECT_DOUBLE_EQ(l.side_margin, 96.0 / 48);
     EXPECT_DOUBLE_EQ(l.travel, 640.0 / 48 - 4);
     EXPECT_DOUBLE_EQ(l.half_height, 5.0);
@@ -99,7 +95,7 @@ TEST(ViewLayout, CameraConstantsAndNavigatorGeometry) {
     EXPECT_EQ(l.nav_margin, 40);
     EXPECT_EQ(l.nav_free_width, 420);
 
-    compute_view_layout(1);
+    compute_view_layout(view, 1);
     EXPECT_EQ(l.nav_width, 97);
     EXPECT_EQ(l.nav_height, 48);
     EXPECT_EQ(l.nav_free_width, 640 - 80 - 97);
@@ -107,36 +103,35 @@ TEST(ViewLayout, CameraConstantsAndNavigatorGeometry) {
 }
 
 TEST(ViewLayout, TheCameraKeepsTheBikeAtTheSideMargin) {
-    physics_setup();
-    screen_scale = 1.0;
-    compute_view_layout(0);
+    play_view_state view;
+    compute_view_layout(view, 0);
     bike bike;
     bike.chassis.pos = vec2(10, 3);
     rider_state v;
     v.shown_direction_animation.slide = 0.0;
-    vec2 camera = view_camera(bike, v);
+    vec2 camera = view_camera(view.layout, bike, v);
     EXPECT_DOUBLE_EQ(camera.x, 10 - 2.0);
     EXPECT_DOUBLE_EQ(camera.y, 3 - 5.0);
     // Slide 1: the margin from the right edge.
     v.shown_direction_animation.slide = 1.0;
-    camera = view_camera(bike, v);
+    camera = view_camera(view.layout, bike, v);
     EXPECT_DOUBLE_EQ(camera.x + 640.0 / 48 - bike.chassis.pos.x, 2.0);
 }
 
 TEST(ViewLayout, BikePicturesFollowThePlayerAndSwapBikes) {
     // Without swapping player A's bike (own in view 1, other in view 0)
     // uses the first set.
-    current_view_options.swap_bikes = 0;
-    EXPECT_EQ(bike_picture_set(1, true), 0);
-    EXPECT_EQ(bike_picture_set(0, false), 0);
-    EXPECT_EQ(bike_picture_set(0, true), 1);
-    EXPECT_EQ(bike_picture_set(1, false), 1);
-    current_view_options.swap_bikes = 1;
-    EXPECT_EQ(bike_picture_set(1, true), 1);
-    EXPECT_EQ(bike_picture_set(0, false), 1);
-    EXPECT_EQ(bike_picture_set(0, true), 0);
-    EXPECT_EQ(bike_picture_set(1, false), 0);
-    current_view_options.swap_bikes = 0;
+    view_options options;
+    options.swap_bikes = 0;
+    EXPECT_EQ(bike_picture_set(options, 1, true), 0);
+    EXPECT_EQ(bike_picture_set(options, 0, false), 0);
+    EXPECT_EQ(bike_picture_set(options, 0, true), 1);
+    EXPECT_EQ(bike_picture_set(options, 1, false), 1);
+    options.swap_bikes = 1;
+    EXPECT_EQ(bike_picture_set(options, 1, true), 1);
+    EXPECT_EQ(bike_picture_set(options, 0, false), 1);
+    EXPECT_EQ(bike_picture_set(options, 0, true), 0);
+    EXPECT_EQ(bike_picture_set(options, 1, false), 0);
 }
 
 TEST(ViewLayout, ObjectsNearTheCameraAreDrawn) {
@@ -215,10 +210,11 @@ TEST_F(ScreenshotTest, NumberedWithoutOverwriting) {
 }
 
 TEST_F(ScreenshotTest, OnceForEveryRequest) {
-    EXPECT_FALSE(take_screenshot_request());
-    request_screenshot();
-    EXPECT_TRUE(take_screenshot_request());
-    EXPECT_FALSE(take_screenshot_request());
+    play_view_state view;
+    EXPECT_FALSE(take_screenshot_request(view));
+    request_screenshot(view);
+    EXPECT_TRUE(take_screenshot_request(view));
+    EXPECT_FALSE(take_screenshot_request(view));
 }
 
 }  // namespace

@@ -51,23 +51,22 @@ class NavigatorTest : public ::testing::Test {
         level.build();
         // The objects as in a run: y up.
         current_level->flip_objects();
-        screen_scale = 1.0;
-        current_play_mode.single = 1;
-        current_play_mode.flag_tag = 0;
-        current_view_options.swap_bikes = 0;
     }
     void TearDown() override { current_level->unflip_objects(); }
 
     // The map of view number n, the own bike at (0, 0).
     std::unique_ptr<picture> draw(int height, double slide, int n = 1,
                                   const bike* other = nullptr) {
-        compute_view_layout(height == 480 ? 0 : 1);
+        compute_view_layout(view, height == 480 ? 0 : 1);
         auto pic = view_test::blank(640, height, OUTSIDE);
-        navigator(n, pic.get(), slide, vec2(0, 0), other);
+        navigator(view, *level.images().navigator, n, pic.get(), slide, vec2(0, 0), other,
+                  !mode.single && mode.flag_tag);
         return pic;
     }
 
     view_test::scene level;
+    play_view_state view;
+    play_mode mode;  // one player
     level_object* food = nullptr;
 };
 
@@ -124,8 +123,8 @@ TEST_F(NavigatorTest, RingsOfFoodAndExitWhereTheyLie) {
 
     // Eaten food goes; the exit goes in two-player Flag Tag play.
     food->active = 0;
-    current_play_mode.single = 0;
-    current_play_mode.flag_tag = 1;
+    mode.single = 0;
+    mode.flag_tag = 1;
     pic = draw(480, 0.0);
     EXPECT_TRUE(rings(*pic, current_graphics_set->nav_food_colour).empty());
     EXPECT_TRUE(rings(*pic, current_graphics_set->nav_object_colour[0]).empty());
@@ -163,7 +162,7 @@ TEST_F(NavigatorTest, BikeColoursBelongToThePlayers) {
     };
     for (const colour_case c : {colour_case{0, 1, true}, colour_case{0, 0, false},
                                 colour_case{1, 1, false}, colour_case{1, 0, true}}) {
-        current_view_options.swap_bikes = c.swap;
+        view.options.swap_bikes = c.swap;
         auto pic = draw(480, 0.0, c.view, &other);
         const std::vector<point> first = rings(*pic, current_graphics_set->nav_bike1_colour);
         const std::vector<point> second = rings(*pic, current_graphics_set->nav_bike2_colour);

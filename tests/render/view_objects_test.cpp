@@ -21,9 +21,6 @@ constexpr unsigned char GROUND_MARK = 7;
 class ViewObjectsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        current_play_mode.single = 1;
-        current_play_mode.flag_tag = 0;
-        current_view_options.animated_objects = 1;
         food = level.add(vec2(2, -2), OBJECT_FOOD);
         killer = level.add(vec2(-5, -2), OBJECT_KILLER);
         level.build();
@@ -37,18 +34,21 @@ class ViewObjectsTest : public ::testing::Test {
     // (simulation coordinates), drawn at time t.
     std::unique_ptr<picture> draw(double t) {
         auto pic = view_test::blank(640, 480, GROUND_MARK);
-        draw_view_objects(pic.get(), t, camera);
+        draw_view_objects(options, *level.images().back, pic.get(), t, camera,
+                          !mode.single && mode.flag_tag);
         return pic;
     }
 
     // Where an object's frame corner lands in that view.
     void corner(const level_object* object, int* x, int* y) const {
-        const pixel_pos c = pixel_position(*back_level_image, camera);
+        const pixel_pos c = pixel_position(*level.images().back, camera);
         *x = object->image_x - c.x;
         *y = object->image_y - c.y;
     }
 
     view_test::scene level;
+    view_options options;
+    play_mode mode;  // one player
     vec2 camera{-8, -5};
     level_object* food = nullptr;
     level_object* killer = nullptr;
@@ -72,7 +72,7 @@ TEST_F(ViewObjectsTest, FramesFollowTheTimeAndFoodBobs) {
     EXPECT_EQ(pic->get_pixel(x + 20, y + 4), 100);
 
     // Not animated: frame 0, no bob.
-    current_view_options.animated_objects = 0;
+    options.animated_objects = 0;
     pic = draw(0.1);
     corner(killer, &x, &y);
     EXPECT_EQ(pic->get_pixel(x + 20, y), 100);
@@ -106,10 +106,10 @@ TEST_F(ViewObjectsTest, EatenFoodTheStartAndTheFlagTagExitAreLeftOut) {
     EXPECT_EQ(pic->get_pixel(x + 20, y + 20), 100);
 
     // Two players: the exit stays without Flag Tag and goes with it.
-    current_play_mode.single = 0;
+    mode.single = 0;
     pic = draw(0.0);
     EXPECT_EQ(pic->get_pixel(x + 20, y + 20), 100);
-    current_play_mode.flag_tag = 1;
+    mode.flag_tag = 1;
     pic = draw(0.0);
     EXPECT_EQ(pic->get_pixel(x + 20, y + 20), GROUND_MARK);
     corner(killer, &x, &y);
@@ -119,7 +119,7 @@ TEST_F(ViewObjectsTest, EatenFoodTheStartAndTheFlagTagExitAreLeftOut) {
 TEST_F(ViewObjectsTest, AnObjectOfAnotherTypeIsAnInternalError) {
     food->type = 7;
     EXPECT_FATAL(draw(0.0), "HIBA6751353");
-    current_view_options.animated_objects = 0;
+    options.animated_objects = 0;
     EXPECT_FATAL(draw(0.0), "6754783");
 }
 

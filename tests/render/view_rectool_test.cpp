@@ -12,6 +12,7 @@
 #include "level/level_fixtures.h"
 #include "lgr_fixture.h"
 #include "play/level_loading.h"
+#include "play/play_context.h"
 #include "play/scripted_run.h"
 #include "replay/recorder.h"
 #include "sim/bike.h"
@@ -39,17 +40,17 @@ void make_replay() {
     level_test::make_lev_dir();
     level->save("run.lev");
 
-    physics_setup();
     ASSERT_EQ(load_level_for_play("run.lev"), 1);
     control_script script;
     std::string error;
     ASSERT_TRUE(parse_control_script("0.5 throttle\n1.9 throttle left\n1.95 throttle\n", "test",
                                      script, error))
         << error;
-    const scripted_run_result r = play_scripted_run(script, "run.lev", 30.0);
+    play_context play;
+    const scripted_run_result r = play_scripted_run(play, script, "run.lev", 30.0);
     ASSERT_EQ(r.outcome, run_outcome::finished);
     fs::create_directories("rec");
-    replay_save("run.rec", current_level->level_id, 0);
+    replay_save(play.recorders, "run.rec", current_level->level_id, 0);
 }
 
 int run(const std::string& arguments) {

@@ -30,8 +30,8 @@ bike bike_at(double x, double y) {
 
 // Stores one sample per call at sample k's time (just after it, so that the
 // accumulated sample time is surely reached).
-void store_sample(recorder& r, int k, const bike& m, rider_state& v) {
-    r.store(k * SAMPLE_INTERVAL + 1e-9, m, v);
+void store_sample(recorder& r, int k, const bike& m, rider_state& v, const flag_tag_state& flag) {
+    r.store(k * SAMPLE_INTERVAL + 1e-9, m, v, flag);
 }
 
 TEST(Recorder, SampleCountFollowsTheRunLength) {
@@ -39,13 +39,14 @@ TEST(Recorder, SampleCountFollowsTheRunLength) {
         recorder r;
         r.begin("a.lev");
         rider_state v;
+        flag_tag_state flag;
         // As run_level steps: a first step of 1e-6, then steps of 0.0055.
         double t = 1e-6;
         while (t < length) {
-            r.store(t, bike_at(10.0 * t, 0.0), v);
+            r.store(t, bike_at(10.0 * t, 0.0), v, flag);
             t += 0.0055;
         }
-        r.store(length, bike_at(10.0 * length, 0.0), v);
+        r.store(length, bike_at(10.0 * length, 0.0), v, flag);
         EXPECT_EQ(r.sample_count(), static_cast<int>(std::floor(length * 30 / 0.4368)) + 1)
             << length;
         // Samples lie on the path at their own times (the bike moves at 10 units
@@ -61,21 +62,22 @@ TEST(Recorder, StopsAtTheSampleLimitAndPlaybackEnds) {
     recorder r;
     r.begin("a.lev");
     rider_state v;
+    flag_tag_state flag;
     for (int k = 0; k < MAX_SAMPLES + 50; k++) {
-        store_sample(r, k, bike_at(k * 0.01, 1.0), v);
+        store_sample(r, k, bike_at(k * 0.01, 1.0), v, flag);
     }
     EXPECT_EQ(r.sample_count(), MAX_SAMPLES);
     EXPECT_FLOAT_EQ(r.sample_x(MAX_SAMPLES - 1), (MAX_SAMPLES - 1) * 0.01f);
 
     r.rewind();
     bike m = bike_at(0, 0);
-    EXPECT_EQ(r.recall((MAX_SAMPLES - 2) * SAMPLE_INTERVAL, m, v), 1);
+    EXPECT_EQ(r.recall((MAX_SAMPLES - 2) * SAMPLE_INTERVAL, m, v, flag), 1);
     EXPECT_FALSE(r.ended());
-    EXPECT_EQ(r.recall((MAX_SAMPLES + 100) * SAMPLE_INTERVAL, m, v), 1);
+    EXPECT_EQ(r.recall((MAX_SAMPLES + 100) * SAMPLE_INTERVAL, m, v, flag), 1);
     EXPECT_TRUE(r.ended());
     EXPECT_NEAR(m.chassis.pos.x, (MAX_SAMPLES - 1) * 0.01, 1.001e-3);
     v.throttle = 1;
-    EXPECT_EQ(r.recall((MAX_SAMPLES + 200) * SAMPLE_INTERVAL, m, v), 0);
+    EXPECT_EQ(r.recall((MAX_SAMPLES + 200) * SAMPLE_INTERVAL, m, v, flag), 0);
     EXPECT_EQ(v.engine, 1.0);
     EXPECT_EQ(v.throttle, 0);
     EXPECT_EQ(v.bump, 0.0);
@@ -85,22 +87,26 @@ TEST(Recorder, PlaybackInterpolatesPositionsAndKeepsFlags) {
     recorder r;
     r.begin("a.lev");
     rider_state v;
+    flag_tag_state flag;
     v.bump = 0.5;
     v.engine = 1.6;
     for (int k = 0; k < 10; k++) {
         bike m = bike_at(k * 1.0, 2.0 * k);
         m.direction = k >= 5;
         v.throttle = k % 2;
-        current_flag_tag.holder = k >= 3;
-        current_flag_tag.touching = k >= 7;
-        store_sample(r, k, m, v);
+        flag.holder = k >= 3;
+        flag.touching = k >= 7;
+        store_sample(r, k, m, v, flag);
     }
     EXPECT_EQ(r.sample_pitch(0), 150);
     EXPECT_EQ(r.sample_bump(0), 62);
     r.rewind();
     bike m = bike_at(0, 0);
     rider_state out;
-    ASSERT_EQ(r.recall(4.25 * SAMPLE_INTERVAL, m, out), 1);
+    flag_tag_state recalled;
+    recalled.holder = 0;
+    recalled.touching = 1;
+    ASSERT_EQ(r.recall(4.25 * SAMPLE_INTERVAL, m, out, recalled), 1);
     EXPECT_NEAR(m.chassis.pos.x, 4.25, 1e-6);
     EXPECT_NEAR(m.chassis.pos.y, 8.5, 1e-6);
     // Offsets are kept in thousandths, truncated.
@@ -110,14 +116,14 @@ TEST(Recorder, PlaybackInterpolatesPositionsAndKeepsFlags) {
     // Flags and player values come from the earlier sample, uninterpolated.
     EXPECT_EQ(m.direction, 0);
     EXPECT_EQ(out.throttle, 0);
-    EXPECT_EQ(current_flag_tag.holder, 1);
-    EXPECT_EQ(current_flag_tag.touching, 0);
+    EXPECT_EQ(recalled.holder, 1);
+    EXPECT_EQ(recalled.touching, 0);
     EXPECT_DOUBLE_EQ(out.engine, 150 / 250.0 + 1.0);
     EXPECT_DOUBLE_EQ(out.bump, 62 / 125.0);
-    ASSERT_EQ(r.recall(7.5 * SAMPLE_INTERVAL, m, out), 1);
+    ASSERT_EQ(r.recall(7.5 * SAMPLE_INTERVAL, m, out, recalled), 1);
     EXPECT_EQ(m.direction, 1);
     EXPECT_EQ(out.throttle, 1);
-    EXPECT_EQ(current_flag_tag.touching, 1);
+    EXPECT_EQ(recalled.touching, 1);
 }
 
 // Angles that give the codes a and b (chassis) and wa, wb (wheels).
@@ -139,6 +145,7 @@ TEST(Recorder, AnglesInterpolateThroughTheFullTurn) {
         recorder r;
         r.begin("a.lev");
         rider_state v;
+        flag_tag_state flag;
         for (int k = 0; k < 4; k++) {
             bike m = bike_at(0, 0);
             const int code = k < 3 ? c.a : c.b;
@@ -146,7 +153,7 @@ TEST(Recorder, AnglesInterpolateThroughTheFullTurn) {
             m.chassis.angle = (code + 0.5) * TWO_PI / 10000;
             m.wheel_front.angle = (wheel + 0.5) * TWO_PI / 250;
             m.wheel_rear.angle = (wheel + 0.5) * TWO_PI / 250 - TWO_PI;  // wraps to the same
-            store_sample(r, k, m, v);
+            store_sample(r, k, m, v, flag);
         }
         ASSERT_EQ(r.sample_angle(2), c.a);
         ASSERT_EQ(r.sample_angle(3), c.b);
@@ -154,12 +161,12 @@ TEST(Recorder, AnglesInterpolateThroughTheFullTurn) {
         ASSERT_EQ(r.sample_rear_rotation(3), c.wb);
         r.rewind();
         bike m = bike_at(0, 0);
-        r.recall(2.5 * SAMPLE_INTERVAL, m, v);
+        r.recall(2.5 * SAMPLE_INTERVAL, m, v, flag);
         EXPECT_NEAR(m.chassis.angle, c.chassis_halfway * TWO_PI / 10000, 1e-6) << c.a;
         EXPECT_NEAR(m.wheel_front.angle, c.wheel_halfway * TWO_PI / 250, 1e-6) << c.wa;
         EXPECT_NEAR(m.wheel_rear.angle, c.wheel_halfway * TWO_PI / 250, 1e-6) << c.wa;
         // The first two samples are taken as they are.
-        r.recall(0.5 * SAMPLE_INTERVAL, m, v);
+        r.recall(0.5 * SAMPLE_INTERVAL, m, v, flag);
         EXPECT_NEAR(m.chassis.angle, c.a * TWO_PI / 10000, 1e-9);
     }
 }
@@ -168,12 +175,13 @@ TEST(Recorder, NegativeAndBrakeHeldAnglesStayInRange) {
     recorder r;
     r.begin("a.lev");
     rider_state v;
+    flag_tag_state flag;
     bike m = bike_at(0, 0);
     m.chassis.angle = -2499.5 * TWO_PI / 10000;  // a quarter turn clockwise
     m.wheel_front.angle = 3.0 * TWO_PI + 1;      // a locked wheel several turns on
     m.wheel_rear.angle = 0.0;
     v.bump = 40.0;  // a hard landing
-    store_sample(r, 0, m, v);
+    store_sample(r, 0, m, v, flag);
     EXPECT_EQ(r.sample_angle(0), 7500);
     EXPECT_EQ(r.sample_front_rotation(0), static_cast<int>(1 * 250 / TWO_PI));
     EXPECT_EQ(r.sample_rear_rotation(0), 250);
@@ -219,8 +227,9 @@ TEST(Recorder, EventsBeyondTheLimitAreDropped) {
 }
 
 TEST(Recorder, StampSpreadsTheCountOverBit7) {
-    current_flag_tag.holder = 0;
-    current_flag_tag.touching = 0;
+    flag_tag_state flag;
+    flag.holder = 0;
+    flag.touching = 0;
     for (int count : {STAMP_MINIMUM - 1, STAMP_MINIMUM, 1234}) {
         recorder r;
         r.begin("a.lev");
@@ -229,13 +238,13 @@ TEST(Recorder, StampSpreadsTheCountOverBit7) {
             bike m = bike_at(k * 0.1, 0);
             v.throttle = 1;
             m.direction = 1;
-            store_sample(r, k, m, v);
+            store_sample(r, k, m, v, flag);
         }
         ASSERT_EQ(r.sample_count(), count);
         r.rewind();
         bike before = bike_at(0, 0);
         rider_state vb;
-        r.recall(20.3 * SAMPLE_INTERVAL, before, vb);
+        r.recall(20.3 * SAMPLE_INTERVAL, before, vb, flag);
         r.finish();
         unsigned stamp = 0;
         for (int i = 0; i < count; i++) {
@@ -251,7 +260,7 @@ TEST(Recorder, StampSpreadsTheCountOverBit7) {
         r.rewind();
         bike after = bike_at(0, 0);
         rider_state va;
-        r.recall(20.3 * SAMPLE_INTERVAL, after, va);
+        r.recall(20.3 * SAMPLE_INTERVAL, after, va, flag);
         EXPECT_EQ(after.chassis.pos.x, before.chassis.pos.x);
         EXPECT_EQ(after.direction, before.direction);
         EXPECT_EQ(va.throttle, vb.throttle);
@@ -265,8 +274,9 @@ TEST(Recorder, ChecksOfItsOwnUse) {
     EXPECT_STREQ(r.level_name(), "abcdefgh.lev");
     bike m = bike_at(0, 0);
     rider_state v;
-    EXPECT_FATAL(r.recall(0.0, m, v), "recall-ban betoltve <= 0!");
-    EXPECT_FATAL(r.save("x.rec", nullptr, 1, 0), "save-ben betoltve == 0!");
+    flag_tag_state flag;
+    EXPECT_FATAL(r.recall(0.0, m, v, flag), "recall-ban betoltve <= 0!");
+    EXPECT_FATAL(r.save("x.rec", nullptr, 1, 0, 0), "save-ben betoltve == 0!");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ using torv_test::write_file;
 void fill(recorder& r, const char* level, int n, int m, double phase) {
     r.begin(level);
     rider_state v;
+    flag_tag_state flag;
     for (int k = 0; k < n; k++) {
         bike b;
         reset_bike(b);
@@ -40,9 +41,9 @@ void fill(recorder& r, const char* level, int n, int m, double phase) {
         v.throttle = (k / 17) % 2;
         v.engine = 1.0 + std::fmod(0.01 * k, 1.0);
         v.bump = std::fmod(0.003 * k, 2.0);
-        current_flag_tag.holder = (k / 23) % 2;
-        current_flag_tag.touching = (k / 31) % 2;
-        r.store(t + 1e-9, b, v);
+        flag.holder = (k / 23) % 2;
+        flag.touching = (k / 31) % 2;
+        r.store(t + 1e-9, b, v, flag);
     }
     for (int i = 0; i < m; i++) {
         r.add_event(i * 0.01, i % 8, 0.1 * (i % 10), i % 3 == 0 ? i % 52 : -1);
@@ -79,13 +80,16 @@ void expect_same_playback(recorder& a, recorder& b) {
     for (double t = 0.0; t < a.sample_count() * SAMPLE_INTERVAL; t += 0.0123) {
         bike ma, mb;
         rider_state va, vb;
-        ASSERT_EQ(a.recall(t, ma, va), b.recall(t, mb, vb));
+        flag_tag_state fa, fb;
+        ASSERT_EQ(a.recall(t, ma, va, fa), b.recall(t, mb, vb, fb));
         ASSERT_EQ(ma.chassis.pos, mb.chassis.pos);
         ASSERT_EQ(ma.wheel_front.pos, mb.wheel_front.pos);
         ASSERT_EQ(ma.wheel_rear.pos, mb.wheel_rear.pos);
         ASSERT_EQ(ma.hip, mb.hip);
         ASSERT_EQ(ma.chassis.angle, mb.chassis.angle);
         ASSERT_EQ(ma.wheel_rear.angle, mb.wheel_rear.angle);
+        ASSERT_EQ(fa.holder, fb.holder);
+        ASSERT_EQ(fa.touching, fb.touching);
     }
 }
 
@@ -105,18 +109,17 @@ std::size_t block_size(int n, int m) {
 
 class ReplayFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::filesystem::create_directory("rec");
-        create_recorders();
-    }
+    void SetUp() override { std::filesystem::create_directory("rec"); }
+
+    recording recorders;
 };
 
 TEST_F(ReplayFile, OneBikeRoundTrip) {
     recorder original;
     fill(original, "mylevel.lev", 500, 37, 0.0);
-    fill(*recorder_a, "mylevel.lev", 500, 37, 0.0);
-    replay_multiplayer = 0;
-    replay_save("run.rec", 123456, 1);
+    fill(recorders.a, "mylevel.lev", 500, 37, 0.0);
+    recorders.multiplayer = 0;
+    replay_save(recorders, "run.rec", 123456, 1);
 
     const std::string bytes = read_file("rec/run.rec");
     ASSERT_EQ(bytes.size(), block_size(500, 37));
@@ -129,23 +132,23 @@ TEST_F(ReplayFile, OneBikeRoundTrip) {
     EXPECT_EQ(word_at(bytes, 36 + 27 * 500), 37);
     EXPECT_EQ(word_at(bytes, bytes.size() - 4), REPLAY_BLOCK_END_MARKER);
 
-    recorder_a->begin("other.lev");
-    replay_multiplayer = 1;
-    EXPECT_EQ(replay_level("RUN.REC", false), 123456);
-    EXPECT_EQ(replay_multiplayer, 0);
+    recorders.a.begin("other.lev");
+    recorders.multiplayer = 1;
+    EXPECT_EQ(replay_level(recorders, "RUN.REC", false), 123456);
+    EXPECT_EQ(recorders.multiplayer, 0);
     original.set_flag_tag_mode(1);
-    expect_same(original, *recorder_a);
-    expect_same_playback(original, *recorder_a);
+    expect_same(original, recorders.a);
+    expect_same_playback(original, recorders.a);
 }
 
 TEST_F(ReplayFile, TwoBikeRoundTrip) {
     recorder a, b;
     fill(a, "two.lev", 300, 5, 0.0);
     fill(b, "two.lev", 420, 9, 1.5);
-    fill(*recorder_a, "two.lev", 300, 5, 0.0);
-    fill(*recorder_b, "two.lev", 420, 9, 1.5);
-    replay_multiplayer = 1;
-    replay_save("both.rec", -7, 0);
+    fill(recorders.a, "two.lev", 300, 5, 0.0);
+    fill(recorders.b, "two.lev", 420, 9, 1.5);
+    recorders.multiplayer = 1;
+    replay_save(recorders, "both.rec", -7, 0);
 
     const std::string bytes = read_file("rec/both.rec");
     ASSERT_EQ(bytes.size(), block_size(300, 5) + block_size(420, 9));
@@ -155,23 +158,23 @@ TEST_F(ReplayFile, TwoBikeRoundTrip) {
     EXPECT_EQ(word_at(bytes, second + 8), 1);
     EXPECT_EQ(word_at(bytes, second + 16), -7);
 
-    recorder_a->begin("x.lev");
-    recorder_b->begin("x.lev");
-    replay_multiplayer = 0;
-    EXPECT_EQ(replay_level("both.rec", false), -7);
-    EXPECT_EQ(replay_multiplayer, 1);
-    expect_same(a, *recorder_a);
-    expect_same(b, *recorder_b);
-    expect_same_playback(b, *recorder_b);
+    recorders.a.begin("x.lev");
+    recorders.b.begin("x.lev");
+    recorders.multiplayer = 0;
+    EXPECT_EQ(replay_level(recorders, "both.rec", false), -7);
+    EXPECT_EQ(recorders.multiplayer, 1);
+    expect_same(a, recorders.a);
+    expect_same(b, recorders.b);
+    expect_same_playback(b, recorders.b);
 }
 
 TEST_F(ReplayFile, SavingReplacesTheOldFileOnlyWhenComplete) {
-    fill(*recorder_a, "a.lev", 50, 2, 0.0);
-    replay_multiplayer = 0;
-    replay_save("keep.rec", 1, 0);
+    fill(recorders.a, "a.lev", 50, 2, 0.0);
+    recorders.multiplayer = 0;
+    replay_save(recorders, "keep.rec", 1, 0);
     const std::string first = read_file("rec/keep.rec");
-    fill(*recorder_a, "a.lev", 80, 0, 0.0);
-    replay_save("keep.rec", 2, 0);
+    fill(recorders.a, "a.lev", 80, 0, 0.0);
+    replay_save(recorders, "keep.rec", 2, 0);
     EXPECT_EQ(read_file("rec/keep.rec").size(), block_size(80, 0));
     // Nothing but the replay is left in the directory.
     int files = 0;
@@ -184,19 +187,23 @@ TEST_F(ReplayFile, SavingReplacesTheOldFileOnlyWhenComplete) {
 }
 
 TEST_F(ReplayFile, OpenFailures) {
-    fill(*recorder_a, "a.lev", 10, 0, 0.0);
-    fill(*recorder_b, "a.lev", 10, 0, 0.0);
-    EXPECT_FATAL(replay_level("none.rec", false), "Could not open for reading record file!:");
-    EXPECT_FATAL(recorder_a->load("none.rec", nullptr, false),
+    fill(recorders.a, "a.lev", 10, 0, 0.0);
+    fill(recorders.b, "a.lev", 10, 0, 0.0);
+    EXPECT_FATAL(replay_level(recorders, "none.rec", false),
                  "Could not open for reading record file!:");
-    EXPECT_FATAL(replay_level("..", false), "Could not open for reading record file!:");
+    EXPECT_FATAL(recorders.a.load("none.rec", nullptr, false),
+                 "Could not open for reading record file!:");
+    EXPECT_FATAL(replay_level(recorders, "..", false), "Could not open for reading record file!:");
     std::filesystem::remove("rec");
-    replay_multiplayer = 0;
-    EXPECT_FATAL(replay_save("run.rec", 1, 0), "Could not open for writing record file!: ");
-    replay_multiplayer = 1;
-    EXPECT_FATAL(replay_save("run.rec", 1, 0), "Could not open for writing record file!: !: ");
+    recorders.multiplayer = 0;
+    EXPECT_FATAL(replay_save(recorders, "run.rec", 1, 0),
+                 "Could not open for writing record file!: ");
+    recorders.multiplayer = 1;
+    EXPECT_FATAL(replay_save(recorders, "run.rec", 1, 0),
+                 "Could not open for writing record file!: !: ");
     std::filesystem::create_directory("rec");
-    EXPECT_FATAL(replay_save("../up.rec", 1, 0), "Could not open for writing record file!: !: ");
+    EXPECT_FATAL(replay_save(recorders, "../up.rec", 1, 0),
+                 "Could not open for writing record file!: !: ");
     EXPECT_FALSE(std::filesystem::exists("up.rec"));
 }
 
@@ -251,37 +258,38 @@ const damage damages[] = {
 };
 
 TEST_F(ReplayFile, DamagedFilesAreRejected) {
-    fill(*recorder_a, "a.lev", N, M, 0.0);
-    replay_multiplayer = 0;
-    replay_save("good.rec", 5, 0);
+    fill(recorders.a, "a.lev", N, M, 0.0);
+    recorders.multiplayer = 0;
+    replay_save(recorders, "good.rec", 5, 0);
     const std::string good = read_file("rec/good.rec");
     for (const damage& d : damages) {
         SCOPED_TRACE(d.what);
         std::string bytes = good;
         d.apply(bytes);
         write_file("rec/bad.rec", bytes);
-        EXPECT_FATAL(replay_level("bad.rec", false), d.message);
+        EXPECT_FATAL(replay_level(recorders, "bad.rec", false), d.message);
     }
     // The good file still loads after all that.
-    EXPECT_EQ(replay_level("good.rec", false), 5);
+    EXPECT_EQ(replay_level(recorders, "good.rec", false), 5);
 }
 
 TEST_F(ReplayFile, DemoFromTheArchiveDirectory) {
     // files.inf reads archive members as loose files from ..\files\.
     const std::string member = "td" + std::to_string(::getpid() % 100000) + ".rec";
     std::filesystem::create_directory("../files");
-    fill(*recorder_a, "demo.lev", 60, 4, 0.0);
-    replay_multiplayer = 0;
-    replay_save("demo.rec", 77, 0);
+    fill(recorders.a, "demo.lev", 60, 4, 0.0);
+    recorders.multiplayer = 0;
+    replay_save(recorders, "demo.rec", 77, 0);
     std::filesystem::copy_file("rec/demo.rec", "../files/" + member,
                                std::filesystem::copy_options::overwrite_existing);
     write_file("files.inf", "");
     archive_reset();
     archive_init();
-    recorder_a->begin("x.lev");
-    EXPECT_EQ(replay_level(member.c_str(), true), 77);
-    EXPECT_STREQ(recorder_a->level_name(), "demo.lev");
-    EXPECT_FATAL(replay_level("missing.rec", true), "Could not open for reading record file!: !: ");
+    recorders.a.begin("x.lev");
+    EXPECT_EQ(replay_level(recorders, member.c_str(), true), 77);
+    EXPECT_STREQ(recorders.a.level_name(), "demo.lev");
+    EXPECT_FATAL(replay_level(recorders, "missing.rec", true),
+                 "Could not open for reading record file!: !: ");
     std::filesystem::remove("../files/" + member);
     archive_reset();
 }

@@ -26,6 +26,7 @@
 #include "replay/recorder.h"
 #include "safety_fixture.h"
 #include "sim/bike.h"
+#include "sim/flag_tag.h"
 #include "sim/rider_state.h"
 #include "state/state.h"
 #include "state/stats.h"
@@ -151,6 +152,7 @@ void besttimes_read_back() {
 void record(recorder& r, int n, double phase) {
     r.begin("l.lev");
     rider_state v;
+    const flag_tag_state flag;
     for (int k = 0; k < n; k++) {
         bike b;
         reset_bike(b);
@@ -159,41 +161,49 @@ void record(recorder& r, int n, double phase) {
         b.wheel_front.pos = b.chassis.pos + vec2(-0.85, -0.6);
         b.wheel_rear.pos = b.chassis.pos + vec2(0.85, -0.6);
         b.hip = b.chassis.pos + vec2(0.0, 0.44);
-        r.store(t + 1e-9, b, v);
+        r.store(t + 1e-9, b, v, flag);
     }
     for (int i = 0; i < 5; i++) {
         r.add_event(i * 0.01, i % 8, 0.1 * i, -1);
     }
 }
 
+// The recorders the replay cases write and read, shared by their steps.
+recording& replay_recorders() {
+    static recording recorders;
+    return recorders;
+}
+
 void make_replay_one() {
     fs::create_directories("rec");
-    create_recorders();
-    replay_multiplayer = 0;
-    record(*recorder_a, replay_samples, 0.0);
+    recording& recorders = replay_recorders();
+    recorders.multiplayer = 0;
+    record(recorders.a, replay_samples, 0.0);
 }
 
 void make_replay_two() {
     make_replay_one();
-    replay_multiplayer = 1;
-    record(*recorder_b, replay_samples, 1.0);
+    recording& recorders = replay_recorders();
+    recorders.multiplayer = 1;
+    record(recorders.b, replay_samples, 1.0);
 }
 
 void change_replay() {
-    record(*recorder_a, replay_samples * 2, 0.5);
-    record(*recorder_b, replay_samples * 2, 1.5);
+    record(replay_recorders().a, replay_samples * 2, 0.5);
+    record(replay_recorders().b, replay_samples * 2, 1.5);
 }
 
 bool save_replay() {
-    replay_save("r.rec", 1234, 0);
+    replay_save(replay_recorders(), "r.rec", 1234, 0);
     return true;
 }
 
 void replay_reads_back() {
-    const bool two = replay_multiplayer != 0;
-    EXPECT_EQ(replay_level("r.rec", false), 1234);
-    EXPECT_EQ(replay_multiplayer != 0, two);
-    EXPECT_EQ(recorder_a->sample_count(), replay_samples * 2);
+    recording& recorders = replay_recorders();
+    const bool two = recorders.multiplayer != 0;
+    EXPECT_EQ(replay_level(recorders, "r.rec", false), 1234);
+    EXPECT_EQ(recorders.multiplayer != 0, two);
+    EXPECT_EQ(recorders.a.sample_count(), replay_samples * 2);
 }
 
 void make_archive() {

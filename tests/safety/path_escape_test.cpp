@@ -31,6 +31,7 @@
 #include "replay/recorder.h"
 #include "safety_fixture.h"
 #include "sim/bike.h"
+#include "sim/flag_tag.h"
 #include "sim/rider_state.h"
 #include "state/state.h"
 #include "support/fatal_test.h"
@@ -47,6 +48,7 @@ const std::string DEFAULT_SET = BUILD + "/game/lgr/default.lgr";
 void record(recorder& r, const char* level, int n) {
     r.begin(level);
     rider_state v;
+    const flag_tag_state flag;
     for (int k = 0; k < n; k++) {
         bike b;
         reset_bike(b);
@@ -55,7 +57,7 @@ void record(recorder& r, const char* level, int n) {
         b.wheel_front.pos = b.chassis.pos + vec2(-0.85, -0.6);
         b.wheel_rear.pos = b.chassis.pos + vec2(0.85, -0.6);
         b.hip = b.chassis.pos + vec2(0.0, 0.44);
-        r.store(t + 1e-9, b, v);
+        r.store(t + 1e-9, b, v, flag);
     }
 }
 
@@ -71,10 +73,8 @@ class PathEscape : public ::testing::Test {
         fs::copy_file(DEFAULT_SET, "lgr/default.lgr");
         // Good files of every kind where the names lead.
         level_test::small_level()->save_path("good.lev");
-        create_recorders();
-        replay_multiplayer = 0;
-        record(*recorder_a, "good.lev", 100);
-        replay_save_path("good.rec", 1, 0);
+        record(recorders_.a, "good.lev", 100);
+        replay_save_path(recorders_, "good.rec", 1, 0);
         for (const std::string& dir : outside_dirs()) {
             fs::copy_file("good.lev", dir + "/x.lev");
             fs::copy_file("good.rec", dir + "/x.rec");
@@ -128,6 +128,7 @@ class PathEscape : public ::testing::Test {
     }
 
     safety::game_layout layout_;
+    recording recorders_;
     safety::tree outside_before_;
     std::unique_ptr<safety::outside_watch> watch_;
     std::vector<std::pair<std::string, std::string>> sentinel_bytes_;
@@ -154,8 +155,8 @@ std::vector<std::string> crafted_level_names(const std::string& absolute) {
 
 TEST_F(PathEscape, AReplaysLevelName) {
     const safety::tmp_sentinel absolute(8, {".lev"}, read_file("good.lev"));
-    record(*recorder_a, "good.lev", 100);
-    replay_save("base.rec", 1, 0);
+    record(recorders_.a, "good.lev", 100);
+    replay_save(recorders_, "base.rec", 1, 0);
     const std::string base = read_file("rec/base.rec");
     watch({&absolute});
     for (const std::string& name : crafted_level_names(absolute.paths()[0])) {
@@ -165,11 +166,11 @@ TEST_F(PathEscape, AReplaysLevelName) {
         std::memset(&bytes[20], 0, 16);
         std::memcpy(&bytes[20], name.data(), std::min<std::size_t>(name.size(), 16));
         write_file("rec/crafted.rec", bytes);
-        const std::string said = outcome([] { replay_level("crafted.rec", false); });
+        const std::string said = outcome([&] { replay_level(recorders_, "crafted.rec", false); });
         EXPECT_EQ(said, "Nem stimmel palyanev recorded file-ban!: ");
         // The replay menu asks for the level by that name; it must not exist.
         if (said == "returned") {
-            EXPECT_FALSE(level_exists(recorder_a->level_name()));
+            EXPECT_FALSE(level_exists(recorders_.a.level_name()));
         }
     }
     expect_nothing_outside_touched();
@@ -177,7 +178,6 @@ TEST_F(PathEscape, AReplaysLevelName) {
 
 TEST_F(PathEscape, ALevelsGraphicsSetName) {
     const safety::tmp_sentinel absolute(8, {".lgr"}, safety::file_bytes(DEFAULT_SET));
-    physics_setup();
     set_loader_screen_hook(ignore_screens);
     watch({&absolute});
     const std::vector<std::string> names = {"../../x",       "..\\..\\x", "../x",       "/x",
@@ -226,7 +226,6 @@ TEST_F(PathEscape, LgrlistEntries) {
     write_file("lgr/lgrlist.txt", list);
     reset_graphics_set_list();
     archive_init();
-    physics_setup();
     set_loader_screen_hook(ignore_screens);
     watch({&absolute});
     for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -26,14 +26,15 @@ std::vector<vec2> wall(double x) {
 
 struct BikeInFlight : ::testing::Test {
     grid_level level{{slab(-30, 30, -30), slab(-30, 30, 21), wall(-30), wall(30)}};
-    bike& m = bike_a;
+    riders bikes;
+    bike& m = bikes.a;
     double t = 0;
     void SetUp() override {
-        physics_setup();
+        physics_setup(bikes);
         new_run_reset(m);
     }
     void step(bool throttle = false, bool brake = false, bool cw = false, bool ccw = false) {
-        step_bike(m, t, dt, throttle, brake, cw, ccw);
+        step_bike(m, t, dt, throttle, brake, cw, ccw, nullptr);
         t += dt;
     }
 };
@@ -66,8 +67,9 @@ bool touches_ground(const bike& m) {
 }
 
 TEST(Bike, StartConfigurationAndViewScale) {
-    physics_setup();
-    const bike& m = bike_b;
+    riders bikes;
+    physics_setup(bikes);
+    const bike& m = bikes.b;
     EXPECT_STREQ(m.chassis.name, "Test elso");
     EXPECT_STREQ(m.wheel_front.name, "Kerek elso");
     EXPECT_STREQ(m.wheel_rear.name, "Kerek hatso");
@@ -120,7 +122,7 @@ TEST_F(BikeInFlight, CentreOfMassFallsFreelyWhateverTheControls) {
         vec2 g;
     } cases[] = {{1, vec2(0, -1)}, {0, vec2(0, 1)}, {2, vec2(-1, 0)}, {3, vec2(1, 0)}};
     for (const auto& c : cases) {
-        physics_setup();
+        physics_setup(bikes);
         new_run_reset(m);
         t = 0;
         m.gravity = c.gravity;
@@ -154,7 +156,7 @@ TEST_F(BikeInFlight, WithGravityUpTheBikeFallsUpwards) {
 TEST_F(BikeInFlight, ThrottleSpinsTheDrivenWheelTo110AndNoFurther) {
     const double per_step = 600 / 0.32 * dt;
     for (int direction : {0, 1}) {
-        physics_setup();
+        physics_setup(bikes);
         new_run_reset(m);
         m.direction = direction;
         body& driven = direction == 0 ? m.wheel_rear : m.wheel_front;
@@ -333,7 +335,7 @@ TEST(RotationImpulses, HipFollowsTheChangeOfSpin) {
 TEST_F(BikeInFlight, BothImpulsesInOneStepCancel) {
     bike plain = m;
     step(false, false, true, true);
-    step_bike(plain, 0.0, dt, false, false, false, false);
+    step_bike(plain, 0.0, dt, false, false, false, false, nullptr);
     EXPECT_EQ(m.chassis.omega, 0.0);
     EXPECT_EQ(m.rot_cw_active, 1);
     EXPECT_EQ(m.rot_ccw_active, 1);
@@ -386,9 +388,9 @@ TEST_F(BikeOnGround, BikeStandsOnItsWheelsAndBumpsWhenLanding) {
     EXPECT_GT(m.chassis.pos.y, m.wheel_front.pos.y);
 
     // Dropped from higher up the suspension is squeezed on landing.
-    physics_setup();
+    physics_setup(bikes);
     new_run_reset(m);
-    step_bike(m, 0, dt, false, false, false, false);
+    step_bike(m, 0, dt, false, false, false, false, nullptr);
     EXPECT_EQ(m.bump, 0.0);  // nothing moves relative to the chassis yet
     for (auto* b : {&m.chassis, &m.wheel_front, &m.wheel_rear}) {
         b->pos = b->pos + vec2(0, 1.0);
@@ -427,8 +429,9 @@ TEST(BikeOutsideTheLevel, FliesOnBeyondEveryEdge) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.place.x << ", " << c.place.y);
-        physics_setup();
-        bike& m = bike_a;
+        riders bikes;
+        physics_setup(bikes);
+        bike& m = bikes.a;
         new_run_reset(m);
         const vec2 shift = c.place - m.chassis.pos;
         for (body* b : {&m.chassis, &m.wheel_front, &m.wheel_rear}) {
@@ -441,7 +444,7 @@ TEST(BikeOutsideTheLevel, FliesOnBeyondEveryEdge) {
         for (int i = 0; i < 400; i++) {
             const double vx = mass_weighted_velocity(m, &vec2::x);
             const double vy = mass_weighted_velocity(m, &vec2::y);
-            ASSERT_NO_THROW(step_bike(m, t, dt, i % 3 == 0, false, false, false)) << i;
+            ASSERT_NO_THROW(step_bike(m, t, dt, i % 3 == 0, false, false, false, nullptr)) << i;
             t += dt;
             EXPECT_NEAR(mass_weighted_velocity(m, &vec2::x) - vx, 0.0, 1e-9) << i;
             EXPECT_NEAR(mass_weighted_velocity(m, &vec2::y) - vy, -10 * dt, 1e-9) << i;

@@ -107,7 +107,8 @@ std::vector<double> exponent_spread_points(int low, int high, std::uint64_t seed
     std::uniform_real_distribution<double> mantissa(1.0, 2.0);
     std::vector<double> points(POINTS_PER_RANGE);
     for (std::size_t i = 0; i < points.size(); i++) {
-        const double x = std::ldexp(mantissa(random), exponent(random));
+        const int power = exponent(random);
+        const double x = std::ldexp(mantissa(random), power);
         points[i] = i % 2 == 0 ? x : -x;
     }
     return points;

@@ -6,6 +6,7 @@
 
 #include "base/vec2.h"
 #include "sim/contact.h"
+#include "sim/event_queue.h"
 #include "sim/segment_grid.h"
 
 namespace sim_test {
@@ -44,24 +45,22 @@ struct pushed_event {
     int object;
 };
 
-// Collects the events that integrate pushes while it lives.
+// Collects the events that integrate pushes into its queue.
 class event_log {
   public:
-    event_log() {
-        previous_ = set_event_push(&event_log::push);
-        events().clear();
-    }
-    ~event_log() { set_event_push(previous_); }
-    static std::vector<pushed_event>& events() {
-        static std::vector<pushed_event> list;
-        return list;
+    event_queue* queue() { return &queue_; }
+    // Every event pushed so far, oldest first.
+    const std::vector<pushed_event>& events() {
+        game_event e;
+        while (queue_.pop(&e)) {
+            events_.push_back({e.type, e.value, e.object});
+        }
+        return events_;
     }
 
   private:
-    static void push(int type, double value, int object) {
-        events().push_back({type, value, object});
-    }
-    event_push_function previous_;
+    event_queue queue_;
+    std::vector<pushed_event> events_;
 };
 
 }  // namespace sim_test

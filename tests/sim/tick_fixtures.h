@@ -1,5 +1,6 @@
 #pragma once
-// Levels, a virtual clock and a frame hook for the game tick tests.
+// Levels, runs ticked by hand, a virtual clock and a frame hook for the game
+// tick tests.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "level/level.h"
 #include "platform/keyboard.h"
 #include "platform/timer.h"
+#include "play/run.h"
 #include "play/run_loop.h"
 #include "replay/recorder.h"
 #include "sim/bike.h"
@@ -53,14 +55,12 @@ class play_level {
         grid_ = std::make_unique<segment_grid>(*level_);
         grid_->build_cells(0.4);
         current_segment_grid = grid_.get();
-        forget_play_image_positions();
     }
     ~play_level() {
         if (current_level == level_.get()) {
             current_level = nullptr;
         }
         current_segment_grid = nullptr;
-        forget_play_image_positions();
     }
     ::level& level() { return *level_; }
 
@@ -69,27 +69,58 @@ class play_level {
     std::unique_ptr<segment_grid> grid_;
 };
 
-// Prepares the loaded level for ticking by hand, as run_level does: both
-// bikes at the start, objects in play coordinates, the food counted.
-inline void prepare_for_ticks(int single = 1, int flag_tag = 0) {
-    physics_setup();
-    connect_impact_events();
-    prepare_play_image_positions();
-    current_level->flip_objects();
-    current_level->sort_objects_for_play();
-    current_play_mode.single = single;
-    current_play_mode.flag_tag = flag_tag;
-    current_play_mode.total_food = prepare_run(*current_level, &bike_a);
-    prepare_run(*current_level, &bike_b);
-    new_run_reset(bike_a);
-    new_run_reset(bike_b);
-    bike_a.food_eaten = 0;
-    bike_b.food_eaten = 0;
-    event_clear();
-    create_recorders();
-    recorder_a->begin("test.lev");
-    recorder_b->begin("test.lev");
-}
+struct tick_outcome {
+    int finish_time = 0;
+    int finished = 0;
+    int dead = 0;
+};
+
+// A run of the loaded level prepared for ticking by hand, as run_level
+// prepares one: both bikes at the start, objects in play coordinates, the
+// food counted, the recorders begun. It owns the play context it runs in.
+class hand_run {
+  public:
+    explicit hand_run(int single = 1, int flag_tag = 0) {
+        physics_setup(play.bikes);
+        run.rules.placement = prepare_play_image_positions();
+        current_level->flip_objects();
+        current_level->sort_objects_for_play();
+        run.rules.mode.single = single;
+        run.rules.mode.flag_tag = flag_tag;
+        run.rules.mode.total_food = prepare_run(*current_level, &play.bikes.a).food;
+        run.start_offset = prepare_run(*current_level, &play.bikes.b).start_offset;
+        new_run_reset(play.bikes.a);
+        new_run_reset(play.bikes.b);
+        play.bikes.a.food_eaten = 0;
+        play.bikes.b.food_eaten = 0;
+        play.recorders.a.begin("test.lev");
+        play.recorders.b.begin("test.lev");
+    }
+
+    bike& bike_a() { return play.bikes.a; }
+    bike& bike_b() { return play.bikes.b; }
+    recorder& recorder_a() { return play.recorders.a; }
+    recorder& recorder_b() { return play.recorders.b; }
+
+    // One tick of player A (or B) with the default keys and the record v.
+    tick_outcome tick_a(rider_state& v, double s, double dt = 0.0055) {
+        return tick_player(play.bikes.a, DEFAULT_CONTROLS_A, v, play.recorders.a, s, dt);
+    }
+    tick_outcome tick_b(rider_state& v, double s, double dt = 0.0055) {
+        return tick_player(play.bikes.b, DEFAULT_CONTROLS_B, v, play.recorders.b, s, dt);
+    }
+
+    play_context play;
+    ::run run{play.bikes};
+
+  private:
+    tick_outcome tick_player(bike& m, const player_controls& controls, rider_state& v, recorder& r,
+                             double s, double dt) {
+        tick_outcome out;
+        tick(run, m, controls, v, r, s, dt, &out.finish_time, &out.finished, &out.dead);
+        return out;
+    }
+};
 
 // The index of the first object of a type in play order.
 inline int object_index(int type, int nth = 0) {
@@ -134,25 +165,15 @@ inline double seconds_per_step() {
     return 0.0055 / (TIMER_TICKS_PER_SECOND * 10.0 * 0.0024);
 }
 
-// Calls a function at every drawn frame while it lives.
-class frame_hook {
+// A view that calls a function at every drawn frame.
+class frame_hook : public run_view {
   public:
     using callback = std::function<void(const frame_view&)>;
-    explicit frame_hook(callback f) {
-        function() = std::move(f);
-        view_hooks.draw_frame = &frame_hook::draw;
-    }
-    ~frame_hook() {
-        view_hooks.draw_frame = nullptr;
-        function() = nullptr;
-    }
+    explicit frame_hook(callback f) : function_(std::move(f)) {}
+    void draw_frame(const frame_view& frame) override { function_(frame); }
 
   private:
-    static void draw(const frame_view& frame) { function()(frame); }
-    static callback& function() {
-        static callback f;
-        return f;
-    }
+    callback function_;
 };
 
 }  // namespace tick_test

@@ -37,45 +37,51 @@ class Run : public ::testing::Test {
   protected:
     void SetUp() override {
         keyboard_init();
-        create_recorders();
-        recorder_a->begin("run.lev");
-        recorder_b->begin("run.lev");
-        current_play_settings = play_settings{};
+        play.recorders.a.begin("run.lev");
+        play.recorders.b.begin("run.lev");
     }
     void TearDown() override { keyboard_release_all(); }
-};
 
-// Plays one run at one physics step per frame, logging every frame.
-int play_logged(std::vector<frame_record>& log) {
-    virtual_clock clock(seconds_per_step());
-    frame_hook hook([&](const frame_view& f) {
-        log.push_back({f.time, bike_a.chassis.pos, bike_a.wheel_front.pos, bike_a.food_eaten});
-    });
-    return run_level("run.lev");
-}
+    // Plays one run at one physics step per frame, logging every frame.
+    run_result play_logged(std::vector<frame_record>& log) {
+        virtual_clock clock(seconds_per_step());
+        frame_hook hook([&](const frame_view& f) {
+            log.push_back(
+                {f.time, f.bike_a->chassis.pos, f.bike_a->wheel_front.pos, f.bike_a->food_eaten});
+        });
+        return run_level(play, &hook, settings, "run.lev");
+    }
+
+    play_context play;
+    play_settings settings;
+    bike& bike_a = play.bikes.a;
+    bike& bike_b = play.bikes.b;
+    recorder& recorder_a = play.recorders.a;
+    recorder& recorder_b = play.recorders.b;
+};
 
 TEST_F(Run, ThrottleToTheExit) {
     play_level level(food_and_exit());
     keyboard_press(DEFAULT_CONTROLS_A.throttle);
     std::vector<frame_record> log;
-    const int result = play_logged(log);
-    ASSERT_GT(result, 0);
+    const run_result result = play_logged(log);
+    ASSERT_GT(result.time, 0);
     ASSERT_FALSE(log.empty());
     // The exit was reached in the step after the last frame drawn.
     const double end = log.back().time;
-    EXPECT_EQ(result, static_cast<int>(end * 100 / 0.4368));
+    EXPECT_EQ(result.time, static_cast<int>(end * 100 / 0.4368));
     EXPECT_EQ(bike_a.food_eaten, 1);
-    EXPECT_EQ(player_a_finished, 1);
-    EXPECT_EQ(first_dead_player, 0);
-    EXPECT_EQ(current_play_mode.total_food, 1);
+    EXPECT_EQ(result.player_a_finished, 1);
+    EXPECT_EQ(result.first_dead_player, 0);
+    EXPECT_EQ(result.total_food, 1);
     EXPECT_EQ(current_level->objects_flipped, 0);
     // Every step was recorded: samples up to the last step's end.
-    EXPECT_EQ(recorder_a->sample_count(), static_cast<int>((end + 0.0055) * 30 / 0.4368) + 1);
+    EXPECT_EQ(recorder_a.sample_count(), static_cast<int>((end + 0.0055) * 30 / 0.4368) + 1);
     // The recording carries the run's events: the food and the exit.
     int touched = 0, eaten = 0;
-    for (int i = 0; i < recorder_a->event_count(); i++) {
-        touched += recorder_a->event(i).type == EVENT_OBJECT_TOUCHED;
-        eaten += recorder_a->event(i).type == EVENT_FOOD_EATEN;
+    for (int i = 0; i < recorder_a.event_count(); i++) {
+        touched += recorder_a.event(i).type == EVENT_OBJECT_TOUCHED;
+        eaten += recorder_a.event(i).type == EVENT_FOOD_EATEN;
     }
     EXPECT_EQ(touched, 2);
     EXPECT_EQ(eaten, 1);
@@ -87,9 +93,9 @@ TEST_F(Run, ReplayPutsTheBikeWhereTheRunHadIt) {
     play_level level(food_and_exit());
     keyboard_press(DEFAULT_CONTROLS_A.throttle);
     std::vector<frame_record> run;
-    ASSERT_GT(play_logged(run), 0);
+    ASSERT_GT(play_logged(run).time, 0);
     keyboard_release_all();
-    const int run_samples = recorder_a->sample_count();
+    const int run_samples = recorder_a.sample_count();
     for (level_object* k : current_level->objects) {
         if (k) {
             k->active = 1;
@@ -97,7 +103,7 @@ TEST_F(Run, ReplayPutsTheBikeWhereTheRunHadIt) {
     }
 
     // Play the recording back with one frame per sample interval.
-    recorder_a->rewind();
+    recorder_a.rewind();
     std::vector<frame_record> replay;
     int result;
     {
@@ -105,9 +111,9 @@ TEST_F(Run, ReplayPutsTheBikeWhereTheRunHadIt) {
         frame_hook hook([&](const frame_view& f) {
             EXPECT_EQ(f.replay, 1);
             replay.push_back(
-                {f.time, bike_a.chassis.pos, bike_a.wheel_front.pos, bike_a.food_eaten});
+                {f.time, f.bike_a->chassis.pos, f.bike_a->wheel_front.pos, f.bike_a->food_eaten});
         });
-        result = replay_loop("run.lev", 0);
+        result = replay_loop(play, &hook, settings, "run.lev", 0);
     }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(current_level->objects_flipped, 0);
@@ -163,12 +169,13 @@ TEST_F(Run, ReplayPutsTheBikeWhereTheRunHadIt) {
 TEST_F(Run, HeadTouchEndsTheRunAfterTheEndWait) {
     play_level level({level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-1.1});
     std::vector<frame_record> log;
-    EXPECT_EQ(play_logged(log), -1);
+    const run_result result = play_logged(log);
+    EXPECT_EQ(result.time, -1);
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(recorder_a->sample_count(), 1);
-    EXPECT_EQ(recorder_a->sample_pitch(0), 0);
-    EXPECT_EQ(first_dead_player, 0);
-    EXPECT_EQ(player_a_finished, 0);
+    EXPECT_EQ(recorder_a.sample_count(), 1);
+    EXPECT_EQ(recorder_a.sample_pitch(0), 0);
+    EXPECT_EQ(result.first_dead_player, 0);
+    EXPECT_EQ(result.player_a_finished, 0);
     EXPECT_GE(virtual_clock::seconds(), 182.0 / 182.07);
     EXPECT_EQ(current_level->objects_flipped, 0);
 }
@@ -185,34 +192,56 @@ TEST_F(Run, EscWritesTheFrameRate) {
                 keyboard_press(KEY_ESC);
             }
         });
-        result = run_level("run.lev");
+        result = run_level(play, &hook, settings, "run.lev").time;
     }
     EXPECT_EQ(result, -1);
     const std::string rate = torv_test::read_file("f_rate.inf");
     EXPECT_TRUE(rate == "49" || rate == "50") << rate;
     EXPECT_EQ(current_level->objects_flipped, 0);
     // The run was recorded up to the Esc and stamped.
-    EXPECT_GT(recorder_a->sample_count(), STAMP_MINIMUM);
-    EXPECT_NE(recorder_a->sample_flags(STAMP_FIRST_SAMPLE) & 0x80, 0);
+    EXPECT_GT(recorder_a.sample_count(), STAMP_MINIMUM);
+    EXPECT_NE(recorder_a.sample_flags(STAMP_FIRST_SAMPLE) & 0x80, 0);
 }
 
 TEST_F(Run, EscWithoutTheMarkerWritesNothing) {
     play_level level({level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-10.0, 30.0});
     virtual_clock clock(0.02);
     frame_hook hook([&](const frame_view&) { keyboard_press(KEY_ESC); });
-    EXPECT_EQ(run_level("run.lev"), -1);
+    EXPECT_EQ(run_level(play, &hook, settings, "run.lev").time, -1);
     EXPECT_FALSE(std::filesystem::exists("f_rate.inf"));
+}
+
+// The flag's first holder alternates over every run and replay of one play
+// context, one-player ones included: the samples carry it.
+TEST_F(Run, EveryRunAndReplayTakesTheNextFlagTurn) {
+    play_level level({level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-10.0, 30.0});
+    virtual_clock clock(0.02);
+    frame_hook hook([&](const frame_view&) { keyboard_press(KEY_ESC); });
+    ASSERT_EQ(play.next_flag_holder, 1);
+    for (int holder : {1, 0, 1}) {
+        recorder_a.begin("run.lev");
+        recorder_b.begin("run.lev");
+        EXPECT_EQ(run_level(play, &hook, settings, "run.lev").time, -1);
+        keyboard_release_all();
+        ASSERT_GE(recorder_a.sample_count(), 1);
+        EXPECT_EQ((recorder_a.sample_flags(0) >> 2) & 1, holder);
+        EXPECT_EQ(play.next_flag_holder, 1 - holder);
+        EXPECT_EQ(play.last_flag_tag.holder, holder);
+    }
+    recorder_a.rewind();
+    EXPECT_EQ(replay_loop(play, &hook, settings, "run.lev", 0), -1);
+    EXPECT_EQ(play.next_flag_holder, 1);
 }
 
 TEST_F(Run, TwoPlayersShareFoodAndTheExit) {
     // A eats the food ahead of it and stops; B rides through to the exit,
     // which takes A's food into account.
     play_level level(food_and_exit());
-    current_play_settings.single = 0;
+    settings.single = 0;
     keyboard_press(DEFAULT_CONTROLS_B.throttle);
     keyboard_press(DEFAULT_CONTROLS_A.throttle);
     int frames = 0;
-    int result;
+    run_result result;
     {
         virtual_clock clock(seconds_per_step());
         frame_hook hook([&](const frame_view& f) {
@@ -223,20 +252,20 @@ TEST_F(Run, TwoPlayersShareFoodAndTheExit) {
                 keyboard_press(DEFAULT_CONTROLS_A.brake);
             }
         });
-        result = run_level("run.lev");
+        result = run_level(play, &hook, settings, "run.lev");
     }
-    EXPECT_GT(result, 0);
-    EXPECT_EQ(player_a_finished, 0);
+    EXPECT_GT(result.time, 0);
+    EXPECT_EQ(result.player_a_finished, 0);
     EXPECT_EQ(bike_a.food_eaten, 1);
     EXPECT_EQ(bike_b.food_eaten, 0);
-    EXPECT_EQ(replay_multiplayer, 1);
-    EXPECT_GT(recorder_b->sample_count(), 10);
-    EXPECT_GT(recorder_a->sample_count(), 10);
+    EXPECT_EQ(play.recorders.multiplayer, 1);
+    EXPECT_GT(recorder_b.sample_count(), 10);
+    EXPECT_GT(recorder_a.sample_count(), 10);
 }
 
 TEST_F(Run, MissingLevel) {
     current_level = nullptr;
-    EXPECT_FATAL(run_level("run.lev"), "lejatszo-ban !Ptop!");
+    EXPECT_FATAL(run_level(play, nullptr, settings, "run.lev"), "lejatszo-ban !Ptop!");
 }
 
 }  // namespace

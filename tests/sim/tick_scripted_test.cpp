@@ -76,53 +76,56 @@ TEST(ControlScript, RejectsBadLines) {
 class Scripted : public ::testing::Test {
   protected:
     void SetUp() override { keyboard_init(); }
+
+    play_context play;
+    const recorder& recorder_a = play.recorders.a;
 };
 
 TEST_F(Scripted, FinishesAndIsTheSameEveryTime) {
     play_level level(food_and_exit());
     const control_script script = parsed("0 throttle\n");
-    const scripted_run_result first = play_scripted_run(script, "run.lev", 600);
+    const scripted_run_result first = play_scripted_run(play, script, "run.lev", 600);
     EXPECT_EQ(first.outcome, run_outcome::finished);
     EXPECT_GT(first.hundredths, 0);
     EXPECT_EQ(first.food_eaten, 1);
     EXPECT_EQ(first.food_total, 1);
     std::vector<float> xs;
-    for (int i = 0; i < recorder_a->sample_count(); i++) {
-        xs.push_back(recorder_a->sample_x(i));
+    for (int i = 0; i < recorder_a.sample_count(); i++) {
+        xs.push_back(recorder_a.sample_x(i));
     }
     for (level_object* k : current_level->objects) {
         if (k) {
             k->active = 1;
         }
     }
-    const scripted_run_result second = play_scripted_run(script, "run.lev", 600);
+    const scripted_run_result second = play_scripted_run(play, script, "run.lev", 600);
     EXPECT_EQ(second.hundredths, first.hundredths);
-    ASSERT_EQ(recorder_a->sample_count(), static_cast<int>(xs.size()));
-    for (int i = 0; i < recorder_a->sample_count(); i++) {
-        ASSERT_EQ(recorder_a->sample_x(i), xs[i]) << i;
+    ASSERT_EQ(recorder_a.sample_count(), static_cast<int>(xs.size()));
+    for (int i = 0; i < recorder_a.sample_count(); i++) {
+        ASSERT_EQ(recorder_a.sample_x(i), xs[i]) << i;
     }
-    EXPECT_STREQ(recorder_a->level_name(), "run.lev");
+    EXPECT_STREQ(recorder_a.level_name(), "run.lev");
     // The run leaves the clock and the keys as they were.
     EXPECT_EQ(key_held(DEFAULT_CONTROLS_A.throttle), 0);
 }
 
 TEST_F(Scripted, LimitLeavesTheRunUnfinished) {
     play_level level(food_and_exit());
-    const scripted_run_result r = play_scripted_run(parsed("0 -\n"), "run.lev", 2.0);
+    const scripted_run_result r = play_scripted_run(play, parsed("0 -\n"), "run.lev", 2.0);
     EXPECT_EQ(r.outcome, run_outcome::unfinished);
     EXPECT_EQ(r.food_eaten, 0);
     // Two seconds of game time were recorded, and not much more.
-    EXPECT_NEAR(recorder_a->sample_count(), 2.0 * 30, 3);
+    EXPECT_NEAR(recorder_a.sample_count(), 2.0 * 30, 3);
 }
 
 TEST_F(Scripted, KeysTakeEffectAtTheirTime) {
     play_level level(food_and_exit());
-    play_scripted_run(parsed("1 throttle\n1.5 -\n"), "run.lev", 2.0);
+    play_scripted_run(play, parsed("1 throttle\n1.5 -\n"), "run.lev", 2.0);
     // Samples are 1/30 s apart; bit 0 of their flags is the throttle, which
     // follows the script within a frame (1/60 s).
-    ASSERT_GE(recorder_a->sample_count(), 59);
+    ASSERT_GE(recorder_a.sample_count(), 59);
     for (int i = 0; i < 59; i++) {
-        const int throttle = recorder_a->sample_flags(i) & 1;
+        const int throttle = recorder_a.sample_flags(i) & 1;
         if (i <= 29 || i >= 46) {
             EXPECT_EQ(throttle, 0) << i;
         } else if (i >= 31 && i <= 44) {
@@ -133,28 +136,28 @@ TEST_F(Scripted, KeysTakeEffectAtTheirTime) {
 
 TEST_F(Scripted, TurnsOncePerLineAndRotates) {
     play_level level(food_and_exit(), tick_test::room{-10.0, 30.0});
-    const scripted_run_result r =
-        play_scripted_run(parsed("0 turn\n0.2 turn\n0.2 turn\n0.5 right\n0.6 -\n"), "run.lev", 1.0);
+    const scripted_run_result r = play_scripted_run(
+        play, parsed("0 turn\n0.2 turn\n0.2 turn\n0.5 right\n0.6 -\n"), "run.lev", 1.0);
     EXPECT_EQ(r.outcome, run_outcome::unfinished);
     int turns = 0, cw = 0;
-    for (int i = 0; i < recorder_a->event_count(); i++) {
-        turns += recorder_a->event(i).type == EVENT_TURNED;
-        cw += recorder_a->event(i).type == EVENT_ROTATE_CW;
+    for (int i = 0; i < recorder_a.event_count(); i++) {
+        turns += recorder_a.event(i).type == EVENT_TURNED;
+        cw += recorder_a.event(i).type == EVENT_ROTATE_CW;
     }
     EXPECT_EQ(turns, 3);
-    EXPECT_EQ(bike_a.direction, 1);
+    EXPECT_EQ(play.bikes.a.direction, 1);
     EXPECT_EQ(cw, 1);
 }
 
 TEST_F(Scripted, TwoPlayers) {
     play_level level(food_and_exit());
     const scripted_run_result r =
-        play_scripted_run(parsed("0 brake\n0 B: throttle\n"), "run.lev", 600);
+        play_scripted_run(play, parsed("0 brake\n0 B: throttle\n"), "run.lev", 600);
     EXPECT_EQ(r.outcome, run_outcome::finished);
     EXPECT_EQ(r.food_eaten, 1);
-    EXPECT_EQ(bike_b.food_eaten, 1);
-    EXPECT_EQ(replay_multiplayer, 1);
-    EXPECT_EQ(player_a_finished, 0);
+    EXPECT_EQ(play.bikes.b.food_eaten, 1);
+    EXPECT_EQ(play.recorders.multiplayer, 1);
+    EXPECT_EQ(r.player_a_finished, 0);
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ class BestTimesScreens : public menu_fixture::menu_test {
 TEST_F(BestTimesScreens, TableScreen) {
     start("at 0.5 shot table.png\nat 0.6 press x\nat 0.7 press enter");
     with_times();
-    show_top_ten(persistent_state->times[0].single, "1: Title 1", 1);
+    show_top_ten(gui, persistent_state->times[0].single, "1: Title 1", 1);
     save_screen("best_times_table.png");
     // Title at 37, entries at 110 and 144: three bands of ink.
     const std::vector<int> ink = rows_with(menu_fixture::INK);
@@ -221,7 +221,7 @@ TEST_F(BestTimesScreens, EmptyTableShowsNothing) {
     ASSERT_EQ(persistent_state->times[5].single.count, 0);
     const double clock = timer_get();
     const int frames = backend_->frames_presented();
-    show_top_ten(persistent_state->times[5].single, "6: Title 6", 1);
+    show_top_ten(gui, persistent_state->times[5].single, "6: Title 6", 1);
     // Back at once: no frame drawn, no time waited, the Enter still to come.
     EXPECT_EQ(backend_->frames_presented(), frames);
     EXPECT_LT(timer_get() - clock, 5.0);
@@ -237,22 +237,24 @@ TEST_F(BestTimesScreens, MenuToLevelListToTable) {
         "at 1.6 shot bt_table.png\nat 1.7 press esc\nat 1.9 press esc\nat 2.1 press esc");
     with_times();
     persistent_state->single_play = 0;
-    best_times_menu();
+    best_times_menu(gui);
     EXPECT_LT(timer_get(), 400.0);
 }
 
 TEST_F(BestTimesScreens, LevelListRows) {
     start();
     with_times();
-    const std::string row1 = best_times_row(1, 1);
+    const std::string row1 = best_times_row(gui.menu_font(), 1, 1);
     EXPECT_EQ(row1.rfind("1 Title 1 ", 0), 0u);
     EXPECT_EQ(row1.substr(row1.size() - 5), "alice");
     const std::string left = row1.substr(0, row1.size() - 5);
-    EXPECT_GE(menu_font->text_width(left.c_str()), 184);
-    EXPECT_LT(menu_font->text_width(left.substr(0, left.size() - 1).c_str()), 184);
-    EXPECT_EQ(best_times_row(2, 0).substr(best_times_row(2, 0).size() - 10), "alice  bob");
-    EXPECT_EQ(best_times_row(3, 1).back(), '-');
-    EXPECT_EQ(best_times_row(2, 1).back(), '-');
+    EXPECT_GE(gui.menu_font()->text_width(left.c_str()), 184);
+    EXPECT_LT(gui.menu_font()->text_width(left.substr(0, left.size() - 1).c_str()), 184);
+    EXPECT_EQ(best_times_row(gui.menu_font(), 2, 0)
+                  .substr(best_times_row(gui.menu_font(), 2, 0).size() - 10),
+              "alice  bob");
+    EXPECT_EQ(best_times_row(gui.menu_font(), 3, 1).back(), '-');
+    EXPECT_EQ(best_times_row(gui.menu_font(), 2, 1).back(), '-');
 }
 
 TEST_F(BestTimesScreens, OverlongRowsLoseTheEndOfTheTitle) {
@@ -267,7 +269,7 @@ TEST_F(BestTimesScreens, OverlongRowsLoseTheEndOfTheTitle) {
     }());
     forget_level_titles();
     add_time(persistent_state->times[0].multi, 5, "ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN");
-    const std::string row = best_times_row(1, 0);
+    const std::string row = best_times_row(gui.menu_font(), 1, 0);
     EXPECT_LE(row.size(), 40u);
     EXPECT_EQ(row.rfind("1 A title ", 0), 0u);
     EXPECT_EQ(row.substr(row.size() - 30), "ABCDEFGHIJKLMN  ABCDEFGHIJKLMN");

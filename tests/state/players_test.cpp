@@ -47,7 +47,7 @@ class EnterName : public Players, public ::testing::WithParamInterface<name_case
 TEST_P(EnterName, Typing) {
     start_with(GetParam().keys, 0);
     char name[16] = "old";
-    EXPECT_EQ(enter_name(name, 1), 1);
+    EXPECT_EQ(enter_name(gui, name, 1), 1);
     EXPECT_STREQ(name, GetParam().expected);
 }
 
@@ -70,14 +70,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Players, EnterNameCancelled) {
     start_with("at 0.2 type ab\nat 0.4 press esc", 0);
     char name[16];
-    EXPECT_EQ(enter_name(name, 1), 0);
+    EXPECT_EQ(enter_name(gui, name, 1), 0);
     EXPECT_STREQ(name, "");
 }
 
 TEST_F(Players, EnterNameScreen) {
     start_with("at 0.2 type Alice\nat 0.5 shot name.png\nat 0.7 press enter", 0);
     char name[16];
-    EXPECT_EQ(enter_name(name, 1), 1);
+    EXPECT_EQ(enter_name(gui, name, 1), 1);
     save_screen("enter_name.png");
     // "Please enter your name:" at 180 and "Alice_" at 240.
     const std::vector<int> ink = rows_with(menu_fixture::INK);
@@ -88,7 +88,7 @@ TEST_F(Players, EnterNameScreen) {
 
 TEST_F(Players, FirstPlayerBecomesAAndB) {
     start_with("at 0.2 type alice\nat 0.5 press enter", 0);
-    create_player(0, 0);
+    create_player(gui, 0, 0);
     EXPECT_EQ(persistent_state->player_count, 1);
     EXPECT_STREQ(persistent_state->players[0].name, "alice");
     EXPECT_STREQ(persistent_state->player_a, "alice");
@@ -101,7 +101,7 @@ TEST_F(Players, LaterPlayerBecomesOnlyB) {
     // A deleted record's leftovers must not reach the new player.
     persistent_state->players[2].levels_completed = 12;
     persistent_state->players[2].skipped[3] = 1;
-    create_player(1, 1);
+    create_player(gui, 1, 1);
     EXPECT_EQ(persistent_state->player_count, 3);
     EXPECT_STREQ(persistent_state->player_a, "p0");
     EXPECT_STREQ(persistent_state->player_b, "bob");
@@ -111,13 +111,13 @@ TEST_F(Players, LaterPlayerBecomesOnlyB) {
 
 TEST_F(Players, TheFiftiethPlayerIsRefused) {
     start_with("", 49);
-    EXPECT_FATAL(create_player(0, 1), "Sorry, no more players can get onto the list!");
+    EXPECT_FATAL(create_player(gui, 0, 1), "Sorry, no more players can get onto the list!");
 }
 
 TEST_F(Players, CancellingWithoutPlayersQuits) {
     // Esc cancels the name; on the exit screen Esc ends the program.
     start_with("at 0.2 press esc\nat 0.8 press esc", 0);
-    EXPECT_FATAL(create_player(0, 1), "DOS-os kilepes!");
+    EXPECT_FATAL(create_player(gui, 0, 1), "DOS-os kilepes!");
     // Ended by the Esc, not by the end of the script.
     EXPECT_LT(timer_get(), 400.0);
 }
@@ -127,7 +127,7 @@ TEST_F(Players, ExitScreenTakesKeysOnlyAfterADelayAndOnlySomeKeys) {
     // ends the screen then. Letters are swallowed.
     start_with("at 0.05 press x\nat 0.1 press enter", 1);
     const double before = timer_get();
-    EXPECT_FATAL(quit_game(), "DOS-os kilepes!");
+    EXPECT_FATAL(quit_game(gui), "DOS-os kilepes!");
     const double after = timer_get();
     EXPECT_GE(after - before, 50.0);
     EXPECT_LT(after, 400.0);
@@ -136,7 +136,7 @@ TEST_F(Players, ExitScreenTakesKeysOnlyAfterADelayAndOnlySomeKeys) {
 TEST_F(Players, ChooseMakesThePlayerA) {
     start_with("at 0.2 press down\nat 0.3 press down\nat 0.4 press enter", 3);
     std::strcpy(persistent_state->player_a, "p1");
-    choose_player(0, 0);
+    choose_player(gui, 0, 0);
     // "Create New Player" comes first; the highlight starts on p1 (row 2)
     // and stops at the last row, p2.
     EXPECT_STREQ(persistent_state->player_a, "p2");
@@ -146,26 +146,26 @@ TEST_F(Players, ChooseMakesThePlayerA) {
 TEST_F(Players, ChooseForBStartsAtB) {
     start_with("at 0.2 press up\nat 0.3 press enter", 3);
     std::strcpy(persistent_state->player_b, "p2");
-    choose_player(1, 1);
+    choose_player(gui, 1, 1);
     EXPECT_STREQ(persistent_state->player_b, "p1");
 }
 
 TEST_F(Players, ChooseCreateNewPlayer) {
     start_with("at 0.2 press pgup\nat 0.3 press enter\nat 0.5 type neo\nat 0.8 press enter", 2);
-    choose_player(0, 1);
+    choose_player(gui, 0, 1);
     EXPECT_EQ(persistent_state->player_count, 3);
     EXPECT_STREQ(persistent_state->player_a, "neo");
 }
 
 TEST_F(Players, EscFromOptionsReturnsElseQuits) {
     start_with("at 0.2 press esc", 2);
-    choose_player(0, 1);
+    choose_player(gui, 0, 1);
     EXPECT_STREQ(persistent_state->player_a, "p0");
 }
 
 TEST_F(Players, EscAtStartUpQuits) {
     start_with("at 0.2 press esc\nat 0.9 press esc", 2);
-    EXPECT_FATAL(choose_player(0, 0), "DOS-os kilepes!");
+    EXPECT_FATAL(choose_player(gui, 0, 0), "DOS-os kilepes!");
     EXPECT_LT(timer_get(), 400.0);
 }
 
@@ -174,7 +174,7 @@ TEST_F(Players, DeleteWithTheHiddenCombination) {
     start_with("at 0.2 down v\nat 0.2 down t\nat 0.4 press enter", 3);
     std::strcpy(persistent_state->player_a, "p1");
     std::strcpy(persistent_state->player_b, "p1");
-    choose_player(0, 1);
+    choose_player(gui, 0, 1);
     EXPECT_EQ(persistent_state->player_count, 2);
     EXPECT_STREQ(persistent_state->players[0].name, "p0");
     EXPECT_STREQ(persistent_state->players[1].name, "p2");
@@ -187,14 +187,14 @@ TEST_F(Players, DeleteWithTheHiddenCombination) {
 
 TEST_F(Players, NoDeletingAtStartUpOrWithOnePlayer) {
     start_with("at 0.2 down v\nat 0.2 down t\nat 0.4 press enter", 3);
-    choose_player(0, 0);
+    choose_player(gui, 0, 0);
     EXPECT_EQ(persistent_state->player_count, 3);
     EXPECT_STREQ(persistent_state->player_a, "p0");
 }
 
 TEST_F(Players, NoDeletingTheOnlyPlayer) {
     start_with("at 0.2 down v\nat 0.2 down t\nat 0.4 press enter", 1);
-    choose_player(0, 1);
+    choose_player(gui, 0, 1);
     EXPECT_EQ(persistent_state->player_count, 1);
 }
 
@@ -214,7 +214,7 @@ std::vector<std::pair<int, int>> bands(const std::vector<int>& rows) {
 TEST_F(Players, ChooserScreen) {
     start_with("at 1.2 shot choose.png\nat 1.3 press esc", 5);
     std::strcpy(persistent_state->player_a, "p2");
-    choose_player(0, 1);
+    choose_player(gui, 0, 1);
     save_screen("choose_player.png");
     // The title on line 30, then "Create New Player" and the five players
     // 36 lines apart from line 100 (the fixture's glyphs are 12 high).

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "gui/gui_context.h"
 #include "level/level.h"
 #include "platform/keyboard.h"
 #include "play/level_loading.h"
@@ -29,6 +30,7 @@ class fresh_state : public ::testing::Test {
         delete persistent_state;
         persistent_state = nullptr;
     }
+    gui_context gui;
 };
 
 TEST(KeyNames, AsShownInTheControlLists) {
@@ -109,13 +111,13 @@ TEST_F(Options, SinglePlayerRowsAndFlagTagInMultiplayer) {
     for (const option_row& r : rows) {
         EXPECT_NE(r.label, "Flag Tag:");
     }
-    choose_option(0);
+    choose_option(gui, 0);
     rows = option_rows();
     ASSERT_EQ(rows.size(), 11u);
     EXPECT_EQ(rows[0].value, "Multiplayer");
     EXPECT_EQ(rows[1].label, "Flag Tag:");
     EXPECT_EQ(rows[1].value, "Off");
-    choose_option(1);
+    choose_option(gui, 1);
     EXPECT_EQ(option_rows()[1].value, "On");
     EXPECT_EQ(persistent_state->flag_tag, 1);
 }
@@ -137,12 +139,13 @@ TEST_F(Options, EachRowToggles) {
     for (const auto& c : cases) {
         EXPECT_EQ(option_rows()[c.row].label, c.label);
         EXPECT_EQ(option_rows()[c.row].value, c.before) << c.label;
-        choose_option(c.row);
+        choose_option(gui, c.row);
         EXPECT_EQ(option_rows()[c.row].value, c.after) << c.label;
     }
     EXPECT_EQ(persistent_state->sound_on, 0);
     EXPECT_EQ(persistent_state->sound_compatibility, 1);
     EXPECT_EQ(persistent_state->animated_menus, 0);
+    EXPECT_FALSE(gui.menu_state.animated);
     EXPECT_EQ(persistent_state->video_detail_high, 0);
     EXPECT_EQ(persistent_state->animated_objects, 0);
     EXPECT_EQ(persistent_state->bikes_kept, 0);
@@ -150,7 +153,7 @@ TEST_F(Options, EachRowToggles) {
 
 TEST_F(Options, VideoDetailDiscardsTheLoadedLevel) {
     current_level = new level();
-    choose_option(6);
+    choose_option(gui, 6);
     EXPECT_EQ(current_level, nullptr);
 }
 

@@ -16,6 +16,7 @@
 
 #include "archive/archive.h"
 #include "gui/dialog.h"
+#include "gui/gui_context.h"
 #include "gui/menu.h"
 #include "gui/menu_balls.h"
 #include "gui/menu_screen.h"
@@ -152,7 +153,8 @@ inline void copy_real_content() {
     }
 }
 
-// The menu screen ready to draw, on a headless backend playing a script.
+// The menu screen ready to draw, on a headless backend playing a script;
+// the fixture owns the gui context with its fonts and menu palette.
 class menu_test : public ::testing::Test {
   protected:
     void start(const std::string& script_text = "", bool with_intro = false) {
@@ -188,20 +190,23 @@ class menu_test : public ::testing::Test {
         set_graphics_mode(4);
         keyboard_init();
         if (real_content()) {
-            menu_palette = palette_from_pcx("intro.pcx");
+            menu_palette_.reset(palette_from_pcx("intro.pcx"));
         } else {
-            menu_palette = new ::palette(palette());
+            menu_palette_ = std::make_unique<::palette>(palette());
         }
-        menu_palette->set();
-        create_menu_pictures();
-        init_menu_rows();
+        gui.fonts = &fonts_;
+        gui.menu_palette = menu_palette_.get();
+        gui.menu_palette->set();
+        create_menu_pictures(gui);
+        init_menu_rows(gui.menu_rows);
         timer_reset();
         if (with_intro) {
+            picture*& intro = gui.menu_state.intro_picture;
             if (real_content()) {
-                intro_picture = new picture("intro.pcx");
-                intro_picture->make_sprite();
+                intro = new picture("intro.pcx");
+                intro->make_sprite();
             } else {
-                intro_picture = make_intro();
+                intro = make_intro();
             }
         }
     }
@@ -209,28 +214,10 @@ class menu_test : public ::testing::Test {
     void TearDown() override {
         set_timer_source(nullptr);
         set_backend(nullptr);
-        reset_menu_screen();
-        menu_balls.reset();
-        drop_intro_picture();
-        free_menu_rows();
         forget_level_titles();
         archive_reset();
         delete persistent_state;
         persistent_state = nullptr;
-        delete helmet_frames;
-        helmet_frames = nullptr;
-        delete menu_font;
-        menu_font = nullptr;
-        delete menu_tile1;
-        menu_tile1 = nullptr;
-        delete menu_tile2;
-        menu_tile2 = nullptr;
-        delete menu_working_copy;
-        menu_working_copy = nullptr;
-        delete screen_buffer;
-        screen_buffer = nullptr;
-        delete menu_palette;
-        menu_palette = nullptr;
     }
 
     static unsigned char screen(int x, int y) { return video_memory()[y * 640 + x]; }
@@ -258,6 +245,9 @@ class menu_test : public ::testing::Test {
         return rows;
     }
 
+    fonts fonts_;
+    std::unique_ptr<::palette> menu_palette_;
+    gui_context gui;
     std::unique_ptr<headless_backend> backend_;
 };
 

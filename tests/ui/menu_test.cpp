@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/gui_context.h"
 #include "image/font.h"
 #include "support/fatal_test.h"
 #include "ui/menu_fixture.h"
@@ -53,37 +54,37 @@ TEST(RowStore, SizedFromTheLargerFileCount) {
         torv_test::write_file("rec/r" + std::to_string(i) + ".rec", "x");
     }
     torv_test::write_file("lev/notalevel.txt", "x");
-    init_menu_rows();
-    EXPECT_EQ(menu_row_capacity, 250);
-    EXPECT_FATAL(init_menu_rows(), "98y5t4");
-    free_menu_rows();
+    menu_row_store store;
+    init_menu_rows(store);
+    EXPECT_EQ(store.capacity, 250);
+    EXPECT_FATAL(init_menu_rows(store), "98y5t4");
 }
 
 TEST(RowStore, WithoutDirectoriesHoldsTheMinimum) {
-    init_menu_rows();
-    EXPECT_EQ(menu_row_capacity, 220);
-    free_menu_rows();
+    menu_row_store store;
+    init_menu_rows(store);
+    EXPECT_EQ(store.capacity, 220);
 }
 
 TEST(RowStore, SortOrdersWithoutRegardToCase) {
-    init_menu_rows();
+    menu_row_store store;
+    init_menu_rows(store);
     const std::vector<std::string> rows = {"beta", "ABC", "alpha", "abc", "Ab", "b", "a"};
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::strcpy(menu_rows[i], rows[i].c_str());
+        std::strcpy(store.text[i], rows[i].c_str());
     }
     // A row after the sorted range stays where it is.
-    std::strcpy(menu_rows[rows.size()], "AAA");
-    sort_rows(static_cast<int>(rows.size()));
+    std::strcpy(store.text[rows.size()], "AAA");
+    sort_rows(store, static_cast<int>(rows.size()));
     const std::vector<std::string> expected = {"a", "Ab", "ABC", "abc", "alpha", "b", "beta"};
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(menu_rows[i], expected[i]) << i;
+        EXPECT_EQ(store.text[i], expected[i]) << i;
     }
-    EXPECT_STREQ(menu_rows[rows.size()], "AAA");
-    free_menu_rows();
+    EXPECT_STREQ(store.text[rows.size()], "AAA");
 }
 
 TEST(TextList, Limits) {
-    text_list list;
+    text_list list(nullptr);
     EXPECT_EQ(list.marker_x, -100);
     EXPECT_EQ(list.marker_y, -100);
     EXPECT_FATAL(list.add(std::string(101, 'x').c_str(), 0, 0), "89ygui");
@@ -100,22 +101,23 @@ TEST(TextList, Limits) {
 }
 
 // Fills the row store with "row N".
-void fill_rows(int n) {
+void fill_rows(menu_row_store& store, int n) {
     for (int i = 0; i < n; ++i) {
-        std::snprintf(menu_rows[i], MENU_ROW_SIZE, "row %d", i);
-        std::snprintf(menu_tab_rows[i % MAX_TAB_ROWS], MENU_ROW_SIZE, "tab %d", i);
+        std::snprintf(store.text[i], MENU_ROW_SIZE, "row %d", i);
+        std::snprintf(store.tab[i % MAX_TAB_ROWS], MENU_ROW_SIZE, "tab %d", i);
     }
 }
 
 TEST(SetRows, Checks) {
-    init_menu_rows();
-    fill_rows(120);
+    gui_context gui;
+    init_menu_rows(gui.menu_rows);
+    fill_rows(gui.menu_rows, 120);
     {
-        menu m;
+        menu m(gui);
         EXPECT_EQ(m.title_y, 30);
         EXPECT_EQ(m.selected, 0);
         EXPECT_FATAL(m.set_rows(0, 0), "valaszt2::bead nem jo szam!");
-        EXPECT_FATAL(m.set_rows(menu_row_capacity + 1, 0), "valaszt2::bead nem jo szam!");
+        EXPECT_FATAL(m.set_rows(gui.menu_rows.capacity + 1, 0), "valaszt2::bead nem jo szam!");
         EXPECT_FATAL(m.set_rows(111, 1), "valaszt2::bead nem jo szam (tabos)!");
         m.set_rows(110, 1);
         EXPECT_STREQ(m.rows[109], "row 109");
@@ -124,27 +126,26 @@ TEST(SetRows, Checks) {
         EXPECT_FATAL(m.choose(), "valaszt2::valassz nem jo elejen!");  // visible 0
     }
     {
-        menu m;
+        menu m(gui);
         EXPECT_FATAL(m.redraw(), "tegcdy");
     }
-    std::strcpy(menu_rows[2], std::string(41, 'w').c_str());
+    std::strcpy(gui.menu_rows.text[2], std::string(41, 'w').c_str());
     try {
-        menu m;
+        menu m(gui);
         m.set_rows(3, 0);
         ADD_FAILURE() << "a 41-character row was taken";
     } catch (const torv_test::fatal_exit& e) {
         EXPECT_STREQ(e.message(), "valaszt2::bead tul hosszu string!:");
         EXPECT_STREQ(e.detail(1), std::string(41, 'w').c_str());
     }
-    free_menu_rows();
 }
 
 class MenuTest : public menu_fixture::menu_test {
   protected:
     // A menu of n rows with the given selection and visible rows.
     std::unique_ptr<menu> make_menu(int n, int selected, int visible, bool esc = true) {
-        fill_rows(n);
-        auto m = std::make_unique<menu>();
+        fill_rows(gui.menu_rows, n);
+        auto m = std::make_unique<menu>(gui);
         m->set_title("Menu");
         m->x = 200;
         m->y = 100;
@@ -242,8 +243,8 @@ INSTANTIATE_TEST_SUITE_P(Menu, HiddenTest,
 
 TEST_F(MenuTest, LayoutOfTitleRowsTabsMarkerAndExtras) {
     start();
-    fill_rows(20);
-    menu m;
+    fill_rows(gui.menu_rows, 20);
+    menu m(gui);
     m.set_title("Options");
     m.x = 72;
     m.y = 77;
@@ -256,13 +257,13 @@ TEST_F(MenuTest, LayoutOfTitleRowsTabsMarkerAndExtras) {
     const menu_text extras[] = {{"*$$^&|@Best Times", 320, 400}, {"Best Times", 320, 440}};
     EXPECT_EQ(m.choose(extras, 2, 1), 0);
     const text_list& l = *m.list;
-    const int width = menu_font->text_width("Best Times");
+    const int width = gui.menu_font()->text_width("Best Times");
     ASSERT_EQ(l.count, 2 + 1 + 2 * 11);
     EXPECT_STREQ(l.entries[0].text, "Best Times");
     EXPECT_EQ(l.entries[0].x, 320 - width / 2);
     EXPECT_EQ(l.entries[1].x, 320);
     EXPECT_STREQ(l.entries[2].text, "Options");
-    EXPECT_EQ(l.entries[2].x, 320 - menu_font->text_width("Options") / 2);
+    EXPECT_EQ(l.entries[2].x, 320 - gui.menu_font()->text_width("Options") / 2);
     EXPECT_EQ(l.entries[2].y, 50);
     // top = min(15 - 5, 20 - 11) = 9
     EXPECT_STREQ(l.entries[3].text, "row 9");
@@ -282,9 +283,9 @@ TEST_F(MenuTest, LayoutOfTitleRowsTabsMarkerAndExtras) {
 
 TEST_F(MenuTest, MessageScreenWithEscWaitsForEscOnly) {
     start("at 0.3 press a\nat 0.4 press enter\nat 0.5 shot message.png\nat 0.6 press esc");
-    EXPECT_EQ(
-        message_screen("ESC", "Cannot find the lev file that corresponds", "to the record file!"),
-        KEY_ESC);
+    EXPECT_EQ(message_screen(gui, "ESC", "Cannot find the lev file that corresponds",
+                             "to the record file!"),
+              KEY_ESC);
     // Two lines, at 240 and 280: their glyph rows and nothing else in ink.
     std::vector<int> expected;
     for (int y = 240 - GLYPH_H; y < 240; ++y) {
@@ -299,7 +300,7 @@ TEST_F(MenuTest, MessageScreenWithEscWaitsForEscOnly) {
 
 TEST_F(MenuTest, MessageScreenEndsOnAnyKey) {
     start("at 0.3 press a");
-    EXPECT_EQ(message_screen("one", "two", "three"), 'a');
+    EXPECT_EQ(message_screen(gui, "one", "two", "three"), 'a');
     // Three lines around the centre: 200, 240, 280.
     const std::vector<int> ink = rows_with(INK);
     ASSERT_FALSE(ink.empty());
@@ -311,9 +312,9 @@ TEST_F(MenuTest, MenuFrameLooksRight) {
     start("at 1.5 shot menu.png\nat 1.6 press enter");
     const char* rows[] = {"Play", "Replay", "Demo", "Options", "Help", "Best Times", "Editor"};
     for (int i = 0; i < 7; ++i) {
-        std::strcpy(menu_rows[i], rows[i]);
+        std::strcpy(gui.menu_rows.text[i], rows[i]);
     }
-    menu m;
+    menu m(gui);
     m.set_title("Main Menu");
     m.x = 200;
     m.y = 100;

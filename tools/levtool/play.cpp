@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "commands.h"
 #include "level/level.h"
+#include "play/play_context.h"
 #include "play/scripted_run.h"
 #include "replay/recorder.h"
 #include "sim/bike.h"
@@ -109,8 +110,9 @@ int levtool_play(int argc, char** argv) {
     }
     build_grid();
 
+    play_context play;
     const scripted_run_result r =
-        play_scripted_run(script, plain_name ? name.c_str() : "", a.limit);
+        play_scripted_run(play, script, plain_name ? name.c_str() : "", a.limit);
     if (r.outcome == run_outcome::finished) {
         std::printf("result: finished %d\n", r.hundredths);
     } else {
@@ -118,7 +120,7 @@ int levtool_play(int argc, char** argv) {
     }
     std::printf("food: %d/%d\n", r.food_eaten, r.food_total);
     if (a.rec) {
-        replay_save_path(a.rec, current_level->level_id, 0);
+        replay_save_path(play.recorders, a.rec, current_level->level_id, 0);
     }
     return 0;
 }

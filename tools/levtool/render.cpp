@@ -20,7 +20,6 @@
 #include "lgr/graphics_set.h"
 #include "render/level_image.h"
 #include "render/level_images.h"
-#include "sim/bike.h"
 #include "sim/segment_grid.h"
 
 namespace {
@@ -109,7 +108,6 @@ int render(const options& o) {
         std::fprintf(stderr, "levtool: cannot enter %s\n", o.game_dir);
         return 1;
     }
-    physics_setup();
     std::unique_ptr<level> level(level::read_path(level_path));
     current_level = level.get();
     std::unique_ptr<graphics_set> set(new graphics_set(level->graphics_set_name));
@@ -118,13 +116,13 @@ int render(const options& o) {
     std::unique_ptr<segment_grid> grid(new segment_grid(*level));
     current_segment_grid = grid.get();
     const auto started = std::chrono::steady_clock::now();
-    build_level_images(1);
+    level_images images = build_level_images(1);
     const double build_ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
 
     // The level's lines and a border around them, in image pixels.
-    level_image& back = *back_level_image;
+    level_image& back = *images.back;
     const vec2 low(back.origin().x + 10000.0 / pixels_per_unit - BORDER,
                    back.origin().y + 1000.0 / pixels_per_unit - BORDER);
     const pixel_pos from = pixel_position(back, low);
@@ -147,7 +145,7 @@ int render(const options& o) {
         band.fill(0);
         back.draw_window(1, &band, camera, 0, 0, width - 1, rows - 1);
         draw_objects(&band, from.x, from.y + b);
-        front_level_image->draw_window(1, &band, camera, 0, 0, width - 1, rows - 1);
+        images.front->draw_window(1, &band, camera, 0, 0, width - 1, rows - 1);
         // Output rows run from the top; image rows grow upwards.
         for (int oy = 0; oy < out_h; ++oy) {
             const int image_row = height - 1 - static_cast<int>(oy / o.scale);
@@ -166,8 +164,8 @@ int render(const options& o) {
         return 1;
     }
     std::printf("%s: %d x %d, level images built in %.1f ms (%d + %d runs)\n", o.out, out_w, out_h,
-                build_ms, back_level_image->total_runs(), front_level_image->total_runs());
-    delete_level_images();
+                build_ms, images.back->total_runs(), images.front->total_runs());
+    images = level_images{};
     current_segment_grid = nullptr;
     current_graphics_set = nullptr;
     current_level = nullptr;

@@ -23,7 +23,13 @@ void contact_sheet::section(const std::string& title, std::vector<sheet_entry> e
 }
 
 void contact_sheet::write(const std::string& path) const {
-    // Flow layout first, to know the height.
+    // Flow layout first, to know the height. A cell is as wide as its
+    // picture or its label, whichever is wider, so that labels do not run
+    // into each other.
+    cairo_surface_t* probe_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+    cairo_t* probe = cairo_create(probe_surface);
+    cairo_select_font_face(probe, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(probe, 11);
     std::vector<placed> cells;
     std::vector<std::pair<std::string, int>> titles;
     int y = GAP;
@@ -36,17 +42,22 @@ void contact_sheet::write(const std::string& path) const {
             if (e.image.w > 600)
                 s = std::min(1.0, 600.0 / e.image.w);
             int w = std::max(int(e.image.w * s), 40), h = int(e.image.h * s);
-            if (x + w > WIDTH - GAP) {
+            cairo_text_extents_t label;
+            cairo_text_extents(probe, e.name.c_str(), &label);
+            int room = std::max(w, int(label.x_advance) + 2);
+            if (x + room > WIDTH - GAP) {
                 x = GAP;
                 y += row_h + LABEL + GAP;
                 row_h = 0;
             }
             cells.push_back({&e, x, y, w, h});
-            x += w + GAP;
+            x += room + GAP;
             row_h = std::max(row_h, h);
         }
         y += row_h + LABEL + GAP * 2;
     }
+    cairo_destroy(probe);
+    cairo_surface_destroy(probe_surface);
     canvas cv(WIDTH, y);
     cairo_t* cr = cv.cr();
     cairo_rectangle(cr, 0, 0, WIDTH, y);

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <functional>
 
+#include "decoration_kit.h"
 #include "paint.h"
 
 namespace {
 
-const colour OUTLINE = hex(0x1a1a20);
+const colour OUTLINE = DECORATION_OUTLINE;
+
+}  // namespace
 
 named_picture picture(const std::string& name, int w, int h, int distance, char clip,
                       const std::function<void(cairo_t*)>& draw) {
@@ -98,26 +101,51 @@ void rock(cairo_t* cr, double w, double h, const colour& c, std::uint32_t seed) 
     cairo_fill(cr);
 }
 
-void sign(cairo_t* cr, double w, double h, const colour& board, const char* text) {
+// A signpost whose board is an arrow pointing left or right, with "GO" on it.
+void go_sign(cairo_t* cr, double w, double h, const colour& board, bool pointing_left, bool snowy) {
     trunk(cr, w / 2, h * 0.3, h, 8, hex(0x6a4a2a));
     std::vector<pt> arrow = {{4, h * 0.08},
                              {w * 0.72, h * 0.08},
                              {w - 3, h * 0.27},
                              {w * 0.72, h * 0.46},
                              {4, h * 0.46}};
+    if (pointing_left) {
+        for (pt& p : arrow) {
+            p.x = w - p.x;
+        }
+    }
     polygon(cr, arrow);
     set_linear(cr, 0, 0, shade(board, 0.25), 0, h * 0.46, shade(board, -0.25));
     cairo_fill_preserve(cr);
     set_colour(cr, OUTLINE);
     cairo_set_line_width(cr, 3);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, h * 0.2);
     cairo_text_extents_t e;
-    cairo_text_extents(cr, text, &e);
-    cairo_move_to(cr, w * 0.4 - e.width / 2 - e.x_bearing, h * 0.27 - e.height / 2 - e.y_bearing);
+    cairo_text_extents(cr, "GO", &e);
+    double middle = pointing_left ? w * 0.6 : w * 0.4;
+    cairo_move_to(cr, middle - e.width / 2 - e.x_bearing, h * 0.27 - e.height / 2 - e.y_bearing);
     set_colour(cr, hex(0xfff6d8));
-    cairo_show_text(cr, text);
+    cairo_show_text(cr, "GO");
+    if (snowy) {
+        // Snow lying on the board's top edge.
+        double x0 = pointing_left ? w * 0.3 : 4, x1 = pointing_left ? w - 4 : w * 0.7;
+        cairo_move_to(cr, x0 - 1, h * 0.08 + 1);
+        cairo_curve_to(cr, x0 + 2, h * 0.08 - 6, x1 - 2, h * 0.08 - 7, x1 + 1, h * 0.08 + 1);
+        cairo_curve_to(cr, x1 - 8, h * 0.08 + 4, x0 + 8, h * 0.08 + 3, x0 - 1, h * 0.08 + 1);
+        fill_stroke(cr, hex(0xf6faff), OUTLINE, 2);
+    }
+}
+
+void add_go_signs(std::vector<named_picture>& out, const colour& board, bool snowy) {
+    out.push_back(picture("sign", 70, 90, 550, 'S',
+                          [=](cairo_t* cr) { go_sign(cr, 70, 90, board, false, snowy); }));
+    out.push_back(picture("goright", 70, 90, 550, 'S',
+                          [=](cairo_t* cr) { go_sign(cr, 70, 90, board, false, snowy); }));
+    out.push_back(picture("goleft", 70, 90, 550, 'S',
+                          [=](cairo_t* cr) { go_sign(cr, 70, 90, board, true, snowy); }));
 }
 
 void sun(cairo_t* cr, double s, const colour& c) {
@@ -178,6 +206,8 @@ void far_hill(cairo_t* cr, double w, double h, const colour& c, std::uint32_t se
     cairo_stroke(cr);
 }
 
+namespace {
+
 std::vector<named_picture> meadow(const set_theme&) {
     std::vector<named_picture> out;
     out.push_back(picture("tree", 130, 170, 600, 'S', [](cairo_t* cr) {
@@ -220,8 +250,7 @@ std::vector<named_picture> meadow(const set_theme&) {
                           [](cairo_t* cr) { rock(cr, 70, 46, hex(0x8c8f96), 51); }));
     out.push_back(picture("boulder", 120, 84, 650, 'U',
                           [](cairo_t* cr) { rock(cr, 120, 84, hex(0x7c7a78), 52); }));
-    out.push_back(picture("sign", 70, 90, 550, 'S',
-                          [](cairo_t* cr) { sign(cr, 70, 90, hex(0x2f7a3a), "GO"); }));
+    add_go_signs(out, hex(0x2f7a3a), false);
     out.push_back(picture("fence", 140, 50, 560, 'S', [](cairo_t* cr) {
         for (int i = 0; i < 5; i++) {
             rounded_rect(cr, 4 + i * 32, 4, 10, 46, 3);
@@ -271,8 +300,11 @@ std::vector<named_picture> meadow(const set_theme&) {
         for (int i = 0; i < 14; i++) {
             double x = 4 + i * 3.8;
             cairo_move_to(cr, x, 30);
-            cairo_curve_to(cr, x, 18, x + r.uniform(-8, 8), 10, x + r.uniform(-10, 10),
-                           r.uniform(1, 8));
+            // One draw after another, not in the compiler's order of arguments.
+            const double tip_y = r.uniform(1, 8);
+            const double tip_x = x + r.uniform(-10, 10);
+            const double bend_x = x + r.uniform(-8, 8);
+            cairo_curve_to(cr, x, 18, bend_x, 10, tip_x, tip_y);
             set_colour(cr, i % 2 ? hex(0x3c8a22) : hex(0x5aac30));
             cairo_set_line_width(cr, 3);
             cairo_stroke(cr);
@@ -344,8 +376,7 @@ std::vector<named_picture> desert(const set_theme&) {
                           [](cairo_t* cr) { rock(cr, 70, 46, hex(0xb8643a), 91); }));
     out.push_back(picture("boulder", 120, 84, 650, 'U',
                           [](cairo_t* cr) { rock(cr, 120, 84, hex(0xa0522d), 92); }));
-    out.push_back(picture("sign", 70, 90, 550, 'S',
-                          [](cairo_t* cr) { sign(cr, 70, 90, hex(0x9a3a1e), "GO"); }));
+    add_go_signs(out, hex(0x9a3a1e), false);
     out.push_back(picture("tent", 130, 80, 640, 'S', [](cairo_t* cr) {
         polygon(cr, {{4, 80}, {65, 6}, {126, 80}});
         set_linear(cr, 0, 0, hex(0xf0e0c0), 130, 0, hex(0xb89a70));
@@ -386,5 +417,12 @@ std::vector<named_picture> desert(const set_theme&) {
 }  // namespace
 
 std::vector<named_picture> draw_decorations(const set_theme& t) {
-    return t.kind == set_kind::meadow ? meadow(t) : desert(t);
+    switch (t.kind) {
+        case set_kind::meadow:
+            return meadow(t);
+        case set_kind::desert:
+            return desert(t);
+        default:
+            return winter_decorations();
+    }
 }

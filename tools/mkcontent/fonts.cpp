@@ -63,13 +63,17 @@ std::vector<font_glyph> menu_glyphs(cairo_font_face_t* face, double size) {
         cairo_set_source_rgb(cr, 0.05, 0.04, 0.08);
         cairo_set_line_width(cr, MENU_OUTLINE * 2);
         cairo_stroke_preserve(cr);
-        // The same gradient for every letter, fixed to the baseline.
+        // The same gradient for every letter, fixed to the baseline: white to
+        // pale gold, light enough all the way down to stand out from the dark
+        // background and balls.
         cairo_pattern_t* g = cairo_pattern_create_linear(0, oy + cap.y_bearing, 0, oy);
-        // Pale all the way down: the balls over the menus are orange.
         cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 1.0, 1.0);
-        cairo_pattern_add_color_stop_rgb(g, 0.5, 1.0, 0.97, 0.85);
-        cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 0.87, 0.52);
+        cairo_pattern_add_color_stop_rgb(g, 0.5, 1.0, 0.97, 0.86);
+        cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 0.9, 0.62);
         cairo_set_source(cr, g);
+        // Letters are ink or outline, nothing between: no pixel of a letter
+        // is a mix of the two.
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
         cairo_fill(cr);
         cairo_pattern_destroy(g);
         cairo_destroy(cr);

@@ -12,6 +12,8 @@ struct graphics_set {
     set_theme theme;
     palette_group group;
     std::vector<std::string> list_lines;  // pictures.lst
+    // File names of the pictures kept readable under the time display.
+    std::vector<std::string> under_digits;
 };
 
 // Palette index of every transparent pixel in a graphics set; the palette

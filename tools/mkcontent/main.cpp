@@ -80,7 +80,7 @@ int main(int argc, char** argv) try {
     namespace fs = std::filesystem;
     fs::create_directories(out + "/preview");
     contact_sheet sheet;
-    for (const set_theme& theme : {meadow_theme(), desert_theme()}) {
+    for (const set_theme& theme : {meadow_theme(), desert_theme(), winter_theme()}) {
         graphics_set set;
         build_graphics_set(set, theme);
         std::string dir = out + "/lgr/" + theme.name;

@@ -15,17 +15,6 @@ const char* const WIDEST_TEXT = "Cannot find the lev file that corresponds";
 // at x 390.
 const char* const WIDEST_OPTION = "Sound Optimization:";
 
-rgba average(const rgba_image& img) {
-    double r = 0, g = 0, b = 0;
-    for (const rgba& p : img.px) {
-        r += p.r;
-        g += p.g;
-        b += p.b;
-    }
-    double n = double(img.px.size());
-    return rgba{std::uint8_t(r / n), std::uint8_t(g / n), std::uint8_t(b / n), 255};
-}
-
 // Draws text the way font::write does, into an indexed picture.
 int write_text(indexed_image& dst, const std::vector<font_glyph>& font,
                const std::vector<indexed_image>& px, int x, int y, const char* text, int spacing,
@@ -95,7 +84,10 @@ void build_menu(const std::string& out_dir, const std::string& font_dir,
     g.reserve(MENU_DIALOG, rgba{252, 218, 213, 255});
     g.reserve(MENU_BUTTON, rgba{198, 202, 231, 255});
     rgba_image tile2 = draw_menu_tile(2);
-    g.reserve(MENU_BALL, average(tile2));
+    // The balls above the rising screen are flat: the pattern's lit colour,
+    // which stands out from the dark behind the title.
+    g.reserve(MENU_BALL, rgba{std::uint8_t(MENU_BALL_LIT >> 16), std::uint8_t(MENU_BALL_LIT >> 8),
+                              std::uint8_t(MENU_BALL_LIT), 255});
     g.add("intro.pcx", draw_intro(), 0.6f);
     g.add("szoveg1.pcx", draw_menu_tile(1), 0.7f);
     g.add("szoveg2.pcx", std::move(tile2), 0.7f);

@@ -165,10 +165,141 @@ void dates(cairo_t* cr, double swing) {
     }
 }
 
+// Winter fruit.
+
+void mandarin(cairo_t* cr, double swing) {
+    cairo_rotate(cr, swing);
+    ellipse_path(cr, 0, 2, 15.5, 13.5);
+    set_radial(cr, -5, -3, 24, hex(0xffc04a), hex(0xc44e08));
+    cairo_fill_preserve(cr);
+    set_colour(cr, OUTLINE);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    ellipse_path(cr, -6, -3, 4, 2.6);
+    set_colour(cr, hex(0xffffff, 0.75));
+    cairo_fill(cr);
+    fruit_leaf(cr, 0, -10, -0.5);
+    fruit_leaf(cr, 0, -10, -2.6);
+}
+
+void cranberries(cairo_t* cr, double swing) {
+    cairo_rotate(cr, swing);
+    set_colour(cr, hex(0x5a3a1c));
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, 0, -18);
+    cairo_curve_to(cr, -2, -10, -8, -6, -10, 2);
+    cairo_move_to(cr, 0, -18);
+    cairo_curve_to(cr, 2, -8, 8, -4, 10, 4);
+    cairo_move_to(cr, 0, -18);
+    cairo_line_to(cr, 0, 6);
+    cairo_stroke(cr);
+    const double at[5][2] = {{-10, 4}, {10, 6}, {0, 8}, {-5, 13}, {6, 14}};
+    for (const auto& p : at) {
+        shiny_ball(cr, p[0], p[1], 6.5, hex(0xd01838));
+    }
+    // A sprig of holly.
+    cairo_save(cr);
+    cairo_translate(cr, 0, -17);
+    for (double a : {-0.5, -2.6}) {
+        cairo_save(cr);
+        cairo_rotate(cr, a);
+        smooth_closed(cr, {{0, 0}, {4, -3}, {8, -1}, {12, -4}, {13, 0}, {8, 2}, {4, 3}});
+        fill_stroke(cr, hex(0x2f8a3a), OUTLINE, 1.2);
+        cairo_restore(cr);
+    }
+    cairo_restore(cr);
+}
+
+void pear(cairo_t* cr, double swing) {
+    cairo_rotate(cr, swing);
+    smooth_closed(cr, {{0, -14},
+                       {6, -11},
+                       {8, -2},
+                       {14, 8},
+                       {10, 16},
+                       {0, 18},
+                       {-10, 16},
+                       {-14, 8},
+                       {-8, -2},
+                       {-6, -11}});
+    set_radial(cr, -5, 0, 26, hex(0xf2e27a), hex(0x8aa02a));
+    cairo_fill_preserve(cr);
+    set_colour(cr, OUTLINE);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    ellipse_path(cr, -6, 5, 3, 4.5);
+    set_colour(cr, hex(0xffffff, 0.7));
+    cairo_fill(cr);
+    cairo_move_to(cr, 0, -14);
+    cairo_curve_to(cr, 0, -17, 2, -18, 4, -19);
+    set_colour(cr, hex(0x5a3a1c));
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+    fruit_leaf(cr, 2, -17, -0.3);
+}
+
+void pomegranate(cairo_t* cr, double swing) {
+    cairo_rotate(cr, swing);
+    // The crown first, so the fruit's outline covers its root.
+    polygon(cr, {{-6, -12}, {-7, -18}, {-3, -15}, {0, -19}, {3, -15}, {7, -18}, {6, -12}});
+    fill_stroke(cr, hex(0xa8182a), OUTLINE, 1.4);
+    ellipse_path(cr, 0, 3, 15.5, 14.5);
+    set_radial(cr, -5, -3, 26, hex(0xff6a6a), hex(0x7a0a1e));
+    cairo_fill_preserve(cr);
+    set_colour(cr, OUTLINE);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    ellipse_path(cr, -6, -3, 4, 3);
+    set_colour(cr, hex(0xffffff, 0.75));
+    cairo_fill(cr);
+}
+
+// Food that turns gravity: a glowing violet orb in a pale ring, with a bold
+// arrow the way gravity will pull. No fruit of any set looks like it.
+// `heading` is the arrow's angle (0 right, pi/2 down on the picture).
+void gravity_orb(cairo_t* cr, double phase, double heading) {
+    double pulse = std::sin(phase * 2 * M_PI);
+    double ring = 17.2 + 0.8 * pulse;
+    ellipse_path(cr, 0, 0, ring, ring);
+    set_colour(cr, OUTLINE);
+    cairo_set_line_width(cr, 4.2);
+    cairo_stroke_preserve(cr);
+    set_colour(cr, hex(0xbff4ff));
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+    ellipse_path(cr, 0, 0, 13.5, 13.5);
+    set_radial(cr, -4, -5, 20, hex(0xc89aff), hex(0x3a127a));
+    cairo_fill_preserve(cr);
+    set_colour(cr, OUTLINE);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    // The arrow moves a little the way it points and back.
+    cairo_save(cr);
+    cairo_rotate(cr, heading);
+    cairo_translate(cr, 0.5 + 1.5 * pulse, 0);
+    std::vector<pt> arrow = {{-11, -3.8}, {0, -3.8}, {0, -10.5}, {12, 0},
+                             {0, 10.5},   {0, 3.8},  {-11, 3.8}};
+    polygon(cr, arrow);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    set_colour(cr, OUTLINE);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke_preserve(cr);
+    set_colour(cr, hex(0xffffff));
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 }  // namespace
 
-rgba_image draw_killer() {
-    return strip(24, [](cairo_t* cr, double phase) {
+rgba_image draw_killer(const set_theme& theme) {
+    bool winter = theme.kind == set_kind::winter;
+    // Winter's is a ball of ice, the others' one of iron; both glow and glare.
+    colour spike_lit = winter ? hex(0xe8fbff) : hex(0x9aa0aa);
+    colour spike_dark = winter ? hex(0x3a7aa8) : hex(0x2a2c34);
+    colour core_dark = winter ? hex(0x0c2a6a) : hex(0x7a0c0c);
+    colour glow_a = winter ? hex(0x3ab0ff) : hex(0xff5a3a);
+    colour glow_b = winter ? hex(0xb8f0ff) : hex(0xffd04a);
+    return strip(24, [=](cairo_t* cr, double phase) {
         double spin = phase * 2 * M_PI / 8;  // eight spikes: one step of them per cycle
         cairo_rotate(cr, spin);
         cairo_new_path(cr);
@@ -182,14 +313,14 @@ rgba_image draw_killer() {
             }
         }
         cairo_close_path(cr);
-        set_radial(cr, -4, -4, 22, hex(0x9aa0aa), hex(0x2a2c34));
+        set_radial(cr, -4, -4, 22, spike_lit, spike_dark);
         cairo_fill_preserve(cr);
         set_colour(cr, OUTLINE);
         cairo_set_line_width(cr, 1.6);
         cairo_stroke(cr);
         ellipse_path(cr, 0, 0, 11, 11);
         double glow = 0.5 + 0.5 * std::sin(phase * 2 * M_PI);
-        set_radial(cr, -3, -3, 14, mix(hex(0xff5a3a), hex(0xffd04a), glow), hex(0x7a0c0c));
+        set_radial(cr, -3, -3, 14, mix(glow_a, glow_b, glow), core_dark);
         cairo_fill_preserve(cr);
         set_colour(cr, OUTLINE);
         cairo_set_line_width(cr, 1.6);
@@ -207,8 +338,10 @@ rgba_image draw_killer() {
     });
 }
 
-rgba_image draw_exit() {
-    return strip(24, [](cairo_t* cr, double phase) {
+rgba_image draw_exit(const set_theme& theme) {
+    // Winter's flower is a snow rose, white with a blush.
+    colour petal_tip = theme.kind == set_kind::winter ? hex(0xffa8c8) : hex(0xb9a4ff);
+    return strip(24, [=](cairo_t* cr, double phase) {
         // A turning flower with a bright heart.
         cairo_save(cr);
         cairo_rotate(cr, phase * 2 * M_PI / 6);
@@ -216,7 +349,7 @@ rgba_image draw_exit() {
             cairo_save(cr);
             cairo_rotate(cr, i * M_PI / 3);
             smooth_closed(cr, {{0, -3}, {6, -10}, {0, -18.5}, {-6, -10}});
-            set_linear(cr, 0, -3, hex(0xffffff), 0, -18, hex(0xb9a4ff));
+            set_linear(cr, 0, -3, hex(0xffffff), 0, -18, petal_tip);
             cairo_fill_preserve(cr);
             set_colour(cr, OUTLINE);
             cairo_set_line_width(cr, 1.4);
@@ -235,43 +368,90 @@ rgba_image draw_exit() {
 }
 
 int food_kinds(const set_theme&) {
-    return 4;
+    return ORDINARY_FOOD_KINDS + 4;
 }
 
+namespace {
+
+void meadow_fruit(cairo_t* cr, int kind, double swing) {
+    switch (kind) {
+        case 1:
+            apple(cr, swing, hex(0xe23a2a));
+            break;
+        case 2:
+            cherries(cr, swing, hex(0xc8102e));
+            break;
+        case 3:
+            banana(cr, swing);
+            break;
+        default:
+            strawberry(cr, swing);
+            break;
+    }
+}
+
+void desert_fruit(cairo_t* cr, int kind, double swing) {
+    switch (kind) {
+        case 1:
+            apple(cr, swing, hex(0x9bd13a));
+            break;
+        case 2:
+            dates(cr, swing);
+            break;
+        case 3:
+            banana(cr, swing);
+            break;
+        default:
+            orange(cr, swing);
+            break;
+    }
+}
+
+void winter_fruit(cairo_t* cr, int kind, double swing) {
+    switch (kind) {
+        case 1:
+            mandarin(cr, swing);
+            break;
+        case 2:
+            cranberries(cr, swing);
+            break;
+        case 3:
+            pear(cr, swing);
+            break;
+        default:
+            pomegranate(cr, swing);
+            break;
+    }
+}
+
+}  // namespace
+
 rgba_image draw_food(const set_theme& theme, int kind) {
-    bool desert = theme.kind == set_kind::desert;
+    if (kind > ORDINARY_FOOD_KINDS) {
+        // Up, down, left, right: the order of the gravity settings.
+        const double headings[4] = {-M_PI / 2, M_PI / 2, M_PI, 0};
+        double heading = headings[kind - ORDINARY_FOOD_KINDS - 1];
+        return strip(20, [=](cairo_t* cr, double phase) { gravity_orb(cr, phase, heading); });
+    }
+    set_kind set = theme.kind;
     return strip(20, [=](cairo_t* cr, double phase) {
         double swing = 0.22 * std::sin(phase * 2 * M_PI);
-        switch (kind) {
-            case 1:
-                apple(cr, swing, desert ? hex(0x9bd13a) : hex(0xe23a2a));
-                break;
-            case 2:
-                if (desert) {
-                    dates(cr, swing);
-                } else {
-                    cherries(cr, swing, hex(0xc8102e));
-                }
-                break;
-            case 3:
-                banana(cr, swing);
-                break;
-            default:
-                if (desert) {
-                    orange(cr, swing);
-                } else {
-                    strawberry(cr, swing);
-                }
-                break;
+        if (set == set_kind::meadow) {
+            meadow_fruit(cr, kind, swing);
+        } else if (set == set_kind::desert) {
+            desert_fruit(cr, kind, swing);
+        } else {
+            winter_fruit(cr, kind, swing);
         }
     });
 }
 
 rgba_image draw_view_frame(const set_theme& theme) {
-    bool desert = theme.kind == set_kind::desert;
     canvas cv(64, 64);
     cairo_t* cr = cv.cr();
-    colour base = desert ? hex(0x5a3f2a) : hex(0x2c3442);
+    colour base = theme.kind == set_kind::desert   ? hex(0x5a3f2a)
+                  : theme.kind == set_kind::winter ? hex(0x34465e)
+                                                   : hex(0x2c3442);
     cairo_rectangle(cr, 0, 0, 64, 64);
     set_colour(cr, base);
     cairo_fill(cr);

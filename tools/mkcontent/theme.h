@@ -1,12 +1,12 @@
 #pragma once
 // The look of one graphics set: its name, colours and which decorations it
-// carries. Both sets share the drawing code; the theme picks what is drawn.
+// carries. The sets share the drawing code; the theme picks what is drawn.
 
 #include <string>
 
 #include "paint.h"
 
-enum class set_kind { meadow, desert };
+enum class set_kind { meadow, desert, winter };
 
 struct set_theme {
     std::string name;  // the .lgr name
@@ -18,3 +18,4 @@ struct set_theme {
 
 set_theme meadow_theme();
 set_theme desert_theme();
+set_theme winter_theme();

@@ -57,16 +57,17 @@ int info(const char* path) {
         return 1;
     }
     std::fclose(probe);
-    const int level_id = replay_level_path(path);
-    std::printf("bikes: %d\n", replay_multiplayer ? 2 : 1);
-    std::printf("level: %s\n", recorder_a->level_name());
+    recording recorders;
+    const int level_id = replay_level_path(recorders, path);
+    std::printf("bikes: %d\n", recorders.multiplayer ? 2 : 1);
+    std::printf("level: %s\n", recorders.a.level_name());
     std::printf("level id: %d\n", level_id);
-    std::printf("flag tag: %d\n", recorder_a->flag_tag_mode());
-    print_bike("bike A", *recorder_a);
-    int longest = recorder_a->sample_count();
-    if (replay_multiplayer) {
-        print_bike("bike B", *recorder_b);
-        longest = std::max(longest, recorder_b->sample_count());
+    std::printf("flag tag: %d\n", recorders.a.flag_tag_mode());
+    print_bike("bike A", recorders.a);
+    int longest = recorders.a.sample_count();
+    if (recorders.multiplayer) {
+        print_bike("bike B", recorders.b);
+        longest = std::max(longest, recorders.b.sample_count());
     }
     std::printf("length: ");
     print_length(longest);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/archive.h"
@@ -78,28 +79,40 @@ void print_screen(loader_screen, const std::vector<const char*>& lines) {
     }
 }
 
-// Captures every n-th frame after the view has drawn it.
-std::string out_dir;
-int every = 1;
-int frames_seen = 0;
-int frames_written = 0;
-bool write_failed = false;
+// The play view, capturing every n-th frame after it has drawn it.
+class capturing_view : public play_view {
+  public:
+    capturing_view(play_view_state& view, level_images& images, std::string out_dir, int every)
+        : play_view(view, images), out_dir_(std::move(out_dir)), every_(every) {}
 
-void draw_and_capture(const frame_view& frame) {
-    draw_play_frame(frame);
-    if (frames_seen++ % every != 0 || write_failed) {
-        return;
+    void draw_frame(const frame_view& frame) override {
+        play_view::draw_frame(frame);
+        if (frames_seen_++ % every_ != 0 || write_failed_) {
+            return;
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "frame%05d.png", frames_seen_ - 1);
+        const std::string path = (fs::path(out_dir_) / name).string();
+        if (!write_indexed_png(path, video_memory(), SCREEN_XSIZE, SCREEN_YSIZE,
+                               display_palette())) {
+            std::fprintf(stderr, "rectool: cannot write %s\n", path.c_str());
+            write_failed_ = true;
+            return;
+        }
+        frames_written_++;
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "frame%05d.png", frames_seen - 1);
-    const std::string path = (fs::path(out_dir) / name).string();
-    if (!write_indexed_png(path, video_memory(), SCREEN_XSIZE, SCREEN_YSIZE, display_palette())) {
-        std::fprintf(stderr, "rectool: cannot write %s\n", path.c_str());
-        write_failed = true;
-        return;
-    }
-    frames_written++;
-}
+
+    int frames_seen() const { return frames_seen_; }
+    int frames_written() const { return frames_written_; }
+    bool write_failed() const { return write_failed_; }
+
+  private:
+    std::string out_dir_;
+    int every_ = 1;
+    int frames_seen_ = 0;
+    int frames_written_ = 0;
+    bool write_failed_ = false;
+};
 
 void start_screen() {
     set_backend(nullptr);
@@ -128,28 +141,28 @@ int rectool_render(int argc, char** argv) {
     if (file_exists("torv.res") || file_exists("files.inf")) {
         archive_init();
     }
-    create_recorders();
-    const int level_id = replay_level_path(a.replay);
+    play_context play;
+    recording& recorders = play.recorders;
+    const int level_id = replay_level_path(recorders, a.replay);
     set_loader_screen_hook(print_screen);
     const char* why1 = nullptr;
     const char* why2 = nullptr;
-    if (!load_replay_level(level_id, &why1, &why2)) {
-        std::fprintf(stderr, "rectool: %s %s (%s)\n", why1, why2, recorder_a->level_name());
+    if (!load_replay_level(recorders, level_id, &why1, &why2)) {
+        std::fprintf(stderr, "rectool: %s %s (%s)\n", why1, why2, recorders.a.level_name());
         return 1;
     }
     start_screen();
-    install_play_view();
-    view_hooks.draw_frame = draw_and_capture;
-    out_dir = a.out;
-    every = a.every;
+    play_view_state view_state;
+    capturing_view view(view_state, play_level_images(), a.out, a.every);
     const int on = a.hud ? 1 : 0;
-    replay_toggles = view_toggles{on, on, on, on};
+    play.toggles.replay = view_toggles{on, on, on, on};
 
-    const std::string level(recorder_a->level_name(),
-                            strnlen(recorder_a->level_name(), RECORDER_LEVEL_NAME_LENGTH));
-    recorder_a->rewind();
-    recorder_b->rewind();
-    replay_loop(level.c_str(), 0);
-    std::printf("frames: %d drawn, %d written to %s\n", frames_seen, frames_written, a.out);
-    return write_failed ? 1 : 0;
+    const std::string level(recorders.a.level_name(),
+                            strnlen(recorders.a.level_name(), RECORDER_LEVEL_NAME_LENGTH));
+    recorders.a.rewind();
+    recorders.b.rewind();
+    replay_loop(play, &view, play.settings, level.c_str(), 0);
+    std::printf("frames: %d drawn, %d written to %s\n", view.frames_seen(), view.frames_written(),
+                a.out);
+    return view.write_failed() ? 1 : 0;
 }

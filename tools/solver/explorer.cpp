@@ -128,7 +128,7 @@ plan_trace trace_plan(replica& run, const replica_state& first, const std::vecto
         bool going = true;
         for (std::size_t i = 0; going && i < plan.size(); i++) {
             going = play_segment(run, plan[i]);
-            t.places.push_back(bike_a.chassis.pos);
+            t.places.push_back(run.bike().chassis.pos);
             if (with_keys && going) {
                 t.keys.push_back(key_of(run.save()));
             }
@@ -302,7 +302,7 @@ progress_measure::progress_measure(const level& level) {
 
 double progress_measure::operator()(const replica& run) const {
     const std::uint64_t eaten = run.eaten();
-    const bike& m = bike_a;
+    const bike& m = run.bike();
     auto nearest = [&](const distance_map& map) {
         return std::min({map.at(m.wheel_front.pos), map.at(m.wheel_rear.pos), map.at(m.head)});
     };

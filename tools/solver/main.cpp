@@ -153,10 +153,11 @@ int measure_tightness(const char* level_path, const char* controls_path) {
     entry.name = controls.substr(0, controls.find('.'));
     entry.level_id = current_level->level_id;
     entry.script_hash = script_text_hash(text);
+    play_context play;
     searching = true;
     for (int trial = 0; trial < TIGHTNESS_TRIALS; trial++) {
         entry.outcomes.push_back(
-            disturbed_run_finishes(script, trial, finish / 100.0, plain ? file.c_str() : ""));
+            disturbed_run_finishes(play, script, trial, finish / 100.0, plain ? file.c_str() : ""));
         entry.finished += entry.outcomes.back();
     }
     searching = false;
@@ -219,13 +220,16 @@ int main(int argc, char** argv) {
     }
     load_level(a.level);
     const std::string name = base_name(a.level);
+    // One play context for the search, the proof and the replay: every run
+    // takes its turn of the Flag Tag start from it, as in the game.
+    play_context play;
 
     std::string script;
     search_result found;
     if (a.from) {
         found = stored_plan(a.from);
     } else {
-        replica run;
+        replica run(play);
         const progress_measure progress(*current_level);
         searching = true;
         found = search(run, progress, a.search);
@@ -242,7 +246,8 @@ int main(int argc, char** argv) {
         a.polish.seed = a.search.seed;
         const bool plain = name.size() <= RECORDER_LEVEL_NAME_LENGTH && is_plain_83_name(name);
         searching = true;
-        const polished_plan polished = polish_plan(found.plan, plain ? name.c_str() : "", a.polish);
+        const polished_plan polished =
+            polish_plan(play, found.plan, plain ? name.c_str() : "", a.polish);
         searching = false;
         if (polished.finish_time > 0) {
             found.plan = polished.plan;
@@ -250,7 +255,7 @@ int main(int argc, char** argv) {
         }
     }
     {
-        replica fresh;
+        replica fresh(play);
         char header[200];
         std::snprintf(header, sizeof header,
                       "# %s: found by the level solver (seed %u%s)\n# result: finished %d\n",
@@ -283,7 +288,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool plain = name.size() <= RECORDER_LEVEL_NAME_LENGTH && is_plain_83_name(name);
-    const scripted_run_result r = play_scripted_run(parsed, plain ? name.c_str() : "", 600.0);
+    const scripted_run_result r = play_scripted_run(play, parsed, plain ? name.c_str() : "", 600.0);
     if (r.outcome != run_outcome::finished || r.hundredths != found.finish_time) {
         std::fprintf(stderr,
                      "solver: %s: the script does not replay the search's run (%s %d, expected "
@@ -298,7 +303,7 @@ int main(int argc, char** argv) {
     // kept it only when its replica held with other clock origins.
     searching = true;
     const std::vector<std::string> clock_faults =
-        clock_origin_faults(parsed, plain ? name.c_str() : "", found.finish_time);
+        clock_origin_faults(play, parsed, plain ? name.c_str() : "", found.finish_time);
     searching = false;
     if (!clock_faults.empty()) {
         std::fprintf(stderr, "solver: %s: the script does not hold with other clocks: %s\n",
@@ -315,7 +320,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (a.rec) {
-        replay_save_path(a.rec, current_level->level_id, 0);
+        replay_save_path(play.recorders, a.rec, current_level->level_id, 0);
     }
     std::printf(
         "solver: %s: finished %d (%ld segments, %zu cells, %d fragile finishes given up, %d where "

@@ -48,13 +48,13 @@ int key_changes(const std::vector<action>& plan) {
 // The plan as a script, played through the game's own loop as the solver's
 // proof plays it; then its disturbed runs, given up as soon as it cannot
 // keep as many as need_kept.
-tried_plan try_plan(const std::vector<action>& plan, const char* level_name,
+tried_plan try_plan(play_context& play, const std::vector<action>& plan, const char* level_name,
                     const polish_options& options, int need_kept) {
     tried_plan t;
     try {
         std::string text;
         {
-            replica fresh;
+            replica fresh(play);
             text = plan_script(fresh, plan, "");
             if (!fresh.finished()) {
                 return t;
@@ -69,9 +69,9 @@ tried_plan try_plan(const std::vector<action>& plan, const char* level_name,
         if (!parse_control_script(text, "plan", script, error)) {
             return t;
         }
-        const scripted_run_result own = play_scripted_run(script, level_name, 600.0);
+        const scripted_run_result own = play_scripted_run(play, script, level_name, 600.0);
         if (own.outcome != run_outcome::finished || own.hundredths != t.finish_time ||
-            !clock_origin_faults(script, level_name, t.finish_time).empty()) {
+            !clock_origin_faults(play, script, level_name, t.finish_time).empty()) {
             return t;
         }
         t.valid = true;
@@ -86,7 +86,7 @@ tried_plan try_plan(const std::vector<action>& plan, const char* level_name,
             const int weight = TRIAL_WEIGHTS[i % std::size(TRIAL_WEIGHTS)];
             const double strength = TRIAL_STRENGTHS[i % std::size(TRIAL_STRENGTHS)];
             left -= weight;
-            t.kept += weight * disturbed_run_finishes(script, POLISH_FIRST_TRIAL + i,
+            t.kept += weight * disturbed_run_finishes(play, script, POLISH_FIRST_TRIAL + i,
                                                       t.finish_time / 100.0, level_name, strength);
         }
     } catch (const run_broke_off&) {
@@ -139,10 +139,10 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-polished_plan polish_plan(const std::vector<action>& plan, const char* level_name,
-                          const polish_options& options) {
+polished_plan polish_plan(play_context& play, const std::vector<action>& plan,
+                          const char* level_name, const polish_options& options) {
     const auto start = std::chrono::steady_clock::now();
-    tried_plan best = try_plan(plan, level_name, options, 0);
+    tried_plan best = try_plan(play, plan, level_name, options, 0);
     if (!best.valid) {
         return {plan, 0, 0};
     }
@@ -167,7 +167,7 @@ polished_plan polish_plan(const std::vector<action>& plan, const char* level_nam
                 continue;
             }
             for (const std::vector<action>& next : neighbours(best.plan, i)) {
-                const tried_plan t = try_plan(next, level_name, options, best.kept);
+                const tried_plan t = try_plan(play, next, level_name, options, best.kept);
                 if (t.valid && better(t, best)) {
                     best = t;
                     improved = true;

@@ -30,8 +30,8 @@ struct polished_plan {
 };
 
 // The plan must finish the loaded level and hold with other clocks.
-polished_plan polish_plan(const std::vector<action>& plan, const char* level_name,
-                          const polish_options& options);
+polished_plan polish_plan(play_context& play, const std::vector<action>& plan,
+                          const char* level_name, const polish_options& options);
 
 // The plan a script made by plan_script was written from (its lines fall
 // on segment starts); empty when the script is not one.

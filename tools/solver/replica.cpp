@@ -28,38 +28,30 @@ void set_key(int code, bool down) {
     }
 }
 
-// The other player's record and view toggles, which a one-player run only
-// passes along.
-rider_state other_player;
-int navigator_toggle = 1;
-int time_toggle = 1;
-
 }  // namespace
 
-replica::replica() {
+replica::replica(play_context& play) : run_(play.bikes) {
     if (!current_level) {
         internal_error("replica: no level");
     }
-    current_play_settings = play_settings{};
-    current_play_mode.single = 1;
-    current_play_mode.flag_tag = 0;
-    replay_multiplayer = 0;
-    physics_setup();
-    connect_impact_events();
-    prepare_play_image_positions();
+    run_.normal_rotation = play.normal_rotation;
+    run_.rules.mode.single = 1;
+    run_.rules.mode.flag_tag = 0;
+    riders& bikes = run_.bikes;
+    physics_setup(bikes);
+    run_.rules.placement = prepare_play_image_positions();
     current_level->flip_objects();
     current_level->sort_objects_for_play();
-    food_total_ = prepare_run(*current_level, &bike_a);
-    current_play_mode.total_food = food_total_;
-    prepare_run(*current_level, &bike_b);
-    event_clear();
-    clear_rider_state(rider_state_a);
-    clear_rider_state(rider_state_b);
-    new_run_reset(bike_a);
-    new_run_reset(bike_b);
-    flag_tag_start();
-    bike_a.food_eaten = 0;
-    bike_b.food_eaten = 0;
+    food_total_ = prepare_run(*current_level, &bikes.a).food;
+    run_.rules.mode.total_food = food_total_;
+    run_.start_offset = prepare_run(*current_level, &bikes.b).start_offset;
+    clear_rider_state(run_.rider_a);
+    clear_rider_state(run_.rider_b);
+    new_run_reset(bikes.a);
+    new_run_reset(bikes.b);
+    flag_tag_start(run_.flag_tag, play.next_flag_holder);
+    bikes.a.food_eaten = 0;
+    bikes.b.food_eaten = 0;
     keyboard_release_all();
 
     // Samples and events beyond the recorder's capacity are dropped: fill
@@ -67,7 +59,7 @@ replica::replica() {
     // the search goes back in time. Its samples end at about 130 time units
     // (five minutes), beyond any run searched.
     scratch_.begin("solver");
-    scratch_.store(1e6, bike_a, other_player);
+    scratch_.store(1e6, bikes.a, other_player_, run_.flag_tag);
     for (int i = 0; i < MAX_RECORDED_EVENTS; i++) {
         scratch_.add_event(0.0, EVENT_IMPACT, 0.0, -1);
     }
@@ -85,7 +77,7 @@ void replica::frame(const frame_keys& keys) {
     if (dead_ || finished_) {
         return;
     }
-    const player_controls& c = current_play_settings.controls_a;
+    const player_controls& c = settings_.controls_a;
     set_key(c.throttle, keys.throttle);
     set_key(c.brake, keys.brake);
     set_key(c.rotate_left, keys.left);
@@ -107,7 +99,7 @@ void replica::frame(const frame_keys& keys) {
         }
         int time = 0;
         int done = 0;
-        tick(bike_a, c, rider_state_a, scratch_, s_, dt, &time, &done, &dead_);
+        tick(run_, run_.bikes.a, c, run_.rider_a, scratch_, s_, dt, &time, &done, &dead_);
         if (done || dead_) {
             finished_ = done;
             finish_time_ = time;
@@ -115,9 +107,9 @@ void replica::frame(const frame_keys& keys) {
         }
         s_ = s_ + dt;
     }
-    player_view_keys(c, rider_state_a, rider_state_b, navigator_toggle, time_toggle);
-    player_turn_key(bike_a, c, rider_state_a);
-    player_animations(bike_a, rider_state_a, &scratch_, s_);
+    player_view_keys(nullptr, c, run_.rider_a, run_.rider_b, navigator_toggle_, time_toggle_);
+    player_turn_key(run_.bikes.a, c, run_.rider_a);
+    player_animations(run_.bikes.a, run_.rider_a, &scratch_, s_);
     frame_++;
 }
 
@@ -134,8 +126,8 @@ std::uint64_t replica::eaten() const {
 
 replica_state replica::save() const {
     replica_state r;
-    r.bike = bike_a;
-    r.display = rider_state_a;
+    r.bike = run_.bikes.a;
+    r.display = run_.rider_a;
     r.s = s_;
     r.clock_seconds = clock_seconds_;
     r.frame = frame_;
@@ -149,9 +141,9 @@ replica_state replica::save() const {
 void replica::restore(const replica_state& saved) {
     // A run that ended may leave events of its last step queued; a running
     // one has none between frames.
-    event_clear();
-    bike_a = saved.bike;
-    rider_state_a = saved.display;
+    run_.rules.events.clear();
+    run_.bikes.a = saved.bike;
+    run_.rider_a = saved.display;
     s_ = saved.s;
     clock_seconds_ = saved.clock_seconds;
     frame_ = saved.frame;

@@ -1,14 +1,16 @@
 #pragma once
 // The play loop of a one-player run, frame by frame, as run_level runs it on
 // the virtual clock of a scripted run (60 frames a second): the same steps,
-// the same ticks, the same input handling, on the game's own bike (bike_a)
-// and display record (rider_state_a). Unlike run_level it can be stopped after any
+// the same ticks, the same input handling, on the play context's bike A and
+// a run of its own. Unlike run_level it can be stopped after any
 // frame, and its state saved and put back, so that a search can try many
 // continuations of one run. Whatever it finds is checked afterwards by
 // playing the written script through the real run_level.
 
 #include <cstdint>
 
+#include "play/play_context.h"
+#include "play/run.h"
 #include "replay/recorder.h"
 #include "sim/bike.h"
 #include "sim/rider_state.h"
@@ -39,9 +41,9 @@ struct replica_state {
 class replica {
   public:
     // Prepares a run on the loaded level (current_level with its grid) the way
-    // run_level does; the destructor puts the objects back in the stored
-    // convention.
-    replica();
+    // run_level does, on play's bikes (and its Flag Tag turn, as a run takes
+    // it); the destructor puts the objects back in the stored convention.
+    explicit replica(play_context& play);
     ~replica();
     replica(const replica&) = delete;
     replica& operator=(const replica&) = delete;
@@ -63,8 +65,16 @@ class replica {
     int finish_time() const { return finish_time_; }
     std::uint64_t eaten() const;
     int food_total() const { return food_total_; }
+    const ::bike& bike() const { return run_.bikes.a; }
 
   private:
+    run run_;
+    const play_settings settings_;
+    // The other player's record and view toggles, which a one-player run
+    // only passes along.
+    rider_state other_player_;
+    int navigator_toggle_ = 1;
+    int time_toggle_ = 1;
     recorder scratch_;  // filled up at once, so that recording costs nothing
     double s_ = 0.0;
     double clock_seconds_ = 0.0;

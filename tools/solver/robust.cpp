@@ -8,14 +8,14 @@ bool finish_holds(const scripted_run_result& r, int finish_time) {
            std::abs(r.hundredths - finish_time) <= MAX_FINISH_SPREAD;
 }
 
-std::vector<std::string> clock_origin_faults(const control_script& script, const char* level_name,
-                                             int finish_time) {
+std::vector<std::string> clock_origin_faults(play_context& play, const control_script& script,
+                                             const char* level_name, int finish_time) {
     std::vector<std::string> faults;
     for (const double origin : CLOCK_ORIGINS) {
         char text[160];
         scripted_run_result r;
         try {
-            r = play_scripted_run(script, level_name, 600.0, origin);
+            r = play_scripted_run(play, script, level_name, 600.0, origin);
         } catch (...) {
             // The fatal sink of a tool or a test: the game would have
             // stopped on a fatal error (a bike through a wall at speed).

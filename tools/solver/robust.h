@@ -20,8 +20,8 @@ constexpr int MAX_FINISH_SPREAD = 2;
 // Whether a run with this outcome and time, beside the time from 0, holds.
 bool finish_holds(const scripted_run_result& r, int finish_time);
 
-// Plays the script on the loaded level from every origin; what went wrong,
-// one text an origin ("clock from 1000 s: not finished"), empty when the
-// run holds.
-std::vector<std::string> clock_origin_faults(const control_script& script, const char* level_name,
-                                             int finish_time);
+// Plays the script on the loaded level from every origin with play; what
+// went wrong, one text an origin ("clock from 1000 s: not finished"), empty
+// when the run holds.
+std::vector<std::string> clock_origin_faults(play_context& play, const control_script& script,
+                                             const char* level_name, int finish_time);

@@ -112,12 +112,12 @@ std::string script_text(const control_script& script) {
     return text;
 }
 
-bool disturbed_run_finishes(const control_script& script, int trial, double finish_seconds,
-                            const char* level_name, double strength) {
+bool disturbed_run_finishes(play_context& play, const control_script& script, int trial,
+                            double finish_seconds, const char* level_name, double strength) {
     const control_script disturbed = disturbed_script(script, trial, strength);
     scripted_run_result r;
     try {
-        r = play_scripted_run(disturbed, level_name, finish_seconds + EXTRA_SECONDS);
+        r = play_scripted_run(play, disturbed, level_name, finish_seconds + EXTRA_SECONDS);
     } catch (...) {
         // The fatal sink of a tool or a test: the bike left the level
         // through a wall at speed, which the game would have stopped on.

@@ -34,8 +34,8 @@ std::string script_text(const control_script& script);
 // Whether the disturbed run of that trial finishes on the loaded level
 // (current_level, with its grid) with every food eaten. finish_seconds is
 // the stored run's finish time.
-bool disturbed_run_finishes(const control_script& script, int trial, double finish_seconds,
-                            const char* level_name, double strength = 1.0);
+bool disturbed_run_finishes(play_context& play, const control_script& script, int trial,
+                            double finish_seconds, const char* level_name, double strength = 1.0);
 
 // The difficulty score, 0 (every disturbed run finished) to 10 (none did):
 // the precision the level asks for, on a log scale, so that keeping half
