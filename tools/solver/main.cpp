@@ -31,6 +31,7 @@
 #include "replay/recorder.h"
 #include "robust.h"
 #include "sim/segment_grid.h"
+#include "sim/track.h"
 #include "tightness.h"
 
 namespace {
@@ -229,7 +230,7 @@ int main(int argc, char** argv) {
     if (a.from) {
         found = stored_plan(a.from);
     } else {
-        replica run(play);
+        replica run(play, track{*current_level, *current_segment_grid});
         const progress_measure progress(*current_level);
         searching = true;
         found = search(run, progress, a.search);
@@ -255,7 +256,7 @@ int main(int argc, char** argv) {
         }
     }
     {
-        replica fresh(play);
+        replica fresh(play, track{*current_level, *current_segment_grid});
         char header[200];
         std::snprintf(header, sizeof header,
                       "# %s: found by the level solver (seed %u%s)\n# result: finished %d\n",

@@ -8,7 +8,10 @@
 #include <random>
 
 #include "explorer.h"
+#include "level/level.h"
 #include "robust.h"
+#include "sim/segment_grid.h"
+#include "sim/track.h"
 #include "tightness.h"
 
 namespace {
@@ -54,7 +57,7 @@ tried_plan try_plan(play_context& play, const std::vector<action>& plan, const c
     try {
         std::string text;
         {
-            replica fresh(play);
+            replica fresh(play, track{*current_level, *current_segment_grid});
             text = plan_script(fresh, plan, "");
             if (!fresh.finished()) {
                 return t;
