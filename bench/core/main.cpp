@@ -18,6 +18,7 @@ void add_view_figures();
 void add_image_figures();
 void add_menu_figures();
 void add_topology_figures();
+void add_sound_figures();
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr const char* WRITE_LEVEL = "--write-maximal-level=";
 int write_maximal_level(const std::string& path) {
     enter_game();
     char set[] = "DEFAULT";
-    load_graphics_set(set);
+    load_graphics_set(bench_level(), set);
     level* level = make_maximal_level();
     level->save_path(path);
     delete level;
@@ -45,5 +46,6 @@ int main(int argc, char** argv) {
     add_image_figures();
     add_menu_figures();
     add_topology_figures();
+    add_sound_figures();
     return run_figures(argc, argv);
 }

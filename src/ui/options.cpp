@@ -8,14 +8,13 @@
 #include "gui/menu_screen.h"
 #include "platform/keyboard.h"
 #include "play/level_loading.h"
+#include "sim/sound_hooks.h"
 #include "state/players.h"
 #include "state/state.h"
 #include "ui/controls.h"
 #include "ui/player_screens.h"
 
 namespace {
-
-int sound_was_used = 0;
 
 enum class option {
     play_mode,
@@ -104,14 +103,6 @@ void sound_warning(gui_context& gui) {
 
 }  // namespace
 
-void mark_sound_used() {
-    sound_was_used = 1;
-}
-
-bool sound_used() {
-    return sound_was_used != 0;
-}
-
 std::vector<option_row> option_rows() {
     std::vector<option_row> rows;
     for (option o : shown_options()) {
@@ -120,7 +111,7 @@ std::vector<option_row> option_rows() {
     return rows;
 }
 
-void choose_option(gui_context& gui, int row) {
+void choose_option(gui_context& gui, loaded_level& loaded, int row) {
     const std::vector<option> rows = shown_options();
     if (row < 0 || row >= static_cast<int>(rows.size())) {
         return;
@@ -151,8 +142,9 @@ void choose_option(gui_context& gui, int row) {
             break;
         case option::video_detail:
             toggle(s.video_detail_high);
+            loaded.high_detail = s.video_detail_high;
             // The level images are built with the detail: load afresh.
-            free_current_level();
+            free_current_level(loaded);
             break;
         case option::animated_objects:
             toggle(s.animated_objects);
@@ -166,7 +158,7 @@ void choose_option(gui_context& gui, int row) {
     }
 }
 
-void options_menu(gui_context& gui) {
+void options_menu(gui_context& gui, loaded_level& loaded) {
     const std::int32_t optimization_before = persistent_state->sound_compatibility;
     int selected = 0;
     while (true) {
@@ -190,7 +182,7 @@ void options_menu(gui_context& gui) {
             break;
         }
         selected = chosen;
-        choose_option(gui, chosen);
+        choose_option(gui, loaded, chosen);
     }
     persistent_state->save();
     if (persistent_state->sound_compatibility != optimization_before && sound_used()) {

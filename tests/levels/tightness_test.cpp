@@ -72,7 +72,7 @@ class ShippedTightness : public ::testing::Test {
         archive_init_from((std::string(TORV_BINARY_DIR) + "/game/torv.res").c_str());
         physics_setup(play.bikes);
     }
-    void TearDown() override { free_current_level(); }
+    void TearDown() override { free_current_level(play.loaded); }
 
     const std::vector<std::string> names = list_lines("internal.txt");
     const std::map<std::string, tightness_entry> entries = tightness_file();
@@ -117,7 +117,7 @@ TEST_F(ShippedTightness, DisturbedRunsComeOutAsWritten) {
         std::string error;
         ASSERT_TRUE(parse_control_script(text, names[n - 1], script, error)) << error;
         const std::string file = internal_level_file_name(n);
-        ASSERT_EQ(load_level_for_play(file.c_str()), 1);
+        ASSERT_EQ(load_level_for_play(play.loaded, file.c_str()), 1);
         // Spread over the trials, different ones for each level, and both
         // kinds of outcome where the level has both.
         std::vector<int> trials;
@@ -137,7 +137,7 @@ TEST_F(ShippedTightness, DisturbedRunsComeOutAsWritten) {
                       e->outcomes[trial])
                 << names[n - 1] << ", disturbed run " << trial;
         }
-        free_current_level();
+        free_current_level(play.loaded);
     }
 }
 

@@ -147,13 +147,13 @@ int rectool_render(int argc, char** argv) {
     set_loader_screen_hook(print_screen);
     const char* why1 = nullptr;
     const char* why2 = nullptr;
-    if (!load_replay_level(recorders, level_id, &why1, &why2)) {
+    if (!load_replay_level(play.loaded, recorders, level_id, &why1, &why2)) {
         std::fprintf(stderr, "rectool: %s %s (%s)\n", why1, why2, recorders.a.level_name());
         return 1;
     }
     start_screen();
     play_view_state view_state;
-    capturing_view view(view_state, play_level_images(), a.out, a.every);
+    capturing_view view(view_state, play.loaded.images, a.out, a.every);
     const int on = a.hud ? 1 : 0;
     play.toggles.replay = view_toggles{on, on, on, on};
 

@@ -4,7 +4,9 @@
 // playing it through the real play loop, also with the clock starting from
 // other origins (robust.h).
 //   solver LEVEL.lev OUT.controls [--rec OUT.rec] [--seconds N]
-//          [--improve N] [--seed N] [--verbose]
+//          [--improve N] [--seed N] [--verbose] [--progress]
+// --progress prints "progress SECONDS EATEN FOOD DISTANCE" lines while it
+// searches, for a program that shows them.
 // Exit code 0 when a finishing script was written, 1 when none was found.
 //   solver tightness LEVEL.lev NAME.controls
 // prints the tightness line of the stored script NAME.controls (tightness.h);
@@ -61,12 +63,17 @@ struct arguments {
     std::exit(1);
 }
 
+void print_progress(const search_progress& p) {
+    std::printf("progress %.2f %d %d %.3f\n", p.seconds, p.eaten, p.food_total, p.distance);
+    std::fflush(stdout);
+}
+
 int usage() {
     std::fprintf(
         stderr,
         "usage: solver LEVEL.lev OUT.controls [--rec OUT.rec] [--seconds N] "
         "[--improve N] [--seed N] [--twins] [--polish N] [--polish-trials N] [--from SCRIPT] "
-        "[--verbose]\n"
+        "[--verbose] [--progress]\n"
         "       solver tightness LEVEL.lev NAME.controls\n"
         "       solver disturbed NAME.controls TRIAL\n");
     return 2;
@@ -94,6 +101,8 @@ bool parse(int argc, char** argv, arguments& a) {
         } else if (std::strcmp(argv[i], "--verbose") == 0) {
             a.search.verbose = true;
             a.polish.verbose = true;
+        } else if (std::strcmp(argv[i], "--progress") == 0) {
+            a.search.report = print_progress;
         } else if (argv[i][0] != '-' && !a.level) {
             a.level = argv[i];
         } else if (argv[i][0] != '-' && !a.out) {
@@ -110,7 +119,7 @@ std::string base_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void load_level(const char* path) {
+void load_level(const char* path, loaded_level& loaded) {
     current_level = level::read_path(path);
     if (current_level->topology_errors) {
         std::fprintf(stderr, "solver: the level has topology errors\n");
@@ -118,8 +127,8 @@ void load_level(const char* path) {
     }
     bike probe;
     reset_bike(probe);
-    current_segment_grid = new segment_grid(*current_level);
-    current_segment_grid->build_cells(std::max(head_radius, probe.wheel_front.radius));
+    loaded.grid = std::make_unique<segment_grid>(*current_level);
+    loaded.grid->build_cells(std::max(head_radius, probe.wheel_front.radius));
 }
 
 std::string read_text(const char* path) {
@@ -137,7 +146,8 @@ int recorded_finish(const std::string& script) {
 
 // Plays every disturbed trial of a stored script and prints its line.
 int measure_tightness(const char* level_path, const char* controls_path) {
-    load_level(level_path);
+    play_context play;
+    load_level(level_path, play.loaded);
     const std::string text = read_text(controls_path);
     control_script script;
     std::string error;
@@ -154,7 +164,6 @@ int measure_tightness(const char* level_path, const char* controls_path) {
     entry.name = controls.substr(0, controls.find('.'));
     entry.level_id = current_level->level_id;
     entry.script_hash = script_text_hash(text);
-    play_context play;
     searching = true;
     for (int trial = 0; trial < TIGHTNESS_TRIALS; trial++) {
         entry.outcomes.push_back(
@@ -219,18 +228,18 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, a)) {
         return usage();
     }
-    load_level(a.level);
-    const std::string name = base_name(a.level);
     // One play context for the search, the proof and the replay: every run
     // takes its turn of the Flag Tag start from it, as in the game.
     play_context play;
+    load_level(a.level, play.loaded);
+    const std::string name = base_name(a.level);
 
     std::string script;
     search_result found;
     if (a.from) {
         found = stored_plan(a.from);
     } else {
-        replica run(play, track{*current_level, *current_segment_grid});
+        replica run(play, track{*current_level, *play.loaded.grid});
         const progress_measure progress(*current_level);
         searching = true;
         found = search(run, progress, a.search);
@@ -256,7 +265,7 @@ int main(int argc, char** argv) {
         }
     }
     {
-        replica fresh(play, track{*current_level, *current_segment_grid});
+        replica fresh(play, track{*current_level, *play.loaded.grid});
         char header[200];
         std::snprintf(header, sizeof header,
                       "# %s: found by the level solver (seed %u%s)\n# result: finished %d\n",
