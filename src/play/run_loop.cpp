@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "level/level.h"
 #include "platform/keyboard.h"
+#include "platform/pad.h"
 #include "platform/timer.h"
 #include "play/run.h"
 #include "replay/recorder.h"
@@ -276,7 +277,7 @@ run_result run_level(play_context& play, run_view* view, const play_settings& se
         }
         draw(view, r, s, toggles, first_frame, 0);
         keys.check(view, settings);
-        if (key_held(KEY_ESC)) {
+        if (control_held(KEY_ESC)) {
             break;
         }
         frames++;
@@ -375,7 +376,7 @@ int replay_loop(play_context& play, run_view* view, const play_settings& setting
         run_sounds(r);
         draw(view, r, t, toggles, first_frame, 1);
         keys.check(view, settings);
-        if (key_held(KEY_ESC)) {
+        if (control_held(KEY_ESC)) {
             write_frame_rate(frames, timer_get());
             result = -1;
             break;
