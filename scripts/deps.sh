@@ -5,7 +5,8 @@
 #   scripts/deps.sh play    building and playing the game (compiler, CMake,
 #                           SDL2 and the libraries of the content build)
 #   scripts/deps.sh [test]  also everything the tests, benchmarks and
-#                           fuzzers use (the default)
+#                           fuzzers use (the default), the checkers of the
+#                           installed files and what cpack -G DEB needs
 set -euo pipefail
 
 play_packages=(
@@ -20,6 +21,7 @@ test_packages=(
   imagemagick xvfb xauth xdotool faketime
   clang clang-format libclang-rt-14-dev valgrind time
   g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user qemu-user-static
+  desktop-file-utils appstream mandoc man-db dpkg-dev file
 )
 
 case "${1:-test}" in

@@ -1,23 +1,22 @@
-// The torv program. Chooses the platform backend from the command line and
-// starts the game:
-//   torv [lev/NAME.lev | rec/NAME.rec]                    in a window
-//   torv --headless --script FILE [lev/NAME.lev | ...]    on the headless
-//                                    backend, driven by an input script
-//   ... --audio OUT.wav              (headless) writes what would have been
-//                                    heard to a WAV file at the end
-// A level or replay file named on the command line is opened straight after
-// the player is chosen.
+// The torv program. Reads the command line, settles the game directory,
+// chooses the platform backend and starts the game (see usage_text).
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "app/error_screen.h"
 #include "app/game_sound.h"
 #include "app/startup.h"
+#include "app/window_icon.h"
 #include "base/fatal.h"
 #include "base/files.h"
+#include "base/game_directory.h"
 #include "image/frame_file.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
@@ -26,84 +25,93 @@
 #include "platform/sdl/sdl_backend.h"
 #include "state/state.h"
 
+#ifndef TORV_VERSION
+#define TORV_VERSION "unknown"
+#endif
+// Where an installed game keeps its data, from the directory of the program.
+#ifndef TORV_DATA_FROM_PROGRAM
+#define TORV_DATA_FROM_PROGRAM "../share/torv"
+#endif
+
 namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* usage_text =
+    "usage: torv [OPTION]... [LEVEL.lev | REPLAY.rec]\n"
+    "A motorbike game for one or two players, with a level editor.\n"
+    "\n"
+    "  --data-dir DIR     use DIR as the game directory (state, levels, replays)\n"
+    "  --fullscreen       start in full screen\n"
+    "  --window           start in a window (the default)\n"
+    "  --headless --script FILE\n"
+    "                     run without a window, driven by the input script FILE\n"
+    "  --audio OUT.wav    (with --headless) write what would have been heard to\n"
+    "                     a WAV file at the end\n"
+    "  --help             show this help and end\n"
+    "  --version          show the version and end\n"
+    "\n"
+    "A level or replay file given by any path is copied into the game\n"
+    "directory's lev/ or rec/ and opened after the player is chosen.\n"
+    "The game directory is the current directory when it holds torv.res, else\n"
+    "$XDG_DATA_HOME/torv (~/.local/share/torv) for an installed game.\n";
+
+// Exit codes of a start that fails: a wrong command line, or a game that
+// cannot run where it was started.
+constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_CANNOT_START = 1;
 
 struct options {
     bool headless = false;
+    bool fullscreen = false;
     std::string script_file;
     std::string audio_file;
-    command_file file;
+    std::string data_dir;
+    std::string file;  // a level or replay to open
 };
 
 [[noreturn]] void usage(const std::string& problem) {
-    std::fprintf(
-        stderr,
-        "torv: %s\nusage: torv [--headless --script FILE [--audio OUT.wav]] [lev/NAME.lev | "
-        "rec/NAME.rec]\n",
-        problem.c_str());
-    std::exit(2);
+    std::fprintf(stderr, "torv: %s\n%s", problem.c_str(), usage_text);
+    std::exit(EXIT_USAGE);
 }
 
-bool ends_with(const std::string& name, const char* extension) {
-    const std::size_t n = std::strlen(extension);
-    return name.size() > n && same_name(std::string_view(name).substr(name.size() - n), extension);
+[[noreturn]] void cannot_start(const std::string& why) {
+    std::fprintf(stderr, "torv: %s\n", why.c_str());
+    std::exit(EXIT_CANNOT_START);
 }
 
-// Whether a directory given on the command line is the game's own
-// directory `expected` (as "lev", "./lev" or a full path to it).
-bool is_game_directory(const std::string& directory, const char* expected) {
-    namespace fs = std::filesystem;
-    std::error_code e1;
-    std::error_code e2;
-    const fs::path given = fs::weakly_canonical(directory, e1);
-    const fs::path own = fs::weakly_canonical(fs::current_path() / resolve_path(expected), e2);
-    return !e1 && !e2 && given == own;
-}
-
-// A file argument: a plain name inside lev\ or rec\ (the game reads its
-// files there only), which must exist.
-command_file parse_file_argument(const std::string& argument) {
-    std::string directory;
-    std::string name = argument;
-    const std::size_t slash = argument.find_last_of("/\\");
-    if (slash != std::string::npos) {
-        directory = argument.substr(0, slash);
-        name = argument.substr(slash + 1);
+// The value of an option that takes one.
+std::string option_value(int argc, char** argv, int& i) {
+    if (i + 1 >= argc) {
+        usage(std::string(argv[i]) + " needs a value");
     }
-    command_file file;
-    if (ends_with(name, ".lev")) {
-        file.what = command_file::level;
-    } else if (ends_with(name, ".rec")) {
-        file.what = command_file::replay;
-    } else {
-        usage("'" + argument + "' is neither a level (.lev) nor a replay (.rec)");
-    }
-    const char* expected = file.what == command_file::level ? "lev" : "rec";
-    if (!is_plain_83_name(name) ||
-        (!directory.empty() && !is_game_directory(directory, expected))) {
-        usage("'" + argument + "': give a file of the game's " + expected + " directory, as in " +
-              expected + "/NAME." + expected);
-    }
-    if (!file_exists(std::string(expected) + "\\" + name)) {
-        usage("'" + argument + "' does not exist in the " + expected + " directory");
-    }
-    file.name = name;
-    return file;
+    return argv[++i];
 }
 
 options parse_options(int argc, char** argv) {
     options o;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0) {
+        const std::string a = argv[i];
+        if (a == "--help") {
+            std::fputs(usage_text, stdout);
+            std::exit(0);
+        } else if (a == "--version") {
+            std::printf("torv %s\n", TORV_VERSION);
+            std::exit(0);
+        } else if (a == "--headless") {
             o.headless = true;
-        } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
-            o.script_file = argv[++i];
-        } else if (std::strcmp(argv[i], "--audio") == 0 && i + 1 < argc) {
-            o.audio_file = argv[++i];
-        } else if (argv[i][0] != '-' && o.file.what == command_file::none) {
-            o.file = parse_file_argument(argv[i]);
+        } else if (a == "--script") {
+            o.script_file = option_value(argc, argv, i);
+        } else if (a == "--audio") {
+            o.audio_file = option_value(argc, argv, i);
+        } else if (a == "--data-dir") {
+            o.data_dir = option_value(argc, argv, i);
+        } else if (a == "--fullscreen" || a == "--window") {
+            o.fullscreen = a == "--fullscreen";
+        } else if (!a.empty() && a[0] != '-' && o.file.empty()) {
+            o.file = a;
         } else {
-            usage(std::string("unknown argument '") + argv[i] + "'");
+            usage("unknown argument '" + a + "'");
         }
     }
     if (o.headless && o.script_file.empty()) {
@@ -112,10 +120,70 @@ options parse_options(int argc, char** argv) {
     if (!o.headless && !o.script_file.empty()) {
         usage("--script goes with --headless");
     }
-    if (!o.headless && !o.audio_file.empty()) {
-        usage("--audio goes with --headless");
-    }
     return o;
+}
+
+std::string absolute(const std::string& path) {
+    std::error_code error;
+    const fs::path p = fs::absolute(path, error);
+    return error ? path : p.lexically_normal().string();
+}
+
+std::string program_directory(const char* argv0) {
+    std::error_code error;
+    fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (error) {
+        program = absolute(argv0);
+    }
+    return program.parent_path().string();
+}
+
+game_directories settle_game_directory(const options& o, const char* argv0) {
+    game_directory_request request;
+    request.data_dir = o.data_dir.empty() ? "" : absolute(o.data_dir);
+    request.current = fs::current_path().string();
+    request.program = program_directory(argv0);
+    request.installed_data =
+        (fs::path(request.program) / TORV_DATA_FROM_PROGRAM).lexically_normal().string();
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    request.xdg_data_home = xdg ? xdg : "";
+    request.home = home ? home : "";
+    game_directories chosen;
+    std::string why;
+    if (!choose_game_directories(request, chosen, why) || !prepare_game_directory(chosen, why)) {
+        cannot_start(why);
+    }
+    return chosen;
+}
+
+bool ends_with(const std::string& name, const char* extension) {
+    const std::size_t n = std::strlen(extension);
+    return name.size() > n && same_name(std::string_view(name).substr(name.size() - n), extension);
+}
+
+// A level or replay given by any path: found from the current directory
+// (or, for "lev/NAME.lev", in the game directory) and placed in the game
+// directory's lev/ or rec/.
+command_file take_file_argument(const std::string& argument, const std::string& game) {
+    command_file file;
+    if (ends_with(argument, ".lev")) {
+        file.what = command_file::level;
+    } else if (ends_with(argument, ".rec")) {
+        file.what = command_file::replay;
+    } else {
+        usage("'" + argument + "' is neither a level (.lev) nor a replay (.rec)");
+    }
+    std::string source = absolute(argument);
+    if (!fs::exists(source) && argument[0] != '/') {
+        source = resolve_path(game + "/" + argument);
+    }
+    const char* directory = file.what == command_file::level ? "lev" : "rec";
+    std::string why;
+    if (!place_in_game_directory(source, game + "/" + directory, file.name, why)) {
+        usage("cannot open '" + argument + "': " + why);
+    }
+    return file;
 }
 
 // Where the headless sound capture goes when the program ends.
@@ -143,7 +211,7 @@ void install_backend(const options& o) {
         std::string error;
         if (!load_script(o.script_file, s, error)) {
             std::fprintf(stderr, "torv: %s\n", error.c_str());
-            std::exit(2);
+            std::exit(EXIT_USAGE);
         }
         auto* b = new headless_backend(std::move(s), save_frame);
         if (!o.audio_file.empty()) {
@@ -153,22 +221,42 @@ void install_backend(const options& o) {
         return;
     }
     std::string error;
-    std::unique_ptr<backend> window = open_sdl_backend(error);
-    if (!window) {
-        std::fprintf(stderr, "torv: cannot open a window: %s\n", error.c_str());
-        std::exit(1);
+    window_options window;
+    window.fullscreen = o.fullscreen;
+    window.icon = window_icon_pixels;
+    window.icon_width = window_icon_size;
+    window.icon_height = window_icon_size;
+    std::unique_ptr<backend> opened = open_sdl_backend(error, window);
+    if (!opened) {
+        cannot_start("cannot open a window: " + error);
     }
-    set_backend(window.release());
+    set_backend(opened.release());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const options o = parse_options(argc, argv);
+    options o = parse_options(argc, argv);
+    // Named from where the program was started, used from the game directory.
+    for (std::string* path : {&o.script_file, &o.audio_file}) {
+        if (!path->empty()) {
+            *path = absolute(*path);
+        }
+    }
+    const game_directories directories = settle_game_directory(o, argv[0]);
+    command_file file;
+    if (!o.file.empty()) {
+        file = take_file_argument(o.file, directories.game);
+    }
+    if (::chdir(directories.game.c_str()) != 0) {
+        cannot_start("cannot enter the game directory " + directories.game);
+    }
+    set_shipped_data_directory(directories.shipped);
     install_backend(o);
+    install_quit_signals();
     // The sound, like the backend, lives until the program ends.
     set_sound_output(new game_sound(*current_backend(), &persistent_state));
     set_fatal_sink(game_fatal_sink);
     set_quit_handler(quit_by_window);
-    start_game(o.file);
+    start_game(file);
 }

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -292,7 +293,11 @@ void quit_by_window() {
         persistent_state->save();
         write_stats(*persistent_state);
     }
-    quit_by_fatal_path();
+    // Whoever closed the window or sent the signal is gone: no exit screen
+    // and no key to wait for.
+    set_text_mode();
+    std::fflush(nullptr);
+    std::exit(0);
 }
 
 void start_game(const command_file& file) {

@@ -37,6 +37,6 @@ void merge_states(state& s, const state& other);
 // Merges "merge.dat" into the state when the file exists.
 void merge_merge_dat(state& s);
 
-// Called when the window is closed: saves the state and stats.txt, then
-// ends the program as the quit does.
-void quit_by_window();
+// Called when the window is closed or a quit signal comes: saves the state
+// and stats.txt, then ends the program at once (exit code 0).
+[[noreturn]] void quit_by_window();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,10 @@ void text_mode_sink(const fatal_message& message) {
     std::printf("Press a key!\n");
     std::fflush(stdout);
     if (isatty(STDIN_FILENO)) {
+        // Nothing is left to save: Ctrl+C or a closed terminal ends the wait.
+        for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+            std::signal(signal_number, SIG_DFL);
+        }
         std::getchar();
     }
     std::exit(0);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -32,6 +33,27 @@ std::string match_in_directory(const std::string& dir, const std::string& part) 
     }
     ::closedir(d);
     return found;
+}
+
+// The read-only data of an installed game; empty when there is none.
+std::string shipped_directory;
+
+// Names read through to the shipped data: files of the game directory
+// itself and of its graphics-set directory.
+bool may_be_shipped(std::string_view name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\') {
+        return false;
+    }
+    const std::size_t separator = name.find_first_of("/\\");
+    if (separator == std::string_view::npos) {
+        return true;
+    }
+    return same_name(name.substr(0, separator), "lgr") &&
+           name.find_first_of("/\\", separator + 1) == std::string_view::npos;
+}
+
+bool only_reads(const char* mode) {
+    return std::strpbrk(mode, "wa+") == nullptr;
 }
 
 }  // namespace
@@ -76,12 +98,38 @@ std::string resolve_path(std::string_view name) {
     return dir;
 }
 
+void set_shipped_data_directory(const std::string& directory) {
+    shipped_directory = directory;
+}
+
+const std::string& shipped_data_directory() {
+    return shipped_directory;
+}
+
+std::string resolve_for_reading(std::string_view name) {
+    std::string path = resolve_path(name);
+    if (shipped_directory.empty() || !may_be_shipped(name) || exists_exactly(path)) {
+        return path;
+    }
+    std::string shipped = resolve_path(shipped_directory + "/" + std::string(name));
+    return exists_exactly(shipped) ? shipped : path;
+}
+
+std::string shipped_counterpart(std::string_view directory) {
+    if (shipped_directory.empty() || directory.empty() ||
+        !may_be_shipped(std::string(directory) + "/x")) {
+        return "";
+    }
+    return resolve_path(shipped_directory + "/" + std::string(directory));
+}
+
 std::FILE* open_file(std::string_view name, const char* mode) {
-    return std::fopen(resolve_path(name).c_str(), mode);
+    const std::string path = only_reads(mode) ? resolve_for_reading(name) : resolve_path(name);
+    return std::fopen(path.c_str(), mode);
 }
 
 bool file_exists(std::string_view name) {
-    std::string path = resolve_path(name);
+    std::string path = resolve_for_reading(name);
     struct stat st;
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }

@@ -4,41 +4,11 @@
 #include <cstdio>
 #include <vector>
 
+#include <zlib.h>
+
 #include "platform/backend.h"
 
-// The image data is kept in stored (uncompressed) deflate blocks: the files
-// are for looking at and comparing, and this needs no compression library.
-
 namespace {
-
-std::uint32_t crc32(const unsigned char* data, std::size_t n, std::uint32_t crc = 0) {
-    static std::uint32_t table[256];
-    static bool ready = false;
-    if (!ready) {
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) {
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            }
-            table[i] = c;
-        }
-        ready = true;
-    }
-    crc = ~crc;
-    for (std::size_t i = 0; i < n; ++i) {
-        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    }
-    return ~crc;
-}
-
-std::uint32_t adler32(const std::vector<unsigned char>& data) {
-    std::uint32_t a = 1, b = 0;
-    for (unsigned char byte : data) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    return (b << 16) | a;
-}
 
 void put32(std::vector<unsigned char>& out, std::uint32_t v) {
     out.push_back(static_cast<unsigned char>(v >> 24));
@@ -53,25 +23,19 @@ void put_chunk(std::vector<unsigned char>& out, const char* type,
     std::vector<unsigned char> typed(type, type + 4);
     typed.insert(typed.end(), body.begin(), body.end());
     out.insert(out.end(), typed.begin(), typed.end());
-    put32(out, crc32(typed.data(), typed.size()));
+    put32(out,
+          static_cast<std::uint32_t>(::crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
 }
 
-// A zlib stream of stored blocks holding raw.
-std::vector<unsigned char> zlib_stored(const std::vector<unsigned char>& raw) {
-    std::vector<unsigned char> z = {0x78, 0x01};
-    std::size_t pos = 0;
-    do {
-        std::size_t n = std::min<std::size_t>(65535, raw.size() - pos);
-        bool last = pos + n == raw.size();
-        z.push_back(last ? 1 : 0);
-        z.push_back(static_cast<unsigned char>(n));
-        z.push_back(static_cast<unsigned char>(n >> 8));
-        z.push_back(static_cast<unsigned char>(~n));
-        z.push_back(static_cast<unsigned char>(~n >> 8));
-        z.insert(z.end(), raw.begin() + pos, raw.begin() + pos + n);
-        pos += n;
-    } while (pos < raw.size());
-    put32(z, adler32(raw));
+// The image data compressed as a zlib stream; empty on failure.
+std::vector<unsigned char> compressed(const std::vector<unsigned char>& raw) {
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<unsigned char> z(size);
+    if (compress2(z.data(), &size, raw.data(), static_cast<uLong>(raw.size()),
+                  Z_DEFAULT_COMPRESSION) != Z_OK) {
+        return {};
+    }
+    z.resize(size);
     return z;
 }
 
@@ -96,7 +60,11 @@ bool write_indexed_png(const std::string& path, const unsigned char* pixels, int
         raw.push_back(0);  // no filter
         raw.insert(raw.end(), pixels + y * width, pixels + (y + 1) * width);
     }
-    put_chunk(png, "IDAT", zlib_stored(raw));
+    const std::vector<unsigned char> data = compressed(raw);
+    if (data.empty()) {
+        return false;
+    }
+    put_chunk(png, "IDAT", data);
     put_chunk(png, "IEND", {});
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {

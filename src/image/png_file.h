@@ -1,5 +1,6 @@
 #pragma once
-// A small writer of 8-bit indexed PNG files, for looking at captured frames.
+// A small writer of 8-bit indexed PNG files (zlib-compressed), for looking at
+// captured frames and level pictures.
 
 #include <string>
 

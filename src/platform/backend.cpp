@@ -1,6 +1,7 @@
 #include "platform/backend.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -16,6 +17,26 @@ bool palette_changed = false;
 quit_handler on_quit = quit_by_fatal_path;
 bool quitting = false;
 long presents = 0;
+
+// The signal that asked to quit, until it is answered; 0 for none.
+volatile std::sig_atomic_t quit_signal = 0;
+
+void on_quit_signal(int signal_number) {
+    if (quit_signal != 0) {
+        // Asked twice and not answered yet: the program does not poll.
+        std::signal(signal_number, SIG_DFL);
+        std::raise(signal_number);
+        return;
+    }
+    quit_signal = signal_number;
+}
+
+void answer_quit_signal() {
+    if (quit_signal != 0 && !quitting) {
+        quit_signal = 0;
+        request_quit();
+    }
+}
 
 }  // namespace
 
@@ -43,6 +64,7 @@ long platform_presents() {
 }
 
 void platform_poll() {
+    answer_quit_signal();
     if (!installed) {
         return;
     }
@@ -53,6 +75,7 @@ void platform_poll() {
 }
 
 void platform_wait() {
+    answer_quit_signal();
     if (!installed) {
         // Nothing can arrive; do not spin.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -65,6 +88,7 @@ void platform_wait() {
 }
 
 double platform_seconds() {
+    answer_quit_signal();
     if (installed) {
         return installed->seconds();
     }
@@ -103,4 +127,14 @@ void request_quit() {
     }
     // A handler that returns has not ended the program: do it here.
     std::exit(0);
+}
+
+void install_quit_signals() {
+    struct sigaction action = {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(signal_number, &action, nullptr);
+    }
 }

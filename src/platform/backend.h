@@ -111,3 +111,9 @@ void quit_by_fatal_path();
 // request while the handler is still running (say, on its exit screen) ends
 // the program at once with exit code 0.
 void request_quit();
+
+// SIGTERM, SIGINT and SIGHUP ask the program to quit as closing the window
+// does: the request is answered at the next poll of the keyboard, the mouse
+// or the clock, which every loop of the game makes many times a second. A
+// second signal before the first is answered ends the program at once.
+void install_quit_signals();

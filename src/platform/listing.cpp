@@ -28,26 +28,46 @@ bool is_plain_file(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Reads the matching plain files of the pattern's directory, in name order.
+bool already_found(const char* name) {
+    return std::any_of(found.begin(), found.end(),
+                       [name](const std::string& f) { return same_name(f, name); });
+}
+
+// Adds the matching plain files of a directory that are not found yet.
 // Names that are not 8.3 names cannot be reached by the program's own names
-// and are left out, as the short-name listing would.
-int collect(const std::string& pattern) {
-    std::size_t cut = pattern.find_last_of("\\/");
-    std::string dir = cut == std::string::npos ? "" : pattern.substr(0, cut);
-    std::string wildcard = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
-    std::string path = dir.empty() ? "." : resolve_path(dir);
+// and are left out, as the short-name listing would. False when the
+// directory cannot be read.
+bool collect_from(const std::string& path, const std::string& wildcard) {
     DIR* d = ::opendir(path.c_str());
     if (!d) {
-        return FIND_PATH_NOT_FOUND;
+        return false;
     }
     while (dirent* e = ::readdir(d)) {
         const char* n = e->d_name;
         if (is_plain_83_name(n) && wildcard_match(wildcard.c_str(), n) &&
-            is_plain_file(path + "/" + n)) {
+            is_plain_file(path + "/" + n) && !already_found(n)) {
             found.emplace_back(n);
         }
     }
     ::closedir(d);
+    return true;
+}
+
+// Reads the matching plain files of the pattern's directory, in name order;
+// an installed game's shipped graphics sets count as the directory's own
+// unless it has a file of the same name.
+int collect(const std::string& pattern) {
+    std::size_t cut = pattern.find_last_of("\\/");
+    std::string dir = cut == std::string::npos ? "" : pattern.substr(0, cut);
+    std::string wildcard = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
+    bool readable = collect_from(dir.empty() ? "." : resolve_path(dir), wildcard);
+    const std::string shipped = shipped_counterpart(dir);
+    if (!shipped.empty()) {
+        readable = collect_from(shipped, wildcard) || readable;
+    }
+    if (!readable) {
+        return FIND_PATH_NOT_FOUND;
+    }
     std::sort(found.begin(), found.end());
     return found.empty() ? FIND_NO_MORE_FILES : 0;
 }

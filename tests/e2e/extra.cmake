@@ -6,5 +6,10 @@ find_package(X11 REQUIRED)
 target_link_libraries(test_e2e PRIVATE X11::X11)
 # The present test opens the window backend in the test program itself.
 target_link_libraries(test_e2e PRIVATE torv_platform_sdl)
+# The install test installs the build: the tools and the metainfo's
+# screenshots too.
+add_dependencies(test_e2e levtool rectool respack lgrbuild solver screenshots)
+# The command-line test compares torv --version with the project's.
+target_compile_definitions(test_e2e PRIVATE TORV_PROJECT_VERSION="${PROJECT_VERSION}")
 # The pad test drives SDL's virtual joysticks itself.
 target_link_libraries(test_e2e PRIVATE PkgConfig::SDL2)

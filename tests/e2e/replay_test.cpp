@@ -138,7 +138,9 @@ TEST(Replays, DemosFromTheArchive) {
     e2e::make_game_dir({3, {"demo.rec", "demo.rec", "demo.rec"}});
     e2e::session s = started();
     s.press_times("down", 2).press("enter").shot("demo.png", 0.4).shot("demo_later.png", 2.5);
-    s.press("esc").shot("after_demo.png", 0.6);
+    // Esc is seen only while a demo rides, not in the wait after one or in
+    // the next one's loading: held through a whole demo.
+    s.hold("esc").release("esc", 2.0).shot("after_demo.png", 0.6);
     quit_through_menu(s);
     const e2e::result r = e2e::run(s);
     EXPECT_EQ(r.exit_code, 0) << r.output;
@@ -189,18 +191,41 @@ TEST(CommandLine, TheGameDirectoryMayBeNamedInFull) {
     EXPECT_EQ(level->best_times_tables.single.count, 1);
 }
 
-TEST(CommandLine, FilesOutsideTheGameDirectoriesAreRefused) {
+TEST(CommandLine, ALevelFromOutsideTheGameDirectoryIsCopiedIntoLevAndPlayed) {
+    e2e::make_game_dir();
+    e2e::write_external_level("ride.lev", e2e::level_kind::finish, "Brought Along");
+    fs::create_directories("downloads");
+    fs::rename("lev/ride.lev", "downloads/ride.lev");
+    e2e::write_state({"alice"});
+    e2e::session s = started();
+    s.run_ends_by_itself().press("esc");
+    quit_through_menu(s);
+    const e2e::result r = e2e::run(s, {"downloads/ride.lev"});
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::unique_ptr<level> played(level::read_path("lev/ride.lev"));
+    ASSERT_TRUE(played);
+    EXPECT_EQ(played->best_times_tables.single.count, 1) << "the copy in lev/ is the one played";
+    std::unique_ptr<level> original(level::read_path("downloads/ride.lev"));
+    EXPECT_EQ(original->best_times_tables.single.count, 0) << "the file given is left alone";
+}
+
+TEST(CommandLine, FilesThatCannotBePlacedInTheGameDirectoryAreRefused) {
     e2e::make_game_dir();
     e2e::write_external_level("cmd.lev", e2e::level_kind::finish, "Here");
+    const std::string here = torv_test::read_file("lev/cmd.lev");
+    fs::create_directories("downloads");
+    e2e::write_external_level("other.lev", e2e::level_kind::death, "Another");
+    fs::rename("lev/other.lev", "downloads/cmd.lev");
+    fs::copy_file("downloads/cmd.lev", "downloads/a long name.lev");
     const struct {
         const char* argument;
         const char* says;
     } cases[] = {
-        {"lev/none.lev", "does not exist"},
-        {"/tmp/cmd.lev", "give a file of the game's lev directory"},
-        {"../cmd.lev", "give a file of the game's lev directory"},
+        {"lev/none.lev", "no such file"},
+        {"rec/cmd.lev", "no such file"},
         {"lev/cmd.txt", "neither a level"},
-        {"rec/cmd.lev", "give a file of the game's lev directory"},
+        {"downloads/cmd.lev", "a different file named cmd.lev is already in"},
+        {"downloads/a long name.lev", "8.3 names"},
     };
     for (const auto& c : cases) {
         e2e::session s;
@@ -208,6 +233,7 @@ TEST(CommandLine, FilesOutsideTheGameDirectoriesAreRefused) {
         EXPECT_EQ(r.exit_code, 2) << c.argument;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.argument << ": " << r.output;
         EXPECT_FALSE(fs::exists("state.dat"));
+        EXPECT_EQ(torv_test::read_file("lev/cmd.lev"), here) << c.argument;
     }
 }
 

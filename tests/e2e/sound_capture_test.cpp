@@ -162,9 +162,11 @@ TEST(SoundCapture, QuittingDuringARunStopsTheSoundAtOnce) {
     const std::vector<float> m = sound.mono();
     EXPECT_GT(rms(m, sound.at(quit - 0.2), sound.at(quit - FRAME)), 0.02) << "riding is heard";
     EXPECT_TRUE(torv_test::all_silent({m.begin() + sound.at(quit + FRAME), m.end()}));
-    // The game saves and ends within a frame or two of the quit; what was
-    // mixed in that time must be silence, and there must be some.
-    EXPECT_GT(static_cast<double>(sound.frames()) / sound.rate, quit + FRAME + 0.005);
+    // The game saves and ends at once: the capture stops within two frames
+    // of the quit, and whatever was mixed after the quit's frame is silence.
+    const double end = static_cast<double>(sound.frames()) / sound.rate;
+    EXPECT_GE(end, quit) << "the run is captured up to the quit";
+    EXPECT_LE(end, quit + 2 * FRAME + 0.005) << "the game went on after the quit";
 }
 
 TEST(SoundCapture, TheSameScriptGivesTheSameBytes) {

@@ -351,6 +351,10 @@ int game_process::wait_for_exit(double seconds) {
     return code;
 }
 
+bool game_process::send_signal(int signal_number) const {
+    return pid_ > 0 && ::kill(pid_, signal_number) == 0;
+}
+
 std::string game_process::output() const {
     return torv_test::read_file("torv_window.txt");
 }

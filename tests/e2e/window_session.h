@@ -101,6 +101,8 @@ class game_process {
     int wait_for_exit(double seconds);
     // Standard output and error so far.
     std::string output() const;
+    // Sends a signal to the program; false when it is not running.
+    bool send_signal(int signal_number) const;
 
   private:
     pid_t pid_ = -1;
@@ -109,6 +111,31 @@ class game_process {
 // Runs xdotool with the arguments ("key Return", "type bob",
 // "mousemove 100 200 click 1"); false when it fails.
 bool xdotool(const std::string& arguments);
+
+// Asks the game's window to close, as a window manager's close button does
+// (WM_DELETE_WINDOW); false when no window takes that message.
+bool close_window();
+
+// A property of the game's window in 32-bit items (_NET_WM_ICON); empty when there is no such
+// window or property.
+std::vector<long> window_property(const std::string& name);
+
+// Watches, as a window manager does, for a window asking the desktop for
+// full screen (_NET_WM_STATE with _NET_WM_STATE_FULLSCREEN sent to the root
+// window). Made before the program starts, so that no request is missed.
+class full_screen_watch {
+  public:
+    full_screen_watch();
+    ~full_screen_watch();
+    full_screen_watch(const full_screen_watch&) = delete;
+    full_screen_watch& operator=(const full_screen_watch&) = delete;
+    // Whether such a request came, waiting up to the seconds given.
+    bool asked(double seconds);
+
+  private:
+    struct connection;
+    connection* connection_;
+};
 
 // The screen as the X server has it.
 rgb_picture grab();

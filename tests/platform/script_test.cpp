@@ -17,6 +17,7 @@
 #include "platform/palette.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -245,10 +246,14 @@ TEST(Script, AShotOfAScreenThatNoLongerChangesIsTakenWhileTheProgramWaits) {
     blit_to_screen(&picture);
     EXPECT_EQ(wait_key(), KEY_ESC);
     EXPECT_EQ(h->frames_presented(), 1);
-    std::string png = torv_test::read_file("still.png");
-    ASSERT_GT(png.size(), 640u * 480u);
-    EXPECT_EQ(static_cast<unsigned char>(png[png.size() - 21]), 1)
-        << "the last pixel (before the checksums and the end chunk)";
+    torv_test::indexed_png png;
+    ASSERT_TRUE(torv_test::read_indexed_png("still.png", png));
+    ASSERT_EQ(png.width, 640);
+    ASSERT_EQ(png.height, 480);
+    EXPECT_EQ(png.at(639, 479), 1) << "the last pixel";
+    EXPECT_EQ(png.at(0, 0), 1) << "the first pixel";
+    EXPECT_LT(torv_test::read_file("still.png").size(), 640u * 480u / 50)
+        << "a frame of one colour is compressed, not stored";
 }
 
 TEST(Script, PollsWithoutPresentingStillMoveTheClockOn) {
@@ -346,19 +351,23 @@ TEST(Script, TheSameScriptGivesTheSameFramesAndShots) {
     std::string first = run_session("first.png");
     std::string second = run_session("second.pcx");
     EXPECT_EQ(first, second);
-    std::string png = torv_test::read_file("first.png");
-    ASSERT_GT(png.size(), 640u * 480u);
-    EXPECT_EQ(png.substr(1, 3), "PNG");
+    torv_test::indexed_png png;
+    ASSERT_TRUE(torv_test::read_indexed_png("first.png", png));
+    EXPECT_EQ(png.width, 640);
+    EXPECT_EQ(png.height, 480);
     std::FILE* f = std::fopen("second.pcx", "rb");
     ASSERT_NE(f, nullptr);
     picture shot("second.pcx", f);
     std::fclose(f);
     int lit = 0;
+    int differing = 0;
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
             lit += shot.get_pixel(x, y) != 0;
+            differing += shot.get_pixel(x, y) != png.at(x, y);
         }
     }
+    EXPECT_EQ(differing, 0) << "the PNG and the PCX shot of the same frame";
     EXPECT_GT(lit, 0) << "the shot shows the drawn box";
     EXPECT_EQ(shot.get_pixel(0, 0), 0) << "the box grows from the bottom line";
 }

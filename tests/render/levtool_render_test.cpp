@@ -2,7 +2,9 @@
 // checked by reading the PNG back with libpng.
 
 #include <gtest/gtest.h>
+
 #include <png.h>
+#include <filesystem>
 
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +121,9 @@ TEST_P(LevtoolRender, DrawsSkyGroundAndPicturesWhereTheyAre) {
     ASSERT_EQ(run(arguments), 0) << torv_test::read_file("err.txt");
     png_picture png;
     ASSERT_TRUE(read_png("box.png", png));
+    // Rooms of one colour squeeze into a small part of their pixels: the
+    // picture data is compressed, not stored.
+    EXPECT_LT(std::filesystem::file_size("box.png"), png.indices.size() / 10);
     // The lines' extent and the border on each side, in pixels; the image
     // origin's snap to the pixel grid may cost one.
     const double width = (RIGHT - LEFT + 2 * BORDER) * 48 * scale;

@@ -17,6 +17,7 @@
 #include "replay/recorder.h"
 #include "sim/bike.h"
 #include "support/fatal_test.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -68,8 +69,12 @@ TEST(RectoolRender, WritesEveryNthFrame) {
     EXPECT_EQ(written, (drawn + 19) / 20);
     int files = 0;
     for (const auto& entry : fs::directory_iterator("frames")) {
-        const std::string bytes = read_file(entry.path().string());
-        EXPECT_EQ(bytes.substr(1, 3), "PNG") << entry.path();
+        torv_test::indexed_png png;
+        ASSERT_TRUE(torv_test::read_indexed_png(entry.path().string(), png)) << entry.path();
+        EXPECT_EQ(png.width * png.height, 640 * 480) << entry.path();
+        // Sky, ground and a bike: compressed to a small part of one byte a
+        // pixel, not stored.
+        EXPECT_LT(fs::file_size(entry.path()), png.indices.size() / 4) << entry.path();
         files++;
     }
     EXPECT_EQ(files, written);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "font_files.h"
 #include "image/font.h"
 #include "image/picture.h"
 
@@ -148,9 +149,8 @@ int text_width(const std::vector<font_glyph>& font, const char* text, int spacin
     return w;
 }
 
-std::vector<font_glyph> render_menu_font(const std::string& font_dir,
-                                         const std::vector<text_room>& rooms) {
-    FT_Face ft = open_face(font_dir + "/DejaVuSansCondensed-Bold.ttf");
+std::vector<font_glyph> render_menu_font(const std::vector<text_room>& rooms) {
+    FT_Face ft = open_face(font_file("DejaVu Sans Condensed:bold", "DejaVuSansCondensed-Bold.ttf"));
     cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(ft, 0);
     std::vector<font_glyph> glyphs;
     for (double size = MENU_LARGEST; size >= 16; size -= 1) {
@@ -267,9 +267,9 @@ font_glyph placed(int c, const mono_glyph& g, int width) {
 
 }  // namespace
 
-small_fonts render_small_fonts(const std::string& font_dir) {
-    FT_Face regular = open_face(font_dir + "/DejaVuSans.ttf");
-    FT_Face bold = open_face(font_dir + "/DejaVuSans-Bold.ttf");
+small_fonts render_small_fonts() {
+    FT_Face regular = open_face(font_file("DejaVu Sans", "DejaVuSans.ttf"));
+    FT_Face bold = open_face(font_file("DejaVu Sans:bold", "DejaVuSans-Bold.ttf"));
     FT_Set_Pixel_Sizes(regular, 0, SMALL_PIXELS);
     small_fonts out;
     for (int c = FIRST_CHAR; c <= LAST_CHAR; c++) {

@@ -1,5 +1,6 @@
 #pragma once
-// The three fonts, rendered with FreeType from DejaVu.
+// The three fonts, rendered with FreeType from DejaVu (found through
+// fontconfig).
 
 #include <string>
 #include <vector>
@@ -25,14 +26,13 @@ struct text_room {
 
 // The menu font: light letters with a dark outline; y is the top of the
 // capitals. The largest size at which every text fits its room.
-std::vector<font_glyph> render_menu_font(const std::string& font_dir,
-                                         const std::vector<text_room>& rooms);
+std::vector<font_glyph> render_menu_font(const std::vector<text_room>& rooms);
 // The small one-colour fonts; y is the baseline. Both have the same widths.
 struct small_fonts {
     std::vector<font_glyph> regular;  // kisbetu1
     std::vector<font_glyph> bold;     // kisbetu2
 };
-small_fonts render_small_fonts(const std::string& font_dir);
+small_fonts render_small_fonts();
 
 // Width of a text as font::text_width measures it.
 int text_width(const std::vector<font_glyph>& font, const char* text, int spacing, int space);

@@ -1,6 +1,7 @@
 // mkcontent: draws the game's pictures and fonts and writes them as the
 // files the game reads.
-//   mkcontent OUTDIR
+//   mkcontent OUTDIR CONTACT.png
+//   mkcontent --icons DIR WINDOW_ICON.cpp   the desktop and window icons
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "bike_view.h"
 #include "contact.h"
 #include "graphics_set.h"
+#include "icon.h"
 #include "menu_set.h"
 #include "quantize.h"
 
@@ -69,6 +71,10 @@ void bike_previews(palette_group& g, const std::string& prefix, const std::strin
 }  // namespace
 
 int main(int argc, char** argv) try {
+    if (argc == 4 && std::string(argv[1]) == "--icons") {
+        write_icons(argv[2], argv[3]);
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: mkcontent OUTDIR CONTACT.png\n");
         return 2;
@@ -101,7 +107,7 @@ int main(int argc, char** argv) try {
     // and the demos are added by the level step of the content build.
     fs::remove_all(out + "/res");
     fs::create_directories(out + "/res");
-    build_menu(out + "/res", "/usr/share/fonts/truetype/dejavu", out + "/preview", sheet);
+    build_menu(out + "/res", out + "/preview", sheet);
     fs::create_directories(fs::path(argv[2]).parent_path());
     sheet.write(argv[2]);
     return 0;

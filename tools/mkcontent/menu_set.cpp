@@ -76,8 +76,7 @@ indexed_image tiled(const indexed_image& tile) {
 
 }  // namespace
 
-void build_menu(const std::string& out_dir, const std::string& font_dir,
-                const std::string& preview_dir, contact_sheet& sheet) {
+void build_menu(const std::string& out_dir, const std::string& preview_dir, contact_sheet& sheet) {
     palette_group g;
     g.set_transparent(MENU_BEHIND_INTRO, rgba{10, 16, 40, 255});
     g.reserve(MENU_BLACK, rgba{0, 0, 0, 255});
@@ -93,7 +92,7 @@ void build_menu(const std::string& out_dir, const std::string& font_dir,
     g.add("szoveg2.pcx", std::move(tile2), 0.7f);
     g.add("sisak.pcx", draw_helmet_strip(), 0.3f);
     std::vector<font_glyph> menu_font =
-        render_menu_font(font_dir, {{WIDEST_TEXT, 632}, {WIDEST_OPTION, 390 - 72 - 6}});
+        render_menu_font({{WIDEST_TEXT, 632}, {WIDEST_OPTION, 390 - 72 - 6}});
     for (const font_glyph& fg : menu_font) {
         g.add("glyph" + std::to_string(fg.code), fg.image, 0.0f);
     }
@@ -112,7 +111,7 @@ void build_menu(const std::string& out_dir, const std::string& font_dir,
         menu_px.push_back(g.picture("glyph" + std::to_string(fg.code)).indexed);
     }
     write_font(out_dir + "/menu.abc", menu_px, menu_font, MENU_BEHIND_INTRO);
-    small_fonts both = render_small_fonts(font_dir);
+    small_fonts both = render_small_fonts();
     std::vector<font_glyph> small[2] = {std::move(both.regular), std::move(both.bold)};
     std::vector<indexed_image> small_px[2];
     for (int f = 0; f < 2; f++) {

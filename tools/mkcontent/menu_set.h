@@ -13,5 +13,4 @@ inline constexpr int MENU_BUTTON = 8;          // button background
 inline constexpr int MENU_BALL = 248;          // balls above the rising screen
 inline constexpr int MENU_BEHIND_INTRO = 254;  // behind the title; also every clear pixel
 
-void build_menu(const std::string& out_dir, const std::string& font_dir,
-                const std::string& preview_dir, contact_sheet& sheet);
+void build_menu(const std::string& out_dir, const std::string& preview_dir, contact_sheet& sheet);

@@ -53,7 +53,7 @@ void tear_down_at_exit();
 
 class sdl_backend : public backend {
   public:
-    bool open(std::string& error);
+    bool open(std::string& error, const window_options& options);
     ~sdl_backend() override { close(); }
 
     void present(const unsigned char* frame, const unsigned char* palette) override;
@@ -71,7 +71,8 @@ class sdl_backend : public backend {
     void close();
 
   private:
-    bool open_window(std::string& error);
+    bool open_window(std::string& error, const window_options& options);
+    void set_icon(const window_options& options);
     // Feeds waiting events; whether there were any.
     bool pump();
     // Waits up to the seconds given for input; feeds it.
@@ -112,14 +113,16 @@ drawing choose_drawing() {
     return sdl_has_hardware_gl() ? drawing::opengl_renderer : drawing::window_pixels;
 }
 
-bool sdl_backend::open(std::string& error) {
+bool sdl_backend::open(std::string& error, const window_options& options) {
     install_x_error_guard();
+    // The program answers the quit signals itself (platform/backend.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
     }
     started_ = true;
-    if (!open_window(error)) {
+    if (!open_window(error, options)) {
         close();
         return false;
     }
@@ -141,7 +144,7 @@ bool sdl_backend::open(std::string& error) {
     return true;
 }
 
-bool sdl_backend::open_window(std::string& error) {
+bool sdl_backend::open_window(std::string& error, const window_options& options) {
     const drawing how = choose_drawing();
     int scale = 1;
     SDL_Rect usable;
@@ -150,6 +153,9 @@ bool sdl_backend::open_window(std::string& error) {
         scale = std::max(scale, 1);
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
     if (how == drawing::opengl_renderer) {
         flags |= SDL_WINDOW_OPENGL;
     }
@@ -160,6 +166,7 @@ bool sdl_backend::open_window(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, SCREEN_XSIZE / 2, SCREEN_YSIZE / 2);
+    set_icon(options);
     if (how == drawing::window_pixels) {
         // The window's pixels themselves, not a texture SDL would draw them
         // through with the same processor-drawn OpenGL.
@@ -173,6 +180,20 @@ bool sdl_backend::open_window(std::string& error) {
     }
     display_.attach(window_);
     return view_ != nullptr;
+}
+
+void sdl_backend::set_icon(const window_options& options) {
+    if (!options.icon) {
+        return;
+    }
+    // SDL only reads the pixels.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<unsigned char*>(options.icon), options.icon_width, options.icon_height, 32,
+        options.icon_width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
 }
 
 void sdl_backend::close() {
@@ -422,9 +443,9 @@ void sdl_backend::leave_graphics() {
 
 }  // namespace
 
-std::unique_ptr<backend> open_sdl_backend(std::string& error) {
+std::unique_ptr<backend> open_sdl_backend(std::string& error, const window_options& options) {
     auto b = std::make_unique<sdl_backend>();
-    if (!b->open(error)) {
+    if (!b->open(error, options)) {
         return nullptr;
     }
     return b;
