@@ -8,6 +8,10 @@
 namespace {
 
 int held_keys[KEY_CODE_COUNT];
+// Keys that were held when the waiting keys were dropped: the window
+// system's repeats of such a key (a throttle still held when a run's menu
+// opens) are not typed input until the key has been let go once.
+int held_through_clear[KEY_CODE_COUNT];
 int* key_queue = nullptr;
 int key_queue_count = 0;
 
@@ -31,9 +35,7 @@ void set_held(int code, int held) {
 }  // namespace
 
 void keyboard_init() {
-    for (int& held : held_keys) {
-        held = 0;
-    }
+    keyboard_release_all();
     if (!key_queue) {
         key_queue = new (std::nothrow) int[KEY_QUEUE_SIZE];
         if (!key_queue) {
@@ -64,6 +66,9 @@ int wait_key() {
 void clear_waiting_keys() {
     platform_poll();
     key_queue_count = 0;
+    for (int code = 0; code < KEY_CODE_COUNT; ++code) {
+        held_through_clear[code] = held_keys[code];
+    }
 }
 
 int key_held(int code) {
@@ -84,17 +89,22 @@ void keyboard_press(int code) {
 
 void keyboard_press_typed(int code, int typed) {
     set_held(code, 1);
-    if (code != KEY_SHIFT) {
+    const bool repeat_of_old_hold = has_held_state(code) && held_through_clear[code];
+    if (code != KEY_SHIFT && !repeat_of_old_hold) {
         queue_key(typed);
     }
 }
 
 void keyboard_release(int code) {
     set_held(code, 0);
+    if (has_held_state(code)) {
+        held_through_clear[code] = 0;
+    }
 }
 
 void keyboard_release_all() {
-    for (int& held : held_keys) {
-        held = 0;
+    for (int code = 0; code < KEY_CODE_COUNT; ++code) {
+        held_keys[code] = 0;
+        held_through_clear[code] = 0;
     }
 }

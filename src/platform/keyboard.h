@@ -59,7 +59,9 @@ void keyboard_init();
 int wait_key();
 // Nonzero if a typed key is waiting.
 int key_waiting();
-// Drops the waiting keys (the held state stays).
+// Drops the waiting keys (the held state stays). A key held at this moment
+// types nothing more until it is released: its repeats were not meant for
+// what comes next.
 void clear_waiting_keys();
 // 1 while the key is held, else 0; codes outside 1..125 give 0.
 int key_held(int code);
