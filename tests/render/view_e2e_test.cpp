@@ -36,6 +36,7 @@
 #include "sim/flag_tag.h"
 #include "sim/view_hooks.h"
 #include "support/fatal_test.h"
+#include "support/png_read.h"
 
 namespace {
 
@@ -388,6 +389,22 @@ TEST_F(ViewRunTest, ScreenKeysShrinkTheViewAndTakeScreenshots) {
         found = same;
     }
     EXPECT_TRUE(found) << "the screenshot matches none of the frames after the key";
+    // And the PNG of the same number holds the same pixels in the set's
+    // colours as the screen shows them.
+    EXPECT_FALSE(fs::exists("snap01.png"));
+    const torv_test::indexed_png png = torv_test::read_indexed_png("snap00.png");
+    ASSERT_EQ(png.width, 640);
+    ASSERT_EQ(png.height, 480);
+    for (int y = 0; y < 480; y++) {
+        for (int x = 0; x < 640; x++) {
+            ASSERT_EQ(png.indices[y * 640 + x], saved.get_pixel(x, y)) << x << " " << y;
+        }
+    }
+    ASSERT_EQ(png.rgb_palette.size(), 768u);
+    for (int i = 0; i < 768; i++) {
+        ASSERT_EQ(png.rgb_palette[i], palette_to_8bit(current_graphics_set->palette_components[i]))
+            << i;
+    }
     // One step bigger again: 1/1.1^3 of the screen.
     EXPECT_NEAR(view_state.screen_scale, 0.7 * 1.1, 1e-12);
 }
