@@ -26,6 +26,7 @@ constexpr double MIN_TARGET = 1e-6;
 constexpr double CLOCK_PER_SECOND = 182.0;  // timer_get units, rounded as the waits use them
 constexpr double END_WAIT = 1000.0 / 1000.0 * CLOCK_PER_SECOND;
 constexpr double REPLAY_END_WAIT = 400.0 / 1000.0 * CLOCK_PER_SECOND;
+constexpr int RESTART_KEY = KEY_BACKSPACE;
 
 void wait_clock(double units) {
     const double start = timer_get();
@@ -93,6 +94,34 @@ struct screen_keys {
             }
             previous[i] = now;
         }
+    }
+};
+
+// The restart key, taken when it goes down during the run: a key still held
+// from the run before does not restart this one.
+struct restart_key {
+    bool usable = true;
+    int previous = 0;
+
+    explicit restart_key(const play_settings& settings) {
+        for (const player_controls* c : {&settings.controls_a, &settings.controls_b}) {
+            for (int code :
+                 {c->throttle, c->brake, c->rotate_right, c->rotate_left, c->change_direction,
+                  c->toggle_navigator, c->toggle_time, c->toggle_show}) {
+                usable = usable && code != RESTART_KEY;
+            }
+        }
+        for (int code : {settings.key_bigger, settings.key_smaller, settings.key_screenshot}) {
+            usable = usable && code != RESTART_KEY;
+        }
+        previous = key_held(RESTART_KEY);
+    }
+
+    bool pressed() {
+        const int now = key_held(RESTART_KEY);
+        const bool went_down = now && !previous;
+        previous = now;
+        return usable && went_down;
     }
 };
 
@@ -189,6 +218,7 @@ run_result run_level(play_context& play, run_view* view, const play_settings& se
     int frames = 0;
     int first_frame = 1;
     screen_keys keys;
+    restart_key restart(settings);
     run_result result;
     result.total_food = mode.total_food;
 
@@ -267,6 +297,10 @@ run_result run_level(play_context& play, run_view* view, const play_settings& se
         draw(view, r, s, toggles, first_frame, 0);
         keys.check(view, settings);
         if (key_held(KEY_ESC)) {
+            break;
+        }
+        if (restart.pressed()) {
+            result.restart = 1;
             break;
         }
         frames++;

@@ -57,13 +57,18 @@ void begin_recorders(recording& recorders, const char* level_name) {
     recorders.b.begin(level_name);
 }
 
-// One run of the loaded level; the menus' palette afterwards.
+// One run of the loaded level; the menus' palette afterwards. A run left
+// with the restart key is followed at once by a new run of the same level
+// (it stays loaded); the run that ends otherwise is the one returned.
 run_result run_level_once(gui_context& gui, play_context& play, const char* level_name) {
-    begin_recorders(play.recorders, level_name);
-    if (persistent_state->sound_is_on()) {
-        mark_sound_used();
-    }
-    const run_result result = run_level(play, play.view, play.settings, level_name);
+    run_result result;
+    do {
+        begin_recorders(play.recorders, level_name);
+        if (persistent_state->sound_is_on()) {
+            mark_sound_used();
+        }
+        result = run_level(play, play.view, play.settings, level_name);
+    } while (result.restart);
     gui.menu_palette->set();
     return result;
 }

@@ -409,6 +409,86 @@ TEST_F(ViewRunTest, ScreenKeysShrinkTheViewAndTakeScreenshots) {
     EXPECT_NEAR(view_state.screen_scale, 0.7 * 1.1, 1e-12);
 }
 
+// What a run left by a key leaves: its frames, the recording and the result.
+struct left_run {
+    run_result result;
+    std::vector<screen> frames;
+    std::vector<float> recorded_x;
+    int events = 0;
+};
+
+class RunLeftByKeyTest : public ViewRunTest {
+  protected:
+    left_run play_and_keep(const char* name) {
+        EXPECT_EQ(load_level_for_play(name), 1);
+        context.recorders.a.begin(name);
+        context.recorders.b.begin(name);
+        left_run left;
+        left.result = run_level(context, &view, settings, name);
+        left.frames = log.frames;
+        const recorder& a = context.recorders.a;
+        for (int i = 0; i < a.sample_count(); ++i) {
+            left.recorded_x.push_back(a.sample_x(i));
+        }
+        left.events = a.event_count();
+        return left;
+    }
+    void start_again() {
+        log = run_log{};
+        clock_seconds = 0.0;
+        keyboard_release_all();
+    }
+};
+
+TEST_F(RunLeftByKeyTest, BackspaceEndsTheRunAsEscDoesAndAsksForTheLevelAgain) {
+    write_level("run.lev", false);
+    view_state.options.animated_objects = 0;  // the food's phase is drawn at random
+    finishing_run();
+    press(3.0, KEY_ESC);
+    sort_keys();
+    const left_run esc = play_and_keep("run.lev");
+    start_again();
+    finishing_run();
+    press(3.0, KEY_BACKSPACE);
+    sort_keys();
+    const left_run restart = play_and_keep("run.lev");
+    EXPECT_EQ(esc.result.restart, 0);
+    EXPECT_EQ(restart.result.restart, 1);
+    EXPECT_EQ(restart.result.time, -1) << "no finish time, as after Esc";
+    EXPECT_EQ(restart.result.first_dead_player, 0);
+    // The same frames up to the key, and the same recording, which is
+    // finished (the stamp of a run's end) in both.
+    ASSERT_EQ(restart.frames.size(), esc.frames.size());
+    EXPECT_TRUE(restart.frames == esc.frames);
+    EXPECT_EQ(restart.recorded_x, esc.recorded_x);
+    EXPECT_EQ(restart.events, esc.events);
+    EXPECT_GT(restart.recorded_x.size(), 60u) << "three seconds were recorded";
+    EXPECT_NEAR(log.times.back(), 3.0 * UNITS_PER_SECOND, 2 * FRAME_SECONDS * UNITS_PER_SECOND)
+        << "the run ended at the frame that saw the key";
+}
+
+TEST_F(RunLeftByKeyTest, BackspaceHeldFromBeforeOrUsedByAControlDoesNotRestart) {
+    write_level("run.lev", false);
+    // Still held from the run before: only a new press would count.
+    keyboard_press(KEY_BACKSPACE);
+    hold(0.0, 1.0, KEY_BACKSPACE);
+    press(2.0, KEY_ESC);
+    sort_keys();
+    const left_run held = play_and_keep("run.lev");
+    EXPECT_EQ(held.result.restart, 0);
+    EXPECT_GT(log.times.back(), 1.9 * UNITS_PER_SECOND);
+    // A player's control on Backspace keeps it for that control.
+    start_again();
+    settings.controls_a.toggle_navigator = KEY_BACKSPACE;
+    press(0.5, KEY_BACKSPACE);
+    press(2.0, KEY_ESC);
+    sort_keys();
+    const left_run control = play_and_keep("run.lev");
+    EXPECT_EQ(control.result.restart, 0);
+    EXPECT_GT(log.times.back(), 1.9 * UNITS_PER_SECOND);
+    EXPECT_EQ(context.toggles.play.navigator_a, 0) << "the control took the key";
+}
+
 TEST_F(ViewRunTest, FlagTagShowsTheHoldersTimeAndNoExit) {
     write_level("tag.lev", false);
     settings.single = 0;
