@@ -176,6 +176,7 @@ void wait_on_intro(picture* composed) {
     physics_setup(play.bikes);
     play.normal_rotation = normal_rotation;
     play_view_state view_state;
+    view_state.status_font = gui.fonts->small_regular.get();
     play_view view(view_state, play_level_images());
     play.view = &view;
     set_mouse_position(355, 265);

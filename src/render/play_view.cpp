@@ -15,6 +15,7 @@
 #include "render/level_image.h"
 #include "render/level_images.h"
 #include "render/navigator.h"
+#include "render/status_line.h"
 #include "render/time_display.h"
 #include "sim/bike.h"
 #include "sim/flag_tag.h"
@@ -145,6 +146,10 @@ void draw_play_frame(play_view_state& view, level_images& images, const frame_vi
     } else {
         draw_view(view, images, 1, window_onto(view, back, l.screen_y1, l.screen_y2), t, bike_a, a,
                   toggles.navigator_a, toggles.time_a, other_of_a, record_of_b, flag_tag);
+    }
+    if (frame.status_line) {
+        draw_status_line(back, view.status_font, current_graphics_set->palette_components,
+                         frame.status_line);
     }
     if (take_screenshot_request(view)) {
         save_screenshot(back);

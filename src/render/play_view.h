@@ -12,6 +12,7 @@
 #include "base/vec2.h"
 #include "sim/view_hooks.h"
 
+class font;
 class picture;
 class level_image;
 struct level_images;
@@ -78,6 +79,9 @@ struct play_view_state {
     best_time_text_source best_time_source = nullptr;
     // The window picture the views are drawn through, made at the first frame.
     std::unique_ptr<picture> window;
+    // The letters of a frame's status line (start-up gives the small font);
+    // without them no status line is drawn.
+    font* status_font = nullptr;
 };
 
 void compute_view_layout(play_view_state& view, int two_views);

@@ -38,6 +38,9 @@ struct frame_view {
     const view_toggles* toggles = nullptr;
     int first_frame = 0;  // put the level's palette into the display
     int replay = 0;
+    // A line at the bottom of the screen (the replay controls' time and
+    // speed), or null.
+    const char* status_line = nullptr;
 };
 
 enum class screen_key { bigger, smaller, screenshot };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -487,6 +488,159 @@ TEST_F(RunLeftByKeyTest, BackspaceHeldFromBeforeOrUsedByAControlDoesNotRestart) 
     EXPECT_EQ(control.result.restart, 0);
     EXPECT_GT(log.times.back(), 1.9 * UNITS_PER_SECOND);
     EXPECT_EQ(context.toggles.play.navigator_a, 0) << "the control took the key";
+}
+
+// Replays driven by keys at times of the clock (a paused replay's own time
+// stands still): every frame kept with its replay time.
+struct clock_keys_log {
+    std::vector<key_action> keys;
+    std::size_t next_key = 0;
+    std::vector<screen> frames;
+    std::vector<double> times;
+};
+
+class clock_keys_view : public play_view {
+  public:
+    clock_keys_view(play_view_state& view, clock_keys_log& log)
+        : play_view(view, play_level_images()), log_(log) {}
+
+    void draw_frame(const frame_view& frame) override {
+        play_view::draw_frame(frame);
+        log_.frames.emplace_back(video_memory(), video_memory() + SCREEN_XSIZE * SCREEN_YSIZE);
+        log_.times.push_back(frame.time);
+        while (log_.next_key < log_.keys.size() &&
+               log_.keys[log_.next_key].seconds <= clock_seconds) {
+            const key_action& k = log_.keys[log_.next_key++];
+            if (k.down) {
+                keyboard_press(k.code);
+            } else {
+                keyboard_release(k.code);
+            }
+        }
+    }
+
+  private:
+    clock_keys_log& log_;
+};
+
+// Screen rows above the replay controls' status line (the line itself needs
+// the game's small font; these views have none, and draw no line).
+constexpr int ROWS_ABOVE_STATUS = 480 - 18;
+
+bool same_above_status(const screen& a, const screen& b) {
+    return std::equal(a.begin(), a.begin() + ROWS_ABOVE_STATUS * 640, b.begin());
+}
+
+class ReplayControlsTest : public ViewRunTest {
+  protected:
+    // A recorded run that eats the food; its time of eating.
+    double record_run() {
+        write_level("run.lev", false);
+        view_state.options.animated_objects = 0;
+        finishing_run();
+        press(8.0, KEY_ESC);
+        sort_keys();
+        play("run.lev");
+        const recorder& a = context.recorders.a;
+        for (int i = 0; i < a.event_count(); ++i) {
+            if (a.event(i).subject >= 0 &&
+                current_level->objects[a.event(i).subject]->type == OBJECT_FOOD) {
+                return a.event(i).time;
+            }
+        }
+        return -1.0;
+    }
+    // Replays the recording with keys (code, clock seconds) pressed.
+    clock_keys_log replay(std::vector<std::pair<int, double>> presses, double esc_at) {
+        clock_keys_log keys_log;
+        for (const auto& [code, at] : presses) {
+            keys_log.keys.push_back({at, code, true});
+            keys_log.keys.push_back({at + 0.05, code, false});
+        }
+        keys_log.keys.push_back({esc_at, KEY_ESC, true});
+        std::stable_sort(
+            keys_log.keys.begin(), keys_log.keys.end(),
+            [](const key_action& a, const key_action& b) { return a.seconds < b.seconds; });
+        clock_keys_view replay_view(view_state, keys_log);
+        keyboard_release_all();
+        clock_seconds = 0.0;
+        context.recorders.a.rewind();
+        context.recorders.b.rewind();
+        // Left with Esc, or ended with the recording (a finished run).
+        replay_loop(context, &replay_view, settings, "run.lev", 0);
+        keyboard_release_all();
+        return keys_log;
+    }
+    // The frame of the uninterrupted replay at replay time t, or null.
+    static const screen* frame_at_time(const clock_keys_log& shown, double t) {
+        for (std::size_t i = 0; i < shown.times.size(); ++i) {
+            if (std::abs(shown.times[i] - t) < 1e-9) {
+                return &shown.frames[i];
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(ReplayControlsTest, ASeekBackOrForthShowsTheFrameOfAnUninterruptedReplay) {
+    const double eaten = record_run();
+    ASSERT_GT(eaten, 0.5) << "the run eats the food";
+    const double eaten_clock = eaten / UNITS_PER_SECOND;
+    const clock_keys_log plain = replay({}, eaten_clock + 3.0);
+    // Forward a second from the start, then, half a second after the food
+    // went, back a second: the food is there again.
+    const clock_keys_log seeking =
+        replay({{KEY_RIGHT, 0.5}, {KEY_LEFT, eaten_clock - 0.5}}, eaten_clock + 1.0);
+    int compared = 0;
+    int before_the_food_went = 0;
+    for (std::size_t i = 0; i < seeking.frames.size(); ++i) {
+        const double t = seeking.times[i];
+        const screen* expected = frame_at_time(plain, t);
+        ASSERT_TRUE(expected) << "no frame of the plain replay at " << t;
+        if (i < 30) {
+            EXPECT_TRUE(seeking.frames[i] == *expected) << i << ": before any key";
+            continue;
+        }
+        EXPECT_TRUE(same_above_status(seeking.frames[i], *expected)) << i << " at " << t;
+        ++compared;
+        if (i > 0 && t < seeking.times[i - 1] && t < eaten) {
+            ++before_the_food_went;
+        }
+    }
+    EXPECT_GT(compared, 100);
+    EXPECT_EQ(before_the_food_went, 1) << "one seek back to before the food was eaten";
+}
+
+TEST_F(ReplayControlsTest, SpaceHoldsTheFrameAndTheArrowsChangeTheSpeed) {
+    record_run();
+    // Paused from 0.5 s to 1.5 s of the clock; then two steps faster (4x),
+    // then four slower (1/4x, the slowest).
+    const clock_keys_log shown = replay({{' ', 0.5},
+                                         {' ', 1.5},
+                                         {KEY_UP, 2.0},
+                                         {KEY_UP, 2.2},
+                                         {KEY_DOWN, 3.0},
+                                         {KEY_DOWN, 3.1},
+                                         {KEY_DOWN, 3.2},
+                                         {KEY_DOWN, 3.3},
+                                         {KEY_DOWN, 3.4}},
+                                        4.5);
+    const double frame_units = FRAME_SECONDS * UNITS_PER_SECOND;
+    auto step_at = [&](double clock) {
+        const std::size_t i = static_cast<std::size_t>(clock / FRAME_SECONDS);
+        return shown.times[i + 1] - shown.times[i];
+    };
+    ASSERT_GT(shown.times.size(), static_cast<std::size_t>(4.4 / FRAME_SECONDS));
+    EXPECT_NEAR(step_at(0.3), frame_units, 1e-9);
+    EXPECT_EQ(step_at(1.0), 0.0) << "paused";
+    const std::size_t paused_from = static_cast<std::size_t>(0.7 / FRAME_SECONDS);
+    const std::size_t paused_to = static_cast<std::size_t>(1.4 / FRAME_SECONDS);
+    for (std::size_t i = paused_from; i < paused_to; ++i) {
+        ASSERT_TRUE(shown.frames[i] == shown.frames[paused_from]) << i << ": a paused frame moved";
+    }
+    EXPECT_NEAR(step_at(1.8), frame_units, 1e-9);
+    EXPECT_NEAR(step_at(2.6), 4 * frame_units, 1e-9);
+    EXPECT_NEAR(step_at(4.0), 0.25 * frame_units, 1e-9);
 }
 
 TEST_F(ViewRunTest, FlagTagShowsTheHoldersTimeAndNoExit) {
