@@ -30,6 +30,7 @@ constexpr double CLOCK_PER_SECOND = 182.0;  // timer_get units, rounded as the w
 constexpr double END_WAIT = 1000.0 / 1000.0 * CLOCK_PER_SECOND;
 constexpr double REPLAY_END_WAIT = 400.0 / 1000.0 * CLOCK_PER_SECOND;
 constexpr int RESTART_KEY = KEY_BACKSPACE;
+constexpr int GHOST_KEY = 'g';
 
 void wait_clock(double units) {
     const double start = timer_get();
@@ -128,6 +129,56 @@ struct restart_key {
     }
 };
 
+// True when none of the run's controls or screen keys is code.
+bool key_is_free(const play_settings& settings, int code) {
+    for (const player_controls* c : {&settings.controls_a, &settings.controls_b}) {
+        for (int used :
+             {c->throttle, c->brake, c->rotate_right, c->rotate_left, c->change_direction,
+              c->toggle_navigator, c->toggle_time, c->toggle_show}) {
+            if (used == code) {
+                return false;
+            }
+        }
+    }
+    for (int used : {settings.key_bigger, settings.key_smaller, settings.key_screenshot}) {
+        if (used == code) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The ghost key flips the player's choice when it goes down.
+struct ghost_key {
+    bool usable;
+    int previous;
+
+    explicit ghost_key(const play_settings& settings)
+        : usable(key_is_free(settings, GHOST_KEY)), previous(key_held(GHOST_KEY)) {}
+
+    void check(ghost_run& ghost) {
+        const int now = key_held(GHOST_KEY);
+        if (usable && now && !previous) {
+            ghost.shown = !ghost.shown;
+            ghost.choice_changed = true;
+        }
+        previous = now;
+    }
+};
+
+// Poses the ghost at time s (no physics, no events, no sound); false when
+// it is not to be drawn.
+bool pose_ghost(ghost_run& ghost, double s) {
+    if (!ghost.shown) {
+        return false;
+    }
+    flag_tag_state no_flag;
+    ghost.recording.recall(s, ghost.pose, ghost.rider, no_flag);
+    head_update(ghost.pose);
+    player_animations(ghost.pose, ghost.rider, nullptr, s);
+    return true;
+}
+
 void prepare_best_time_text(run_view* view, const run& r, const char* level_name) {
     if (view) {
         view->prepare_best_time_text(level_name, r.rules.mode.single);
@@ -141,7 +192,7 @@ void request_redraw(run_view* view) {
 }
 
 void draw(run_view* view, const run& r, double s, const view_toggles& toggles, int& first_frame,
-          int replay, const char* status_line = nullptr) {
+          int replay, const char* status_line = nullptr, const ghost_run* ghost = nullptr) {
     const play_mode& mode = r.rules.mode;
     frame_view frame;
     frame.time = s;
@@ -155,6 +206,10 @@ void draw(run_view* view, const run& r, double s, const view_toggles& toggles, i
     frame.first_frame = first_frame;
     frame.replay = replay;
     frame.status_line = status_line;
+    if (ghost) {
+        frame.ghost = &ghost->pose;
+        frame.ghost_rider = &ghost->rider;
+    }
     if (view) {
         view->draw_frame(frame);
     }
@@ -223,6 +278,14 @@ run_result run_level(play_context& play, run_view* view, const play_settings& se
     int first_frame = 1;
     screen_keys keys;
     restart_key restart(settings);
+    ghost_run& ghost = play.ghost;
+    ghost_key ghost_toggle(settings);
+    const bool ghost_here = single && ghost.loaded;
+    if (ghost_here) {
+        ghost.recording.rewind();
+        ghost.pose = bike_a;
+        clear_rider_state(ghost.rider);
+    }
     run_result result;
     result.total_food = mode.total_food;
 
@@ -298,8 +361,10 @@ run_result run_level(play_context& play, run_view* view, const play_settings& se
             play_input(view, bike_b, settings.controls_b, r.rider_b, r.rider_a, dead_b, recorders.b,
                        toggles.navigator_b, toggles.time_b, s);
         }
-        draw(view, r, s, toggles, first_frame, 0);
+        const bool ghost_drawn = ghost_here && pose_ghost(ghost, s);
+        draw(view, r, s, toggles, first_frame, 0, nullptr, ghost_drawn ? &ghost : nullptr);
         keys.check(view, settings);
+        ghost_toggle.check(ghost);
         if (key_held(KEY_ESC)) {
             break;
         }

@@ -107,9 +107,12 @@ void draw_play_frame(play_view_state& view, level_images& images, const frame_vi
 // Draws one view into window (the view rectangle): number 1 for the upper or
 // only view of player A, 0 otherwise; other and its record only in
 // two-player play; flag_tag only in two-player Flag Tag play.
+// ghost and its record: the best run, drawn behind the own bike with every
+// other pixel left out (single-player play only).
 void draw_view(const play_view_state& view, level_images& images, int view_number, picture* window,
                double t, const bike& own, const rider_state& v, int navigator_on, int time_on,
-               const bike* other, const rider_state* w, const flag_tag_state* flag_tag);
+               const bike* other, const rider_state* w, const flag_tag_state* flag_tag,
+               const bike* ghost = nullptr, const rider_state* ghost_rider = nullptr);
 
 // Whether an object whose frame corner lies at (x, y) in the play image is
 // near enough to the camera's pixel (cx, cy) to be drawn.

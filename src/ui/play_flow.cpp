@@ -27,6 +27,7 @@
 #include "state/players.h"
 #include "state/state.h"
 #include "ui/best_times_screens.h"
+#include "ui/ghost.h"
 #include "ui/hidden_screen.h"
 #include "ui/options.h"
 #include "ui/player_screens.h"
@@ -61,6 +62,12 @@ void begin_recorders(recording& recorders, const char* level_name) {
 // with the restart key is followed at once by a new run of the same level
 // (it stays loaded); the run that ends otherwise is the one returned.
 run_result run_level_once(gui_context& gui, play_context& play, const char* level_name) {
+    const state& s = *persistent_state;
+    if (s.single_play) {
+        load_ghost(play.ghost, level_name, s.player_a, current_level->level_id);
+    } else {
+        play.ghost.loaded = false;
+    }
     run_result result;
     do {
         begin_recorders(play.recorders, level_name);
@@ -69,8 +76,20 @@ run_result run_level_once(gui_context& gui, play_context& play, const char* leve
         }
         result = run_level(play, play.view, play.settings, level_name);
     } while (result.restart);
+    keep_ghost_choice(play.ghost);
     gui.menu_palette->set();
     return result;
+}
+
+// A single-player finish that takes first place of the level's table is
+// kept as the ghost of the level for player A. Asked before the time is
+// entered into the table.
+void keep_best_run(play_context& play, const run_result& result, const top_ten& single_table,
+                   const char* level_name) {
+    const state& s = *persistent_state;
+    if (s.single_play && takes_first_place(single_table, result.time)) {
+        save_ghost(play.recorders.a, level_name, s.player_a, current_level->level_id);
+    }
 }
 
 // The menu layout of the two level lists.
@@ -301,6 +320,7 @@ int play_internal_levels(gui_context& gui, play_context& play, int level) {
         if (current_level->objects_flipped) {
             internal_error("playlevel-ben Ptop->kerekekfejjellefel!");
         }
+        keep_best_run(play, result, s.times[level].single, name.c_str());
         const std::string text = result_text(result, level, nullptr);
         next_is_default = 0;
         if (result.time > 0) {
@@ -485,6 +505,7 @@ bool play_external_level(gui_context& gui, play_context& play, const char* name)
             return false;
         }
         const run_result result = run_level_once(gui, play, name);
+        keep_best_run(play, result, current_level->best_times_tables.single, name);
         const std::string text = result_text(result, 0, name);
         if (after_run_menu(gui, play, 0, 0, text, name) == 0) {
             begin_recorders(play.recorders, name);
