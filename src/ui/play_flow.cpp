@@ -81,15 +81,15 @@ run_result run_level_once(gui_context& gui, play_context& play, const char* leve
     return result;
 }
 
-// A single-player finish that takes first place of the level's table is
-// kept as the ghost of the level for player A. Asked before the time is
-// entered into the table.
-void keep_best_run(play_context& play, const run_result& result, const top_ten& single_table,
-                   const char* level_name) {
-    const state& s = *persistent_state;
-    if (s.single_play && takes_first_place(single_table, result.time)) {
-        save_ghost(play.recorders.a, level_name, s.player_a, current_level->level_id);
-    }
+// Whether a finish takes first place of the level's single-player table, so
+// that its run becomes the ghost of the level for player A. Asked before
+// the time is entered; the ghost is saved once the time is stored.
+bool is_best_run(const run_result& result, const top_ten& single_table) {
+    return persistent_state->single_play && takes_first_place(single_table, result.time);
+}
+
+void keep_best_run(play_context& play, const char* level_name) {
+    save_ghost(play.recorders.a, level_name, persistent_state->player_a, current_level->level_id);
 }
 
 // The menu layout of the two level lists.
@@ -320,8 +320,11 @@ int play_internal_levels(gui_context& gui, play_context& play, int level) {
         if (current_level->objects_flipped) {
             internal_error("playlevel-ben Ptop->kerekekfejjellefel!");
         }
-        keep_best_run(play, result, s.times[level].single, name.c_str());
+        const bool best_run = is_best_run(result, s.times[level].single);
         const std::string text = result_text(result, level, nullptr);
+        if (best_run) {
+            keep_best_run(play, name.c_str());
+        }
         next_is_default = 0;
         if (result.time > 0) {
             player_record& a = player_a();
@@ -505,8 +508,11 @@ bool play_external_level(gui_context& gui, play_context& play, const char* name)
             return false;
         }
         const run_result result = run_level_once(gui, play, name);
-        keep_best_run(play, result, current_level->best_times_tables.single, name);
+        const bool best_run = is_best_run(result, current_level->best_times_tables.single);
         const std::string text = result_text(result, 0, name);
+        if (best_run) {
+            keep_best_run(play, name);
+        }
         if (after_run_menu(gui, play, 0, 0, text, name) == 0) {
             begin_recorders(play.recorders, name);
             return true;
