@@ -8,7 +8,9 @@
 #include "common/figures.h"
 #include "common/game.h"
 #include "core/rolling.h"
+#include "level/level.h"
 #include "sim/bike.h"
+#include "sim/segment_grid.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ rolling_start find_rolling_start() {
     rolling_start best;
     for (int n : internal_levels_present()) {
         load_internal_level(n);
-        rolling_start s = roll_on_current_level(LONGEST_CYCLE);
+        rolling_start s = roll_on_level(*current_level, *current_segment_grid, LONGEST_CYCLE);
         if (s.cycle > best.cycle) {
             best = s;
             best_level() = n;
@@ -47,7 +49,8 @@ void bike_steps(benchmark::State& state) {
     double t = ROLL_SETTLE_STEPS * ROLL_STEP;
     int step = 0;
     for (auto _ : state) {
-        step_bike(bike, t, ROLL_STEP, start.throttle[step] != 0, false, false, false, nullptr);
+        step_bike(*current_segment_grid, bike, t, ROLL_STEP, start.throttle[step] != 0, false,
+                  false, false, nullptr);
         t += ROLL_STEP;
         if (++step == start.cycle) {
             // Back to the start: one copy per cycle, a negligible cost.

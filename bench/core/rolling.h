@@ -8,6 +8,9 @@
 
 #include "sim/bike.h"
 
+class level;
+class segment_grid;
+
 constexpr double ROLL_STEP = 0.0055;  // the longest simulation step
 constexpr int ROLL_SETTLE_STEPS = 400;
 
@@ -18,9 +21,10 @@ struct rolling_start {
     double both_fraction = 0.0;  // of those, the share with both wheels down
 };
 
-// The bike of player A's start on the level in current_level (with current_segment_grid).
-rolling_start roll_on_current_level(int longest_cycle);
+// The bike of player A's start on lev (whose lines are in grid).
+rolling_start roll_on_level(level& lev, segment_grid& grid, int longest_cycle);
 
 // The bike after each frame of `frames` frames, `steps_per_frame` steps a
 // frame, going back to the start at the end of each cycle.
-std::vector<bike> rolling_frames(const rolling_start& start, int frames, int steps_per_frame);
+std::vector<bike> rolling_frames(segment_grid& grid, const rolling_start& start, int frames,
+                                 int steps_per_frame);

@@ -27,6 +27,8 @@
 #include "sim/bike.h"
 #include "sim/object_rules.h"
 #include "sim/rider_state.h"
+#include "sim/segment_grid.h"
+#include "sim/track.h"
 #include "sim/view_hooks.h"
 
 namespace {
@@ -60,7 +62,7 @@ const ride& ride_on(int high_detail, play_view_state& view) {
     make_screen();
     const int level = internal_level_with_most_pictures();
     load_internal_level(level, high_detail);
-    prepare_play_image_positions();
+    prepare_play_image_positions(track{*current_level, *current_segment_grid});
     current_level->flip_objects();
     current_level->sort_objects_for_play();
     current_level->unflip_objects();
@@ -68,7 +70,9 @@ const ride& ride_on(int high_detail, play_view_state& view) {
         r.level = level;
         r.high_detail = high_detail;
         r.frames =
-            rolling_frames(roll_on_current_level(LONGEST_CYCLE), RIDE_FRAMES, STEPS_PER_FRAME);
+            rolling_frames(*current_segment_grid,
+                           roll_on_level(*current_level, *current_segment_grid, LONGEST_CYCLE),
+                           RIDE_FRAMES, STEPS_PER_FRAME);
     }
     current_level->flip_objects();
     for (level_object* object : current_level->objects) {

@@ -145,12 +145,12 @@ class control_source {
     bool throttle_ = false, brake_ = false, cw_ = false, ccw_ = false;
 };
 
-std::string run(int pattern) {
+std::string run(level& lev, segment_grid& grid, int pattern) {
     bike m;
     reset_bike(m);
-    current_level->flip_objects();
-    prepare_run(*current_level, &m);
-    current_level->unflip_objects();
+    lev.flip_objects();
+    prepare_run(lev, &m);
+    lev.unflip_objects();
     new_run_reset(m);
     control_source controls(pattern);
     digest d;
@@ -162,7 +162,7 @@ std::string run(int pattern) {
     try {
         for (; step < STEPS_PER_RUN; step++, t += STEP) {
             controls.next(m);
-            step_bike(m, t, STEP, controls.throttle(), controls.brake(), controls.cw(),
+            step_bike(grid, m, t, STEP, controls.throttle(), controls.brake(), controls.cw(),
                       controls.ccw(), &impacts);
             hash_impacts(impacts, impact_hash);
             d.add(m);
@@ -208,12 +208,6 @@ struct level_for_physics {
         bike probe;
         reset_bike(probe);
         grid.build_cells(std::max(head_radius, probe.wheel_front.radius));
-        current_level = &lev;
-        current_segment_grid = &grid;
-    }
-    ~level_for_physics() {
-        current_level = nullptr;
-        current_segment_grid = nullptr;
     }
     ::level lev;
     segment_grid grid;
@@ -233,7 +227,8 @@ int main() {
     for (int n : internal_levels_present()) {
         level_for_physics loaded(n);
         for (int pattern = 0; pattern < PATTERNS; pattern++) {
-            std::printf("level %2d pattern %d: %s\n", n, pattern, run(pattern).c_str());
+            std::printf("level %2d pattern %d: %s\n", n, pattern,
+                        run(loaded.lev, loaded.grid, pattern).c_str());
         }
     }
     return 0;

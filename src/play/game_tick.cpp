@@ -91,9 +91,9 @@ void tick(run& run, bike& m, const player_controls& controls, rider_state& v, re
         }
     }
     const bool throttle = held(controls.throttle);
-    step_bike(m, s, dt, throttle, held(controls.brake), cw, ccw, &events);
+    step_bike(run.played.grid, m, s, dt, throttle, held(controls.brake), cw, ccw, &events);
 
-    if (head_and_objects(run.rules, m)) {
+    if (head_and_objects(run.rules, run.played, m)) {
         v.bump = 0.0;
         v.engine = -1.0;
         v.throttle = 0;
@@ -115,7 +115,8 @@ void tick(run& run, bike& m, const player_controls& controls, rider_state& v, re
         if (e.object < 0) {
             sound_event(e.type, e.value);
         } else {
-            const int result = handle_object_touch(run.rules, run.bikes, e.object, m.food_eaten, m);
+            const int result = handle_object_touch(run.rules, run.played.level, run.bikes, e.object,
+                                                   m.food_eaten, m);
             if (result == 0) {
                 *dead = 1;
             } else if (result == 1) {

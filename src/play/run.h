@@ -7,13 +7,15 @@
 #include "sim/flag_tag.h"
 #include "sim/object_rules.h"
 #include "sim/rider_state.h"
+#include "sim/track.h"
 
 struct riders;
 
 struct run {
-    explicit run(riders& bikes_) : bikes(bikes_) {}
+    run(riders& bikes_, const track& played_) : bikes(bikes_), played(played_) {}
 
     riders& bikes;            // the program's two bikes, played in this run
+    track played;             // the level ridden and its segment grid
     run_rules rules;          // the mode, where the objects stand, the step's events
     vec2 start_offset;        // where the start put the bikes (a Flag Tag restart)
     flag_tag_state flag_tag;  // in two-player Flag Tag runs and their replays

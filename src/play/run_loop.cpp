@@ -18,6 +18,7 @@
 #include "sim/flag_tag.h"
 #include "sim/object_rules.h"
 #include "sim/run_start.h"
+#include "sim/segment_grid.h"
 #include "sim/sound_hooks.h"
 #include "sim/view_hooks.h"
 
@@ -38,17 +39,26 @@ void wait_clock(double units) {
     }
 }
 
-// Objects to play positions, bikes to the start; sets the food total.
-void prepare_level(run& r) {
-    physics_setup(r.bikes);
+// The loaded level and its segment grid, which every run and replay rides.
+track loaded_track() {
     if (!current_level) {
         internal_error("lejatszo-ban !Ptop!");
     }
-    r.rules.placement = prepare_play_image_positions();
-    current_level->flip_objects();
-    current_level->sort_objects_for_play();
-    r.rules.mode.total_food = prepare_run(*current_level, &r.bikes.a).food;
-    r.start_offset = prepare_run(*current_level, &r.bikes.b).start_offset;
+    if (!current_segment_grid) {
+        internal_error("ecset::ecset !Ptop || !Pszak!");
+    }
+    return track{*current_level, *current_segment_grid};
+}
+
+// Objects to play positions, bikes to the start; sets the food total.
+void prepare_level(run& r) {
+    physics_setup(r.bikes);
+    level& played = r.played.level;
+    r.rules.placement = prepare_play_image_positions(r.played);
+    played.flip_objects();
+    played.sort_objects_for_play();
+    r.rules.mode.total_food = prepare_run(played, &r.bikes.a).food;
+    r.start_offset = prepare_run(played, &r.bikes.b).start_offset;
 }
 
 void start_players(run& r, int& next_flag_holder, int keep_shown_a, int keep_shown_b) {
@@ -249,7 +259,7 @@ void play_input(run_view* view, bike& m, const player_controls& controls, rider_
 
 run_result run_level(play_context& play, run_view* view, const play_settings& settings,
                      const char* level_name) {
-    run r(play.bikes);
+    run r(play.bikes, loaded_track());
     r.normal_rotation = play.normal_rotation;
     play_mode& mode = r.rules.mode;
     recording& recorders = play.recorders;
@@ -342,7 +352,7 @@ run_result run_level(play_context& play, run_view* view, const play_settings& se
                 sound_event(has_time ? EVENT_FINISHED : EVENT_DIED, 0.999);
                 wait_clock(END_WAIT);
                 sound_stop();
-                current_level->unflip_objects();
+                r.played.level.unflip_objects();
                 finish_recorders(recorders);
                 play.last_flag_tag = r.flag_tag;
                 result.time = has_time ? time : -1;
@@ -379,7 +389,7 @@ run_result run_level(play_context& play, run_view* view, const play_settings& se
     const double clock = timer_get();
     sound_stop();
     write_frame_rate(frames, clock);
-    current_level->unflip_objects();
+    r.played.level.unflip_objects();
     finish_recorders(recorders);
     play.last_flag_tag = r.flag_tag;
     return result;
@@ -407,7 +417,7 @@ bool replay_player_state(run& run, bike& m, rider_state& v, recorder& r, double 
                 v.last_rotation_sense = type == EVENT_ROTATE_CW ? 1 : 0;
             }
         } else {
-            handle_object_touch(run.rules, run.bikes, subject, m.food_eaten, m);
+            handle_object_touch(run.rules, run.played.level, run.bikes, subject, m.food_eaten, m);
         }
     }
     player_animations(m, v, nullptr, t);
@@ -569,7 +579,7 @@ void rebuild_replay(run& r, recording& recorders, const replay_start& start, dou
 
 int replay_loop(play_context& play, run_view* view, const play_settings& settings,
                 const char* level_name, int keep_shown) {
-    run r(play.bikes);
+    run r(play.bikes, loaded_track());
     r.normal_rotation = play.normal_rotation;
     play_mode& mode = r.rules.mode;
     recording& recorders = play.recorders;
@@ -644,7 +654,7 @@ int replay_loop(play_context& play, run_view* view, const play_settings& setting
     sound_suspension(0.0);
     wait_clock(REPLAY_END_WAIT);
     sound_stop();
-    current_level->unflip_objects();
+    r.played.level.unflip_objects();
     kept.replay_shown_a = r.rider_a.shown;
     kept.replay_shown_b = r.rider_b.shown;
     play.last_flag_tag = r.flag_tag;

@@ -123,8 +123,9 @@ void level_image::set_tiles(picture* ground, int ground_period, picture* sky, in
 }
 
 void level_image::frame_from_segments() {
-    const image_frame frame =
-        mode_ == LEVEL_IMAGE_PLAY ? play_image_frame() : navigator_image_frame();
+    const image_frame frame = mode_ == LEVEL_IMAGE_PLAY
+                                  ? play_image_frame(*current_segment_grid)
+                                  : navigator_image_frame(*current_segment_grid);
     origin_ = frame.origin;
     width_ = frame.width;
     height_ = frame.height;

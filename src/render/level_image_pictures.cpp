@@ -351,7 +351,7 @@ void level_image::add_killer_marks() {
         if (object->type != OBJECT_KILLER) {
             continue;
         }
-        const vec2 centre = object_centre(*object);
+        const vec2 centre = object_centre(*current_level, *object);
         const int x = trunc_int((centre.x - origin_.x) * s);
         const int y = trunc_int((centre.y - origin_.y) * s);
         // A mark that would leave the image is left out.

@@ -65,5 +65,5 @@ void store_object_positions(const level_images& images) {
     auto frame_of = [](const level_image& image) {
         return image_frame{image.origin(), image.width(), image.height(), image.scale()};
     };
-    place_objects(frame_of(*images.back), frame_of(*images.navigator));
+    place_objects(*current_level, frame_of(*images.back), frame_of(*images.navigator));
 }

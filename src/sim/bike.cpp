@@ -238,8 +238,8 @@ void new_run_reset(bike& m) {
     m.rot_ccw_saved = -1.0;
 }
 
-void step_bike(bike& m, double t, double dt, bool throttle, bool brake, bool rotate_cw,
-               bool rotate_ccw, event_queue* impacts) {
+void step_bike(segment_grid& grid, bike& m, double t, double dt, bool throttle, bool brake,
+               bool rotate_cw, bool rotate_ccw, event_queue* impacts) {
     m.bump = 0.0;
     double theta = m.chassis.angle;
     vec2 e1(portable_cos(theta), portable_sin(theta));
@@ -286,12 +286,12 @@ void step_bike(bike& m, double t, double dt, bool throttle, bool brake, bool rot
 
     vec2 chassis_force =
         (front.chassis_force + rear.chassis_force) + g * m.chassis.mass * gravity_acceleration;
-    integrate(m.chassis, chassis_force, front.chassis_torque + rear.chassis_torque, dt, false,
+    integrate(grid, m.chassis, chassis_force, front.chassis_torque + rear.chassis_torque, dt, false,
               impacts);
     vec2 front_force = front.wheel_force + g * m.wheel_front.mass * gravity_acceleration;
-    integrate(m.wheel_front, front_force, torque_front, dt, true, impacts);
+    integrate(grid, m.wheel_front, front_force, torque_front, dt, true, impacts);
     vec2 rear_force = rear.wheel_force + g * m.wheel_rear.mass * gravity_acceleration;
-    integrate(m.wheel_rear, rear_force, torque_rear, dt, true, impacts);
+    integrate(grid, m.wheel_rear, rear_force, torque_rear, dt, true, impacts);
 
     head_update(m);
 }

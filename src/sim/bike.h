@@ -11,6 +11,7 @@
 #include "sim/body.h"
 
 class event_queue;
+class segment_grid;
 
 struct bike {
     body chassis;      // "Test elso"
@@ -60,10 +61,11 @@ void physics_setup(riders& bikes);
 // Clears the brake latch and the rotation impulses (not direction or gravity).
 void new_run_reset(bike& m);
 
-// Advances m by dt from time t under the controls. Hard landings of the
-// wheels go into impacts (none reported when it is null).
-void step_bike(bike& m, double t, double dt, bool throttle, bool brake, bool rotate_cw,
-               bool rotate_ccw, event_queue* impacts);
+// Advances m by dt from time t under the controls, the wheels against the
+// lines of grid. Hard landings of the wheels go into impacts (none reported
+// when it is null).
+void step_bike(segment_grid& grid, bike& m, double t, double dt, bool throttle, bool brake,
+               bool rotate_cw, bool rotate_ccw, event_queue* impacts);
 
 // The rotation part of step_bike: ends running impulses (after 0.1 time
 // units, or early when a new one is requested), starts the requested ones and

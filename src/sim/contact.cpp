@@ -99,10 +99,10 @@ void roll(body& b, const vec2& c, const vec2& f, double tau, double dt) {
 
 }  // namespace
 
-contact_result contact_points(const vec2& c, double r) {
+contact_result contact_points(segment_grid& grid, const vec2& c, double r) {
     contact_result k;
-    current_segment_grid->enumerate_cell(c);
-    while (segment* s = current_segment_grid->next_in_cell()) {
+    grid.enumerate_cell(c);
+    while (segment* s = grid.next_in_cell()) {
         vec2 p;
         if (!segment_circle_contact(c, r, *s, &p)) {
             continue;
@@ -128,11 +128,11 @@ contact_result contact_points(const vec2& c, double r) {
     return k;
 }
 
-void integrate(body& b, const vec2& f, double tau, double dt, bool with_contact,
+void integrate(segment_grid& grid, body& b, const vec2& f, double tau, double dt, bool with_contact,
                event_queue* impacts) {
     contact_result k;
     if (with_contact) {
-        k = contact_points(b.pos, b.radius);
+        k = contact_points(grid, b.pos, b.radius);
         check_contacts(k);
     }
     int n = k.n;

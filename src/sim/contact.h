@@ -6,14 +6,16 @@
 // it is wedged and stops. Landing hard removes the velocity into the ground
 // and reports an impact event.
 //
-// Both operations query the current segment grid current_segment_grid; the radius passed to
-// contact_points must not exceed the max_radius the grid was built with.
+// Both operations query the segment grid they are given (its enumeration
+// cursor moves); the radius passed to contact_points must not exceed the
+// max_radius the grid was built with.
 
 #include "base/geometry.h"
 #include "base/vec2.h"
 #include "sim/body.h"
 
 class event_queue;
+class segment_grid;
 
 struct contact_result {
     int n = 0;  // 0, 1 or 2 contact points
@@ -25,11 +27,11 @@ struct contact_result {
 
 // The first two distinct points (at least 0.1 apart) where the circle touches
 // a line of the cell containing c; closer points merge into their midpoint.
-contact_result contact_points(const vec2& c, double r);
+contact_result contact_points(segment_grid& grid, const vec2& c, double r);
 
 // Advances b by dt under force f and torque tau. With with_contact the body
 // is pushed out of the ground and held, rolled or wedged by its contacts. A
 // hard landing goes into impacts (type 1, the strength, object -1) unless
 // it is null.
-void integrate(body& b, const vec2& f, double tau, double dt, bool with_contact,
+void integrate(segment_grid& grid, body& b, const vec2& f, double tau, double dt, bool with_contact,
                event_queue* impacts);

@@ -10,6 +10,7 @@
 #include "sim/bike.h"
 #include "sim/contact.h"
 #include "sim/segment_grid.h"
+#include "sim/track.h"
 
 namespace {
 
@@ -41,18 +42,15 @@ double on_grid(double c) {
 }
 
 // The lowest and highest x and y over both ends of every line.
-void line_extent(vec2& low, vec2& high) {
-    if (!current_level || !current_segment_grid) {
-        internal_error("ecset::ecset !Ptop || !Pszak!");
-    }
-    current_segment_grid->reset_cursor();
-    const segment* segment = current_segment_grid->next_segment();
+void line_extent(segment_grid& grid, vec2& low, vec2& high) {
+    grid.reset_cursor();
+    const segment* segment = grid.next_segment();
     if (!segment) {
         internal_error("Nincs egyetlen szakasz sem definialva!");
     }
     low = segment->start;
     high = segment->start;
-    for (; segment; segment = current_segment_grid->next_segment()) {
+    for (; segment; segment = grid.next_segment()) {
         for (const vec2 p : {segment->start, segment->start + segment->vector}) {
             low.x = std::min(low.x, p.x);
             low.y = std::min(low.y, p.y);
@@ -64,9 +62,9 @@ void line_extent(vec2& low, vec2& high) {
 
 }  // namespace
 
-image_frame play_image_frame() {
+image_frame play_image_frame(segment_grid& grid) {
     vec2 low, high;
-    line_extent(low, high);
+    line_extent(grid, low, high);
     const double ppu = pixels_per_unit;
     image_frame f;
     f.origin = vec2(on_grid(low.x - IMAGE_MARGIN_X / ppu), on_grid(low.y - PLAY_MARGIN_Y / ppu));
@@ -76,9 +74,9 @@ image_frame play_image_frame() {
     return f;
 }
 
-image_frame navigator_image_frame() {
+image_frame navigator_image_frame(segment_grid& grid) {
     vec2 low, high;
-    line_extent(low, high);
+    line_extent(grid, low, high);
     const double ppu = pixels_per_unit;
     image_frame f;
     f.origin = vec2(low.x - IMAGE_MARGIN_X / ppu, low.y - NAVIGATOR_MARGIN_Y / ppu);
@@ -88,22 +86,19 @@ image_frame navigator_image_frame() {
     return f;
 }
 
-vec2 object_centre(const level_object& object) {
+vec2 object_centre(const level& level, const level_object& object) {
     // Stored levels keep y growing downwards.
-    const double stored_y =
-        current_level && current_level->objects_flipped ? -object.pos.y : object.pos.y;
+    const double stored_y = level.objects_flipped ? -object.pos.y : object.pos.y;
     return vec2(object.pos.x, -stored_y);
 }
 
-object_placement place_objects(const image_frame& play, const image_frame& navigator) {
-    if (!current_level) {
-        internal_error("ecset::ecset !Ptop || !Pszak!");
-    }
-    for (level_object* object : current_level->objects) {
+object_placement place_objects(level& level, const image_frame& play,
+                               const image_frame& navigator) {
+    for (level_object* object : level.objects) {
         if (!object) {
             continue;
         }
-        const vec2 c = object_centre(*object);
+        const vec2 c = object_centre(level, *object);
         object->image_x = pixel((c.x - play.origin.x) * play.scale - OBJECT_FRAME_HALF);
         object->image_y = pixel((c.y - play.origin.y) * play.scale - OBJECT_FRAME_HALF);
         object->navigator_x = pixel((c.x - navigator.origin.x) * navigator.scale);
@@ -112,11 +107,12 @@ object_placement place_objects(const image_frame& play, const image_frame& navig
     return object_placement{true, play.origin};
 }
 
-object_placement prepare_play_image_positions() {
-    return place_objects(play_image_frame(), navigator_image_frame());
+object_placement prepare_play_image_positions(const track& track) {
+    return place_objects(track.level, play_image_frame(track.grid),
+                         navigator_image_frame(track.grid));
 }
 
-int touched_object(const run_rules& run, const vec2& p, double r) {
+int touched_object(const run_rules& run, const level& level, const vec2& p, double r) {
     if (!run.placement.ready) {
         internal_error("uovruor");
     }
@@ -125,7 +121,7 @@ int touched_object(const run_rules& run, const vec2& p, double r) {
     const int py = pixel((p.y - origin.y) * pixels_per_unit);
     const double reach = (r + OBJECT_RADIUS) * (r + OBJECT_RADIUS);
     for (int i = 0; i < MAX_OBJECTS; i++) {
-        const level_object* object = current_level->objects[i];
+        const level_object* object = level.objects[i];
         if (!object) {
             break;
         }
@@ -146,12 +142,12 @@ int touched_object(const run_rules& run, const vec2& p, double r) {
     return -1;
 }
 
-int handle_object_touch(run_rules& run, const riders& bikes, int index, int& food_counter,
-                        bike& m) {
+int handle_object_touch(run_rules& run, level& level, const riders& bikes, int index,
+                        int& food_counter, bike& m) {
     if (index < 0 || index >= MAX_OBJECTS) {
         internal_error("spritefeldolgoz-ban sorszam < 0 || sorszam >= MAXKEREK!");
     }
-    level_object* object = current_level->objects[index];
+    level_object* object = level.objects[index];
     if (!object) {
         internal_error("spritefeldolgoz-ban !Ptop->kerektomb[sorszam]!");
     }
@@ -178,8 +174,8 @@ int handle_object_touch(run_rules& run, const riders& bikes, int index, int& foo
     }
 }
 
-bool head_and_objects(run_rules& run, bike& m) {
-    if (contact_points(m.head, head_radius).n > 0) {
+bool head_and_objects(run_rules& run, const track& track, bike& m) {
+    if (contact_points(track.grid, m.head, head_radius).n > 0) {
         return true;
     }
     bool found_food;
@@ -188,12 +184,12 @@ bool head_and_objects(run_rules& run, bike& m) {
         const vec2 centres[3] = {m.wheel_front.pos, m.wheel_rear.pos, m.head};
         const double radii[3] = {m.wheel_front.radius, m.wheel_rear.radius, head_radius};
         for (int k = 0; k < 3; k++) {
-            const int index = touched_object(run, centres[k], radii[k]);
+            const int index = touched_object(run, track.level, centres[k], radii[k]);
             if (index < 0) {
                 continue;
             }
             run.events.push(EVENT_OBJECT_TOUCHED, 0.0, index);
-            level_object* object = current_level->objects[index];
+            level_object* object = track.level.objects[index];
             if (object->type == OBJECT_FOOD) {
                 object->active = 0;
                 found_food = true;

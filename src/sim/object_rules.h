@@ -7,7 +7,10 @@
 
 struct bike;
 struct riders;
+struct track;
+class level;
 class level_object;
+class segment_grid;
 
 // The rules of the run being played.
 struct play_mode {
@@ -31,13 +34,13 @@ struct image_frame {
     double height = 0.0;
     double scale = 0.0;
 };
-// From the lines of the current level (current_segment_grid) at the current scale.
-image_frame play_image_frame();
-image_frame navigator_image_frame();
+// From the lines of grid (its sequential cursor moves) at the current scale.
+image_frame play_image_frame(segment_grid& grid);
+image_frame navigator_image_frame(segment_grid& grid);
 
 // The centre of an object in segment coordinates (y up), whether or not the
 // level's objects are flipped to the play convention at the moment.
-vec2 object_centre(const level_object& object);
+vec2 object_centre(const level& level, const level_object& object);
 
 // Where the objects' pixel positions were taken: the play image's origin.
 // touched_object compares against those positions.
@@ -48,11 +51,11 @@ struct object_placement {
 
 // Each object's pixel positions: the corner of its 40x40 frame in the play
 // image and its centre in the navigator image.
-object_placement place_objects(const image_frame& play, const image_frame& navigator);
+object_placement place_objects(level& level, const image_frame& play, const image_frame& navigator);
 // The same on frames computed from the level's lines, as every run does
 // (also without level images, in headless play); the positions are the ones
 // the level images give.
-object_placement prepare_play_image_positions();
+object_placement prepare_play_image_positions(const track& track);
 
 // One run as the object rules see it: its mode, where the objects stand and
 // the queue of the current step's events (touches, impacts, food, turns,
@@ -63,18 +66,19 @@ struct run_rules {
     event_queue events;
 };
 
-// The first active object (slot order, up to the first empty slot) that a
-// circle at p with radius r touches, or -1. The exit does not count in a
-// two-player Flag Tag run.
-int touched_object(const run_rules& run, const vec2& p, double r);
+// The first active object of level (slot order, up to the first empty slot)
+// that a circle at p with radius r touches, or -1. The exit does not count
+// in a two-player Flag Tag run.
+int touched_object(const run_rules& run, const level& level, const vec2& p, double r);
 
-// What touching object index does to bike m (one of bikes), whose food
-// count is food_counter: 0 killer, 1 exit reached with all food eaten, 2
-// else.
-int handle_object_touch(run_rules& run, const riders& bikes, int index, int& food_counter, bike& m);
+// What touching object index of level does to bike m (one of bikes), whose
+// food count is food_counter: 0 killer, 1 exit reached with all food eaten,
+// 2 else.
+int handle_object_touch(run_rules& run, level& level, const riders& bikes, int index,
+                        int& food_counter, bike& m);
 
-// After a step: true when the head touched the ground. Otherwise pushes an
-// object-touched event for every object a wheel or the head touches; food
-// found that way is taken out of the game at once and the search repeated,
-// so every food touched in this step is found.
-bool head_and_objects(run_rules& run, bike& m);
+// After a step: true when the head touched the track's ground. Otherwise
+// pushes an object-touched event for every object a wheel or the head
+// touches; food found that way is taken out of the game at once and the
+// search repeated, so every food touched in this step is found.
+bool head_and_objects(run_rules& run, const track& track, bike& m);

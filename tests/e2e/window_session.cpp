@@ -470,10 +470,13 @@ std::vector<screen_result> play_in_window(const std::vector<step>& steps,
         }
         bool ok = false;
         rgb_picture shown;
+        // The first screen waits for the program's start-up too (the archive,
+        // the fonts, the window), which a loaded machine makes slow.
+        const double seconds = results.empty() ? 4 * seconds_per_screen : seconds_per_screen;
         if (sent && expected.complete()) {
             shown = wait_for(
                 [&](const rgb_picture& p) { return p.differing_pixels(expected) <= st.tolerance; },
-                seconds_per_screen, ok);
+                seconds, ok);
         }
         r.matched = ok;
         r.differing = shown.differing_pixels(expected);

@@ -10,6 +10,7 @@
 #include "render_fixture.h"
 #include "sim/bike.h"
 #include "sim/object_rules.h"
+#include "sim/track.h"
 #include "support/fatal_test.h"
 
 using namespace render_test;
@@ -377,13 +378,13 @@ TEST(navigator, the_run_finds_objects_where_the_images_put_them_flipped_or_not) 
     ASSERT_EQ(from_images.size(), 4u);
     // A run without images computes them itself, before or after the
     // objects are flipped to the play convention.
-    const object_placement placement = prepare_play_image_positions();
+    const object_placement placement = prepare_play_image_positions(track{s.level(), s.grid()});
     EXPECT_TRUE(positions() == from_images);
     EXPECT_TRUE(placement.ready);
     EXPECT_DOUBLE_EQ(placement.origin.x, s.back().origin().x);
     EXPECT_DOUBLE_EQ(placement.origin.y, s.back().origin().y);
     s.level().flip_objects();
-    prepare_play_image_positions();
+    prepare_play_image_positions(track{s.level(), s.grid()});
     EXPECT_TRUE(positions() == from_images);
     store_object_positions(s.images());
     EXPECT_TRUE(positions() == from_images);

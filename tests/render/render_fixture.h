@@ -59,6 +59,7 @@ class scene {
     ~scene();
 
     ::level& level() { return *level_; }
+    segment_grid& grid() { return *grid_; }
     // Adds a picture (or a masked texture) in the next free slot.
     level_picture* add_picture(const char* picture, vec2 pos, int distance, int clipping);
     level_picture* add_masked(const char* texture, const char* mask, vec2 pos, int distance,

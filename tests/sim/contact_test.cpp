@@ -35,7 +35,7 @@ TEST(Contact, DroppedWheelComesToRestOnTheLineAndThenRolls) {
     for (int i = 0; i < 400; i++) {
         double before = b.vel.y;
         size_t events_before = log.events().size();
-        integrate(b, weight, 0, dt, true, log.queue());
+        integrate(level.grid(), b, weight, 0, dt, true, log.queue());
         if (log.events().size() > events_before && landed_at < 0) {
             landed_at = i;
             landing_speed = -before;
@@ -57,7 +57,7 @@ TEST(Contact, DroppedWheelComesToRestOnTheLineAndThenRolls) {
     double height = b.pos.y;
     b.vel = vec2(2, 0);
     for (int i = 0; i < 100; i++) {
-        integrate(b, weight, 0, dt, true, log.queue());
+        integrate(level.grid(), b, weight, 0, dt, true, log.queue());
     }
     EXPECT_NEAR(b.omega, -2 / 0.4, 1e-12);
     EXPECT_NEAR(b.vel.x, 2.0, 1e-12);
@@ -80,7 +80,7 @@ TEST(Contact, LandingSpeedsAndImpactEvents) {
         event_log log;
         body b = wheel_at(vec2(0, 0.398));
         b.vel = vec2(0, -c.speed);
-        integrate(b, weight, 0, dt, true, log.queue());
+        integrate(level.grid(), b, weight, 0, dt, true, log.queue());
         EXPECT_EQ(b.vel, vec2(0, 0)) << c.speed;  // the speed into the ground is gone
         EXPECT_EQ(b.pos, vec2(0, 0.398)) << c.speed;
         ASSERT_EQ(log.events().size(), c.event ? 1u : 0u) << c.speed;
@@ -93,7 +93,7 @@ TEST(Contact, LandingSpeedsAndImpactEvents) {
 TEST(Contact, DeepWheelIsPushedBackToTheMargin) {
     grid_level level({slab(-20, 20, 0)});
     body b = wheel_at(vec2(1, 0.2));
-    integrate(b, weight, 0, dt, true, nullptr);
+    integrate(level.grid(), b, weight, 0, dt, true, nullptr);
     EXPECT_NEAR(b.pos.y, 0.395, 1e-15);
     EXPECT_EQ(b.pos.x, 1.0);
 }
@@ -108,7 +108,7 @@ TEST(Contact, WheelLeavingWithGravityAwayFliesFreely) {
     for (const auto& c : cases) {
         body b = wheel_at(vec2(0, 0.397));
         b.vel = vec2(0, c.vy);
-        integrate(b, upwards, 0, dt, true, nullptr);
+        integrate(level.grid(), b, upwards, 0, dt, true, nullptr);
         if (c.flies) {
             double vy = c.vy + 100 * (1.0 / 10) * dt;
             EXPECT_EQ(b.vel.y, vy) << c.vy;
@@ -125,7 +125,7 @@ TEST(Contact, SpinningWheelPutDownTakesTheRollingOmega) {
     body b = wheel_at(vec2(0, 0.397));
     b.vel = vec2(1, 0);
     b.omega = 50;
-    integrate(b, weight, 0, dt, true, nullptr);
+    integrate(level.grid(), b, weight, 0, dt, true, nullptr);
     EXPECT_EQ(b.omega, -2.5);
     EXPECT_EQ(b.vel, vec2(1, 0));
 }
@@ -139,12 +139,12 @@ const vec2 in_notch(0, 0.397 * std::sqrt(1.16));
 
 TEST(Contact, WheelInANotchWedges) {
     grid_level level({notch()});
-    contact_result k = contact_points(in_notch, 0.4);
+    contact_result k = contact_points(level.grid(), in_notch, 0.4);
     ASSERT_EQ(k.n, 2);
     EXPECT_NEAR(length(k.c1 - k.c2), 0.3, 0.01);
 
     body still = wheel_at(in_notch);
-    integrate(still, vec2(0, 0), 0, dt, true, nullptr);
+    integrate(level.grid(), still, vec2(0, 0), 0, dt, true, nullptr);
     EXPECT_EQ(still.vel, vec2(0, 0));
     EXPECT_EQ(still.pos, in_notch);
 
@@ -152,7 +152,7 @@ TEST(Contact, WheelInANotchWedges) {
     falling.vel = vec2(0.3, -0.5);
     falling.omega = 4;
     for (int i = 0; i < 50; i++) {
-        integrate(falling, weight, 0, dt, true, nullptr);
+        integrate(level.grid(), falling, weight, 0, dt, true, nullptr);
         EXPECT_EQ(falling.vel, vec2(0, 0));
         EXPECT_EQ(falling.omega, 0.0);
         EXPECT_EQ(falling.pos, in_notch);
@@ -162,7 +162,7 @@ TEST(Contact, WheelInANotchWedges) {
 TEST(Contact, WheelPushedAlongTheNotchLeavesTheFarWall) {
     grid_level level({notch()});
     body b = wheel_at(in_notch);
-    integrate(b, vec2(300, -100), 0, dt, true, nullptr);
+    integrate(level.grid(), b, vec2(300, -100), 0, dt, true, nullptr);
     // It rolls up the right wall: tangent to it and away from the left one.
     EXPECT_GT(b.vel.x, 0.0);
     EXPECT_NEAR(b.vel.y / b.vel.x, 0.4, 1e-12);
@@ -170,7 +170,7 @@ TEST(Contact, WheelPushedAlongTheNotchLeavesTheFarWall) {
 
 TEST(Contact, ClosePointsOnAJointMergeIntoTheirMidpoint) {
     grid_level level({{vec2(-10, 0), vec2(0, 0), vec2(10, 0.01), vec2(10, -5), vec2(-10, -5)}});
-    contact_result k = contact_points(vec2(0, 0.397), 0.4);
+    contact_result k = contact_points(level.grid(), vec2(0, 0.397), 0.4);
     ASSERT_EQ(k.n, 1);
     EXPECT_EQ(k.s2, nullptr);
     ASSERT_NE(k.s1, nullptr);
@@ -179,7 +179,7 @@ TEST(Contact, ClosePointsOnAJointMergeIntoTheirMidpoint) {
     EXPECT_LT(k.c1.x, 0.001);
     EXPECT_NEAR(k.c1.y, 0.0, 1e-6);
 
-    EXPECT_EQ(contact_points(vec2(0, 0.5), 0.4).n, 0);
+    EXPECT_EQ(contact_points(level.grid(), vec2(0, 0.5), 0.4).n, 0);
 }
 
 // Rolling down a straight incline under gravity alone, the speed along the
@@ -196,7 +196,7 @@ TEST(Contact, WheelRollsDownAnInclineAtTheRollingRate) {
         // The model's tangent is -slope; measured along the slope the signs cancel.
         double along_slope = dot(weight, slope);
         double expected_gain = along_slope * 0.4 * 0.4 / (10 * d * d + 0.32) * dt;
-        integrate(b, weight, 0, dt, true, nullptr);
+        integrate(level.grid(), b, weight, 0, dt, true, nullptr);
         double new_speed = dot(b.vel, slope);
         EXPECT_NEAR(new_speed - speed, expected_gain, 1e-12) << i;
         EXPECT_NEAR(b.omega * 0.4, -new_speed, 1e-12) << i;
@@ -211,7 +211,7 @@ TEST(Contact, IntegrationWithoutContactIsFreeFlight) {
     grid_level level({slab(-20, 20, 0)});
     body b = wheel_at(vec2(0, 0.1));  // inside the ground, but not asked
     b.vel = vec2(1, 2);
-    integrate(b, vec2(10, -100), 0.64, dt, false, nullptr);
+    integrate(level.grid(), b, vec2(10, -100), 0.64, dt, false, nullptr);
     EXPECT_EQ(b.omega, 0.64 / 0.32 * dt);
     EXPECT_EQ(b.angle, b.omega * dt);
     EXPECT_EQ(b.vel, vec2(1 + 10 * (1.0 / 10) * dt, 2 + -100 * (1.0 / 10) * dt));

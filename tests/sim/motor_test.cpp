@@ -26,6 +26,8 @@ std::vector<vec2> wall(double x) {
 
 struct BikeInFlight : ::testing::Test {
     grid_level level{{slab(-30, 30, -30), slab(-30, 30, 21), wall(-30), wall(30)}};
+    // The lines the bike moves against.
+    segment_grid* lines = &level.grid();
     riders bikes;
     bike& m = bikes.a;
     double t = 0;
@@ -34,7 +36,7 @@ struct BikeInFlight : ::testing::Test {
         new_run_reset(m);
     }
     void step(bool throttle = false, bool brake = false, bool cw = false, bool ccw = false) {
-        step_bike(m, t, dt, throttle, brake, cw, ccw, nullptr);
+        step_bike(*lines, m, t, dt, throttle, brake, cw, ccw, nullptr);
         t += dt;
     }
 };
@@ -44,6 +46,7 @@ struct BikeOnGround : BikeInFlight {
     grid_level ground{{slab(-60, 60, 2.603)}};
     void SetUp() override {
         BikeInFlight::SetUp();
+        lines = &ground.grid();
         for (int i = 0; i < 300; i++) {
             step();
         }
@@ -61,9 +64,9 @@ double mass_weighted_velocity(const bike& m, double vec2::*axis) {
     return momentum / mass;
 }
 
-bool touches_ground(const bike& m) {
-    return contact_points(m.wheel_front.pos, 0.4).n > 0 ||
-           contact_points(m.wheel_rear.pos, 0.4).n > 0;
+bool touches_ground(segment_grid& lines, const bike& m) {
+    return contact_points(lines, m.wheel_front.pos, 0.4).n > 0 ||
+           contact_points(lines, m.wheel_rear.pos, 0.4).n > 0;
 }
 
 TEST(Bike, StartConfigurationAndViewScale) {
@@ -128,7 +131,7 @@ TEST_F(BikeInFlight, CentreOfMassFallsFreelyWhateverTheControls) {
         m.gravity = c.gravity;
         unsigned noise = 12345;
         int steps = 0;
-        while (!touches_ground(m) && steps < 2000) {
+        while (!touches_ground(*lines, m) && steps < 2000) {
             double vx = mass_weighted_velocity(m, &vec2::x);
             double vy = mass_weighted_velocity(m, &vec2::y);
             noise = noise * 1103515245u + 12345u;
@@ -335,7 +338,7 @@ TEST(RotationImpulses, HipFollowsTheChangeOfSpin) {
 TEST_F(BikeInFlight, BothImpulsesInOneStepCancel) {
     bike plain = m;
     step(false, false, true, true);
-    step_bike(plain, 0.0, dt, false, false, false, false, nullptr);
+    step_bike(*lines, plain, 0.0, dt, false, false, false, false, nullptr);
     EXPECT_EQ(m.chassis.omega, 0.0);
     EXPECT_EQ(m.rot_cw_active, 1);
     EXPECT_EQ(m.rot_ccw_active, 1);
@@ -390,7 +393,7 @@ TEST_F(BikeOnGround, BikeStandsOnItsWheelsAndBumpsWhenLanding) {
     // Dropped from higher up the suspension is squeezed on landing.
     physics_setup(bikes);
     new_run_reset(m);
-    step_bike(m, 0, dt, false, false, false, false, nullptr);
+    step_bike(*lines, m, 0, dt, false, false, false, false, nullptr);
     EXPECT_EQ(m.bump, 0.0);  // nothing moves relative to the chassis yet
     for (auto* b : {&m.chassis, &m.wheel_front, &m.wheel_rear}) {
         b->pos = b->pos + vec2(0, 1.0);
@@ -444,7 +447,9 @@ TEST(BikeOutsideTheLevel, FliesOnBeyondEveryEdge) {
         for (int i = 0; i < 400; i++) {
             const double vx = mass_weighted_velocity(m, &vec2::x);
             const double vy = mass_weighted_velocity(m, &vec2::y);
-            ASSERT_NO_THROW(step_bike(m, t, dt, i % 3 == 0, false, false, false, nullptr)) << i;
+            ASSERT_NO_THROW(
+                step_bike(level.grid(), m, t, dt, i % 3 == 0, false, false, false, nullptr))
+                << i;
             t += dt;
             EXPECT_NEAR(mass_weighted_velocity(m, &vec2::x) - vx, 0.0, 1e-9) << i;
             EXPECT_NEAR(mass_weighted_velocity(m, &vec2::y) - vy, -10 * dt, 1e-9) << i;

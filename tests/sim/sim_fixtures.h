@@ -12,7 +12,7 @@
 namespace sim_test {
 
 // Polygons given in simulation coordinates (y up); the grid is built the way
-// the level loader builds it (max_radius 0.4) and installed as current_segment_grid.
+// the level loader builds it (max_radius 0.4).
 class grid_level {
   public:
     explicit grid_level(const std::vector<std::vector<vec2>>& polygons) {
@@ -25,9 +25,7 @@ class grid_level {
             grid_->add_polygon(file_points.data(), static_cast<int>(file_points.size()));
         }
         grid_->build_cells(0.4);
-        current_segment_grid = grid_.get();
     }
-    ~grid_level() { current_segment_grid = nullptr; }
     segment_grid& grid() { return *grid_; }
 
   private:

@@ -19,6 +19,7 @@
 #include "sim/object_rules.h"
 #include "sim/run_start.h"
 #include "sim/segment_grid.h"
+#include "sim/track.h"
 #include "sim/view_hooks.h"
 
 namespace tick_test {
@@ -63,6 +64,7 @@ class play_level {
         current_segment_grid = nullptr;
     }
     ::level& level() { return *level_; }
+    segment_grid& grid() { return *grid_; }
 
   private:
     std::unique_ptr<::level> level_;
@@ -82,7 +84,7 @@ class hand_run {
   public:
     explicit hand_run(int single = 1, int flag_tag = 0) {
         physics_setup(play.bikes);
-        run.rules.placement = prepare_play_image_positions();
+        run.rules.placement = prepare_play_image_positions(run.played);
         current_level->flip_objects();
         current_level->sort_objects_for_play();
         run.rules.mode.single = single;
@@ -111,7 +113,7 @@ class hand_run {
     }
 
     play_context play;
-    ::run run{play.bikes};
+    ::run run{play.bikes, track{*current_level, *current_segment_grid}};
 
   private:
     tick_outcome tick_player(bike& m, const player_controls& controls, rider_state& v, recorder& r,

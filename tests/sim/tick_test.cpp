@@ -95,8 +95,8 @@ TEST_F(Tick, ExitBeforeAllFoodDoesNothing) {
     rider_state v;
     EXPECT_EQ(r.tick_a(v, 0.0).finished, 0);
     EXPECT_EQ(r.tick_a(v, 0.0055).finished, 0);
-    EXPECT_EQ(handle_object_touch(r.run.rules, r.play.bikes, object_index(OBJECT_FOOD),
-                                  r.bike_a().food_eaten, r.bike_a()),
+    EXPECT_EQ(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes,
+                                  object_index(OBJECT_FOOD), r.bike_a().food_eaten, r.bike_a()),
               2);
     const tick_outcome out = r.tick_a(v, 0.011);
     EXPECT_EQ(out.finished, 1);
@@ -109,20 +109,23 @@ TEST_F(Tick, TwoPlayersCountTheirFoodTogether) {
                       level_object(vec2(-20, 1.5), OBJECT_EXIT)});
     hand_run r(0);
     const int exit = object_index(OBJECT_EXIT);
-    EXPECT_EQ(handle_object_touch(r.run.rules, r.play.bikes, object_index(OBJECT_FOOD, 0),
-                                  r.bike_a().food_eaten, r.bike_a()),
+    EXPECT_EQ(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes,
+                                  object_index(OBJECT_FOOD, 0), r.bike_a().food_eaten, r.bike_a()),
               2);
-    EXPECT_EQ(
-        handle_object_touch(r.run.rules, r.play.bikes, exit, r.bike_b().food_eaten, r.bike_b()), 2);
-    EXPECT_EQ(handle_object_touch(r.run.rules, r.play.bikes, object_index(OBJECT_FOOD, 1),
+    EXPECT_EQ(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes, exit,
                                   r.bike_b().food_eaten, r.bike_b()),
+              2);
+    EXPECT_EQ(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes,
+                                  object_index(OBJECT_FOOD, 1), r.bike_b().food_eaten, r.bike_b()),
               2);
     EXPECT_EQ(r.bike_a().food_eaten, 1);
     EXPECT_EQ(r.bike_b().food_eaten, 1);
-    EXPECT_EQ(
-        handle_object_touch(r.run.rules, r.play.bikes, exit, r.bike_b().food_eaten, r.bike_b()), 1);
-    EXPECT_EQ(
-        handle_object_touch(r.run.rules, r.play.bikes, exit, r.bike_a().food_eaten, r.bike_a()), 1);
+    EXPECT_EQ(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes, exit,
+                                  r.bike_b().food_eaten, r.bike_b()),
+              1);
+    EXPECT_EQ(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes, exit,
+                                  r.bike_a().food_eaten, r.bike_a()),
+              1);
 }
 
 TEST_F(Tick, ObjectRules) {
@@ -134,15 +137,16 @@ TEST_F(Tick, ObjectRules) {
                       level_object(vec2(10, 0.5), OBJECT_FOOD, FOOD_GRAVITY_NONE),
                       level_object(vec2(-20, 1.5), OBJECT_EXIT)});
     hand_run r;
-    EXPECT_EQ(handle_object_touch(r.run.rules, r.play.bikes, object_index(OBJECT_KILLER),
-                                  r.bike_a().food_eaten, r.bike_a()),
+    EXPECT_EQ(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes,
+                                  object_index(OBJECT_KILLER), r.bike_a().food_eaten, r.bike_a()),
               0);
     const int expected_gravity[5] = {0, 1, 2, 3, 3};
     for (int k = 0; k < 5; k++) {
         r.run.rules.events.clear();
-        EXPECT_EQ(handle_object_touch(r.run.rules, r.play.bikes, object_index(OBJECT_FOOD, k),
-                                      r.bike_a().food_eaten, r.bike_a()),
-                  2);
+        EXPECT_EQ(
+            handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes,
+                                object_index(OBJECT_FOOD, k), r.bike_a().food_eaten, r.bike_a()),
+            2);
         EXPECT_EQ(r.bike_a().gravity, expected_gravity[k]) << k;
         game_event e;
         ASSERT_TRUE(r.run.rules.events.pop(&e));
@@ -150,18 +154,18 @@ TEST_F(Tick, ObjectRules) {
         EXPECT_DOUBLE_EQ(e.value, 0.99);
     }
     EXPECT_EQ(r.bike_a().food_eaten, 5);
-    EXPECT_EQ(handle_object_touch(r.run.rules, r.play.bikes, object_index(OBJECT_START),
-                                  r.bike_a().food_eaten, r.bike_a()),
+    EXPECT_EQ(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes,
+                                  object_index(OBJECT_START), r.bike_a().food_eaten, r.bike_a()),
               2);
-    EXPECT_FATAL(
-        handle_object_touch(r.run.rules, r.play.bikes, -1, r.bike_a().food_eaten, r.bike_a()),
-        "spritefeldolgoz-ban sorszam < 0 || sorszam >= MAXKEREK!");
-    EXPECT_FATAL(handle_object_touch(r.run.rules, r.play.bikes, MAX_OBJECTS, r.bike_a().food_eaten,
-                                     r.bike_a()),
+    EXPECT_FATAL(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes, -1,
+                                     r.bike_a().food_eaten, r.bike_a()),
                  "spritefeldolgoz-ban sorszam < 0 || sorszam >= MAXKEREK!");
-    EXPECT_FATAL(
-        handle_object_touch(r.run.rules, r.play.bikes, 20, r.bike_a().food_eaten, r.bike_a()),
-        "spritefeldolgoz-ban !Ptop->kerektomb[sorszam]!");
+    EXPECT_FATAL(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes, MAX_OBJECTS,
+                                     r.bike_a().food_eaten, r.bike_a()),
+                 "spritefeldolgoz-ban sorszam < 0 || sorszam >= MAXKEREK!");
+    EXPECT_FATAL(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes, 20,
+                                     r.bike_a().food_eaten, r.bike_a()),
+                 "spritefeldolgoz-ban !Ptop->kerektomb[sorszam]!");
 }
 
 TEST_F(Tick, TouchedObject) {
@@ -169,27 +173,30 @@ TEST_F(Tick, TouchedObject) {
         {level_object(vec2(5, 0.5), OBJECT_FOOD), level_object(vec2(-5, 0.5), OBJECT_EXIT)});
     // A run whose objects were not placed yet.
     const run_rules unplaced;
-    EXPECT_FATAL(touched_object(unplaced, vec2(5, -0.5), 0.4), "uovruor");
+    EXPECT_FATAL(touched_object(unplaced, level.level(), vec2(5, -0.5), 0.4), "uovruor");
     hand_run r(0, 1);
     const int food = object_index(OBJECT_FOOD);
     // Objects are in play coordinates now: (5, -0.5). Touching is strict.
-    EXPECT_EQ(touched_object(r.run.rules, vec2(5, -0.5 + 0.7999), 0.4), food);
-    EXPECT_EQ(touched_object(r.run.rules, vec2(5 + 0.8001, -0.5), 0.4), -1);
-    EXPECT_EQ(touched_object(r.run.rules, vec2(5, -0.5 - 0.6), 0.238), food);
+    EXPECT_EQ(touched_object(r.run.rules, r.run.played.level, vec2(5, -0.5 + 0.7999), 0.4), food);
+    EXPECT_EQ(touched_object(r.run.rules, r.run.played.level, vec2(5 + 0.8001, -0.5), 0.4), -1);
+    EXPECT_EQ(touched_object(r.run.rules, r.run.played.level, vec2(5, -0.5 - 0.6), 0.238), food);
     current_level->objects[food]->active = 0;
-    EXPECT_EQ(touched_object(r.run.rules, vec2(5, -0.5), 0.4), -1);
+    EXPECT_EQ(touched_object(r.run.rules, r.run.played.level, vec2(5, -0.5), 0.4), -1);
     // The exit is not there in a two-player Flag Tag run.
-    EXPECT_EQ(touched_object(r.run.rules, vec2(-5, -0.5), 0.4), -1);
+    EXPECT_EQ(touched_object(r.run.rules, r.run.played.level, vec2(-5, -0.5), 0.4), -1);
     r.run.rules.mode.flag_tag = 0;
-    EXPECT_EQ(touched_object(r.run.rules, vec2(-5, -0.5), 0.4), object_index(OBJECT_EXIT));
+    EXPECT_EQ(touched_object(r.run.rules, r.run.played.level, vec2(-5, -0.5), 0.4),
+              object_index(OBJECT_EXIT));
     r.run.rules.mode.single = 1;
     r.run.rules.mode.flag_tag = 1;
-    EXPECT_EQ(touched_object(r.run.rules, vec2(-5, -0.5), 0.4), object_index(OBJECT_EXIT));
+    EXPECT_EQ(touched_object(r.run.rules, r.run.played.level, vec2(-5, -0.5), 0.4),
+              object_index(OBJECT_EXIT));
 }
 
 TEST_F(Tick, PlayImagePositionsOfObjects) {
     play_level level({level_object(vec2(5.5, 0.25), OBJECT_FOOD)});
-    const object_placement placement = prepare_play_image_positions();
+    const object_placement placement =
+        prepare_play_image_positions(track{level.level(), level.grid()});
     // The lines reach from x -30 to 30 and from simulation y -2 to 10.
     const double ox = (std::trunc((-30 - 10000.0 / 48) * 48) + 0.5) / 48;
     const double oy = (std::trunc((-2 - 1000.0 / 48) * 48) + 0.5) / 48;

@@ -25,6 +25,7 @@
 #include "replay/recorder.h"
 #include "robust.h"
 #include "sim/segment_grid.h"
+#include "sim/track.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
     std::string script;
     search_result found;
     {
-        replica run(play);
+        replica run(play, track{*current_level, *current_segment_grid});
         const progress_measure progress(*current_level);
         searching = true;
         found = search(run, progress, a.search);
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
         }
     }
     {
-        replica fresh(play);
+        replica fresh(play, track{*current_level, *current_segment_grid});
         char header[200];
         std::snprintf(header, sizeof header,
                       "# %s: found by the level solver (seed %u)\n# result: finished %d\n",

@@ -30,21 +30,19 @@ void set_key(int code, bool down) {
 
 }  // namespace
 
-replica::replica(play_context& play) : run_(play.bikes) {
-    if (!current_level) {
-        internal_error("replica: no level");
-    }
+replica::replica(play_context& play, const track& track) : run_(play.bikes, track) {
     run_.normal_rotation = play.normal_rotation;
     run_.rules.mode.single = 1;
     run_.rules.mode.flag_tag = 0;
     riders& bikes = run_.bikes;
     physics_setup(bikes);
-    run_.rules.placement = prepare_play_image_positions();
-    current_level->flip_objects();
-    current_level->sort_objects_for_play();
-    food_total_ = prepare_run(*current_level, &bikes.a).food;
+    level& played = run_.played.level;
+    run_.rules.placement = prepare_play_image_positions(run_.played);
+    played.flip_objects();
+    played.sort_objects_for_play();
+    food_total_ = prepare_run(played, &bikes.a).food;
     run_.rules.mode.total_food = food_total_;
-    run_.start_offset = prepare_run(*current_level, &bikes.b).start_offset;
+    run_.start_offset = prepare_run(played, &bikes.b).start_offset;
     clear_rider_state(run_.rider_a);
     clear_rider_state(run_.rider_b);
     new_run_reset(bikes.a);
@@ -70,7 +68,7 @@ replica::replica(play_context& play) : run_(play.bikes) {
 
 replica::~replica() {
     keyboard_release_all();
-    current_level->unflip_objects();
+    run_.played.level.unflip_objects();
 }
 
 void replica::frame(const frame_keys& keys) {
@@ -115,8 +113,9 @@ void replica::frame(const frame_keys& keys) {
 
 std::uint64_t replica::eaten() const {
     std::uint64_t mask = 0;
-    for (int i = 0; i < MAX_OBJECTS && current_level->objects[i]; i++) {
-        const level_object* k = current_level->objects[i];
+    const level& played = run_.played.level;
+    for (int i = 0; i < MAX_OBJECTS && played.objects[i]; i++) {
+        const level_object* k = played.objects[i];
         if (k->type == OBJECT_FOOD && !k->active) {
             mask |= std::uint64_t{1} << i;
         }
@@ -150,8 +149,9 @@ void replica::restore(const replica_state& saved) {
     dead_ = saved.dead;
     finished_ = saved.finished;
     finish_time_ = saved.finish_time;
-    for (int i = 0; i < MAX_OBJECTS && current_level->objects[i]; i++) {
-        level_object* k = current_level->objects[i];
+    level& played = run_.played.level;
+    for (int i = 0; i < MAX_OBJECTS && played.objects[i]; i++) {
+        level_object* k = played.objects[i];
         if (k->type == OBJECT_FOOD) {
             k->active = (saved.eaten >> i) & 1 ? 0 : 1;
         }

@@ -40,10 +40,10 @@ struct replica_state {
 
 class replica {
   public:
-    // Prepares a run on the loaded level (current_level with its grid) the way
-    // run_level does, on play's bikes (and its Flag Tag turn, as a run takes
-    // it); the destructor puts the objects back in the stored convention.
-    explicit replica(play_context& play);
+    // Prepares a run on track the way run_level does, on play's bikes (and
+    // its Flag Tag turn, as a run takes it); the destructor puts the
+    // objects back in the stored convention.
+    replica(play_context& play, const track& track);
     ~replica();
     replica(const replica&) = delete;
     replica& operator=(const replica&) = delete;
