@@ -548,7 +548,7 @@ void restart_rider(rider_state& v) {
 // are what an uninterrupted replay has at that time.
 void rebuild_replay(run& r, recording& recorders, const replay_start& start, double target,
                     double step) {
-    for (level_object* object : current_level->objects) {
+    for (level_object* object : r.played.level.objects) {
         if (object && object->type == OBJECT_FOOD) {
             object->active = 1;
         }
