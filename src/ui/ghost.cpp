@@ -8,7 +8,7 @@
 
 #include "base/files.h"
 #include "base/safe_file.h"
-#include "level/level.h"
+#include "level/top_ten.h"
 #include "play/play_context.h"
 #include "replay/recorder.h"
 
