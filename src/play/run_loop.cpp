@@ -111,34 +111,6 @@ struct screen_keys {
     }
 };
 
-// The restart key, taken when it goes down during the run: a key still held
-// from the run before does not restart this one.
-struct restart_key {
-    bool usable = true;
-    int previous = 0;
-
-    explicit restart_key(const play_settings& settings) {
-        for (const player_controls* c : {&settings.controls_a, &settings.controls_b}) {
-            for (int code :
-                 {c->throttle, c->brake, c->rotate_right, c->rotate_left, c->change_direction,
-                  c->toggle_navigator, c->toggle_time, c->toggle_show}) {
-                usable = usable && code != RESTART_KEY;
-            }
-        }
-        for (int code : {settings.key_bigger, settings.key_smaller, settings.key_screenshot}) {
-            usable = usable && code != RESTART_KEY;
-        }
-        previous = key_held(RESTART_KEY);
-    }
-
-    bool pressed() {
-        const int now = key_held(RESTART_KEY);
-        const bool went_down = now && !previous;
-        previous = now;
-        return usable && went_down;
-    }
-};
-
 // True when none of the run's controls or screen keys is code.
 bool key_is_free(const play_settings& settings, int code) {
     for (const player_controls* c : {&settings.controls_a, &settings.controls_b}) {
@@ -157,6 +129,23 @@ bool key_is_free(const play_settings& settings, int code) {
     }
     return true;
 }
+
+// The restart key, taken when it goes down during the run: a key still held
+// from the run before does not restart this one.
+struct restart_key {
+    bool usable;
+    int previous;
+
+    explicit restart_key(const play_settings& settings)
+        : usable(key_is_free(settings, RESTART_KEY)), previous(key_held(RESTART_KEY)) {}
+
+    bool pressed() {
+        const int now = key_held(RESTART_KEY);
+        const bool went_down = now && !previous;
+        previous = now;
+        return usable && went_down;
+    }
+};
 
 // The ghost key flips the player's choice when it goes down.
 struct ghost_key {
