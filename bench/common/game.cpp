@@ -112,10 +112,16 @@ std::vector<int> internal_levels_present() {
     return numbers;
 }
 
+loaded_level& bench_level() {
+    static loaded_level loaded;
+    return loaded;
+}
+
 void load_internal_level(int n, int high_detail) {
-    level_high_detail = high_detail;
-    level_force_reload = 1;
-    if (load_level_for_play(internal_level_file_name(n).c_str()) != 1) {
+    loaded_level& loaded = bench_level();
+    loaded.high_detail = high_detail;
+    loaded.force_reload = 1;
+    if (load_level_for_play(loaded, internal_level_file_name(n).c_str()) != 1) {
         bench_sink({"internal level refused", {internal_level_file_name(n).c_str()}});
     }
 }

@@ -18,6 +18,12 @@ void enter_game();
 // Numbers of the internal levels present in the archive, in order.
 std::vector<int> internal_levels_present();
 
+struct loaded_level;
+
+// The benchmarks' loaded level: its grid and images, for the level in
+// current_level.
+loaded_level& bench_level();
+
 // Loads internal level n for play as the game does, with the level images
 // in high detail or, with high_detail 0, in low detail.
 void load_internal_level(int n, int high_detail = 1);

@@ -19,10 +19,10 @@
 namespace {
 
 // The earlier images go before the next are built, as at a level load.
-void build_images_repeatedly(benchmark::State& state, level_images& images) {
+void build_images_repeatedly(benchmark::State& state, segment_grid& grid, level_images& images) {
     for (auto _ : state) {
         images = level_images{};
-        images = build_level_images(1);
+        images = build_level_images(grid, 1);
     }
 }
 
@@ -30,7 +30,7 @@ void level_images_largest(benchmark::State& state) {
     enter_game();
     const int n = largest_internal_level();
     load_internal_level(n);
-    build_images_repeatedly(state, play_level_images());
+    build_images_repeatedly(state, *bench_level().grid, bench_level().images);
     state.SetLabel("level " + std::to_string(n) + ", " + std::to_string(picture_count()) +
                    " pictures, " + std::to_string(static_cast<int>(polygon_area())) +
                    " square units");
@@ -38,20 +38,20 @@ void level_images_largest(benchmark::State& state) {
 
 void level_images_maximal(benchmark::State& state) {
     enter_game();
-    free_current_level();
+    free_current_level(bench_level());
     char set[] = "DEFAULT";
-    load_graphics_set(set);
+    load_graphics_set(bench_level(), set);
     current_level = make_maximal_level();
     fit_level_to_graphics_set(current_level, current_graphics_set);
-    current_segment_grid = new segment_grid(*current_level);
-    current_segment_grid->build_cells(0.4);
-    level_images images = build_level_images(1);
-    build_images_repeatedly(state, images);
+    segment_grid grid(*current_level);
+    grid.build_cells(0.4);
+    level_images images = build_level_images(grid, 1);
+    build_images_repeatedly(state, grid, images);
     images = level_images{};
     state.SetLabel(std::to_string(picture_count()) + " pictures, " +
                    std::to_string(static_cast<int>(MAXIMAL_WIDTH)) + " x " +
                    std::to_string(static_cast<int>(MAXIMAL_HEIGHT)) + " units");
-    free_current_level();
+    free_current_level(bench_level());
 }
 
 void lgr_load_default(benchmark::State& state) {

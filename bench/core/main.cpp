@@ -26,7 +26,7 @@ constexpr const char* WRITE_LEVEL = "--write-maximal-level=";
 int write_maximal_level(const std::string& path) {
     enter_game();
     char set[] = "DEFAULT";
-    load_graphics_set(set);
+    load_graphics_set(bench_level(), set);
     level* level = make_maximal_level();
     level->save_path(path);
     delete level;

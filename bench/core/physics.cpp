@@ -9,6 +9,7 @@
 #include "common/game.h"
 #include "core/rolling.h"
 #include "level/level.h"
+#include "play/level_loading.h"
 #include "sim/bike.h"
 #include "sim/segment_grid.h"
 
@@ -27,7 +28,7 @@ rolling_start find_rolling_start() {
     rolling_start best;
     for (int n : internal_levels_present()) {
         load_internal_level(n);
-        rolling_start s = roll_on_level(*current_level, *current_segment_grid, LONGEST_CYCLE);
+        rolling_start s = roll_on_level(*current_level, *bench_level().grid, LONGEST_CYCLE);
         if (s.cycle > best.cycle) {
             best = s;
             best_level() = n;
@@ -49,8 +50,8 @@ void bike_steps(benchmark::State& state) {
     double t = ROLL_SETTLE_STEPS * ROLL_STEP;
     int step = 0;
     for (auto _ : state) {
-        step_bike(*current_segment_grid, bike, t, ROLL_STEP, start.throttle[step] != 0, false,
-                  false, false, nullptr);
+        step_bike(*bench_level().grid, bike, t, ROLL_STEP, start.throttle[step] != 0, false, false,
+                  false, nullptr);
         t += ROLL_STEP;
         if (++step == start.cycle) {
             // Back to the start: one copy per cycle, a negligible cost.

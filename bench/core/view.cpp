@@ -62,17 +62,16 @@ const ride& ride_on(int high_detail, play_view_state& view) {
     make_screen();
     const int level = internal_level_with_most_pictures();
     load_internal_level(level, high_detail);
-    prepare_play_image_positions(track{*current_level, *current_segment_grid});
+    prepare_play_image_positions(track{*current_level, *bench_level().grid});
     current_level->flip_objects();
     current_level->sort_objects_for_play();
     current_level->unflip_objects();
     if (r.frames.empty()) {
         r.level = level;
         r.high_detail = high_detail;
-        r.frames =
-            rolling_frames(*current_segment_grid,
-                           roll_on_level(*current_level, *current_segment_grid, LONGEST_CYCLE),
-                           RIDE_FRAMES, STEPS_PER_FRAME);
+        r.frames = rolling_frames(*bench_level().grid,
+                                  roll_on_level(*current_level, *bench_level().grid, LONGEST_CYCLE),
+                                  RIDE_FRAMES, STEPS_PER_FRAME);
     }
     current_level->flip_objects();
     for (level_object* object : current_level->objects) {
@@ -103,7 +102,7 @@ void play_frames(benchmark::State& state, int views, int high_detail) {
     frame.player_b = &rider_b;
     frame.single = views == 1 ? 1 : 0;
     frame.toggles = &toggles;
-    level_images& images = play_level_images();
+    level_images& images = bench_level().images;
     const int n = static_cast<int>(r.frames.size());
     int i = 0;
     for (auto _ : state) {

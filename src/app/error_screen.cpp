@@ -14,7 +14,9 @@ namespace {
 constexpr int screen_width = 640;
 constexpr int screen_height = 480;
 
+// The sink takes no context: what it draws with is set here beforehand.
 error_screen_parts screen_parts;
+bool graphics_screen_up = false;
 
 void tile_bricks(picture* target, picture* tile) {
     const int w = tile->get_xsize();
@@ -39,6 +41,10 @@ void draw_error_screen(picture* target, picture* tile, font* font,
 
 void set_error_screen_parts(const error_screen_parts& parts) {
     screen_parts = parts;
+}
+
+void set_graphics_screen_up() {
+    graphics_screen_up = true;
 }
 
 namespace {
@@ -79,7 +85,7 @@ void game_fatal_sink(const fatal_message& message) {
     sink_entered = true;
     message_on_screen = &message;
     set_quit_handler(end_from_error_screen);
-    if (first_entry && graphics_screen_flag && parts_complete() && screen_resolution() != 0) {
+    if (first_entry && graphics_screen_up && parts_complete() && screen_resolution() != 0) {
         show_on_graphics_screen(message);
     }
     set_text_mode();

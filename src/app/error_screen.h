@@ -25,7 +25,11 @@ struct error_screen_parts {
 };
 void set_error_screen_parts(const error_screen_parts& parts);
 
-// The game's sink: once the graphics screen is up (graphics_screen_flag)
+// Start-up calls this once the 640x480 back buffer exists: from then on a
+// fatal error is first shown on the graphics screen.
+void set_graphics_screen_up();
+
+// The game's sink: once the graphics screen is up (set_graphics_screen_up)
 // shows the error screen and waits for a key; then leaves graphics mode,
 // prints the lines with "Press a key!", waits for a key when standard input
 // is a terminal, and ends the program with exit code 0.

@@ -31,6 +31,7 @@
 #include "play/play_context.h"
 #include "render/play_view.h"
 #include "sim/bike.h"
+#include "state/best_times.h"
 #include "state/players.h"
 #include "state/state.h"
 #include "state/stats.h"
@@ -45,7 +46,13 @@ constexpr int MOUSE_FLUSH_READS = 1001;
 constexpr unsigned char INTRO_BACKGROUND = 254;
 constexpr int PALETTE_BYTES = 768;
 
-unsigned char* intro_palette = nullptr;
+// The play view follows the choices of the options menu.
+view_options view_options_from_state() {
+    view_options options;
+    options.animated_objects = persistent_state->animated_objects != 0 ? 1 : 0;
+    options.swap_bikes = persistent_state->bikes_kept == 0 ? 1 : 0;
+    return options;
+}
 
 void* nothrow_block(std::size_t size) {
     return ::operator new(size, std::nothrow);
@@ -175,9 +182,12 @@ void wait_on_intro(picture* composed) {
     play_context play;
     physics_setup(play.bikes);
     play.normal_rotation = normal_rotation;
+    play.loaded.high_detail = persistent_state->video_detail_high;
     play_view_state view_state;
+    view_state.options_source = view_options_from_state;
+    view_state.best_time_source = level_best_time_text;
     view_state.status_font = gui.fonts->small_regular.get();
-    play_view view(view_state, play_level_images());
+    play_view view(view_state, play.loaded.images);
     play.view = &view;
     set_mouse_position(355, 265);
     timer_reset();
@@ -195,17 +205,13 @@ void wait_on_intro(picture* composed) {
 
 }  // namespace
 
-const unsigned char* intro_raw_palette() {
-    return intro_palette;
-}
-
 void load_menu_palette(gui_context& gui) {
     if (gui.menu_palette) {
         internal_error("initmenukep2-ben Pmenupal!");
     }
     gui.menu_palette = palette_from_pcx("intro.pcx");
-    intro_palette = new unsigned char[PALETTE_BYTES];
-    read_pcx_palette("intro.pcx", intro_palette);
+    gui.intro_palette = new unsigned char[PALETTE_BYTES];
+    read_pcx_palette("intro.pcx", gui.intro_palette);
 }
 
 void memory_check(block_source get, void (*put)(void*)) {
@@ -305,7 +311,7 @@ void start_game(const command_file& file) {
         {gui.screen_buffer, gui.menu_state.tile1, gui.menu_font(), gui.menu_palette});
     set_graphics_mode(4);
     create_back_buffer();
-    graphics_screen_flag = 1;
+    set_graphics_screen_up();
     keyboard_init();
     mouse_init(SCREEN_XSIZE, SCREEN_YSIZE);
     set_mouse_position(320, 240);

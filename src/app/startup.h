@@ -16,10 +16,8 @@ struct top_ten;
 [[noreturn]] void start_game(const command_file& file = {});
 
 // Builds the gui's menu palette from the palette of "intro.pcx" and keeps
-// that raw palette. Once per program.
+// that raw palette there too. Once per program.
 void load_menu_palette(gui_context& gui);
-// The raw 768-byte palette of "intro.pcx" (null before load_menu_palette).
-const unsigned char* intro_raw_palette();
 
 // The memory check: 100 blocks of 100,000 bytes must be obtainable (unless
 // nemmem.inf exists). A block that cannot be had ends the program telling

@@ -8,8 +8,6 @@
 
 #include "base/files.h"
 
-int graphics_screen_flag = 0;
-
 namespace {
 
 fatal_sink current_sink = text_mode_sink;

@@ -22,10 +22,6 @@
 // users are designers and build scripts, who need the real text.
 void set_internal_messages_shown(bool shown);
 
-// Set to 1 by start-up once the 640x480 back buffer exists: from then on a
-// fatal error is first shown on the graphics screen.
-extern int graphics_screen_flag;
-
 // What end_with_message hands over: the message and up to three details (null when
 // absent). The strings live only for the duration of the sink call.
 struct fatal_message {

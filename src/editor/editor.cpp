@@ -384,10 +384,11 @@ void editor_start(editor_session& s) {
 
 // --- Entry ---
 
-void editor_main(gui_context& gui, play_context& context, editor_memory& memory,
+void editor_main(gui_context& gui, play_context& context, editor_memory& memory, char* file_name,
                  editor_play_function play) {
     {
         editor_session session(gui, context, memory, play);
+        session.file_name = file_name;
         editor(session);
         memory = session.memory();
     }

@@ -22,8 +22,10 @@ inline constexpr int BUTTON_COUNT = FIRST_TOOL_BUTTON + TOOL_COUNT;
 
 // What the main menu's "Editor" entry calls: one stay in the editor, begun
 // from what memory kept and left there for the next stay; the menu palette
-// afterwards. Save and Play plays with the program's play context.
-void editor_main(gui_context& gui, play_context& context, editor_memory& memory,
+// afterwards. Save and Play plays with the program's play context. The
+// name of the file worked on is kept in file_name (EDITOR_FILE_NAME_SIZE
+// bytes).
+void editor_main(gui_context& gui, play_context& context, editor_memory& memory, char* file_name,
                  editor_play_function play = play_saved_level);
 // The editor itself; returns when Exit confirms.
 void editor(editor_session& s);

@@ -22,6 +22,7 @@
 #include "platform/mouse.h"
 #include "platform/palette.h"
 #include "play/level_loading.h"
+#include "play/play_context.h"
 #include "play/run_loop.h"
 #include "replay/recorder.h"
 #include "state/state.h"
@@ -180,7 +181,7 @@ void edit_typed_name(typed_name& typed, int key) {
 
 int load_for_editing(editor_session& s, const char* name, int force) {
     bool replaced = false;
-    const int editable = load_level_for_editing(name, force, &s.gui, &replaced);
+    const int editable = load_level_for_editing(s.context.loaded, name, force, &s.gui, &replaced);
     if (replaced) {
         s.changed = 1;
     }
@@ -188,7 +189,7 @@ int load_for_editing(editor_session& s, const char* name, int force) {
 }
 
 char* editor_file_name(editor_session& s) {
-    return persistent_state ? persistent_state->editor_file : s.fallback_file_name;
+    return s.file_name;
 }
 
 void play_saved_level(play_context& play, const char* level_file) {
@@ -383,7 +384,8 @@ void save_and_play(editor_session& s) {
         }
     }
     bool replaced = false;
-    const int playable = load_level_for_play(editor_file_name(s), &s.gui, &replaced);
+    const int playable =
+        load_level_for_play(s.context.loaded, editor_file_name(s), &s.gui, &replaced);
     if (replaced) {
         s.changed = 1;
     }

@@ -21,6 +21,7 @@
 #include "lgr/graphics_set.h"
 #include "platform/keyboard.h"
 #include "play/level_loading.h"
+#include "play/play_context.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ void apply_level_fields(editor_session& s, const level_fields& fields) {
     s.changed = 1;
     std::snprintf(current_level->graphics_set_name, sizeof current_level->graphics_set_name, "%s",
                   fields.lgr);
-    load_graphics_set(current_level->graphics_set_name, &s.gui);
+    load_graphics_set(s.context.loaded, current_level->graphics_set_name, &s.gui);
     if (fit_level_to_graphics_set(current_level, current_graphics_set)) {
         dialog(s.gui, "The LGR file has changed since the last edition of this level and",
                "some parts (pictures, textures or border polygons) of the level",

@@ -111,6 +111,9 @@ struct editor_session final : editor_link {
     name_table names;
     // The file worked on when there is no state to keep it.
     char fallback_file_name[EDITOR_FILE_NAME_SIZE] = {};
+    // The name of the file worked on (EDITOR_FILE_NAME_SIZE bytes): the
+    // state's, kept between stays, when editor_main is given it.
+    char* file_name = fallback_file_name;
 };
 
 // 1 while a move, a vertex creation or a zoom window is under way.

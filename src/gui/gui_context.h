@@ -23,6 +23,8 @@ struct gui_context {
     // The program's fonts and menu palette (not owned).
     ::fonts* fonts = nullptr;
     palette* menu_palette = nullptr;
+    // The raw 768-byte palette of "intro.pcx" the menu palette is made from.
+    unsigned char* intro_palette = nullptr;
 
     // The 640x480 drawing buffer of menus, dialogs, the error screen and the
     // editor (row 0 at the top).

@@ -24,26 +24,17 @@
 #include "render/level_images.h"
 #include "sim/bike.h"
 #include "sim/segment_grid.h"
-#include "state/state.h"
-
-int level_force_reload = 0;
-int level_high_detail = 1;
-
 namespace {
 
-constexpr int MAX_LEVEL_NAME = 12;
-constexpr int MAX_GRAPHICS_SET_NAME = 8;
+constexpr int MAX_LEVEL_NAME = sizeof loaded_level::name - 1;
+constexpr int MAX_GRAPHICS_SET_NAME = sizeof loaded_level::graphics_set_name - 1;
 constexpr const char* NEW_LEVEL_NAME = "_uj_topol_";
 constexpr const char* DEFAULT_GRAPHICS_SET = "DEFAULT";
 // A picture's size before the graphics set gives it one.
 constexpr double UNKNOWN_PICTURE_PIXELS = 20.0;
 
-char last_name[MAX_LEVEL_NAME + 1] = {};
-char loaded_graphics_set_name[MAX_GRAPHICS_SET_NAME + 1] = {};
+// A seam for tests and tools, set around the loads they watch.
 loader_screen_hook screen_hook = nullptr;
-// The images of the level loaded for play, kept here until the loaded level
-// owns them.
-level_images play_images;
 
 void copy_name(char* out, std::size_t size, const char* text) {
     std::snprintf(out, size, "%s", text);
@@ -278,66 +269,64 @@ void fit_textures(level* level, graphics_set* lgr) {
 
 // --- The level itself ---
 
-void delete_level() {
+void delete_level(loaded_level& loaded) {
     delete current_level;
     current_level = nullptr;
-    play_images = level_images{};
+    loaded.images = level_images{};
 }
 
-void build_segment_grid() {
-    delete current_segment_grid;
-    current_segment_grid = nullptr;
+void build_segment_grid(loaded_level& loaded) {
+    loaded.grid.reset();
     bike probe;
     reset_bike(probe);
     const double radius = std::max(head_radius, probe.wheel_front.radius);
-    current_segment_grid = new segment_grid(*current_level);
-    current_segment_grid->build_cells(radius);
+    loaded.grid = std::make_unique<segment_grid>(*current_level);
+    loaded.grid->build_cells(radius);
 }
 
 }  // namespace
 
-int load_level_for_play(const char* name, gui_context* gui, bool* graphics_set_replaced) {
+int load_level_for_play(loaded_level& loaded, const char* name, gui_context* gui,
+                        bool* graphics_set_replaced) {
     check_level_name(name, "floadlevel_p-ben !nev!",
                      "floadlevel_p-ben strlen( nev ) > 12 || !nev[0]!: ");
-    if (!level_force_reload && current_level && current_segment_grid &&
-        same_name(name, last_name)) {
+    if (!loaded.force_reload && current_level && loaded.grid && same_name(name, loaded.name)) {
         return 1;
     }
-    level_force_reload = 0;
-    copy_name(last_name, sizeof last_name, name);
-    delete_level();
+    loaded.force_reload = 0;
+    copy_name(loaded.name, sizeof loaded.name, name);
+    delete_level(loaded);
     current_level = new level(name);
     if (current_level->topology_errors) {
         show(gui, loader_screen::text_screen,
              {"Level file has some topology errors!", "Use the editor to fix them!"});
-        delete_level();
+        delete_level(loaded);
         // Refused: the next call must read the file again.
-        last_name[0] = 0;
+        loaded.name[0] = 0;
         return 0;
     }
-    if (load_graphics_set(current_level->graphics_set_name, gui) && graphics_set_replaced) {
+    if (load_graphics_set(loaded, current_level->graphics_set_name, gui) && graphics_set_replaced) {
         *graphics_set_replaced = true;
     }
     fit_level_to_graphics_set(current_level, current_graphics_set);
-    build_segment_grid();
-    play_images = build_level_images(persistent_state ? persistent_state->video_detail_high
-                                                      : level_high_detail);
+    build_segment_grid(loaded);
+    loaded.images = build_level_images(*loaded.grid, loaded.high_detail);
     return 1;
 }
 
-int load_level_for_editing(const char* name, int force, gui_context* gui,
+int load_level_for_editing(loaded_level& loaded, const char* name, int force, gui_context* gui,
                            bool* graphics_set_replaced) {
     check_level_name(name, "floadlevel_e-ben !nev!",
                      "floadlevel_e-ben strlen( nev ) > 12 || !nev[0]!: ");
     bool refused = false;
-    if (force || level_force_reload || !current_level || current_level->locked ||
-        !same_name(name, last_name)) {
-        level_force_reload = 0;
-        copy_name(last_name, sizeof last_name, name);
-        delete_level();
+    if (force || loaded.force_reload || !current_level || current_level->locked ||
+        !same_name(name, loaded.name)) {
+        loaded.force_reload = 0;
+        copy_name(loaded.name, sizeof loaded.name, name);
+        delete_level(loaded);
         if (same_name(name, NEW_LEVEL_NAME)) {
             current_level = new level();
-            last_name[0] = 0;
+            loaded.name[0] = 0;
         } else {
             current_level = new level(name);
         }
@@ -345,13 +334,14 @@ int load_level_for_editing(const char* name, int force, gui_context* gui,
             const std::string line =
                 std::string("The file '") + name + "' is locked, you cannot edit it!";
             show(gui, loader_screen::dialog, {line.c_str()});
-            delete_level();
+            delete_level(loaded);
             current_level = new level();
             // The empty level must not pass for the locked file next time.
-            last_name[0] = 0;
+            loaded.name[0] = 0;
             refused = true;
         }
-        if (load_graphics_set(current_level->graphics_set_name, gui) && graphics_set_replaced) {
+        if (load_graphics_set(loaded, current_level->graphics_set_name, gui) &&
+            graphics_set_replaced) {
             *graphics_set_replaced = true;
         }
         if (fit_level_to_graphics_set(current_level, current_graphics_set)) {
@@ -363,8 +353,7 @@ int load_level_for_editing(const char* name, int force, gui_context* gui,
                   "on its original name!"});
         }
     }
-    delete current_segment_grid;
-    current_segment_grid = nullptr;
+    loaded.grid.reset();
     if (current_level->best_times_tables.single.count > 0 ||
         current_level->best_times_tables.multi.count > 0) {
         show(gui, loader_screen::dialog,
@@ -374,11 +363,11 @@ int load_level_for_editing(const char* name, int force, gui_context* gui,
     return refused ? 0 : 1;
 }
 
-bool load_graphics_set(char* name, gui_context* gui) {
+bool load_graphics_set(loaded_level& loaded, char* name, gui_context* gui) {
     if (std::strlen(name) > MAX_GRAPHICS_SET_NAME) {
         internal_error("loadlgrfile-ban strlen( nev ) > 8!");
     }
-    if (current_graphics_set && same_name(name, loaded_graphics_set_name)) {
+    if (current_graphics_set && same_name(name, loaded.graphics_set_name)) {
         return false;
     }
     // The name comes from inside the level file: only a plain name may
@@ -395,14 +384,14 @@ bool load_graphics_set(char* name, gui_context* gui) {
             copy_name(name, MAX_GRAPHICS_SET_NAME + 1, DEFAULT_GRAPHICS_SET);
         }
         replaced = true;
-        if (current_graphics_set && same_name(loaded_graphics_set_name, DEFAULT_GRAPHICS_SET)) {
+        if (current_graphics_set && same_name(loaded.graphics_set_name, DEFAULT_GRAPHICS_SET)) {
             return replaced;
         }
         if (!file_exists(graphics_set_path("default"))) {
             fatal_error("Could not open file LGR\\DEFAULT.LGR!");
         }
     }
-    copy_name(loaded_graphics_set_name, sizeof loaded_graphics_set_name, name);
+    copy_name(loaded.graphics_set_name, sizeof loaded.graphics_set_name, name);
     delete current_graphics_set;
     current_graphics_set = nullptr;
     current_graphics_set = new graphics_set(name);
@@ -421,20 +410,8 @@ bool fit_level_to_graphics_set(level* level, graphics_set* lgr) {
     return removed;
 }
 
-void free_current_level() {
-    delete_level();
-}
-
-level_images& play_level_images() {
-    return play_images;
-}
-
-const char* last_level_name() {
-    return last_name;
-}
-
-const char* current_graphics_set_name() {
-    return loaded_graphics_set_name;
+void free_current_level(loaded_level& loaded) {
+    delete_level(loaded);
 }
 
 void set_loader_screen_hook(loader_screen_hook hook) {

@@ -5,6 +5,7 @@
 // tools and tests that play make their own.
 
 #include "play/game_tick.h"
+#include "play/level_loading.h"
 #include "replay/recorder.h"
 #include "sim/bike.h"
 #include "sim/flag_tag.h"
@@ -52,5 +53,7 @@ struct play_context {
     play_settings settings;
     // The game's view (the renderer's); null where nothing is drawn.
     run_view* view = nullptr;
+    // The level loaded last, for play or editing, with what was built for it.
+    loaded_level loaded;
     ghost_run ghost;
 };

@@ -48,7 +48,7 @@ int play_level_on_screen(gui_context& gui, play_context& play, const char* name)
         dialog(gui, line.c_str());
         return -2;
     }
-    if (!load_level_for_play(name, &gui)) {
+    if (!load_level_for_play(play.loaded, name, &gui)) {
         return -2;
     }
     run_result result;
@@ -60,15 +60,15 @@ int play_level_on_screen(gui_context& gui, play_context& play, const char* name)
     return result.time;
 }
 
-int load_replay_level(const recording& recorders, int level_id, const char** why1,
-                      const char** why2, gui_context* gui) {
+int load_replay_level(loaded_level& loaded, const recording& recorders, int level_id,
+                      const char** why1, const char** why2, gui_context* gui) {
     const char* level = recorders.a.level_name();
     if (!level[0] || !level_exists(level)) {
         *why1 = "Cannot find the lev file that corresponds";
         *why2 = "to the record file!";
         return 0;
     }
-    if (!load_level_for_play(level, gui) || current_level->level_id != level_id) {
+    if (!load_level_for_play(loaded, level, gui) || current_level->level_id != level_id) {
         *why1 = "The level file has changed since the";
         *why2 = "saving of the record file!";
         return 0;
@@ -81,7 +81,7 @@ int show_replay_on_screen(gui_context& gui, play_context& play, const char* name
     const int level_id = replay_level(recorders, name, false);
     const char* why1 = nullptr;
     const char* why2 = nullptr;
-    if (!load_replay_level(recorders, level_id, &why1, &why2, &gui)) {
+    if (!load_replay_level(play.loaded, recorders, level_id, &why1, &why2, &gui)) {
         dialog(gui, why1, why2, name, recorders.a.level_name());
         return -2;
     }

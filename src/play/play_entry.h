@@ -4,6 +4,7 @@
 
 struct gui_context;
 struct play_context;
+struct loaded_level;
 struct recording;
 
 // The file name NAME.EXT of a command-line argument that names a file of
@@ -25,5 +26,5 @@ int show_replay_on_screen(gui_context& gui, play_context& play, const char* name
 // Loads the level of the replay in the recorders for play: 1 when it is
 // there and is the level the replay was made on, else 0 with the two
 // message lines in why (not shown). The loader's own messages go to gui.
-int load_replay_level(const recording& recorders, int level_id, const char** why1,
-                      const char** why2, gui_context* gui = nullptr);
+int load_replay_level(loaded_level& loaded, const recording& recorders, int level_id,
+                      const char** why1, const char** why2, gui_context* gui = nullptr);

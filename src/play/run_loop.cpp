@@ -40,14 +40,14 @@ void wait_clock(double units) {
 }
 
 // The loaded level and its segment grid, which every run and replay rides.
-track loaded_track() {
+track loaded_track(loaded_level& loaded) {
     if (!current_level) {
         internal_error("lejatszo-ban !Ptop!");
     }
-    if (!current_segment_grid) {
+    if (!loaded.grid) {
         internal_error("ecset::ecset !Ptop || !Pszak!");
     }
-    return track{*current_level, *current_segment_grid};
+    return track{*current_level, *loaded.grid};
 }
 
 // Objects to play positions, bikes to the start; sets the food total.
@@ -248,7 +248,7 @@ void play_input(run_view* view, bike& m, const player_controls& controls, rider_
 
 run_result run_level(play_context& play, run_view* view, const play_settings& settings,
                      const char* level_name) {
-    run r(play.bikes, loaded_track());
+    run r(play.bikes, loaded_track(play.loaded));
     r.normal_rotation = play.normal_rotation;
     play_mode& mode = r.rules.mode;
     recording& recorders = play.recorders;
@@ -568,7 +568,7 @@ void rebuild_replay(run& r, recording& recorders, const replay_start& start, dou
 
 int replay_loop(play_context& play, run_view* view, const play_settings& settings,
                 const char* level_name, int keep_shown) {
-    run r(play.bikes, loaded_track());
+    run r(play.bikes, loaded_track(play.loaded));
     r.normal_rotation = play.normal_rotation;
     play_mode& mode = r.rules.mode;
     recording& recorders = play.recorders;

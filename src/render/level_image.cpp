@@ -37,14 +37,14 @@ int trunc_int(double v) {
 
 // ---------------------------------------------------------------- images
 
-level_image::level_image(int mode, bool details) : mode_(mode) {
-    if (!current_level || !current_segment_grid) {
+level_image::level_image(segment_grid& grid, int mode, bool details) : mode_(mode) {
+    if (!current_level) {
         internal_error("ecset::ecset !Ptop || !Pszak!");
     }
     grow_pool();
-    frame_from_segments();
+    frame_from_segments(grid);
     init_rows(PX_GROUND);
-    enter_segments();
+    enter_segments(grid);
     for (int row = 0; row < row_count_; ++row) {
         sort_row(row);
     }
@@ -122,10 +122,9 @@ void level_image::set_tiles(picture* ground, int ground_period, picture* sky, in
     sky_period_ = sky_period;
 }
 
-void level_image::frame_from_segments() {
-    const image_frame frame = mode_ == LEVEL_IMAGE_PLAY
-                                  ? play_image_frame(*current_segment_grid)
-                                  : navigator_image_frame(*current_segment_grid);
+void level_image::frame_from_segments(segment_grid& grid) {
+    const image_frame frame =
+        mode_ == LEVEL_IMAGE_PLAY ? play_image_frame(grid) : navigator_image_frame(grid);
     origin_ = frame.origin;
     width_ = frame.width;
     height_ = frame.height;
@@ -162,13 +161,13 @@ void level_image::init_rows(int fill) {
 
 // ---------------------------------------------------------------- segments
 
-void level_image::enter_segments() {
-    current_segment_grid->reset_cursor();
-    const segment* segment = current_segment_grid->next_segment();
+void level_image::enter_segments(segment_grid& grid) {
+    grid.reset_cursor();
+    const segment* segment = grid.next_segment();
     if (!segment) {
         internal_error("Nincs egyetlen szakasz sem definialva!");
     }
-    for (; segment; segment = current_segment_grid->next_segment()) {
+    for (; segment; segment = grid.next_segment()) {
         add_segment(*segment);
     }
 }

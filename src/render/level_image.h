@@ -19,6 +19,8 @@
 
 #include "base/vec2.h"
 
+class segment_grid;
+
 class picture;
 class polygon;
 class graphics_set;
@@ -121,11 +123,11 @@ struct image_building_run {
 
 class level_image {
   public:
-    // Builds the sky/ground image of the current level (current_level, current_segment_grid) at the
-    // scale of the mode. Mode LEVEL_IMAGE_PLAY also merges the pictures and the
+    // Builds the sky/ground image of the current level (current_level, whose lines are in
+    // grid) at the scale of the mode. Mode LEVEL_IMAGE_PLAY also merges the pictures and the
     // grass (only with details on; needs current_graphics_set), mode LEVEL_IMAGE_NAVIGATOR the
     // killer marks (needs current_graphics_set for their colour).
-    level_image(int mode, bool details);
+    level_image(segment_grid& grid, int mode, bool details);
     // A blank image with the frame of `like`: every row one run of `fill`
     // at distance 0 (the front image starts as all PX_EMPTY).
     level_image(const level_image& like, int fill);
@@ -200,8 +202,8 @@ class level_image {
     };
 
     void init_rows(int fill);
-    void frame_from_segments();
-    void enter_segments();
+    void frame_from_segments(segment_grid& grid);
+    void enter_segments(segment_grid& grid);
     void add_pictures(int clipping, int cover);
     void add_picture(const level_picture& s, int cover);
     void add_grass();

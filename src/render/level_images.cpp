@@ -26,7 +26,7 @@ std::unique_ptr<level_image> finish(level_image* image) {
 
 }  // namespace
 
-level_images build_level_images(int high_detail) {
+level_images build_level_images(segment_grid& grid, int high_detail) {
     if (!current_level || !current_graphics_set) {
         internal_error("betoltecseteket !Ptop || !Plgr!");
     }
@@ -35,7 +35,7 @@ level_images build_level_images(int high_detail) {
     const bool details = high_detail != 0;
     level_images images;
 
-    level_image* back = allocated(new (std::nothrow) level_image(LEVEL_IMAGE_PLAY, details),
+    level_image* back = allocated(new (std::nothrow) level_image(grid, LEVEL_IMAGE_PLAY, details),
                                   "Nincs eleg memoria Pecsetalso-nak!");
     back->edge_pass();
     level_image* front = allocated(new (std::nothrow) level_image(*back, PX_EMPTY),
@@ -51,7 +51,7 @@ level_images build_level_images(int high_detail) {
     images.front = finish(front);
 
     images.navigator =
-        finish(allocated(new (std::nothrow) level_image(LEVEL_IMAGE_NAVIGATOR, details),
+        finish(allocated(new (std::nothrow) level_image(grid, LEVEL_IMAGE_NAVIGATOR, details),
                          "Nincs eleg memoria Pecsetview-nak!"));
 
     store_object_positions(images);

@@ -16,11 +16,11 @@ struct level_images {
     std::unique_ptr<level_image> navigator;
 };
 
-// Builds the three images of the current level (current_level, current_segment_grid,
+// Builds the three images of the current level (current_level with its lines in grid,
 // current_graphics_set) and stores every object's play-image corner and navigator position. With
 // high_detail 0 ("Video Detail:" "Low") pictures and grass are left out. The caller keeps the
 // images while the level is in play and frees any earlier ones before building.
-level_images build_level_images(int high_detail);
+level_images build_level_images(segment_grid& grid, int high_detail);
 
 // Each object's pixel positions in the two images: the corner of its 40x40
 // frame in the play image, its centre in the navigator image. Needs the

@@ -23,7 +23,6 @@
 #include "sim/flag_tag.h"
 #include "sim/rider_state.h"
 #include "state/best_times.h"
-#include "state/state.h"
 
 namespace {
 
@@ -142,6 +141,9 @@ void draw_play_frame(play_view_state& view, level_images& images, const frame_vi
     if (two_players && !a.shown && !b.shown) {
         internal_error("g45jnuhbvfr");
     }
+    if (view.options_source) {
+        view.options = view.options_source();
+    }
     if (frame.first_frame && current_graphics_set->pal) {
         current_graphics_set->pal->set();
     }
@@ -190,8 +192,9 @@ void prepare_best_time_text(play_view_state& view, const char* level_name, int s
     char text[TIME_TEXT_SIZE] = {};
     if (view.best_time_source) {
         view.best_time_source(level_name, single, text);
-    } else if (persistent_state || !internal_level_number(level_name)) {
-        // Internal levels keep their tables in the state.
+    } else if (!internal_level_number(level_name)) {
+        // Internal levels keep their tables in the state, which the game's
+        // source reads.
         level_best_time_text(level_name, single, text);
     }
     set_best_time_text(view, text);

@@ -46,12 +46,14 @@ struct view_layout {
     int nav_free_width = 420;
 };
 
-// The options the view follows, set by the view's owner; while there is a
-// persistent state its "Animated Objects:" and "Swap Bikes:" hold instead.
+// The options the view follows ("Animated Objects:", "Swap Bikes:"), set by
+// the view's owner. The game hands the view a source that reads them from
+// the persistent state before every frame.
 struct view_options {
     int animated_objects = 1;
     int swap_bikes = 0;
 };
+using view_options_source = view_options (*)();
 bool animated_objects_on(const view_options& options);
 bool bikes_swapped(const view_options& options);
 
@@ -73,6 +75,7 @@ struct play_view_state {
     // Frames still to be drawn with a fresh layout and a repainted background.
     int relayout_frames = 10;
     view_options options;
+    view_options_source options_source = nullptr;
     bool screenshot_requested = false;
     // The best time shown on the left during the run ("" for none).
     char best_time[9] = {};
@@ -92,8 +95,8 @@ void request_screenshot(play_view_state& view);
 // True once for every request (the frame then saves a screenshot).
 bool take_screenshot_request(play_view_state& view);
 
-// The best time text is made at the start of every run and replay from the
-// level's table (internal levels need the persistent state).
+// The best time text is made at the start of every run and replay by the
+// view's best_time_source, else from an external level's own table.
 void set_best_time_text(play_view_state& view, const char* text);
 void prepare_best_time_text(play_view_state& view, const char* level_name, int single);
 

@@ -10,7 +10,6 @@
 #include "render/play_view.h"
 #include "sim/bike.h"
 #include "sim/rider_state.h"
-#include "state/state.h"
 
 namespace {
 
@@ -92,13 +91,11 @@ void set_best_time_text(play_view_state& view, const char* text) {
 }
 
 bool animated_objects_on(const view_options& options) {
-    return persistent_state ? persistent_state->animated_objects != 0
-                            : options.animated_objects != 0;
+    return options.animated_objects != 0;
 }
 
 bool bikes_swapped(const view_options& options) {
-    // The state keeps whether the bikes are kept as they are.
-    return persistent_state ? persistent_state->bikes_kept == 0 : options.swap_bikes != 0;
+    return options.swap_bikes != 0;
 }
 
 int bike_picture_set(const view_options& options, int view_number, bool own_bike) {

@@ -6,8 +6,6 @@
 #include "base/fatal.h"
 #include "level/level.h"
 
-segment_grid* current_segment_grid = nullptr;
-
 segment_grid::segment_grid() {
     segments_ = new (std::nothrow) segment[MAX_SEGMENTS];
     if (!segments_) {

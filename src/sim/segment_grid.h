@@ -83,6 +83,3 @@ class segment_grid {
     node_block* last_block_ = nullptr;
     int used_in_last_block_ = 0;
 };
-
-// The grid of the level being played; built and freed by the level loader.
-extern segment_grid* current_segment_grid;

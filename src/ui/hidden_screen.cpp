@@ -19,6 +19,7 @@ constexpr int STORED_KEY = 695;
 constexpr const char* DEFAULT_ACCESS_NAME = "rejtekaj";
 constexpr int ACCESS_NAME_SIZE = 9;
 
+// What the hidden screen asks for when it is set; only that screen reads it.
 char access_name[ACCESS_NAME_SIZE] = {};
 
 const char* const stored_lines[HIDDEN_LINE_COUNT] = {

@@ -1,6 +1,7 @@
 #include "ui/main_menu.h"
 
 #include <cstring>
+#include <memory>
 
 #include "base/fatal.h"
 #include "editor/editor.h"
@@ -12,6 +13,7 @@
 #include "image/screen_pictures.h"
 #include "platform/keyboard.h"
 #include "platform/palette.h"
+#include "play/play_context.h"
 #include "state/best_times.h"
 #include "state/state.h"
 #include "state/stats.h"
@@ -103,20 +105,17 @@ void main_menu(gui_context& gui, play_context& context, const command_file& file
     // The main menu never returns: what the editor keeps between stays
     // lives as long as the program.
     editor_memory editor_memory_kept;
-    static menu* the_main_menu = nullptr;
-    if (!the_main_menu) {
-        for (int i = 0; i < MAIN_ROWS; ++i) {
-            std::strcpy(gui.menu_rows.text[i], main_rows[i]);
-        }
-        the_main_menu = new menu(gui);
-        the_main_menu->set_title("Main Menu");
-        the_main_menu->visible = 7;
-        the_main_menu->x = 200;
-        the_main_menu->y = 100;
-        the_main_menu->spacing = 50;
-        the_main_menu->esc_allowed = 1;
-        the_main_menu->set_rows(MAIN_ROWS, 0);
+    for (int i = 0; i < MAIN_ROWS; ++i) {
+        std::strcpy(gui.menu_rows.text[i], main_rows[i]);
     }
+    const auto the_main_menu = std::make_unique<menu>(gui);
+    the_main_menu->set_title("Main Menu");
+    the_main_menu->visible = 7;
+    the_main_menu->x = 200;
+    the_main_menu->y = 100;
+    the_main_menu->spacing = 50;
+    the_main_menu->esc_allowed = 1;
+    the_main_menu->set_rows(MAIN_ROWS, 0);
     while (true) {
         switch (the_main_menu->choose()) {
             case PLAY:
@@ -129,7 +128,7 @@ void main_menu(gui_context& gui, play_context& context, const command_file& file
                 demo(gui, context);
                 break;
             case OPTIONS:
-                options_menu(gui);
+                options_menu(gui, context.loaded);
                 break;
             case HELP:
                 help_screen(gui);
@@ -138,7 +137,7 @@ void main_menu(gui_context& gui, play_context& context, const command_file& file
                 best_times_menu(gui);
                 break;
             case EDITOR:
-                editor_main(gui, context, editor_memory_kept);
+                editor_main(gui, context, editor_memory_kept, persistent_state->editor_file);
                 break;
             default:
                 persistent_state->save();

@@ -15,6 +15,7 @@
 
 namespace {
 
+// For the whole program; only the options menu asks, so it stays here.
 int sound_was_used = 0;
 
 enum class option {
@@ -120,7 +121,7 @@ std::vector<option_row> option_rows() {
     return rows;
 }
 
-void choose_option(gui_context& gui, int row) {
+void choose_option(gui_context& gui, loaded_level& loaded, int row) {
     const std::vector<option> rows = shown_options();
     if (row < 0 || row >= static_cast<int>(rows.size())) {
         return;
@@ -151,8 +152,9 @@ void choose_option(gui_context& gui, int row) {
             break;
         case option::video_detail:
             toggle(s.video_detail_high);
+            loaded.high_detail = s.video_detail_high;
             // The level images are built with the detail: load afresh.
-            free_current_level();
+            free_current_level(loaded);
             break;
         case option::animated_objects:
             toggle(s.animated_objects);
@@ -166,7 +168,7 @@ void choose_option(gui_context& gui, int row) {
     }
 }
 
-void options_menu(gui_context& gui) {
+void options_menu(gui_context& gui, loaded_level& loaded) {
     const std::int32_t optimization_before = persistent_state->sound_compatibility;
     int selected = 0;
     while (true) {
@@ -190,7 +192,7 @@ void options_menu(gui_context& gui) {
             break;
         }
         selected = chosen;
-        choose_option(gui, chosen);
+        choose_option(gui, loaded, chosen);
     }
     persistent_state->save();
     if (persistent_state->sound_compatibility != optimization_before && sound_used()) {

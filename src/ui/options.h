@@ -7,9 +7,10 @@
 #include <vector>
 
 struct gui_context;
+struct loaded_level;
 
 // Shows the options until Esc, then saves the state.
-void options_menu(gui_context& gui);
+void options_menu(gui_context& gui, loaded_level& loaded);
 
 // One row of the options as shown: label and value.
 struct option_row {
@@ -20,8 +21,9 @@ struct option_row {
 std::vector<option_row> option_rows();
 
 // Changes the setting of row `row` of option_rows() as choosing it does
-// (the player rows and the controls row open their screens).
-void choose_option(gui_context& gui, int row);
+// (the player rows and the controls row open their screens). A change of
+// the video detail drops the loaded level, built with the old one.
+void choose_option(gui_context& gui, loaded_level& loaded, int row);
 
 // The sound counts as used once a run or replay started with the sound on;
 // changing the sound optimization afterwards brings a warning.

@@ -313,7 +313,7 @@ int play_internal_levels(gui_context& gui, play_context& play, int level) {
         const std::string name = internal_level_file_name(level + 1);
         loading_screen(gui);
         apply_play_settings(play);
-        if (!load_level_for_play(name.c_str(), &gui)) {
+        if (!load_level_for_play(play.loaded, name.c_str(), &gui)) {
             break;
         }
         const run_result result = run_level_once(gui, play, name.c_str());
@@ -482,7 +482,7 @@ void replay_last_run(gui_context& gui, play_context& play) {
     char name[RECORDER_LEVEL_NAME_LENGTH + 4];
     std::snprintf(name, sizeof name, "%s", recorders.a.level_name());
     apply_play_settings(play);
-    if (!name[0] || !load_level_for_play(name, &gui)) {
+    if (!name[0] || !load_level_for_play(play.loaded, name, &gui)) {
         return;
     }
     int keep_shown = 0;
@@ -504,7 +504,7 @@ bool play_external_level(gui_context& gui, play_context& play, const char* name)
     while (true) {
         loading_screen(gui);
         apply_play_settings(play);
-        if (!load_level_for_play(name, &gui)) {
+        if (!load_level_for_play(play.loaded, name, &gui)) {
             return false;
         }
         const run_result result = run_level_once(gui, play, name);

@@ -142,7 +142,7 @@ replay_outcome show_replay_file(gui_context& gui, play_context& play, const char
         return refusal(message_screen(gui, "Cannot find the lev file that corresponds",
                                       "to the record file!", file.c_str(), level));
     }
-    if (!load_level_for_play(level, &gui)) {
+    if (!load_level_for_play(play.loaded, level, &gui)) {
         return replay_outcome::refused;
     }
     if (current_level->level_id != level_id) {
@@ -203,7 +203,7 @@ void demo(gui_context& gui, play_context& play) {
         if (!is_plain_83_name(level) || !level_exists(level)) {
             internal_error("783654");
         }
-        if (!load_level_for_play(level, &gui)) {
+        if (!load_level_for_play(play.loaded, level, &gui)) {
             internal_error("783654");
         }
         if (current_level->level_id != level_id) {

@@ -168,6 +168,7 @@ class EditorSession : public ::testing::Test {
             gui.menu_state.working_copy = new picture(640, 480);
         }
         editor_session session(gui, context, memory, play);
+        session.file_name = persistent_state->editor_file;
         editor(session);
         memory = session.memory();
         changed_when_left = session.changed;

@@ -344,7 +344,7 @@ TEST_F(EditorSession, AMissingGraphicsSetCountsAsAChange) {
     run(w);
 
     EXPECT_EQ(changed_when_left, 1);
-    EXPECT_TRUE(same_name(current_graphics_set_name(), "DEFAULT"));
+    EXPECT_TRUE(same_name(context.loaded.graphics_set_name, "DEFAULT"));
     // Nothing was saved: the file still names its own set.
     EXPECT_TRUE(same_name(read_level("gone.lev")->graphics_set_name, "nothere"));
 }
@@ -375,7 +375,7 @@ TEST_F(EditorSession, ChangingTheGraphicsSetDropsMissingPictures) {
     EXPECT_TRUE(same_name(level->graphics_set_name, "desert"));
     EXPECT_EQ(level->pictures[0], nullptr);
     ASSERT_NE(current_graphics_set, nullptr);
-    EXPECT_TRUE(same_name(current_graphics_set_name(), "desert"));
+    EXPECT_TRUE(same_name(context.loaded.graphics_set_name, "desert"));
 }
 
 // Check Topology on crossing polygons, Save As over an existing file, the

@@ -56,6 +56,8 @@ void make_test_font() {
 
 class LoaderScreensTest : public ::testing::Test {
   protected:
+    loaded_level loaded;
+
     void start(const std::string& script_text) {
         fs::create_directory("files");
         fs::create_directory("game");
@@ -113,7 +115,7 @@ TEST_F(LoaderScreensTest, MissingGraphicsSetDialogLeavesTheScreenAsItWas) {
     blit_to_screen(&picture);
     gui.screen_buffer->fill(5);
     save_level("a.lev", "nothere", 0);
-    ASSERT_EQ(load_level_for_play("a.lev", &gui), 1);
+    ASSERT_EQ(load_level_for_play(loaded, "a.lev", &gui), 1);
     EXPECT_STREQ(current_level->graphics_set_name, "DEFAULT");
     // While the dialog waited the screen showed it on the dialog colour.
     ASSERT_TRUE(fs::exists("dialog.pcx"));
@@ -139,7 +141,7 @@ TEST_F(LoaderScreensTest, MissingGraphicsSetDialogLeavesTheScreenAsItWas) {
 TEST_F(LoaderScreensTest, TopologyScreenWaitsForEscOrEnter) {
     start("at 0.5 press a\nat 0.7 shot screen.pcx\nat 1.0 press esc\n");
     save_level("bad.lev", "DEFAULT", 1);
-    EXPECT_EQ(load_level_for_play("bad.lev", &gui), 0);
+    EXPECT_EQ(load_level_for_play(loaded, "bad.lev", &gui), 0);
     EXPECT_EQ(current_level, nullptr);
     // A key other than Esc or Enter did not end it: the shot after it still
     // shows the two lines around rows 190 and 240.
@@ -163,7 +165,10 @@ TEST_F(LoaderScreensTest, TopologyScreenWaitsForEscOrEnter) {
 namespace {
 
 // With the menu pictures there, the topology screen is the menu screen.
-class LoaderMenuScreenTest : public menu_fixture::menu_test {};
+class LoaderMenuScreenTest : public menu_fixture::menu_test {
+  protected:
+    loaded_level loaded;
+};
 
 TEST_F(LoaderMenuScreenTest, TopologyScreenIsTheMenuScreenWithTwoLines) {
     start("at 0.5 shot screen.pcx\nat 1.0 press enter\n");
@@ -175,7 +180,7 @@ TEST_F(LoaderMenuScreenTest, TopologyScreenIsTheMenuScreenWithTwoLines) {
     level->topology_errors = 1;
     level_test::make_lev_dir();
     level->save("bad.lev");
-    EXPECT_EQ(load_level_for_play("bad.lev", &gui), 0);
+    EXPECT_EQ(load_level_for_play(loaded, "bad.lev", &gui), 0);
     ASSERT_TRUE(fs::exists("screen.pcx"));
     std::FILE* f = std::fopen("screen.pcx", "rb");
     picture shown;

@@ -75,6 +75,8 @@ class LoadingTest : public ::testing::Test {
         install_set("TEST", true);
     }
     void TearDown() override { set_loader_screen_hook(nullptr); }
+
+    loaded_level loaded;
 };
 
 TEST_F(LoadingTest, PlayLoadReusesTheLevelUntilForced) {
@@ -82,40 +84,40 @@ TEST_F(LoadingTest, PlayLoadReusesTheLevelUntilForced) {
     set_name(level->level_name, sizeof level->level_name, "first");
     save(*level, "a.lev");
     bool replaced = false;
-    ASSERT_EQ(load_level_for_play("a.lev", nullptr, &replaced), 1);
+    ASSERT_EQ(load_level_for_play(loaded, "a.lev", nullptr, &replaced), 1);
     EXPECT_FALSE(replaced);
-    ASSERT_TRUE(current_level && current_segment_grid && current_graphics_set);
+    ASSERT_TRUE(current_level && loaded.grid && current_graphics_set);
     EXPECT_STREQ(current_level->level_name, "first");
-    EXPECT_STREQ(current_graphics_set_name(), "TEST");
-    EXPECT_GT(current_segment_grid->count(), 0);
+    EXPECT_STREQ(loaded.graphics_set_name, "TEST");
+    EXPECT_GT(loaded.grid->count(), 0);
 
     // The file changes on disk; the same name (any case) keeps the level.
     set_name(level->level_name, sizeof level->level_name, "second");
     save(*level, "a.lev");
     ::level* before = current_level;
-    EXPECT_EQ(load_level_for_play("A.LEV"), 1);
+    EXPECT_EQ(load_level_for_play(loaded, "A.LEV"), 1);
     EXPECT_EQ(current_level, before);
     EXPECT_STREQ(current_level->level_name, "first");
 
-    level_force_reload = 1;
-    EXPECT_EQ(load_level_for_play("a.lev"), 1);
+    loaded.force_reload = 1;
+    EXPECT_EQ(load_level_for_play(loaded, "a.lev"), 1);
     EXPECT_STREQ(current_level->level_name, "second");
-    EXPECT_EQ(level_force_reload, 0);
+    EXPECT_EQ(loaded.force_reload, 0);
     EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(LoadingTest, AfterAnEditorLoadPlayRebuildsTheGrid) {
     save(*square_level("TEST"), "a.lev");
-    ASSERT_EQ(load_level_for_editing("a.lev", 0), 1);
-    EXPECT_EQ(current_segment_grid, nullptr);
-    ASSERT_EQ(load_level_for_play("a.lev"), 1);
-    EXPECT_NE(current_segment_grid, nullptr);
+    ASSERT_EQ(load_level_for_editing(loaded, "a.lev", 0), 1);
+    EXPECT_EQ(loaded.grid, nullptr);
+    ASSERT_EQ(load_level_for_play(loaded, "a.lev"), 1);
+    EXPECT_NE(loaded.grid, nullptr);
 }
 
 TEST_F(LoadingTest, MissingGraphicsSetFallsBackToDefaultOnce) {
     save(*square_level("nothere"), "a.lev");
     bool replaced = false;
-    ASSERT_EQ(load_level_for_play("a.lev", nullptr, &replaced), 1);
+    ASSERT_EQ(load_level_for_play(loaded, "a.lev", nullptr, &replaced), 1);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, loader_screen::dialog);
     EXPECT_EQ(
@@ -127,18 +129,18 @@ TEST_F(LoadingTest, MissingGraphicsSetFallsBackToDefaultOnce) {
             "loaded.",
             "This level file will look now different from that it was designed to look."}));
     EXPECT_STREQ(current_level->graphics_set_name, "DEFAULT");
-    EXPECT_STREQ(current_graphics_set_name(), "DEFAULT");
+    EXPECT_STREQ(loaded.graphics_set_name, "DEFAULT");
     EXPECT_TRUE(replaced);
 
     // Another level naming a missing set: the dialog again, but the default
     // set already loaded is kept.
     save(*square_level("gone"), "b.lev");
-    graphics_set* loaded = current_graphics_set;
+    graphics_set* kept = current_graphics_set;
     replaced = false;
-    ASSERT_EQ(load_level_for_play("b.lev", nullptr, &replaced), 1);
+    ASSERT_EQ(load_level_for_play(loaded, "b.lev", nullptr, &replaced), 1);
     EXPECT_TRUE(replaced);
     EXPECT_EQ(shown.size(), 2u);
-    EXPECT_EQ(current_graphics_set, loaded);
+    EXPECT_EQ(current_graphics_set, kept);
     EXPECT_STREQ(current_level->graphics_set_name, "DEFAULT");
 }
 
@@ -149,32 +151,33 @@ TEST_F(LoadingTest, GraphicsSetNamesThatAreNoPlainNamesCountAsMissing) {
     for (const char* name : {"sub/x", "..", "sub\\x"}) {
         shown.clear();
         save(*square_level(name), "a.lev");
-        level_force_reload = 1;
-        ASSERT_EQ(load_level_for_play("a.lev"), 1) << name;
+        loaded.force_reload = 1;
+        ASSERT_EQ(load_level_for_play(loaded, "a.lev"), 1) << name;
         EXPECT_EQ(shown.size(), 1u) << name;
-        EXPECT_STREQ(current_graphics_set_name(), "DEFAULT") << name;
+        EXPECT_STREQ(loaded.graphics_set_name, "DEFAULT") << name;
     }
 }
 
 TEST_F(LoadingTest, GraphicsSetErrors) {
     std::filesystem::remove("lgr/DEFAULT.lgr");
     save(*square_level("nothere"), "a.lev");
-    EXPECT_FATAL(load_level_for_play("a.lev"), "Could not open file LGR\\DEFAULT.LGR!");
+    EXPECT_FATAL(load_level_for_play(loaded, "a.lev"), "Could not open file LGR\\DEFAULT.LGR!");
 
     char long_name[16] = "ninechars";
-    EXPECT_FATAL(load_graphics_set(long_name), "loadlgrfile-ban strlen( nev ) > 8!");
-    free_current_level();
+    EXPECT_FATAL(load_graphics_set(loaded, long_name), "loadlgrfile-ban strlen( nev ) > 8!");
+    free_current_level(loaded);
     char missing[16] = "nothere";
-    EXPECT_FATAL(load_graphics_set(missing), "loadlgrfile-ban !Ptop!");
+    EXPECT_FATAL(load_graphics_set(loaded, missing), "loadlgrfile-ban !Ptop!");
 }
 
 TEST_F(LoadingTest, NameChecks) {
-    EXPECT_FATAL(load_level_for_play(nullptr), "floadlevel_p-ben !nev!");
-    EXPECT_FATAL(load_level_for_play(""), "floadlevel_p-ben strlen( nev ) > 12 || !nev[0]!: ");
-    EXPECT_FATAL(load_level_for_play("thirteen.lev1"),
+    EXPECT_FATAL(load_level_for_play(loaded, nullptr), "floadlevel_p-ben !nev!");
+    EXPECT_FATAL(load_level_for_play(loaded, ""),
                  "floadlevel_p-ben strlen( nev ) > 12 || !nev[0]!: ");
-    EXPECT_FATAL(load_level_for_editing(nullptr, 0), "floadlevel_e-ben !nev!");
-    EXPECT_FATAL(load_level_for_editing("", 0),
+    EXPECT_FATAL(load_level_for_play(loaded, "thirteen.lev1"),
+                 "floadlevel_p-ben strlen( nev ) > 12 || !nev[0]!: ");
+    EXPECT_FATAL(load_level_for_editing(loaded, nullptr, 0), "floadlevel_e-ben !nev!");
+    EXPECT_FATAL(load_level_for_editing(loaded, "", 0),
                  "floadlevel_e-ben strlen( nev ) > 12 || !nev[0]!: ");
 }
 
@@ -182,14 +185,14 @@ TEST_F(LoadingTest, TopologyErrorsRefuseThePlayLoad) {
     auto level = square_level("TEST");
     level->topology_errors = 1;
     save(*level, "bad.lev");
-    EXPECT_EQ(load_level_for_play("bad.lev"), 0);
+    EXPECT_EQ(load_level_for_play(loaded, "bad.lev"), 0);
     EXPECT_EQ(current_level, nullptr);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, loader_screen::text_screen);
     EXPECT_EQ(shown[0].lines, (std::vector<std::string>{"Level file has some topology errors!",
                                                         "Use the editor to fix them!"}));
     // Asked again, it is read again and refused again.
-    EXPECT_EQ(load_level_for_play("bad.lev"), 0);
+    EXPECT_EQ(load_level_for_play(loaded, "bad.lev"), 0);
     EXPECT_EQ(shown.size(), 2u);
 }
 
@@ -199,7 +202,7 @@ TEST_F(LoadingTest, LockedLevelsAreRefusedByTheEditorEveryTime) {
     save(*level, "lock.lev");
     for (int attempt = 0; attempt < 2; attempt++) {
         shown.clear();
-        EXPECT_EQ(load_level_for_editing("lock.lev", 0), 0);
+        EXPECT_EQ(load_level_for_editing(loaded, "lock.lev", 0), 0);
         ASSERT_TRUE(current_level);
         EXPECT_EQ(current_level->locked, 0);
         EXPECT_EQ(current_level->polygons[0]->vertex_count, 4);
@@ -208,23 +211,23 @@ TEST_F(LoadingTest, LockedLevelsAreRefusedByTheEditorEveryTime) {
         EXPECT_EQ(shown[0].lines,
                   (std::vector<std::string>{"The file 'lock.lev' is locked, you cannot edit it!"}));
     }
-    EXPECT_STREQ(last_level_name(), "");
+    EXPECT_STREQ(loaded.name, "");
 }
 
 TEST_F(LoadingTest, EditorNewLevelAndItsReuse) {
-    ASSERT_EQ(load_level_for_editing("_UJ_TOPOL_", 0), 1);
+    ASSERT_EQ(load_level_for_editing(loaded, "_UJ_TOPOL_", 0), 1);
     ASSERT_TRUE(current_level);
-    EXPECT_STREQ(last_level_name(), "");
+    EXPECT_STREQ(loaded.name, "");
     EXPECT_STREQ(current_level->graphics_set_name, "DEFAULT");
     save(*square_level("TEST"), "a.lev");
-    ASSERT_EQ(load_level_for_editing("a.lev", 0), 1);
+    ASSERT_EQ(load_level_for_editing(loaded, "a.lev", 0), 1);
     // Changed on disk: kept until the load is forced.
     auto level = square_level("TEST");
     set_name(level->level_name, sizeof level->level_name, "changed");
     save(*level, "a.lev");
-    EXPECT_EQ(load_level_for_editing("a.lev", 0), 1);
+    EXPECT_EQ(load_level_for_editing(loaded, "a.lev", 0), 1);
     EXPECT_STREQ(current_level->level_name, "Unnamed");
-    EXPECT_EQ(load_level_for_editing("a.lev", 1), 1);
+    EXPECT_EQ(load_level_for_editing(loaded, "a.lev", 1), 1);
     EXPECT_STREQ(current_level->level_name, "changed");
     EXPECT_TRUE(shown.empty());
 }
@@ -237,7 +240,7 @@ TEST_F(LoadingTest, EditorWarnsAboutBestTimesOfEitherTable) {
         level_test::fill_toplist(
             multi ? level->best_times_tables.multi : level->best_times_tables.single, 1, 500, "p");
         level->save_best_times("t.lev");
-        ASSERT_EQ(load_level_for_editing("t.lev", 1), 1);
+        ASSERT_EQ(load_level_for_editing(loaded, "t.lev", 1), 1);
         ASSERT_EQ(shown.size(), 1u) << multi;
         EXPECT_EQ(shown[0].lines,
                   (std::vector<std::string>{
@@ -251,7 +254,7 @@ TEST_F(LoadingTest, EditorWarnsAboutLostParts) {
     level->pictures[0] = picture("stone", "", "", {0, 0}, 300, CLIPPING_GROUND);
     level->pictures[1] = picture("gone", "", "", {0, 0}, 300, CLIPPING_GROUND);
     save(*level, "p.lev");
-    ASSERT_EQ(load_level_for_editing("p.lev", 0), 1);
+    ASSERT_EQ(load_level_for_editing(loaded, "p.lev", 0), 1);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].lines,
               (std::vector<std::string>{
@@ -262,7 +265,7 @@ TEST_F(LoadingTest, EditorWarnsAboutLostParts) {
                   "on its original name!"}));
     // In play the same parts go silently.
     shown.clear();
-    ASSERT_EQ(load_level_for_play("p.lev"), 1);
+    ASSERT_EQ(load_level_for_play(loaded, "p.lev"), 1);
     EXPECT_TRUE(shown.empty());
     EXPECT_STREQ(current_level->pictures[0]->picture, "stone");
     EXPECT_EQ(current_level->pictures[1], nullptr);

@@ -70,7 +70,7 @@ class ShippedLevels : public ::testing::TestWithParam<int> {
     }
     void TearDown() override {
         set_loader_screen_hook(nullptr);
-        free_current_level();
+        free_current_level(play.loaded);
     }
 
     int number() const { return GetParam(); }
@@ -106,7 +106,7 @@ void expect_solution_finishes(play_context& play, const std::string& level_name,
     std::string error;
     ASSERT_TRUE(parse_control_script(text.str(), path, script, error)) << error;
 
-    ASSERT_EQ(load_level_for_play(level_name.c_str()), 1);
+    ASSERT_EQ(load_level_for_play(play.loaded, level_name.c_str()), 1);
     EXPECT_TRUE(shown_screens.empty()) << shown_screens[0];
     const scripted_run_result r = play_scripted_run(play, script, level_name.c_str(), 600.0);
     EXPECT_EQ(r.outcome, run_outcome::finished);
@@ -129,7 +129,7 @@ void expect_solution_holds_with_other_clocks(play_context& play, const std::stri
     ASSERT_TRUE(load_control_script(path, script, error)) << error;
     const int expected = recorded_time(torv_test::read_file(path));
     ASSERT_GT(expected, 0) << path;
-    ASSERT_EQ(load_level_for_play(level_name.c_str()), 1);
+    ASSERT_EQ(load_level_for_play(play.loaded, level_name.c_str()), 1);
     const std::vector<std::string> faults =
         clock_origin_faults(play, script, level_name.c_str(), expected);
     EXPECT_TRUE(faults.empty()) << path << " (finished " << expected << " from 0): " << faults[0];
@@ -164,7 +164,7 @@ TEST_P(ShippedLevels, IsSoundAndTitled) {
     EXPECT_LE(title.size(), 30u);
 
     // Loading for play keeps every picture: the level's graphics set has them.
-    ASSERT_EQ(load_level_for_play(name.c_str()), 1);
+    ASSERT_EQ(load_level_for_play(play.loaded, name.c_str()), 1);
     EXPECT_TRUE(shown_screens.empty()) << shown_screens[0];
     int pictures = 0;
     for (const level_picture* s : level.pictures) {
@@ -175,7 +175,7 @@ TEST_P(ShippedLevels, IsSoundAndTitled) {
         kept += s != nullptr;
     }
     EXPECT_EQ(kept, pictures);
-    EXPECT_STREQ(current_graphics_set_name(), internal_graphics_set_name(number()));
+    EXPECT_STREQ(play.loaded.graphics_set_name, internal_graphics_set_name(number()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Internal, ShippedLevels, ::testing::ValuesIn(level_numbers()),
@@ -272,7 +272,7 @@ TEST_P(Demos, ReplayTheirLevelToTheEnd) {
     const double finish = recorded_time(text.str()) / 100.0 * 0.4368;
     EXPECT_NEAR(recorders.a.sample_count() * SAMPLE_INTERVAL, finish, 2 * SAMPLE_INTERVAL);
 
-    ASSERT_EQ(load_level_for_play(name.c_str()), 1);
+    ASSERT_EQ(load_level_for_play(play.loaded, name.c_str()), 1);
     recorders.a.rewind();
     clock_now = 0.0;
     frame_counter counter;

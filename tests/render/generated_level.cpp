@@ -187,14 +187,12 @@ generated_level::generated_level(std::uint64_t seed, const level_shape& shape) {
     set_name(level.ground_name, shape.ground);
     current_level = level_.get();
     grid_ = std::make_unique<segment_grid>(level);
-    current_segment_grid = grid_.get();
 }
 
 generated_level::~generated_level() {
     if (current_level == level_.get()) {
         current_level = nullptr;
     }
-    current_segment_grid = nullptr;
 }
 
 std::uint64_t level_images_hash(const level_images& images) {

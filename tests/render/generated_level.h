@@ -26,7 +26,7 @@ struct level_shape {
     const char* ground = "ground";
 };
 
-// The level in current_level with its grid in current_segment_grid, made with the set in
+// The level in current_level with its grid, made with the set in
 // current_graphics_set. Its images belong to whoever builds them.
 class generated_level {
   public:
@@ -34,6 +34,7 @@ class generated_level {
     ~generated_level();
 
     ::level& level() { return *level_; }
+    segment_grid& grid() { return *grid_; }
 
   private:
     std::unique_ptr<::level> level_;

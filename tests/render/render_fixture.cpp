@@ -22,7 +22,6 @@ void unset_globals(level* level) {
     if (current_level == level) {
         current_level = nullptr;
     }
-    current_segment_grid = nullptr;
     delete current_graphics_set;
     current_graphics_set = nullptr;
 }
@@ -78,7 +77,6 @@ scene::scene(const std::vector<std::vector<vec2>>& polygons,
     current_level = level_.get();
     // The images read the lines in order; the cells are not needed.
     grid_ = std::make_unique<segment_grid>(*level_);
-    current_segment_grid = grid_.get();
 }
 
 scene::~scene() {
@@ -125,7 +123,7 @@ void scene::add_object(vec2 pos, int type) {
 
 void scene::build(int high_detail) {
     images_ = level_images{};
-    images_ = build_level_images(high_detail);
+    images_ = build_level_images(*grid_, high_detail);
 }
 
 vec2 camera_at(const level_image& image, int x, int y) {

@@ -48,7 +48,7 @@ picture_file solid_picture(const std::string& name, int width, int height, int c
 // picture named like a fixed one ("Q1BODY") replaces it.
 void load_set(const std::vector<picture_file>& extra = {});
 
-// A level in current_level with its grid in current_segment_grid and the set in
+// A level in current_level with its grid and the set in
 // current_graphics_set, and its images once built. The images are destroyed
 // with it.
 class scene {

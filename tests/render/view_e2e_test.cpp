@@ -74,8 +74,8 @@ struct run_log {
 
 class logging_view : public play_view {
   public:
-    logging_view(play_view_state& view, run_log& log)
-        : play_view(view, play_level_images()), log_(log) {}
+    logging_view(play_view_state& view, level_images& images, run_log& log)
+        : play_view(view, images), log_(log) {}
 
     void draw_frame(const frame_view& frame) override {
         while (log_.next_key < log_.keys.size() &&
@@ -145,7 +145,7 @@ class ViewRunTest : public ::testing::Test {
     }
 
     int play(const char* name) {
-        EXPECT_EQ(load_level_for_play(name), 1);
+        EXPECT_EQ(load_level_for_play(context.loaded, name), 1);
         context.recorders.a.begin(name);
         context.recorders.b.begin(name);
         return run_level(context, &view, settings, name).time;
@@ -191,8 +191,8 @@ class ViewRunTest : public ::testing::Test {
 
     play_view_state view_state;
     run_log log;
-    logging_view view{view_state, log};
     play_context context;
+    logging_view view{view_state, context.loaded.images, log};
     play_settings settings;
 };
 
@@ -270,9 +270,9 @@ TEST_F(ViewRunTest, TimeDisplayChangesOnlyItsDigits) {
         off.time_a = 0;
         frame_view second = frame;
         second.toggles = &off;
-        draw_play_frame(view_state, play_level_images(), second);
+        draw_play_frame(view_state, context.loaded.images, second);
         without.assign(video_memory(), video_memory() + 640 * 480);
-        draw_play_frame(view_state, play_level_images(), frame);
+        draw_play_frame(view_state, context.loaded.images, frame);
         with.assign(video_memory(), video_memory() + 640 * 480);
     };
     settings.single = 1;
@@ -421,7 +421,7 @@ struct left_run {
 class RunLeftByKeyTest : public ViewRunTest {
   protected:
     left_run play_and_keep(const char* name) {
-        EXPECT_EQ(load_level_for_play(name), 1);
+        EXPECT_EQ(load_level_for_play(context.loaded, name), 1);
         context.recorders.a.begin(name);
         context.recorders.b.begin(name);
         left_run left;
@@ -501,8 +501,8 @@ struct clock_keys_log {
 
 class clock_keys_view : public play_view {
   public:
-    clock_keys_view(play_view_state& view, clock_keys_log& log)
-        : play_view(view, play_level_images()), log_(log) {}
+    clock_keys_view(play_view_state& view, level_images& images, clock_keys_log& log)
+        : play_view(view, images), log_(log) {}
 
     void draw_frame(const frame_view& frame) override {
         play_view::draw_frame(frame);
@@ -561,7 +561,7 @@ class ReplayControlsTest : public ViewRunTest {
         std::stable_sort(
             keys_log.keys.begin(), keys_log.keys.end(),
             [](const key_action& a, const key_action& b) { return a.seconds < b.seconds; });
-        clock_keys_view replay_view(view_state, keys_log);
+        clock_keys_view replay_view(view_state, context.loaded.images, keys_log);
         keyboard_release_all();
         clock_seconds = 0.0;
         context.recorders.a.rewind();

@@ -73,8 +73,8 @@ double read_clock() {
 // pressed at that frame.
 class counting_view : public play_view {
   public:
-    counting_view(play_view_state& view, int esc_after = 0)
-        : play_view(view, play_level_images()), esc_after_(esc_after) {}
+    counting_view(play_view_state& view, level_images& images, int esc_after = 0)
+        : play_view(view, images), esc_after_(esc_after) {}
     void draw_frame(const frame_view& frame) override {
         if (++frames == esc_after_) {
             keyboard_press(KEY_ESC);
@@ -110,7 +110,7 @@ class OnScreenTest : public ::testing::Test {
 
     // A finished run of the level saved as rec\run.rec.
     void make_replay() {
-        ASSERT_EQ(load_level_for_play("run.lev"), 1);
+        ASSERT_EQ(load_level_for_play(play.loaded, "run.lev"), 1);
         control_script script;
         std::string error;
         ASSERT_TRUE(parse_control_script("0.5 throttle\n1.9 throttle left\n1.95 throttle\n", "t",
@@ -128,14 +128,14 @@ class OnScreenTest : public ::testing::Test {
 
 TEST_F(OnScreenTest, AReplayIsShownThroughTheView) {
     make_replay();
-    free_current_level();
+    free_current_level(play.loaded);
     clock_seconds = 0.0;
     set_timer_source(read_clock);
-    counting_view view(view_state);
+    counting_view view(view_state, play.loaded.images);
     play.view = &view;
     EXPECT_EQ(show_replay_on_screen(gui, play, "run.rec"), 0);
     EXPECT_GT(view.frames, 100);
-    EXPECT_STREQ(last_level_name(), "run.lev");
+    EXPECT_STREQ(play.loaded.name, "run.lev");
 }
 
 TEST_F(OnScreenTest, TheReplaysLevelMustBeThereAndUnchanged) {
@@ -143,12 +143,15 @@ TEST_F(OnScreenTest, TheReplaysLevelMustBeThereAndUnchanged) {
     const char* why1 = nullptr;
     const char* why2 = nullptr;
     replay_level(play.recorders, "run.rec", false);
-    ASSERT_EQ(load_replay_level(play.recorders, current_level->level_id, &why1, &why2), 1);
-    EXPECT_EQ(load_replay_level(play.recorders, current_level->level_id + 1, &why1, &why2), 0);
+    ASSERT_EQ(load_replay_level(play.loaded, play.recorders, current_level->level_id, &why1, &why2),
+              1);
+    EXPECT_EQ(
+        load_replay_level(play.loaded, play.recorders, current_level->level_id + 1, &why1, &why2),
+        0);
     EXPECT_STREQ(why1, "The level file has changed since the");
     EXPECT_STREQ(why2, "saving of the record file!");
     fs::remove("lev/run.lev");
-    EXPECT_EQ(load_replay_level(play.recorders, 0, &why1, &why2), 0);
+    EXPECT_EQ(load_replay_level(play.loaded, play.recorders, 0, &why1, &why2), 0);
     EXPECT_STREQ(why1, "Cannot find the lev file that corresponds");
     EXPECT_STREQ(why2, "to the record file!");
 }
@@ -157,7 +160,7 @@ TEST_F(OnScreenTest, ALevelIsPlayedThroughTheView) {
     clock_seconds = 0.0;
     set_timer_source(read_clock);
     // Esc after a second of play.
-    counting_view view(view_state, 60);
+    counting_view view(view_state, play.loaded.images, 60);
     play.view = &view;
     EXPECT_EQ(play_level_on_screen(gui, play, "run.lev"), -1);
     EXPECT_EQ(view.frames, 60);

@@ -38,8 +38,7 @@ class scene {
     }
     ~scene() {
         images_ = level_images{};
-        delete current_segment_grid;
-        current_segment_grid = nullptr;
+        grid_.reset();
         delete current_level;
         current_level = nullptr;
         delete current_graphics_set;
@@ -61,11 +60,10 @@ class scene {
     }
 
     void build() {
-        delete current_segment_grid;
-        current_segment_grid = new segment_grid(*current_level);
-        current_segment_grid->build_cells(0.4);
+        grid_ = std::make_unique<segment_grid>(*current_level);
+        grid_->build_cells(0.4);
         images_ = level_images{};
-        images_ = build_level_images(1);
+        images_ = build_level_images(*grid_, 1);
         for (level_object* object : current_level->objects) {
             if (object) {
                 object->active = 1;
@@ -77,6 +75,7 @@ class scene {
     const level_images& images() const { return images_; }
 
   private:
+    std::unique_ptr<segment_grid> grid_;
     level_images images_;
 };
 

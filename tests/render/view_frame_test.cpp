@@ -188,6 +188,25 @@ TEST_F(FrameTest, SomebodyMustBeShown) {
     EXPECT_FATAL(draw_frame(), "g45jnuhbvfr");
 }
 
+// What the options source says when the view asks it.
+view_options offered_options;
+
+TEST_F(FrameTest, EveryFrameTakesTheOptionsFromTheSource) {
+    frame.single = 1;
+    draw_frame();
+    EXPECT_EQ(view.options.animated_objects, 1);
+    EXPECT_EQ(view.options.swap_bikes, 0);
+    view.options_source = [] { return offered_options; };
+    for (const view_options o : {view_options{0, 1}, view_options{1, 1}, view_options{0, 0}}) {
+        offered_options = o;
+        draw_frame();
+        EXPECT_EQ(view.options.animated_objects, o.animated_objects);
+        EXPECT_EQ(view.options.swap_bikes, o.swap_bikes);
+        EXPECT_EQ(animated_objects_on(view.options), o.animated_objects != 0);
+        EXPECT_EQ(bikes_swapped(view.options), o.swap_bikes != 0);
+    }
+}
+
 TEST_F(FrameTest, OnlyOneShownPlayerGetsTheWholeScreen) {
     frame.single = 0;
     b.shown = 0;

@@ -40,13 +40,13 @@ void make_replay() {
     level_test::make_lev_dir();
     level->save("run.lev");
 
-    ASSERT_EQ(load_level_for_play("run.lev"), 1);
+    play_context play;
+    ASSERT_EQ(load_level_for_play(play.loaded, "run.lev"), 1);
     control_script script;
     std::string error;
     ASSERT_TRUE(parse_control_script("0.5 throttle\n1.9 throttle left\n1.95 throttle\n", "test",
                                      script, error))
         << error;
-    play_context play;
     const scripted_run_result r = play_scripted_run(play, script, "run.lev", 30.0);
     ASSERT_EQ(r.outcome, run_outcome::finished);
     fs::create_directories("rec");

@@ -180,6 +180,7 @@ TEST_F(PathEscape, ALevelsGraphicsSetName) {
     const safety::tmp_sentinel absolute(8, {".lgr"}, safety::file_bytes(DEFAULT_SET));
     set_loader_screen_hook(ignore_screens);
     watch({&absolute});
+    loaded_level loaded;
     const std::vector<std::string> names = {"../../x",       "..\\..\\x", "../x",       "/x",
                                             absolute.stem(), "sub/x",     "..",         "x.lgr",
                                             "../../../../x", "\\x",       "lgr/../../x"};
@@ -189,22 +190,22 @@ TEST_F(PathEscape, ALevelsGraphicsSetName) {
         level_test::set_name(level->graphics_set_name, sizeof level->graphics_set_name,
                              name.c_str());
         level->save("crafted.lev");
-        level_force_reload = 1;
+        loaded.force_reload = 1;
         // A name that fits is a missing set: the level falls back to the
         // default one. A longer one is refused before it reaches a path.
-        const std::string played = outcome([] { load_level_for_play("crafted.lev"); });
+        const std::string played = outcome([&] { load_level_for_play(loaded, "crafted.lev"); });
         if (name.size() <= 8) {
             EXPECT_EQ(played, "returned");
-            EXPECT_TRUE(same_name(current_graphics_set_name(), "default"))
-                << current_graphics_set_name();
+            EXPECT_TRUE(same_name(loaded.graphics_set_name, "default")) << loaded.graphics_set_name;
         } else {
             EXPECT_EQ(played, "loadlgrfile-ban strlen( nev ) > 8!");
         }
-        const std::string edited = outcome([] { load_level_for_editing("crafted.lev", 1); });
+        const std::string edited =
+            outcome([&] { load_level_for_editing(loaded, "crafted.lev", 1); });
         EXPECT_EQ(edited, played);
         // The set by that name, asked for directly.
         EXPECT_EQ(outcome([&] { graphics_set set(name.c_str()); }), "Cannot find file:");
-        free_current_level();
+        free_current_level(loaded);
     }
     set_loader_screen_hook(nullptr);
     expect_nothing_outside_touched();
@@ -228,14 +229,15 @@ TEST_F(PathEscape, LgrlistEntries) {
     archive_init();
     set_loader_screen_hook(ignore_screens);
     watch({&absolute});
+    loaded_level loaded;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(entries[i]);
         const int n = static_cast<int>(i) + 1;
         const bool good = entries[i] == "desert.lgr";
         EXPECT_STREQ(internal_graphics_set_name(n), good ? "desert" : "default");
-        level_force_reload = 1;
-        ASSERT_EQ(load_level_for_play(internal_level_file_name(n).c_str()), 1);
-        EXPECT_TRUE(same_name(current_graphics_set_name(), good ? "desert" : "default"));
+        loaded.force_reload = 1;
+        ASSERT_EQ(load_level_for_play(loaded, internal_level_file_name(n).c_str()), 1);
+        EXPECT_TRUE(same_name(loaded.graphics_set_name, good ? "desert" : "default"));
     }
     set_loader_screen_hook(nullptr);
     expect_nothing_outside_touched();

@@ -122,7 +122,6 @@ void expect_same(const outcome& a, const outcome& b) {
 
 TEST(ParallelRuns, TwoLevelsOnTwoThreadsRideAsEachAlone) {
     ASSERT_EQ(current_level, nullptr);
-    ASSERT_EQ(current_segment_grid, nullptr);
     const struct {
         double floor_a, food_a, floor_b, food_b;
     } cases[] = {

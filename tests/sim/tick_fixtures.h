@@ -11,6 +11,7 @@
 #include "level/level.h"
 #include "platform/keyboard.h"
 #include "platform/timer.h"
+#include "play/play_context.h"
 #include "play/run.h"
 #include "play/run_loop.h"
 #include "replay/recorder.h"
@@ -33,11 +34,31 @@ struct room {
     double right = 30.0;
 };
 
-// A level in current_level with its segment grid in current_segment_grid: one room, the start at
+// A level in current_level with its segment grid: one room, the start at
 // file position (0, 0.5) and the given further objects (file coordinates).
+// Given a loaded level, the grid goes there, where the play loops find it.
 class play_level {
   public:
-    explicit play_level(std::vector<level_object> objects, room r = room{}) {
+    explicit play_level(std::vector<level_object> objects, room r = room{}) { build(objects, r); }
+    play_level(loaded_level& loaded, std::vector<level_object> objects, room r = room{})
+        : loaded_(&loaded) {
+        build(objects, r);
+        loaded.grid = std::move(grid_);
+    }
+    ~play_level() {
+        if (current_level == level_.get()) {
+            current_level = nullptr;
+        }
+        if (loaded_) {
+            loaded_->grid.reset();
+        }
+    }
+    ::level& level() { return *level_; }
+    segment_grid& grid() { return loaded_ ? *loaded_->grid : *grid_; }
+    ::track played() { return ::track{*level_, grid()}; }
+
+  private:
+    void build(const std::vector<level_object>& objects, room r) {
         level_ = std::make_unique<::level>();
         delete level_->polygons[0];
         const vec2 box[4] = {
@@ -55,18 +76,9 @@ class play_level {
         current_level = level_.get();
         grid_ = std::make_unique<segment_grid>(*level_);
         grid_->build_cells(0.4);
-        current_segment_grid = grid_.get();
     }
-    ~play_level() {
-        if (current_level == level_.get()) {
-            current_level = nullptr;
-        }
-        current_segment_grid = nullptr;
-    }
-    ::level& level() { return *level_; }
-    segment_grid& grid() { return *grid_; }
 
-  private:
+    loaded_level* loaded_ = nullptr;
     std::unique_ptr<::level> level_;
     std::unique_ptr<segment_grid> grid_;
 };
@@ -77,12 +89,13 @@ struct tick_outcome {
     int dead = 0;
 };
 
-// A run of the loaded level prepared for ticking by hand, as run_level
-// prepares one: both bikes at the start, objects in play coordinates, the
-// food counted, the recorders begun. It owns the play context it runs in.
+// A run of the level prepared for ticking by hand, as run_level prepares
+// one: both bikes at the start, objects in play coordinates, the food
+// counted, the recorders begun. It owns the play context it runs in.
 class hand_run {
   public:
-    explicit hand_run(int single = 1, int flag_tag = 0) {
+    explicit hand_run(play_level& level, int single = 1, int flag_tag = 0)
+        : run(play.bikes, level.played()) {
         physics_setup(play.bikes);
         run.rules.placement = prepare_play_image_positions(run.played);
         current_level->flip_objects();
@@ -113,7 +126,7 @@ class hand_run {
     }
 
     play_context play;
-    ::run run{play.bikes, track{*current_level, *current_segment_grid}};
+    ::run run;
 
   private:
     tick_outcome tick_player(bike& m, const player_controls& controls, rider_state& v, recorder& r,

@@ -61,7 +61,7 @@ class Run : public ::testing::Test {
 };
 
 TEST_F(Run, ThrottleToTheExit) {
-    play_level level(food_and_exit());
+    play_level level(play.loaded, food_and_exit());
     keyboard_press(DEFAULT_CONTROLS_A.throttle);
     std::vector<frame_record> log;
     const run_result result = play_logged(log);
@@ -90,7 +90,7 @@ TEST_F(Run, ThrottleToTheExit) {
 }
 
 TEST_F(Run, ReplayPutsTheBikeWhereTheRunHadIt) {
-    play_level level(food_and_exit());
+    play_level level(play.loaded, food_and_exit());
     keyboard_press(DEFAULT_CONTROLS_A.throttle);
     std::vector<frame_record> run;
     ASSERT_GT(play_logged(run).time, 0);
@@ -167,7 +167,7 @@ TEST_F(Run, ReplayPutsTheBikeWhereTheRunHadIt) {
 }
 
 TEST_F(Run, HeadTouchEndsTheRunAfterTheEndWait) {
-    play_level level({level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-1.1});
+    play_level level(play.loaded, {level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-1.1});
     std::vector<frame_record> log;
     const run_result result = play_logged(log);
     EXPECT_EQ(result.time, -1);
@@ -181,7 +181,7 @@ TEST_F(Run, HeadTouchEndsTheRunAfterTheEndWait) {
 }
 
 TEST_F(Run, EscWritesTheFrameRate) {
-    play_level level({level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-10.0, 30.0});
+    play_level level(play.loaded, {level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-10.0, 30.0});
     torv_test::write_file("f_rate.inf", "old");
     int frames = 0;
     int result;
@@ -204,7 +204,7 @@ TEST_F(Run, EscWritesTheFrameRate) {
 }
 
 TEST_F(Run, EscWithoutTheMarkerWritesNothing) {
-    play_level level({level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-10.0, 30.0});
+    play_level level(play.loaded, {level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-10.0, 30.0});
     virtual_clock clock(0.02);
     frame_hook hook([&](const frame_view&) { keyboard_press(KEY_ESC); });
     EXPECT_EQ(run_level(play, &hook, settings, "run.lev").time, -1);
@@ -214,7 +214,7 @@ TEST_F(Run, EscWithoutTheMarkerWritesNothing) {
 // The flag's first holder alternates over every run and replay of one play
 // context, one-player ones included: the samples carry it.
 TEST_F(Run, EveryRunAndReplayTakesTheNextFlagTurn) {
-    play_level level({level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-10.0, 30.0});
+    play_level level(play.loaded, {level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-10.0, 30.0});
     virtual_clock clock(0.02);
     frame_hook hook([&](const frame_view&) { keyboard_press(KEY_ESC); });
     ASSERT_EQ(play.next_flag_holder, 1);
@@ -236,7 +236,7 @@ TEST_F(Run, EveryRunAndReplayTakesTheNextFlagTurn) {
 TEST_F(Run, TwoPlayersShareFoodAndTheExit) {
     // A eats the food ahead of it and stops; B rides through to the exit,
     // which takes A's food into account.
-    play_level level(food_and_exit());
+    play_level level(play.loaded, food_and_exit());
     settings.single = 0;
     keyboard_press(DEFAULT_CONTROLS_B.throttle);
     keyboard_press(DEFAULT_CONTROLS_A.throttle);

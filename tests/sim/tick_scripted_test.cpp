@@ -82,7 +82,7 @@ class Scripted : public ::testing::Test {
 };
 
 TEST_F(Scripted, FinishesAndIsTheSameEveryTime) {
-    play_level level(food_and_exit());
+    play_level level(play.loaded, food_and_exit());
     const control_script script = parsed("0 throttle\n");
     const scripted_run_result first = play_scripted_run(play, script, "run.lev", 600);
     EXPECT_EQ(first.outcome, run_outcome::finished);
@@ -110,7 +110,7 @@ TEST_F(Scripted, FinishesAndIsTheSameEveryTime) {
 }
 
 TEST_F(Scripted, LimitLeavesTheRunUnfinished) {
-    play_level level(food_and_exit());
+    play_level level(play.loaded, food_and_exit());
     const scripted_run_result r = play_scripted_run(play, parsed("0 -\n"), "run.lev", 2.0);
     EXPECT_EQ(r.outcome, run_outcome::unfinished);
     EXPECT_EQ(r.food_eaten, 0);
@@ -119,7 +119,7 @@ TEST_F(Scripted, LimitLeavesTheRunUnfinished) {
 }
 
 TEST_F(Scripted, KeysTakeEffectAtTheirTime) {
-    play_level level(food_and_exit());
+    play_level level(play.loaded, food_and_exit());
     play_scripted_run(play, parsed("1 throttle\n1.5 -\n"), "run.lev", 2.0);
     // Samples are 1/30 s apart; bit 0 of their flags is the throttle, which
     // follows the script within a frame (1/60 s).
@@ -135,7 +135,7 @@ TEST_F(Scripted, KeysTakeEffectAtTheirTime) {
 }
 
 TEST_F(Scripted, TurnsOncePerLineAndRotates) {
-    play_level level(food_and_exit(), tick_test::room{-10.0, 30.0});
+    play_level level(play.loaded, food_and_exit(), tick_test::room{-10.0, 30.0});
     const scripted_run_result r = play_scripted_run(
         play, parsed("0 turn\n0.2 turn\n0.2 turn\n0.5 right\n0.6 -\n"), "run.lev", 1.0);
     EXPECT_EQ(r.outcome, run_outcome::unfinished);
@@ -150,7 +150,7 @@ TEST_F(Scripted, TurnsOncePerLineAndRotates) {
 }
 
 TEST_F(Scripted, TwoPlayers) {
-    play_level level(food_and_exit());
+    play_level level(play.loaded, food_and_exit());
     const scripted_run_result r =
         play_scripted_run(play, parsed("0 brake\n0 B: throttle\n"), "run.lev", 600);
     EXPECT_EQ(r.outcome, run_outcome::finished);

@@ -55,7 +55,7 @@ TEST(EventQueue, KeepsOrderAndLosesThe201st) {
 
 TEST_F(Tick, ExitReachedAt100UnitsGives22893) {
     play_level level({level_object(vec2(0.0, 0.5), OBJECT_EXIT)});
-    hand_run r;
+    hand_run r(level);
     rider_state v;
     const tick_outcome out = r.tick_a(v, 100.0);
     EXPECT_EQ(out.finished, 1);
@@ -72,7 +72,7 @@ TEST_F(Tick, TwoFoodTouchedInOneStepAreBothEaten) {
     play_level level({level_object(vec2(0.0, 0.5), OBJECT_FOOD),
                       level_object(vec2(1.7, 0.5), OBJECT_FOOD),
                       level_object(vec2(-20, 1.5), OBJECT_EXIT)});
-    hand_run r;
+    hand_run r(level);
     ASSERT_EQ(r.run.rules.mode.total_food, 2);
     rider_state v;
     r.tick_a(v, 0.0);
@@ -91,7 +91,7 @@ TEST_F(Tick, TwoFoodTouchedInOneStepAreBothEaten) {
 TEST_F(Tick, ExitBeforeAllFoodDoesNothing) {
     play_level level(
         {level_object(vec2(0.0, 0.5), OBJECT_EXIT), level_object(vec2(-20, 1.5), OBJECT_FOOD)});
-    hand_run r;
+    hand_run r(level);
     rider_state v;
     EXPECT_EQ(r.tick_a(v, 0.0).finished, 0);
     EXPECT_EQ(r.tick_a(v, 0.0055).finished, 0);
@@ -107,7 +107,7 @@ TEST_F(Tick, TwoPlayersCountTheirFoodTogether) {
     play_level level({level_object(vec2(5, 0.5), OBJECT_FOOD),
                       level_object(vec2(-5, 0.5), OBJECT_FOOD),
                       level_object(vec2(-20, 1.5), OBJECT_EXIT)});
-    hand_run r(0);
+    hand_run r(level, 0);
     const int exit = object_index(OBJECT_EXIT);
     EXPECT_EQ(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes,
                                   object_index(OBJECT_FOOD, 0), r.bike_a().food_eaten, r.bike_a()),
@@ -136,7 +136,7 @@ TEST_F(Tick, ObjectRules) {
                       level_object(vec2(9, 0.5), OBJECT_FOOD, FOOD_GRAVITY_RIGHT),
                       level_object(vec2(10, 0.5), OBJECT_FOOD, FOOD_GRAVITY_NONE),
                       level_object(vec2(-20, 1.5), OBJECT_EXIT)});
-    hand_run r;
+    hand_run r(level);
     EXPECT_EQ(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes,
                                   object_index(OBJECT_KILLER), r.bike_a().food_eaten, r.bike_a()),
               0);
@@ -174,7 +174,7 @@ TEST_F(Tick, TouchedObject) {
     // A run whose objects were not placed yet.
     const run_rules unplaced;
     EXPECT_FATAL(touched_object(unplaced, level.level(), vec2(5, -0.5), 0.4), "uovruor");
-    hand_run r(0, 1);
+    hand_run r(level, 0, 1);
     const int food = object_index(OBJECT_FOOD);
     // Objects are in play coordinates now: (5, -0.5). Touching is strict.
     EXPECT_EQ(touched_object(r.run.rules, r.run.played.level, vec2(5, -0.5 + 0.7999), 0.4), food);
@@ -213,7 +213,7 @@ TEST_F(Tick, PlayImagePositionsOfObjects) {
 TEST_F(Tick, HeadTouchInSinglePlayKillsAfterOneLastFrame) {
     // A ceiling just above the rider's head (the hip sits 0.22 above the chassis).
     play_level level({level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-1.1});
-    hand_run r;
+    hand_run r(level);
     rider_state v;
     keyboard_press(DEFAULT_CONTROLS_A.throttle);
     const tick_outcome out = r.tick_a(v, 0.0);
@@ -228,7 +228,7 @@ TEST_F(Tick, HeadTouchInSinglePlayKillsAfterOneLastFrame) {
 
 TEST_F(Tick, FlagTagHeadTouchRestartsAndPassesTheFlag) {
     play_level level({level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-1.1});
-    hand_run r(0, 1);
+    hand_run r(level, 0, 1);
     flag_tag_start(r.run.flag_tag, r.play.next_flag_holder);
     r.run.flag_tag.holder = 1;
     const vec2 start_chassis = r.bike_a().chassis.pos;
@@ -268,7 +268,7 @@ TEST_F(Tick, FlagTagHeadTouchRestartsAndPassesTheFlag) {
 TEST_F(Tick, FlagTagKillerEndsThePlayerForGood) {
     play_level level(
         {level_object(vec2(0.0, 0.5), OBJECT_KILLER), level_object(vec2(-20, 1.5), OBJECT_EXIT)});
-    hand_run r(0, 1);
+    hand_run r(level, 0, 1);
     r.run.flag_tag.holder = 1;
     rider_state v;
     EXPECT_EQ(r.tick_a(v, 0.0).dead, 1);
@@ -332,7 +332,7 @@ TEST(FlagTag, PassesOnlyAfterTheBikesSeparated) {
 std::map<int, int> rotations_while_holding(std::initializer_list<int> keys, double length,
                                            int normal_rotation = 1) {
     play_level level({level_object(vec2(-20, 1.5), OBJECT_EXIT)}, room{-10.0, 30.0});
-    hand_run r;
+    hand_run r(level);
     r.run.normal_rotation = normal_rotation;
     for (int k : keys) {
         keyboard_press(k);

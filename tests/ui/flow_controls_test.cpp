@@ -96,7 +96,9 @@ TEST_F(AssignKey, HeldKeysInOrderNeverEnterOrEsc) {
     EXPECT_EQ(held_key_to_assign(), 'x');
 }
 
-using Options = fresh_state;
+struct Options : fresh_state {
+    loaded_level loaded;
+};
 
 TEST_F(Options, SinglePlayerRowsAndFlagTagInMultiplayer) {
     std::vector<option_row> rows = option_rows();
@@ -111,13 +113,13 @@ TEST_F(Options, SinglePlayerRowsAndFlagTagInMultiplayer) {
     for (const option_row& r : rows) {
         EXPECT_NE(r.label, "Flag Tag:");
     }
-    choose_option(gui, 0);
+    choose_option(gui, loaded, 0);
     rows = option_rows();
     ASSERT_EQ(rows.size(), 11u);
     EXPECT_EQ(rows[0].value, "Multiplayer");
     EXPECT_EQ(rows[1].label, "Flag Tag:");
     EXPECT_EQ(rows[1].value, "Off");
-    choose_option(gui, 1);
+    choose_option(gui, loaded, 1);
     EXPECT_EQ(option_rows()[1].value, "On");
     EXPECT_EQ(persistent_state->flag_tag, 1);
 }
@@ -139,7 +141,7 @@ TEST_F(Options, EachRowToggles) {
     for (const auto& c : cases) {
         EXPECT_EQ(option_rows()[c.row].label, c.label);
         EXPECT_EQ(option_rows()[c.row].value, c.before) << c.label;
-        choose_option(gui, c.row);
+        choose_option(gui, loaded, c.row);
         EXPECT_EQ(option_rows()[c.row].value, c.after) << c.label;
     }
     EXPECT_EQ(persistent_state->sound_on, 0);
@@ -153,8 +155,12 @@ TEST_F(Options, EachRowToggles) {
 
 TEST_F(Options, VideoDetailDiscardsTheLoadedLevel) {
     current_level = new level();
-    choose_option(gui, 6);
+    choose_option(gui, loaded, 6);
     EXPECT_EQ(current_level, nullptr);
+    // The next load builds the images in the new detail.
+    EXPECT_EQ(loaded.high_detail, 0);
+    choose_option(gui, loaded, 6);
+    EXPECT_EQ(loaded.high_detail, 1);
 }
 
 TEST(HiddenScreen, AccessNameIsASetting) {

@@ -60,11 +60,11 @@ std::string base_name(const std::string& path) {
 }
 
 // The segment grid as the level loader builds it for play.
-void build_grid() {
+void build_grid(loaded_level& loaded) {
     bike probe;
     reset_bike(probe);
-    current_segment_grid = new segment_grid(*current_level);
-    current_segment_grid->build_cells(std::max(head_radius, probe.wheel_front.radius));
+    loaded.grid = std::make_unique<segment_grid>(*current_level);
+    loaded.grid->build_cells(std::max(head_radius, probe.wheel_front.radius));
 }
 
 const char* outcome_text(run_outcome o) {
@@ -108,9 +108,8 @@ int levtool_play(int argc, char** argv) {
         std::fprintf(stderr, "levtool: the level has topology errors and cannot be played\n");
         return 1;
     }
-    build_grid();
-
     play_context play;
+    build_grid(play.loaded);
     const scripted_run_result r =
         play_scripted_run(play, script, plain_name ? name.c_str() : "", a.limit);
     if (r.outcome == run_outcome::finished) {

@@ -114,9 +114,8 @@ int render(const options& o) {
     current_graphics_set = set.get();
     drop_missing_pictures(*level);
     std::unique_ptr<segment_grid> grid(new segment_grid(*level));
-    current_segment_grid = grid.get();
     const auto started = std::chrono::steady_clock::now();
-    level_images images = build_level_images(1);
+    level_images images = build_level_images(*grid, 1);
     const double build_ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
@@ -166,7 +165,6 @@ int render(const options& o) {
     std::printf("%s: %d x %d, level images built in %.1f ms (%d + %d runs)\n", o.out, out_w, out_h,
                 build_ms, images.back->total_runs(), images.front->total_runs());
     images = level_images{};
-    current_segment_grid = nullptr;
     current_graphics_set = nullptr;
     current_level = nullptr;
     return 0;

@@ -150,13 +150,13 @@ int rectool_render(int argc, char** argv) {
     set_loader_screen_hook(print_screen);
     const char* why1 = nullptr;
     const char* why2 = nullptr;
-    if (!load_replay_level(recorders, level_id, &why1, &why2)) {
+    if (!load_replay_level(play.loaded, recorders, level_id, &why1, &why2)) {
         std::fprintf(stderr, "rectool: %s %s (%s)\n", why1, why2, recorders.a.level_name());
         return 1;
     }
     start_screen();
     play_view_state view_state;
-    capturing_view view(view_state, play_level_images(), a.out, a.every);
+    capturing_view view(view_state, play.loaded.images, a.out, a.every);
     const int on = a.hud ? 1 : 0;
     play.toggles.replay = view_toggles{on, on, on, on};
 
@@ -275,7 +275,7 @@ int rectool_video(int argc, char** argv) {
     set_loader_screen_hook(print_screen);
     const char* why1 = nullptr;
     const char* why2 = nullptr;
-    if (!load_replay_level(recorders, level_id, &why1, &why2)) {
+    if (!load_replay_level(play.loaded, recorders, level_id, &why1, &why2)) {
         std::fprintf(stderr, "rectool: %s %s (%s)\n", why1, why2, recorders.a.level_name());
         return 1;
     }
@@ -297,7 +297,7 @@ int rectool_video(int argc, char** argv) {
     frame_seconds = 1.0 / a.fps;
     start_screen();
     play_view_state view_state;
-    encoding_view view(view_state, play_level_images(), *encoder, last_sample_time, total);
+    encoding_view view(view_state, play.loaded.images, *encoder, last_sample_time, total);
     const std::string level(recorders.a.level_name(),
                             strnlen(recorders.a.level_name(), RECORDER_LEVEL_NAME_LENGTH));
     recorders.a.rewind();

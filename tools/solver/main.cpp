@@ -88,7 +88,7 @@ std::string base_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void load_level(const char* path) {
+void load_level(const char* path, loaded_level& loaded) {
     current_level = level::read_path(path);
     if (current_level->topology_errors) {
         std::fprintf(stderr, "solver: the level has topology errors\n");
@@ -96,8 +96,8 @@ void load_level(const char* path) {
     }
     bike probe;
     reset_bike(probe);
-    current_segment_grid = new segment_grid(*current_level);
-    current_segment_grid->build_cells(std::max(head_radius, probe.wheel_front.radius));
+    loaded.grid = std::make_unique<segment_grid>(*current_level);
+    loaded.grid->build_cells(std::max(head_radius, probe.wheel_front.radius));
 }
 
 }  // namespace
@@ -108,16 +108,16 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, a)) {
         return usage();
     }
-    load_level(a.level);
-    const std::string name = base_name(a.level);
     // One play context for the search, the proof and the replay: every run
     // takes its turn of the Flag Tag start from it, as in the game.
     play_context play;
+    load_level(a.level, play.loaded);
+    const std::string name = base_name(a.level);
 
     std::string script;
     search_result found;
     {
-        replica run(play, track{*current_level, *current_segment_grid});
+        replica run(play, track{*current_level, *play.loaded.grid});
         const progress_measure progress(*current_level);
         searching = true;
         found = search(run, progress, a.search);
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
         }
     }
     {
-        replica fresh(play, track{*current_level, *current_segment_grid});
+        replica fresh(play, track{*current_level, *play.loaded.grid});
         char header[200];
         std::snprintf(header, sizeof header,
                       "# %s: found by the level solver (seed %u)\n# result: finished %d\n",
