@@ -77,6 +77,25 @@ TEST(Ghost, AFirstPlaceIsKeptAndTheGhostKeyShowsItInTheNextRuns) {
     }
     EXPECT_GT(differing, 300) << "the ghost is seen";
     EXPECT_LT(differing, 20000) << "only the ghost differs";
+
+    // The level changes under the ghost (its level_id no longer matches the
+    // one kept in the ghost's file): the next session, with the ghost
+    // chosen, shows none.
+    const std::string ghost_path = "ghosts/" + name;
+    std::string bytes = torv_test::read_file(ghost_path);
+    ASSERT_GT(bytes.size(), 20u);
+    bytes[16] = static_cast<char>(bytes[16] ^ 1);  // the level_id's low byte
+    torv_test::write_file(ghost_path, bytes);
+    e2e::session again;
+    again.past_intro().press("enter").press("enter");  // the player, Play
+    // The list preselects level 1, the level last played.
+    run_with(again, "x", "level_changed.pcx");
+    again.press("esc").press("esc", 0.6);
+    again.press("esc").press("enter").press("enter", 0.6).press("enter");
+    const e2e::result r2 = e2e::run(again);
+    EXPECT_EQ(r2.exit_code, 0) << r2.output;
+    EXPECT_EQ(torv_test::read_file("extras.cfg"), "ghost 1\n") << "still chosen";
+    EXPECT_EQ(e2e::frame_pixels("level_changed.pcx"), off) << "no ghost of another level";
 }
 
 }  // namespace
