@@ -82,7 +82,10 @@ class figure_reporter : public benchmark::BenchmarkReporter {
         if (known != figures().end()) {
             r.f = known->second;
         }
-        const double adjusted = run.GetAdjustedCPUTime();
+        // A figure timed by hand (a latency, say) is wall time, not CPU time.
+        const bool timed_by_hand = run.run_name.time_type == "manual_time";
+        const double adjusted =
+            timed_by_hand ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
         r.seconds = adjusted * seconds_per(run.time_unit);
         auto counter = run.counters.find(RATE_COUNTER);
         if (counter != run.counters.end()) {

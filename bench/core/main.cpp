@@ -18,6 +18,7 @@ void add_view_figures();
 void add_image_figures();
 void add_menu_figures();
 void add_topology_figures();
+void add_sound_figures();
 
 namespace {
 
@@ -45,5 +46,6 @@ int main(int argc, char** argv) {
     add_image_figures();
     add_menu_figures();
     add_topology_figures();
+    add_sound_figures();
     return run_figures(argc, argv);
 }

@@ -16,6 +16,8 @@
 #include "platform/backend.h"
 #include "platform/sdl/sdl_backend.h"
 
+void add_sound_latency_figure(backend* window);
+
 namespace {
 
 constexpr int FRAME_BYTES = 640 * 480;
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
     f.unit = figure_unit::microseconds;
     f.against_floor = true;
     add_figure("present_sdl", f, present_sdl)->Iterations(PRESENTS)->MeasureProcessCPUTime();
+    add_sound_latency_figure(window.get());
     const int code = run_figures(argc, argv);
     window.reset();
     return code;

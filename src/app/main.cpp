@@ -3,6 +3,8 @@
 //   torv [lev/NAME.lev | rec/NAME.rec]                    in a window
 //   torv --headless --script FILE [lev/NAME.lev | ...]    on the headless
 //                                    backend, driven by an input script
+//   ... --audio OUT.wav              (headless) writes what would have been
+//                                    heard to a WAV file at the end
 // A level or replay file named on the command line is opened straight after
 // the player is chosen.
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "app/error_screen.h"
+#include "app/game_sound.h"
 #include "app/startup.h"
 #include "base/fatal.h"
 #include "base/files.h"
@@ -19,20 +22,25 @@
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
+#include "platform/headless/wav_file.h"
 #include "platform/sdl/sdl_backend.h"
+#include "state/state.h"
 
 namespace {
 
 struct options {
     bool headless = false;
     std::string script_file;
+    std::string audio_file;
     command_file file;
 };
 
 [[noreturn]] void usage(const std::string& problem) {
-    std::fprintf(stderr,
-                 "torv: %s\nusage: torv [--headless --script FILE] [lev/NAME.lev | rec/NAME.rec]\n",
-                 problem.c_str());
+    std::fprintf(
+        stderr,
+        "torv: %s\nusage: torv [--headless --script FILE [--audio OUT.wav]] [lev/NAME.lev | "
+        "rec/NAME.rec]\n",
+        problem.c_str());
     std::exit(2);
 }
 
@@ -90,6 +98,8 @@ options parse_options(int argc, char** argv) {
             o.headless = true;
         } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
             o.script_file = argv[++i];
+        } else if (std::strcmp(argv[i], "--audio") == 0 && i + 1 < argc) {
+            o.audio_file = argv[++i];
         } else if (argv[i][0] != '-' && o.file.what == command_file::none) {
             o.file = parse_file_argument(argv[i]);
         } else {
@@ -102,7 +112,28 @@ options parse_options(int argc, char** argv) {
     if (!o.headless && !o.script_file.empty()) {
         usage("--script goes with --headless");
     }
+    if (!o.headless && !o.audio_file.empty()) {
+        usage("--audio goes with --headless");
+    }
     return o;
+}
+
+// Where the headless sound capture goes when the program ends.
+std::string audio_capture_file;
+headless_backend* captured_backend = nullptr;
+
+void write_audio_capture() {
+    if (!write_wav(audio_capture_file, captured_backend->audio_capture_rate(),
+                   captured_backend->audio_capture())) {
+        std::fprintf(stderr, "torv: cannot write the sound to %s\n", audio_capture_file.c_str());
+    }
+}
+
+void capture_audio(headless_backend& b, const std::string& file) {
+    b.capture_audio();
+    audio_capture_file = file;
+    captured_backend = &b;
+    std::atexit(write_audio_capture);
 }
 
 // The backend lives for the whole program; the program ends through exit.
@@ -114,7 +145,11 @@ void install_backend(const options& o) {
             std::fprintf(stderr, "torv: %s\n", error.c_str());
             std::exit(2);
         }
-        set_backend(new headless_backend(std::move(s), save_frame));
+        auto* b = new headless_backend(std::move(s), save_frame);
+        if (!o.audio_file.empty()) {
+            capture_audio(*b, o.audio_file);
+        }
+        set_backend(b);
         return;
     }
     std::string error;
@@ -131,6 +166,8 @@ void install_backend(const options& o) {
 int main(int argc, char** argv) {
     const options o = parse_options(argc, argv);
     install_backend(o);
+    // The sound, like the backend, lives until the program ends.
+    set_sound_output(new game_sound(*current_backend(), &persistent_state));
     set_fatal_sink(game_fatal_sink);
     set_quit_handler(quit_by_window);
     start_game(o.file);

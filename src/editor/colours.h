@@ -15,6 +15,8 @@ inline constexpr int COLOUR_PANEL = 3;
 inline constexpr int COLOUR_LIST = 6;
 inline constexpr int COLOUR_LIST_HIGHLIGHT = 7;
 inline constexpr int COLOUR_FIELD = 9;
+// The snapping grid: the palette's entry nearest to the working area's.
+inline constexpr int COLOUR_GRID = 10;
 inline constexpr int COLOUR_SHORTCUT = 247;
 
 // The 768 components 0..255.

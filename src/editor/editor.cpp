@@ -7,8 +7,11 @@
 #include "editor/level_drawing.h"
 #include "editor/panel.h"
 #include "editor/property_dialogs.h"
+#include "editor/snapping.h"
+#include "editor/solve_dialog.h"
 #include "editor/tools.h"
 #include "editor/topology.h"
+#include "editor/undo_commands.h"
 #include "editor/view.h"
 #include "gui/gui_context.h"
 #include "image/font.h"
@@ -164,6 +167,9 @@ int handle_key(editor_session& s, int key) {
     if (operation_in_progress(s)) {
         return 0;
     }
+    if (history_key(s, key) || snap_key(s, key)) {
+        return 0;
+    }
     switch (key) {
         case 'p':
             save_and_play(s);
@@ -182,6 +188,13 @@ int handle_key(editor_session& s, int key) {
             break;
         case 'i':
             editor_screenshot(s);
+            break;
+        case SOLVE_KEY:
+            can_it_be_finished(s);
+            break;
+        case key_function(1):
+            show_help_page(s.gui, more_keys_page);
+            s.redraw_all = 1;
             break;
         default:
             break;
@@ -406,6 +419,7 @@ void editor(editor_session& s) {
             if (handle_key(s, wait_key())) {
                 break;
             }
+            record_changes(s);
             continue;
         }
         const int left = take_left_click();
@@ -426,6 +440,9 @@ void editor(editor_session& s) {
         }
         if (right_click && click(s, 1)) {
             break;
+        }
+        if (left_click || right_click) {
+            record_changes(s);
         }
         if (s.redraw_all || s.redraw_view) {
             redraw(s, s.redraw_all);
@@ -476,6 +493,8 @@ void redraw(editor_session& s, int full) {
     buffer->fill_box(107, 36, 638, 478, COLOUR_PANEL);
     buffer->fill_box(1, 1, 638, 34, COLOUR_PANEL);
     draw_status_line(s);
+    draw_snap_status(s);
+    draw_snap_grid(s);
 
     s.area.buffer_only = 1;
     draw_all(s.area, *current_level);

@@ -25,6 +25,7 @@
 #include "play/play_context.h"
 #include "play/run_loop.h"
 #include "replay/recorder.h"
+#include "sim/sound_hooks.h"
 #include "state/state.h"
 
 static_assert(EDITOR_FILE_NAME_SIZE == STATE_FILE_NAME_SIZE);
@@ -185,6 +186,7 @@ int load_for_editing(editor_session& s, const char* name, int force) {
     if (replaced) {
         s.changed = 1;
     }
+    s.history.reset(*current_level);
     return editable;
 }
 
@@ -288,8 +290,12 @@ void editor_load(editor_session& s, const char* name) {
 }
 
 int write_level(editor_session& s, const char* file_name) {
+    s.history.checkpoint(*current_level);
     current_level->topology_errors = check_topology(s, 0);
-    if (current_level->try_save(file_name)) {
+    const bool saved = current_level->try_save(file_name);
+    // Saving may turn polygons round: that is not a step to undo.
+    s.history.accept(*current_level);
+    if (saved) {
         return 1;
     }
     char shown[32];
@@ -395,7 +401,15 @@ void save_and_play(editor_session& s) {
         zoom_fill(s.area.view);
         return;
     }
+    // A test run uses the sound as a run from the menu does.
+    if (persistent_state && persistent_state->sound_is_on()) {
+        mark_sound_used();
+    }
     s.play(s.context, editor_file_name(s));
+    // Play puts the objects in its own order; the designer changed nothing.
+    if (current_level) {
+        s.history.accept(*current_level);
+    }
     clear_waiting_keys();
     s.editor_palette->set();
 }

@@ -223,7 +223,30 @@ const char* const PAGE_DELETE_PICTURE[] = {
     "",
 };
 
+// Our own keys, on a page of their own after the button pages.
+const char* const PAGE_MORE_KEYS[] = {
+    "MORE KEYS",
+    "Ctrl+Z undoes the last change to the level, Ctrl+Y or Ctrl+Shift+Z redoes it.",
+    "Every change can be undone, back to the level as it was opened (at least 200 steps).",
+    "Opening a level or starting a new one empties the list of changes.",
+    "",
+    "G turns snapping on and off: vertices, objects and pictures you create or move",
+    "land on a grid, which is drawn in the working area. R changes the size of the grid",
+    "(0.25, 0.5, 1 or 2). While snapping is on, the top line shows the size.",
+    "",
+    "F asks the solver whether the level can be finished. It shows how far it got and",
+    "stops with ESC or when its time is over. When it finds a way to the exit, you can",
+    "watch it or save it as a control script. When it finds none, that is no proof",
+    "that the level cannot be finished.",
+    "",
+    "F1 shows this page.",
+    "",
+};
+
 }  // namespace
+
+const help_page more_keys_page = {"More Keys", PAGE_MORE_KEYS,
+                                  static_cast<int>(std::size(PAGE_MORE_KEYS))};
 
 const help_page help_pages[] = {
     {"Help", PAGE_HELP, static_cast<int>(std::size(PAGE_HELP))},

@@ -16,6 +16,9 @@ struct help_page {
 extern const help_page help_pages[];
 extern const int help_page_count;
 
+// The keys that have no button (undo, snapping, the solver), shown with F1.
+extern const help_page more_keys_page;
+
 // The page of the button with this label, or null.
 const help_page* find_help_page(const char* button);
 

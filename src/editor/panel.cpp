@@ -9,6 +9,7 @@
 #include "editor/files.h"
 #include "editor/placed_picture.h"
 #include "editor/session.h"
+#include "editor/snapping.h"
 #include "editor/view.h"
 #include "gui/gui_context.h"
 #include "image/font.h"
@@ -60,6 +61,7 @@ picture* info_begin(editor_session& s) {
 void info_show(editor_session& s) {
     picture* buffer = s.gui.screen_buffer;
     blit(buffer, s.info_panel.get(), INFO_X, INFO_Y, 0, 0, INFO_RIGHT - INFO_X, INFO_HEIGHT - 1);
+    draw_snap_status(s);
     blit_rect_to_screen(buffer, INFO_X, INFO_Y, INFO_RIGHT, 30);
 }
 

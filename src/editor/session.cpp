@@ -11,7 +11,8 @@ editor_session::editor_session(gui_context& gui_, play_context& context_, const 
       context(context_),
       play(play_),
       editor_palette(make_editor_palette()),
-      tool(kept.tool) {
+      tool(kept.tool),
+      solver_workers(kept.solver_workers) {
     area.view = kept.view;
     area.shown = kept.shown;
     area.buffer = gui.screen_buffer;
@@ -27,6 +28,7 @@ editor_memory editor_session::memory() const {
     kept.tool = tool;
     kept.view = area.view;
     kept.shown = area.shown;
+    kept.solver_workers = solver_workers;
     return kept;
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "editor/name_table.h"
+#include "editor/snapping.h"
+#include "editor/undo_history.h"
 #include "editor/view.h"
 #include "gui/dialog.h"
 #include "level/level_picture.h"
@@ -38,6 +40,8 @@ struct editor_memory {
     int tool = TOOL_MOVE;
     editor_view view;
     view_filter shown;
+    // Searches the solver runs side by side (0: one per core).
+    int solver_workers = 0;
 };
 
 // How Save and Play runs the level it saved, with the program's play context.
@@ -109,6 +113,12 @@ struct editor_session final : editor_link {
 
     // The list dialogs' names.
     name_table names;
+    // The steps Undo and Redo walk through; emptied when a level is loaded.
+    undo_history history;
+    // Snapping of created and moved items to a grid (off at first).
+    snap_settings snap;
+    // Searches of "can this be finished?" (0: one per core).
+    int solver_workers = 0;
     // The file worked on when there is no state to keep it.
     char fallback_file_name[EDITOR_FILE_NAME_SIZE] = {};
     // The name of the file worked on (EDITOR_FILE_NAME_SIZE bytes): the

@@ -9,6 +9,7 @@
 #include "editor/placed_picture.h"
 #include "editor/property_dialogs.h"
 #include "editor/session.h"
+#include "editor/snapping.h"
 #include "editor/view.h"
 #include "gui/gui_context.h"
 #include "image/picture.h"
@@ -22,6 +23,11 @@ namespace {
 
 vec2 world(const editor_session& s, int x, int y) {
     return vec2(to_level_x(s.area.view, x), to_level_y(s.area.view, y));
+}
+
+// Where an item created or moved to the screen point lands.
+vec2 placed(const editor_session& s, int x, int y) {
+    return snapped(s.snap, world(s, x, y));
 }
 
 int polygon_count() {
@@ -138,7 +144,7 @@ void move_click(editor_session& s, int x, int y) {
     }
     const vec2 p = world(s, x, y);
     if (s.grabbed_polygon || s.grabbed_object || s.grabbed_picture) {
-        place_grabbed(s, p);
+        place_grabbed(s, placed(s, x, y));
         s.grabbed_polygon = nullptr;
         s.grabbed_object = nullptr;
         s.grabbed_picture = nullptr;
@@ -218,7 +224,7 @@ void move_motion(editor_session& s, int x, int y) {
     hide_cursor(s.gui);
     lock_screen();
     toggle_grabbed(s);
-    place_grabbed(s, world(s, x, y));
+    place_grabbed(s, placed(s, x, y));
     toggle_grabbed(s);
     unlock_screen();
     s.gui.cursor.x = x;
@@ -289,6 +295,7 @@ void move_right_click(editor_session& s, int x, int y) {
 
 void create_vertex_click(editor_session& s, int x, int y) {
     s.changed = 1;
+    const bool extending = s.grabbed_polygon != nullptr;
     if (!s.grabbed_polygon && !s.first_point_pending) {
         int index = 0;
         double distance = 0.0;
@@ -330,6 +337,10 @@ void create_vertex_click(editor_session& s, int x, int y) {
             return;
         }
         show_help_line(s, EXTEND_HELP);
+        if (extending && s.snap.on) {
+            // The floating vertex is placed where the click is, on the grid.
+            s.grabbed_polygon->set_vertex(s.vertex_index, placed(s, x, y));
+        }
         insert_vertex(s.gui, *s.grabbed_polygon, s.vertex_index);
         s.redraw_view = 1;
         if (s.insert_forward) {
@@ -350,9 +361,9 @@ void create_vertex_click(editor_session& s, int x, int y) {
     }
     polygon* created = new polygon();
     created->vertex_count = 3;
-    created->set_vertex(0, world(s, s.first_x, s.first_y));
-    created->set_vertex(1, world(s, x, y));
-    created->set_vertex(2, world(s, x, y));
+    created->set_vertex(0, placed(s, s.first_x, s.first_y));
+    created->set_vertex(1, placed(s, x, y));
+    created->set_vertex(2, placed(s, x, y));
     current_level->polygons[slot] = created;
     s.grabbed_polygon = created;
     s.vertex_index = 2;
@@ -369,7 +380,7 @@ void create_vertex_motion(editor_session& s, int x, int y) {
     lock_screen();
     if (s.grabbed_polygon) {
         toggle_floating_edges(s);
-        s.grabbed_polygon->set_vertex(s.vertex_index, world(s, x, y));
+        s.grabbed_polygon->set_vertex(s.vertex_index, placed(s, x, y));
         toggle_floating_edges(s);
     } else {
         if (!s.first_point_pending) {
@@ -508,7 +519,7 @@ void create_object_click(editor_session& s, int x, int y, int food) {
         internal_error("yer8yryfryfr!");
     }
     current_level->objects[slot] =
-        new level_object(world(s, x, y), food ? OBJECT_FOOD : OBJECT_KILLER, 0, 0);
+        new level_object(placed(s, x, y), food ? OBJECT_FOOD : OBJECT_KILLER, 0, 0);
     s.redraw_view = 1;
     s.changed = 1;
 }
@@ -579,7 +590,7 @@ void create_picture_click(editor_session& s, int x, int y) {
     }
     current_level->pictures[slot] = new level_picture(make_placed_picture(
         current_graphics_set, current_graphics_set->chosen_picture,
-        current_graphics_set->chosen_texture, current_graphics_set->chosen_mask, world(s, x, y)));
+        current_graphics_set->chosen_texture, current_graphics_set->chosen_mask, placed(s, x, y)));
     s.redraw_view = 1;
     s.changed = 1;
 }

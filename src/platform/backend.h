@@ -11,6 +11,25 @@
 // their own. Presents are paced to the display (about 60 a second), which
 // keeps drawing loops from running flat out; loops that poll without drawing
 // are slowed down by the backend's poll(), and wait_key waits for events.
+//
+// Sound: once opened, the backend pulls mixed samples from an audio source
+// at its own pace (a device's callback, or the headless clock).
+
+#include <cstdint>
+
+class audio_source {
+  public:
+    virtual ~audio_source() = default;
+    // Fills `frames` stereo frames of 16-bit samples (left, right, ...).
+    // May run on a device's thread: it must not allocate, wait or touch
+    // files.
+    virtual void mix(std::int16_t* stereo, int frames) = 0;
+};
+
+struct audio_format {
+    int rate = 0;           // frames a second
+    int buffer_frames = 0;  // frames mixed at a time
+};
 
 class backend {
   public:
@@ -38,6 +57,16 @@ class backend {
 
     // The program left graphics mode (fatal path): hide the picture.
     virtual void leave_graphics() {}
+
+    // Starts pulling sound from the source at the wanted rate, mixed
+    // `buffer_frames` at a time or near that (obtained says what is used).
+    // False when there is no sound output: the game plays on silently.
+    virtual bool open_audio(const audio_format& /*wanted*/, audio_source* /*source*/,
+                            audio_format* /*obtained*/) {
+        return false;
+    }
+    // Stops the sound at once; the source is no longer called.
+    virtual void close_audio() {}
 };
 
 // Installs the backend (null: none, as in unit tests that feed events by

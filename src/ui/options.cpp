@@ -8,15 +8,13 @@
 #include "gui/menu_screen.h"
 #include "platform/keyboard.h"
 #include "play/level_loading.h"
+#include "sim/sound_hooks.h"
 #include "state/players.h"
 #include "state/state.h"
 #include "ui/controls.h"
 #include "ui/player_screens.h"
 
 namespace {
-
-// For the whole program; only the options menu asks, so it stays here.
-int sound_was_used = 0;
 
 enum class option {
     play_mode,
@@ -104,14 +102,6 @@ void sound_warning(gui_context& gui) {
 }
 
 }  // namespace
-
-void mark_sound_used() {
-    sound_was_used = 1;
-}
-
-bool sound_used() {
-    return sound_was_used != 0;
-}
 
 std::vector<option_row> option_rows() {
     std::vector<option_row> rows;

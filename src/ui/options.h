@@ -24,8 +24,3 @@ std::vector<option_row> option_rows();
 // (the player rows and the controls row open their screens). A change of
 // the video detail drops the loaded level, built with the old one.
 void choose_option(gui_context& gui, loaded_level& loaded, int row);
-
-// The sound counts as used once a run or replay started with the sound on;
-// changing the sound optimization afterwards brings a warning.
-void mark_sound_used();
-bool sound_used();

@@ -23,6 +23,7 @@
 #include "replay/recorder.h"
 #include "sim/bike.h"
 #include "sim/flag_tag.h"
+#include "sim/sound_hooks.h"
 #include "state/best_times.h"
 #include "state/players.h"
 #include "state/state.h"

@@ -226,6 +226,10 @@ TEST_F(SmallFonts, EveryHelpPageAndLongMessageFitsTheScreenInADialog) {
         pages++;
     }
     EXPECT_EQ(pages, BUTTON_COUNT - 1);
+    for (int i = 0; i < more_keys_page.line_count; i++) {
+        EXPECT_LE(small_font(2).text_width(more_keys_page.lines[i]) + 16, 636)
+            << more_keys_page.lines[i];
+    }
     for (const char* line : LONG_DIALOG_LINES) {
         EXPECT_LE(small_font(2).text_width(line) + 16, 636) << line;
     }

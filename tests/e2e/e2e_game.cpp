@@ -28,6 +28,9 @@ const std::string BUILD = TORV_BINARY_DIR;
 const char* const content_members[] = {"intro.pcx", "szoveg1.pcx",  "szoveg2.pcx",  "sisak.pcx",
                                        "menu.abc",  "kisbetu1.abc", "kisbetu2.abc", "kiment.leb"};
 
+// Where the bike, riding off with the throttle, soon touches the food.
+constexpr double FOOD_AHEAD_X = -3.0;
+
 std::unique_ptr<level> make_level(level_kind kind, const char* title) {
     auto level = std::make_unique<::level>();
     for (level_object*& object : level->objects) {
@@ -37,11 +40,14 @@ std::unique_ptr<level> make_level(level_kind kind, const char* title) {
     // The front wheel starts at the start object and falls 0.2 units onto
     // whatever lies below it.
     level->objects[0] = new level_object(vec2(0.0, 0.5), OBJECT_START);
-    if (kind == level_kind::stand) {
+    if (kind == level_kind::stand || kind == level_kind::food_ahead) {
         level->objects[1] = new level_object(vec2(-20.0, 1.5), OBJECT_EXIT);
     } else {
         level->objects[1] = new level_object(
             vec2(0.0, 1.5), kind == level_kind::finish ? OBJECT_EXIT : OBJECT_KILLER);
+    }
+    if (kind == level_kind::food_ahead) {
+        level->objects[2] = new level_object(vec2(FOOD_AHEAD_X, 0.9), OBJECT_FOOD);
     }
     if (kind == level_kind::death) {
         // Every level needs its exit.

@@ -14,8 +14,10 @@ namespace e2e {
 // What an internal level of the test archive does with a bike that just
 // stands at the start: it falls onto the exit (a finish of about half a
 // second) or onto a killer, or it lands on the flat floor and stays there
-// (the exit far away on the left, room to ride on the right).
-enum class level_kind { finish, death, stand };
+// (the exit far away on the left, room to ride on the right); food_ahead
+// is the last with a food on the floor a few units ahead of the bike, which
+// rides off to the left.
+enum class level_kind { finish, death, stand, food_ahead };
 
 struct game_setup {
     // Levels 1..finishing_levels finish, the rest of the 55 kill.

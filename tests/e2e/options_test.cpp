@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "e2e_game.h"
@@ -98,6 +99,29 @@ TEST(OptionsMenu, SoundOptimizationWarnsOnlyAfterTheSoundWasUsed) {
     ASSERT_EQ(main_menu.size(), 640u * 480u);
     EXPECT_NE(e2e::frame_pixels("warning.pcx"), main_menu);
     EXPECT_EQ(e2e::frame_pixels("warning_left.pcx"), main_menu) << "Enter left the warning";
+}
+
+TEST(OptionsMenu, SaveAndPlayInTheEditorCountsAsUsingTheSound) {
+    e2e::make_game_dir();
+    e2e::write_state({"alice"});
+    e2e::session s = started();
+    // The main menu as it is after the options: the cursor on Options.
+    s.press_times("down", 3).shot("main_menu.pcx", 0.3);
+    s.press_times("down", 3).press("enter", 0.5).wait(1.0);  // the editor, a new level
+    s.press("p").type("sndplay").press("enter").wait(1.5);   // Save and Play: a run
+    s.press("esc").wait(1.5);
+    s.press("x", 0.5).wait(1.0);  // the main menu, the cursor on Editor
+    s.press_times("up", 3).press("enter");
+    s.press_times("down", 4).press("enter").press("esc").shot("warning.pcx", 0.6);
+    s.press("enter").shot("warning_left.pcx", 0.6);
+    quit_through_menu(s);
+    const e2e::result r = e2e::run(s);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists("lev/sndplay.lev")) << "Save and Play saved the level";
+    const auto main_menu = e2e::frame_pixels("main_menu.pcx");
+    ASSERT_EQ(main_menu.size(), 640u * 480u);
+    EXPECT_TRUE(e2e::frame_pixels("warning.pcx") != main_menu) << "no warning";
+    EXPECT_TRUE(e2e::frame_pixels("warning_left.pcx") == main_menu) << "Enter left the warning";
 }
 
 TEST(Controls, AKeyGivenToPlayerBIsTakenFromPlayerA) {

@@ -5,3 +5,6 @@ add_dependencies(test_levels content)
 target_sources(test_levels PRIVATE ${CMAKE_SOURCE_DIR}/tools/solver/playable.cpp
                                    ${CMAKE_SOURCE_DIR}/tools/solver/robust.cpp)
 target_include_directories(test_levels PRIVATE ${CMAKE_SOURCE_DIR}/tools/solver)
+# The first internal levels are solved again by levtool solve from their
+# sources (levgen makes the level files).
+add_dependencies(test_levels levtool levgen solver)

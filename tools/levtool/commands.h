@@ -9,6 +9,7 @@ int levtool_import(int argc, char** argv);
 int levtool_render(int argc, char** argv);
 int levtool_check(int argc, char** argv);
 int levtool_play(int argc, char** argv);
+int levtool_solve(int argc, char** argv);
 
 // Prints "levtool: " and the text to standard error and returns 2 (bad use).
 int levtool_usage_error(const char* text);

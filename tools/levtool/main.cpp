@@ -28,6 +28,10 @@ const command commands[] = {
      "play FILE.lev --controls FILE.controls [--rec OUT.rec] [--limit SECONDS]\n"
      "                            play the level by a control script, print the result",
      levtool_play},
+    {"solve",
+     "solve FILE.lev [--seconds N] [--controls OUT.controls] [--rec OUT.rec] [--workers N]\n"
+     "                            can the level be finished? the solver's searches side by side",
+     levtool_solve},
 };
 
 // Every failure of the library ends here: the message on standard error and

@@ -251,6 +251,27 @@ double progress_measure::operator()(const replica& run) const {
 
 // ---------------------------------------------------------------- search
 
+namespace {
+
+// The cell with the most progress, as a report.
+search_progress progress_of(const std::vector<cell>& cells, int food_total, double seconds) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < cells.size(); i++) {
+        if (cells[i].progress > cells[best].progress) {
+            best = i;
+        }
+    }
+    search_progress p;
+    p.seconds = seconds;
+    p.eaten = static_cast<int>(__builtin_popcountll(cells[best].state.eaten));
+    p.food_total = food_total;
+    p.distance = p.eaten * FOOD_WORTH - cells[best].progress;
+    p.cells = cells.size();
+    return p;
+}
+
+}  // namespace
+
 search_result search(replica& run, const progress_measure& progress,
                      const search_options& options) {
     const auto start = std::chrono::steady_clock::now();
@@ -271,6 +292,7 @@ search_result search(replica& run, const progress_measure& progress,
     // The most advanced cells, refreshed now and then.
     std::vector<int> leaders{0};
     long iterations = 0;
+    double reported_at = -1e9;
 
     // The cells that hold the plan ending in node from its drift_from'th
     // segment on (keys: the states after each segment).
@@ -321,6 +343,10 @@ search_result search(replica& run, const progress_measure& progress,
             std::partial_sort(leaders.begin(), leaders.begin() + keep, leaders.end(),
                               [&](int a, int b) { return rank(a) > rank(b); });
             leaders.resize(keep);
+            if (options.report && seconds_since(start) - reported_at >= options.report_seconds) {
+                reported_at = seconds_since(start);
+                options.report(progress_of(cells, run.food_total(), reported_at));
+            }
             if (options.verbose && iterations % 20000 == 1) {
                 const cell& best = cells[leaders[0]];
                 std::fprintf(

@@ -7,6 +7,7 @@
 // situation joins the archive. Progress is the food eaten and the distance
 // through the air to the nearest food left, or to the exit.
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -20,12 +21,27 @@
 struct run_broke_off {};
 extern bool searching;
 
+// How far the search has got, for a display: the situation with the most
+// progress so far.
+struct search_progress {
+    double seconds = 0.0;  // since the search began
+    int eaten = 0;
+    int food_total = 0;
+    // Through the air to the nearest food left, or to the exit once all is
+    // eaten.
+    double distance = 0.0;
+    std::size_t cells = 0;
+};
+
 struct search_options {
     double seconds = 60.0;          // time budget of the whole search
     double improve_seconds = 10.0;  // searching on for a faster run after the first
     int frame_limit = 60 * 240;     // runs longer than this are not followed
     unsigned seed = 1;
     bool verbose = false;
+    // Called now and then (about every report_seconds) when set.
+    std::function<void(const search_progress&)> report;
+    double report_seconds = 0.5;
 };
 
 struct search_result {

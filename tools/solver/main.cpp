@@ -4,7 +4,9 @@
 // playing it through the real play loop, also with the clock starting from
 // other origins (robust.h).
 //   solver LEVEL.lev OUT.controls [--rec OUT.rec] [--seconds N]
-//          [--improve N] [--seed N] [--verbose]
+//          [--improve N] [--seed N] [--verbose] [--progress]
+// --progress prints "progress SECONDS EATEN FOOD DISTANCE" lines while it
+// searches, for a program that shows them.
 // Exit code 0 when a finishing script was written, 1 when none was found.
 
 #include <cstdio>
@@ -52,10 +54,15 @@ struct arguments {
     std::exit(1);
 }
 
+void print_progress(const search_progress& p) {
+    std::printf("progress %.2f %d %d %.3f\n", p.seconds, p.eaten, p.food_total, p.distance);
+    std::fflush(stdout);
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: solver LEVEL.lev OUT.controls [--rec OUT.rec] [--seconds N] "
-                 "[--improve N] [--seed N] [--verbose]\n");
+                 "[--improve N] [--seed N] [--verbose] [--progress]\n");
     return 2;
 }
 
@@ -72,6 +79,8 @@ bool parse(int argc, char** argv, arguments& a) {
             a.search.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         } else if (std::strcmp(argv[i], "--verbose") == 0) {
             a.search.verbose = true;
+        } else if (std::strcmp(argv[i], "--progress") == 0) {
+            a.search.report = print_progress;
         } else if (argv[i][0] != '-' && !a.level) {
             a.level = argv[i];
         } else if (argv[i][0] != '-' && !a.out) {

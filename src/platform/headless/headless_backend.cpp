@@ -1,5 +1,7 @@
 #include "platform/headless/headless_backend.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -50,6 +52,7 @@ void headless_backend::warp_mouse(int x, int y) {
 
 void headless_backend::advance(double dt) {
     now_ += dt;
+    mix_audio();
     if (quit_requested_at_ >= 0.0) {
         if (now_ >= quit_requested_at_ + HEADLESS_QUIT_GRACE_SECONDS) {
             std::fflush(nullptr);
@@ -60,6 +63,7 @@ void headless_backend::advance(double dt) {
     double last = input_.events.empty() ? 0.0 : input_.events.back().time;
     if (next_event_ >= input_.events.size() && now_ >= last + HEADLESS_LINGER_SECONDS) {
         quit_requested_at_ = now_;
+        close_audio();
         request_quit();
     }
 }
@@ -93,7 +97,9 @@ void headless_backend::fire(const script_event& e) {
             pending_shots_.push_back(e.file);
             break;
         case script_action::quit:
+            // As when a window closes: the sound goes with it, at once.
             quit_requested_at_ = now_;
+            close_audio();
             request_quit();
             break;
     }
@@ -106,4 +112,64 @@ void headless_backend::save_shots() {
         }
     }
     pending_shots_.clear();
+}
+
+bool headless_backend::open_audio(const audio_format& wanted, audio_source* source,
+                                  audio_format* obtained) {
+    if (!source || wanted.rate <= 0 || wanted.buffer_frames <= 0) {
+        return false;
+    }
+    close_audio();
+    audio_format_ = wanted;
+    audio_ = source;
+    audio_frames_ = audio_frame_at(now_);
+    audio_block_.assign(2 * static_cast<std::size_t>(wanted.buffer_frames), 0);
+    if (capturing_) {
+        captured_.resize(2 * static_cast<std::size_t>(audio_frames_), 0);
+    }
+    if (obtained) {
+        *obtained = wanted;
+    }
+    return true;
+}
+
+void headless_backend::close_audio() {
+    if (audio_) {
+        mix_audio();
+    }
+    audio_ = nullptr;
+}
+
+long long headless_backend::audio_frame_at(double time) const {
+    return std::llround(time * audio_capture_rate());
+}
+
+int headless_backend::audio_capture_rate() const {
+    return audio_format_.rate > 0 ? audio_format_.rate : HEADLESS_SILENT_RATE;
+}
+
+void headless_backend::mix_audio() {
+    if (!audio_) {
+        return;
+    }
+    const long long due = audio_frame_at(now_);
+    while (audio_frames_ < due) {
+        const int frames =
+            static_cast<int>(std::min<long long>(due - audio_frames_, audio_format_.buffer_frames));
+        audio_->mix(audio_block_.data(), frames);
+        if (capturing_) {
+            captured_.insert(captured_.end(), audio_block_.begin(),
+                             audio_block_.begin() + 2 * frames);
+        }
+        audio_frames_ += frames;
+    }
+}
+
+std::vector<std::int16_t> headless_backend::audio_capture() const {
+    std::vector<std::int16_t> sound = captured_;
+    const auto until_now = 2 * static_cast<std::size_t>(audio_frame_at(now_));
+    if (sound.size() < until_now) {
+        sound.resize(until_now, 0);
+    }
+    return sound;
 }

@@ -14,7 +14,13 @@
 // A script that never says quit ends HEADLESS_LINGER_SECONDS after its last
 // event as if it did; if the program still runs HEADLESS_QUIT_GRACE_SECONDS
 // after a quit request, it ends at once (exit code 0).
+//
+// Sound, once opened, is mixed as virtual time passes: after every step of
+// the clock, up to the frame of the new time. A capture keeps it, with
+// silence for the time before the sound was opened. A quit closes the sound
+// at once, as closing a window does.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +31,8 @@ constexpr double HEADLESS_FRAME_SECONDS = 1.0 / 60.0;
 constexpr int HEADLESS_IDLE_POLLS = 1000;
 constexpr double HEADLESS_LINGER_SECONDS = 20.0;
 constexpr double HEADLESS_QUIT_GRACE_SECONDS = 1.0;
+// The rate of a capture of a program that never opened the sound.
+constexpr int HEADLESS_SILENT_RATE = 48000;
 
 // Saves a 640x480 frame (row 0 at the top, 768 palette bytes of 0..63) to
 // a shot's file; false when it could not be written.
@@ -41,6 +49,16 @@ class headless_backend : public backend {
     void wait_for_input() override;
     double seconds() override { return now_; }
     void warp_mouse(int x, int y) override;
+    bool open_audio(const audio_format& wanted, audio_source* source,
+                    audio_format* obtained) override;
+    void close_audio() override;
+
+    // Keeps what is mixed from now on, for audio_capture().
+    void capture_audio() { capturing_ = true; }
+    // What would have been heard from time 0 to now, stereo at
+    // audio_capture_rate().
+    std::vector<std::int16_t> audio_capture() const;
+    int audio_capture_rate() const;
 
     // For tests: what was shown last, and how many frames were.
     int frames_presented() const { return frames_; }
@@ -57,6 +75,8 @@ class headless_backend : public backend {
     void fire_due_events();
     void fire(const script_event& e);
     void save_shots();
+    void mix_audio();
+    long long audio_frame_at(double time) const;
 
     script input_;
     frame_writer write_frame_;
@@ -70,4 +90,10 @@ class headless_backend : public backend {
     std::vector<unsigned char> palette_;
     int warp_x_ = -1;
     int warp_y_ = -1;
+    audio_source* audio_ = nullptr;
+    audio_format audio_format_;
+    long long audio_frames_ = 0;  // frames of sound from time 0 done
+    bool capturing_ = false;
+    std::vector<std::int16_t> captured_;
+    std::vector<std::int16_t> audio_block_;
 };

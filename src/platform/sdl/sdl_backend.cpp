@@ -12,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_display_wait.h"
 #include "platform/sdl/sdl_gl_probe.h"
 #include "platform/sdl/sdl_keys.h"
@@ -59,6 +60,11 @@ class sdl_backend : public backend {
     double seconds() override { return now_seconds(); }
     void warp_mouse(int x, int y) override;
     void leave_graphics() override;
+    bool open_audio(const audio_format& wanted, audio_source* source,
+                    audio_format* obtained) override {
+        return started_ && audio_.open(wanted, source, obtained);
+    }
+    void close_audio() override { audio_.close(); }
 
     void close();
 
@@ -82,6 +88,7 @@ class sdl_backend : public backend {
     display_wait display_;
     double last_present_ = 0.0;
     int pending_key_ = 0;  // a character key waiting for its text event
+    sdl_audio_device audio_;
 };
 
 // How the window is drawn is settled before it is made, so that it is made
@@ -166,6 +173,7 @@ void sdl_backend::close() {
     // Torn down once, in this order; what the server still has to say
     // about the window no longer matters.
     ignore_x_errors();
+    audio_.close();
     view_.reset();
     if (window_) {
         SDL_DestroyWindow(window_);
@@ -248,6 +256,8 @@ void sdl_backend::handle(const SDL_Event& e) {
     }
     switch (e.type) {
         case SDL_QUIT:
+            // The window is going: so is its sound, before any exit screen.
+            audio_.close();
             request_quit();
             break;
         case SDL_KEYDOWN:

@@ -1,0 +1,100 @@
+// levtool solve: a finish is found and given with its time, and the control
+// script it writes finishes through levtool play in that time; a level that
+// cannot be finished gives "found none" (said to be no proof); a level that
+// fails the topology check is not searched.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "editor/solver_workers.h"
+#include "editor_fixture.h"
+#include "level/level.h"
+#include "support/fatal_test.h"
+
+namespace {
+
+using editor_test::box;
+using editor_test::make_level;
+
+struct run_result {
+    int exit_code;
+    std::string out;
+};
+
+run_result levtool(const std::string& arguments) {
+    const std::string tool = std::string(TORV_BINARY_DIR) + "/tools/levtool";
+    const int status = std::system((tool + " " + arguments + " > out.txt 2>&1").c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, torv_test::read_file("out.txt")};
+}
+
+// The hundredths in "finished in M:SS:HH (N hundredths)", or -1.
+int reported_time(const std::string& out) {
+    std::smatch m;
+    if (std::regex_search(out, m, std::regex("finished in [0-9:]+ \\(([0-9]+) hundredths\\)"))) {
+        return std::stoi(m[1]);
+    }
+    return -1;
+}
+
+TEST(LevtoolSolve, FindsAFinishOfTheTutorialThatItsScriptReplays) {
+    const std::string tutorial = std::string(TORV_BINARY_DIR) + "/game/lev/tutor1.lev";
+    const run_result r = levtool("solve " + tutorial +
+                                 " --seconds 120 --workers 1 --controls t.controls --rec t.rec");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    const int time = reported_time(r.out);
+    ASSERT_GT(time, 0) << r.out;
+    EXPECT_EQ(script_finish_time("t.controls"), time);
+    EXPECT_GT(std::filesystem::file_size("t.rec"), 0u);
+
+    const run_result played = levtool("play " + tutorial + " --controls t.controls");
+    EXPECT_EQ(played.exit_code, 0) << played.out;
+    EXPECT_NE(played.out.find("result: finished " + std::to_string(time) + "\n"), std::string::npos)
+        << played.out;
+}
+
+// The exit lies in a room of air closed all round by ground: no run reaches
+// it.
+TEST(LevtoolSolve, ALevelThatCannotBeFinishedGivesFoundNoneAndNoProof) {
+    auto level = make_level({box(0, 0, 30, 12), box(20, 2, 28, 10), box(22, 4, 26, 8)}, vec2(24, 6),
+                            vec2(4, 10));
+    std::filesystem::create_directory("lev");
+    level->save_path("lev/closed.lev");
+    const run_result r =
+        levtool("solve lev/closed.lev --seconds 2 --workers 1 --controls never.controls");
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(r.out.find("found none in 2 s"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("no proof"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists("never.controls"));
+}
+
+TEST(LevtoolSolve, TheTopologyCheckComesFirst) {
+    // Two boxes that cross.
+    auto level = make_level({box(0, 0, 10, 10), box(5, 5, 15, 15)}, vec2(2, 2), vec2(3, 2));
+    std::filesystem::create_directory("lev");
+    level->save_path("lev/crossing.lev");
+    const run_result r = levtool("solve lev/crossing.lev --seconds 30 --workers 1");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.out.find("topology check failed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("finished in"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("found none"), std::string::npos) << r.out;
+}
+
+TEST(LevtoolSolve, BadUseIsRefused) {
+    for (const char* arguments : {"solve", "solve a.lev --seconds 0", "solve a.lev --bogus"}) {
+        EXPECT_EQ(levtool(arguments).exit_code, 2) << arguments;
+    }
+}
+
+TEST(SolverTexts, FinishTimesAsTheGameShowsThem) {
+    EXPECT_EQ(finish_time_text(1767), "0:17:67");
+    EXPECT_EQ(finish_time_text(6205), "1:02:05");
+    EXPECT_EQ(finish_time_text(0), "0:00:00");
+}
+
+}  // namespace
