@@ -1,6 +1,7 @@
 // rectool video on the three demos of the game's archive: the files play in
-// any player (checked with ffprobe: one video stream, its frame size, a
-// length within a frame of the replay's); a failure leaves no file.
+// any player (checked with ffprobe: a video stream of the frame size asked
+// for and a length within a frame of the replay's, the game's sound as a
+// stereo track); a failure leaves no file.
 
 #include <gtest/gtest.h>
 
@@ -45,11 +46,13 @@ void make_game_with_demos() {
     }
 }
 
-// ffprobe's key=value lines of the first video stream and the format.
-std::map<std::string, std::string> probe(const std::string& file) {
+// ffprobe's key=value lines of the first stream of a kind ("v" video, "a"
+// sound) and of the format.
+std::map<std::string, std::string> probe(const std::string& file, const char* kind) {
     std::map<std::string, std::string> values;
-    if (run("ffprobe -v error -select_streams v -show_entries "
-            "stream=codec_type,width,height:format=duration,nb_streams -of default=nw=1 " +
+    if (run(std::string("ffprobe -v error -select_streams ") + kind +
+            " -show_entries stream=codec_type,width,height,sample_rate,channels,duration "
+            "-of default=nw=1 " +
             file) != 0) {
         return values;
     }
@@ -62,6 +65,20 @@ std::map<std::string, std::string> probe(const std::string& file) {
         }
     }
     return values;
+}
+
+std::string value(const std::map<std::string, std::string>& values, const std::string& key) {
+    const auto found = values.find(key);
+    return found == values.end() ? "" : found->second;
+}
+
+// The loudest sample of the file's sound in dB (ffmpeg's volumedetect), or
+// -1000 when there is none.
+double loudest(const std::string& file) {
+    run("ffmpeg -v info -nostats -i " + file + " -af volumedetect -f null -");
+    const std::string err = read_file("err.txt");
+    const std::size_t at = err.find("max_volume: ");
+    return at == std::string::npos ? -1000.0 : std::atof(err.c_str() + at + 12);
 }
 
 // How long a replay of n samples plays in the game, in seconds of the clock.
@@ -124,14 +141,23 @@ TEST_F(RectoolVideo, TheThreeDemosPlayInAnyPlayer) {
             << read_file("err.txt");
         const std::string progress = read_file("err.txt");
         EXPECT_NE(progress.find("] 100%"), std::string::npos) << progress;
-        const auto values = probe(video);
-        EXPECT_EQ(values.count("codec_type") ? values.at("codec_type") : "", "video");
-        EXPECT_EQ(values.count("width") ? values.at("width") : "", std::to_string(c.width));
-        EXPECT_EQ(values.count("height") ? values.at("height") : "", std::to_string(c.height));
-        ASSERT_TRUE(values.count("duration")) << read_file("err.txt");
-        const double duration = std::atof(values.at("duration").c_str());
-        EXPECT_NEAR(duration, playing_seconds(samples), 1.0 / c.fps)
+        const auto picture = probe(video, "v");
+        EXPECT_EQ(value(picture, "codec_type"), "video");
+        EXPECT_EQ(value(picture, "width"), std::to_string(c.width));
+        EXPECT_EQ(value(picture, "height"), std::to_string(c.height));
+        ASSERT_FALSE(value(picture, "duration").empty()) << read_file("err.txt");
+        const double seconds = playing_seconds(samples);
+        EXPECT_NEAR(std::atof(value(picture, "duration").c_str()), seconds, 1.0 / c.fps)
             << "the video lasts as long as the replay plays";
+        // The game's sound: stereo AAC as long as the pictures (its frames
+        // of 1024 samples may end a little later), and not silent.
+        const auto sound = probe(video, "a");
+        EXPECT_EQ(value(sound, "codec_type"), "audio");
+        EXPECT_EQ(value(sound, "sample_rate"), "48000");
+        EXPECT_EQ(value(sound, "channels"), "2");
+        EXPECT_NEAR(std::atof(value(sound, "duration").c_str()), seconds,
+                    1.0 / c.fps + 1024.0 / 48000);
+        EXPECT_GT(loudest(video), -30.0) << "the engine is heard";
         for (const auto& entry : fs::directory_iterator(".")) {
             EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos)
                 << entry.path() << " was left behind";

@@ -25,7 +25,10 @@
 #include "play/run_loop.h"
 #include "render/play_view.h"
 #include "replay/recorder.h"
+#include "sim/sound_hooks.h"
 #include "sim/view_hooks.h"
+#include "sound/sound_commands.h"
+#include "sound/synthesiser.h"
 
 namespace {
 
@@ -175,6 +178,44 @@ namespace {
 // Simulation units a second of the game clock (182.07 ticks of 0.0024).
 constexpr double SIMULATION_PER_SECOND = TIMER_TICKS_PER_SECOND * 10.0 * 0.0024;
 constexpr int PROGRESS_WIDTH = 40;
+constexpr int SOUND_RATE = 48000;
+
+// The game's sound for the video: the replay's requests go straight to a
+// synthesiser of its own, mixed a frame's worth at a time.
+class video_sound : public sound_output {
+  public:
+    void start(int player) override { apply({sound_request::start_engine, player, 0.0, false}); }
+    void event(int type, double value) override {
+        apply({sound_request::event, type, value, false});
+    }
+    void engine(int player, double engine, int throttle) override {
+        apply({sound_request::engine, player, engine, throttle != 0});
+    }
+    void suspension(double value) override { apply({sound_request::suspension, 0, value, false}); }
+    void player_stopped(int player) override {
+        apply({sound_request::stop_engine, player, 0.0, false});
+    }
+    void stop() override { apply({sound_request::stop_all, 0, 0.0, false}); }
+
+    // The samples of the next frame of a video of fps frames a second.
+    const std::vector<std::int16_t>& next_frame(int fps) {
+        ++frames_;
+        const long long due = frames_ * SOUND_RATE / fps;
+        const int samples = static_cast<int>(due - rendered_);
+        rendered_ = due;
+        mixed_.assign(static_cast<std::size_t>(samples) * 2, 0);
+        synth_.render(mixed_.data(), samples);
+        return mixed_;
+    }
+
+  private:
+    void apply(const sound_command& command) { apply_command(synth_, command); }
+
+    synthesiser synth_{SOUND_RATE};
+    std::vector<std::int16_t> mixed_;
+    long long frames_ = 0;
+    long long rendered_ = 0;
+};
 
 struct video_arguments {
     const char* replay = nullptr;
@@ -225,15 +266,22 @@ void show_progress(int done, int total) {
 class encoding_view : public play_view {
   public:
     encoding_view(play_view_state& view, level_images& images, video_encoder& encoder,
-                  double last_sample_time, int total)
-        : play_view(view, images), encoder_(encoder), end_(last_sample_time), total_(total) {}
+                  video_sound& sound, int fps, double last_sample_time, int total)
+        : play_view(view, images),
+          encoder_(encoder),
+          sound_(sound),
+          fps_(fps),
+          end_(last_sample_time),
+          total_(total) {}
 
     void draw_frame(const frame_view& frame) override {
         play_view::draw_frame(frame);
         if (failed_ || frame.time > end_ + 1e-12) {
             return;
         }
-        if (!encoder_.add_frame(video_memory(), display_palette())) {
+        const std::vector<std::int16_t>& mixed = sound_.next_frame(fps_);
+        if (!encoder_.add_frame(video_memory(), display_palette()) ||
+            !encoder_.add_sound(mixed.data(), static_cast<int>(mixed.size() / 2))) {
             failed_ = true;
             return;
         }
@@ -245,6 +293,8 @@ class encoding_view : public play_view {
 
   private:
     video_encoder& encoder_;
+    video_sound& sound_;
+    int fps_;
     double end_;
     int total_;
     int encoded_ = 0;
@@ -289,7 +339,8 @@ int rectool_video(int argc, char** argv) {
     const double seconds = last_sample_time / SIMULATION_PER_SECOND;
     const int total = static_cast<int>(seconds * a.fps + 1e-9) + 1;
     std::string why;
-    std::unique_ptr<video_encoder> encoder = open_video_encoder(a.out, a.scale, a.fps, why);
+    std::unique_ptr<video_encoder> encoder =
+        open_video_encoder(a.out, a.scale, a.fps, SOUND_RATE, why);
     if (!encoder) {
         std::fprintf(stderr, "rectool: %s\n", why.c_str());
         return 1;
@@ -297,12 +348,16 @@ int rectool_video(int argc, char** argv) {
     frame_seconds = 1.0 / a.fps;
     start_screen();
     play_view_state view_state;
-    encoding_view view(view_state, play.loaded.images, *encoder, last_sample_time, total);
+    video_sound sound;
+    sound_output* previous_sound = set_sound_output(&sound);
+    encoding_view view(view_state, play.loaded.images, *encoder, sound, a.fps, last_sample_time,
+                       total);
     const std::string level(recorders.a.level_name(),
                             strnlen(recorders.a.level_name(), RECORDER_LEVEL_NAME_LENGTH));
     recorders.a.rewind();
     recorders.b.rewind();
     replay_loop(play, &view, play.settings, level.c_str(), 0);
+    set_sound_output(previous_sound);
     if (!view.failed()) {
         show_progress(view.encoded(), view.encoded());
     }

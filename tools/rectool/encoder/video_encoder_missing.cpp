@@ -5,7 +5,7 @@ std::string video_export_missing() {
            "libswscale); install their -dev packages (scripts/deps.sh) and build again";
 }
 
-std::unique_ptr<video_encoder> open_video_encoder(const std::string&, double, int,
+std::unique_ptr<video_encoder> open_video_encoder(const std::string&, double, int, int,
                                                   std::string& why) {
     why = video_export_missing();
     return nullptr;
