@@ -30,7 +30,9 @@ unsigned char colour_component(const unsigned char* palette, int i) {
 // through png_jmpbuf on an error.
 void write_png_image(png_structp png, png_infop info, picture* pic, const unsigned char* palette,
                      std::vector<unsigned char>& row) {
-    png_set_compression_level(png, 9);
+    // zlib's usual level: nearly as small as the best, and quick enough not
+    // to hold up the frame that takes the shot.
+    png_set_compression_level(png, 6);
     png_set_IHDR(png, info, static_cast<png_uint_32>(pic->get_xsize()),
                  static_cast<png_uint_32>(pic->get_ysize()), 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
