@@ -15,6 +15,7 @@ unsigned char palette[768];
 bool palette_changed = false;
 quit_handler on_quit = quit_by_fatal_path;
 bool quitting = false;
+long presents = 0;
 
 }  // namespace
 
@@ -31,9 +32,14 @@ backend* current_backend() {
 void present_screen() {
     take_screen_changed();
     palette_changed = false;
+    ++presents;
     if (installed) {
         installed->present(video_memory(), palette);
     }
+}
+
+long platform_presents() {
+    return presents;
 }
 
 void platform_poll() {

@@ -78,6 +78,9 @@ backend* current_backend();
 
 // Presents the video memory now (the back buffer's present).
 void present_screen();
+// How many presents there have been: the frame count the keyboard's taps
+// are timed by.
+long platform_presents();
 // A poll of the program: presents a changed screen, then feeds input.
 void platform_poll();
 // Waits for input (presenting a changed screen first).

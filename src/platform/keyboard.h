@@ -1,6 +1,8 @@
 #pragma once
 // The keyboard: key codes, a queue of typed keys and the held state of every
-// key, fed by the backend from key press and release events.
+// key, fed by the backend from key press and release events. Game pad
+// buttons (platform/pad.h) have held states here too, under codes of their
+// own.
 
 // Key codes of the special keys. Printable keys use their character code
 // (letters lower case; upper case in the queue while Shift is held). Every
@@ -50,6 +52,22 @@ constexpr int key_function(int n) {
 
 // Codes 1..KEY_CODE_COUNT-1 have a held state.
 constexpr int KEY_CODE_COUNT = 126;
+
+// Keys whose set-1 scan code is already the code of another key (a special
+// key or a character) get this plus the scan code, as the BIOS numbered its
+// extended keys. These codes have a held state too.
+constexpr int KEY_EXTENDED_FIRST = 256;
+constexpr int KEY_EXTENDED_COUNT = 128;
+
+// Game pad buttons: PAD_CODE_FIRST + pad * PAD_CODE_STRIDE + button, for
+// pads 0 and 1 (platform/pad.h). Far above every keyboard code, and small
+// enough for the 32-bit key fields of state.dat.
+constexpr int PAD_CODE_FIRST = 1024;
+constexpr int PAD_CODE_STRIDE = 64;
+constexpr int PAD_CODE_PADS = 2;
+
+// Whether a code has a held state (keys, extended keys and pad buttons).
+bool has_held_state(int code);
 // Typed keys waiting beyond this many are lost.
 constexpr int KEY_QUEUE_SIZE = 30;
 
@@ -63,7 +81,10 @@ int key_waiting();
 // types nothing more until it is released: its repeats were not meant for
 // what comes next.
 void clear_waiting_keys();
-// 1 while the key is held, else 0; codes outside 1..125 give 0.
+// 1 while the key is held, else 0; codes without a held state give 0. A key
+// pressed and released with no query of the held state in between (a tap
+// shorter than a frame) answers 1 to the next query of it, once, if that
+// comes within the next frame (40 ms).
 int key_held(int code);
 
 // --- Fed by the backends ---
@@ -77,3 +98,8 @@ void keyboard_press_typed(int code, int typed);
 void keyboard_release(int code);
 // Every key up (the window lost the focus).
 void keyboard_release_all();
+
+// Held state alone (pad buttons): down without joining the queue.
+void keyboard_hold(int code);
+// The queue alone (pad buttons in menus): a typed key, no held state.
+void keyboard_type(int code);

@@ -6,7 +6,7 @@
 #include "base/files.h"
 #include "base/portable_math.h"
 #include "level/level.h"
-#include "platform/keyboard.h"
+#include "platform/pad.h"
 #include "play/run.h"
 #include "replay/recorder.h"
 #include "sim/bike.h"
@@ -26,12 +26,12 @@ constexpr double SLIDE_TIME = 0.5;
 constexpr double HUNDREDTHS_PER_UNIT = 100.0 / 0.4368;
 
 bool held(int code) {
-    return key_held(code) != 0;
+    return control_held(code) != 0;
 }
 
 // A key that went from released to held since the last look.
 bool pressed(int code, int& previous) {
-    const int now = key_held(code);
+    const int now = control_held(code);
     const bool edge = now && !previous;
     previous = now;
     return edge;

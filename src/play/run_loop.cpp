@@ -9,6 +9,7 @@
 #include "level/level.h"
 #include "level/level_object.h"
 #include "platform/keyboard.h"
+#include "platform/pad.h"
 #include "platform/timer.h"
 #include "play/run.h"
 #include "render/time_display.h"
@@ -364,7 +365,7 @@ run_result run_level(play_context& play, run_view* view, const play_settings& se
         draw(view, r, s, toggles, first_frame, 0, nullptr, ghost_drawn ? &ghost : nullptr);
         keys.check(view, settings);
         ghost_toggle.check(ghost);
-        if (key_held(KEY_ESC)) {
+        if (control_held(KEY_ESC)) {
             break;
         }
         if (restart.pressed()) {
@@ -630,7 +631,7 @@ int replay_loop(play_context& play, run_view* view, const play_settings& setting
         }
         draw(view, r, t, toggles, first_frame, 1, clock.touched ? status.c_str() : nullptr);
         keys.check(view, settings);
-        if (key_held(KEY_ESC)) {
+        if (control_held(KEY_ESC)) {
             write_frame_rate(frames, timer_get());
             result = -1;
             break;

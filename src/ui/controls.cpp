@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "gui/gui_context.h"
 #include "gui/menu.h"
 #include "platform/keyboard.h"
+#include "platform/pad.h"
 #include "state/state.h"
 
 namespace {
@@ -52,8 +54,9 @@ void assign_row(gui_context& gui, const std::vector<control_row>& rows, int row)
     controls_menu.selected = row;
     controls_menu.set_rows(static_cast<int>(rows.size()), 1);
     controls_menu.choose(nullptr, 0, 1);
+    std::vector<int> still_held = held_pad_buttons();
     while (true) {
-        const int key = held_key_to_assign();
+        const int key = held_key_to_assign(still_held);
         if (key < 0) {
             return;
         }
@@ -92,6 +95,9 @@ void control_list(gui_context& gui, const char* title, const std::vector<control
 }  // namespace
 
 std::string key_name(int code) {
+    if (is_pad_key_code(code)) {
+        return pad_key_name(code);
+    }
     if (code >= 'a' && code <= 'z') {
         return std::string(1, static_cast<char>(code));
     }
@@ -117,19 +123,70 @@ std::string key_name(int code) {
     }
 }
 
-int held_key_to_assign() {
+std::vector<int> held_pad_buttons() {
+    std::vector<int> held;
+    for (int pad = 0; pad < PAD_COUNT; ++pad) {
+        for (int b = 0; b < static_cast<int>(pad_button::count); ++b) {
+            const int code = pad_key_code(pad, static_cast<pad_button>(b));
+            if (key_held(code)) {
+                held.push_back(code);
+            }
+        }
+    }
+    return held;
+}
+
+namespace {
+
+// Every code that can be assigned, in the order they are tried.
+std::vector<int> assignable_codes() {
+    std::vector<int> codes;
     for (int code = 1; code <= HIGHEST_KEY_CODE; ++code) {
+        codes.push_back(code);
+    }
+    for (int code = KEY_EXTENDED_FIRST; code < KEY_EXTENDED_FIRST + KEY_EXTENDED_COUNT; ++code) {
+        if (code > HIGHEST_KEY_CODE) {
+            codes.push_back(code);
+        }
+    }
+    for (int pad = 0; pad < PAD_COUNT; ++pad) {
+        for (int b = 0; b < static_cast<int>(pad_button::count); ++b) {
+            codes.push_back(pad_key_code(pad, static_cast<pad_button>(b)));
+        }
+    }
+    return codes;
+}
+
+}  // namespace
+
+int held_key_to_assign(std::vector<int>& still_held) {
+    static const std::vector<int> codes = assignable_codes();
+    for (std::size_t i = 0; i < still_held.size();) {
+        if (key_held(still_held[i])) {
+            ++i;
+        } else {
+            still_held.erase(still_held.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    for (int code : codes) {
         if (!key_held(code)) {
             continue;
         }
         if (code == KEY_ESC) {
             return -1;
         }
-        if (code != KEY_ENTER) {
+        const bool waiting_for_release =
+            std::find(still_held.begin(), still_held.end(), code) != still_held.end();
+        if (code != KEY_ENTER && !waiting_for_release) {
             return code;
         }
     }
     return 0;
+}
+
+int held_key_to_assign() {
+    std::vector<int> none;
+    return held_key_to_assign(none);
 }
 
 void give_key(std::int32_t* control, int code) {

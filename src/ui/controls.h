@@ -7,8 +7,10 @@
 
 struct gui_context;
 
+#include <vector>
+
 // The name shown for a key code: letters as themselves, a few named keys,
-// "Key code: N" for the rest and "???" for none.
+// pad buttons as "Pad 1 A", "Key code: N" for the rest and "???" for none.
 std::string key_name(int code);
 
 // "Customize controls" until Esc.
@@ -17,8 +19,13 @@ void customize_controls(gui_context& gui);
 void customize_player(gui_context& gui, int for_b);
 
 // One poll while a key is being assigned: the first held code of 1..255,
-// never Enter or Esc; -1 when Esc is held (cancel); 0 while none is held.
+// then of the extended keys, then of the pad buttons, never Enter or Esc
+// nor a code in still_held; -1 when Esc is held (cancel); 0 while none is
+// held. Codes of still_held that are no longer held leave it.
+int held_key_to_assign(std::vector<int>& still_held);
 int held_key_to_assign();
+// The pad buttons held now: the one that chose a row is not its key.
+std::vector<int> held_pad_buttons();
 // Gives code to *control; every other control of both players and the
 // program-wide keys that had it gets none (0).
 void give_key(std::int32_t* control, int code);

@@ -19,6 +19,7 @@
 #include "platform/listing.h"
 #include "platform/palette.h"
 #include "play/level_loading.h"
+#include "play/pad_controls.h"
 #include "play/run_loop.h"
 #include "replay/recorder.h"
 #include "sim/bike.h"
@@ -262,6 +263,7 @@ void apply_play_settings(play_context& play) {
     settings.key_bigger = s.key_inc_screen;
     settings.key_smaller = s.key_dec_screen;
     settings.key_screenshot = s.key_screenshot;
+    use_default_pad_controls(settings);
 }
 
 void loading_screen(gui_context& gui) {

@@ -147,6 +147,10 @@ session& session::click(const std::string& button, double gap) {
     return step(gap, "click " + button);
 }
 
+session& session::event(const std::string& line, double gap) {
+    return step(gap, line);
+}
+
 session& session::wait(double seconds) {
     now_ += seconds;
     return *this;

@@ -49,6 +49,8 @@ class session {
     session& mouse(int x, int y, double gap = 0.3);
     session& click(const std::string& button, double gap = 0.1);
     session& wait(double seconds);
+    // Any other script event ("pad 1 down a", "pad 2 axis leftx -1").
+    session& event(const std::string& line, double gap = 0.5);
     // The intro: a key once the screen is up, then time for the menu to rise.
     session& past_intro();
     // A run that ends by itself (finish or death) and its end wait.

@@ -29,10 +29,12 @@
 #include "e2e_game.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
+#include "platform/keyboard.h"
 #include "platform/timer.h"
 #include "play/scripted_run.h"
 #include "state/state.h"
 #include "support/fatal_test.h"
+#include "window_session.h"
 
 namespace {
 
@@ -99,10 +101,14 @@ void copy_game() {
     fs::create_directories("rec");
 }
 
-// One player, with default keys, who has passed every level before `level`
-// (so that it is the newest one offered) and has it preselected in the list.
-void write_progress(int level) {
+// One player, with default keys (or another throttle key), who has passed
+// every level before `level` (so that it is the newest one offered) and has
+// it preselected in the list.
+void write_progress(int level, int throttle_key = 0) {
     state s;
+    if (throttle_key) {
+        s.keys_a[KEY_THROTTLE] = throttle_key;
+    }
     player_record& p = s.players[s.player_count++];
     std::snprintf(p.name, sizeof p.name, "%s", "rider");
     p.levels_completed = level - 1;
@@ -151,9 +157,34 @@ struct timed_line {
     std::string line;  // "down up", "shot x.png", ...
 };
 
+// The script lines that work a rider's controls: the keyboard's keys, or
+// a pad's buttons and axes.
+struct control_lines {
+    const char* down[4];  // throttle, brake, left, right
+    const char* up[4];
+    const char* turn_down;
+    const char* turn_up;
+    double turn_held;  // seconds from turn_down to turn_up
+};
+
+const control_lines KEYBOARD = {{"down up", "down down", "down left", "down right"},
+                                {"up up", "up down", "up left", "up right"},
+                                "down space",
+                                "up space",
+                                TURN_HELD_FRAMES* FRAME};
+
+// The triggers and the left stick as axes, the buttons as buttons.
+const control_lines PAD_1 = {
+    {"pad 1 axis righttrigger 1", "pad 1 down x", "pad 1 axis leftx -1", "pad 1 down dpright"},
+    {"pad 1 axis righttrigger 0", "pad 1 up x", "pad 1 axis leftx 0", "pad 1 up dpright"},
+    "pad 1 down b",
+    "pad 1 up b",
+    TURN_HELD_FRAMES* FRAME};
+
 // The headless events of a solution for a run whose clock was reset at
 // `reset` (session time, on a frame boundary).
-std::vector<timed_line> key_events(const control_script& script, double reset) {
+std::vector<timed_line> control_events(const control_script& script, double reset,
+                                       const control_lines& lines) {
     auto frame_time = [&](int frame) { return reset + (frame + 0.5) * FRAME; };
     std::vector<timed_line> events;
     bool held[4] = {};
@@ -162,19 +193,22 @@ std::vector<timed_line> key_events(const control_script& script, double reset) {
         const bool now[4] = {c.throttle, c.brake, c.left, c.right};
         for (int k = 0; k < 4; ++k) {
             if (now[k] != held[k]) {
-                events.push_back(
-                    {frame_time(frame), (now[k] ? "down " : "up ") + std::string(KEYS[k].name)});
+                events.push_back({frame_time(frame), now[k] ? lines.down[k] : lines.up[k]});
                 held[k] = now[k];
             }
         }
         if (c.turn) {
-            events.push_back({frame_time(frame), "down space"});
-            events.push_back({frame_time(frame + TURN_HELD_FRAMES), "up space"});
+            events.push_back({frame_time(frame), lines.turn_down});
+            events.push_back({frame_time(frame) + lines.turn_held, lines.turn_up});
         }
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const timed_line& a, const timed_line& b) { return a.at < b.at; });
     return events;
+}
+
+std::vector<timed_line> key_events(const control_script& script, double reset) {
+    return control_events(script, reset, KEYBOARD);
 }
 
 void add_at(e2e::session& s, const timed_line& e) {
@@ -186,8 +220,10 @@ void add_at(e2e::session& s, const timed_line& e) {
         s.hold(what, gap);
     } else if (verb == "up") {
         s.release(what, gap);
-    } else {
+    } else if (verb == "shot") {
         s.shot(what, gap);
+    } else {
+        s.event(e.line, gap);
     }
 }
 
@@ -254,5 +290,127 @@ INSTANTIATE_TEST_SUITE_P(Levels, StoredRuns, ::testing::ValuesIn(RIDDEN),
                          [](const ::testing::TestParamInfo<const char*>& param_info) {
                              return std::string(param_info.param);
                          });
+
+// --- The same runs by other input: a pad, taps, a key outside ASCII ---
+
+struct ride_input {
+    const control_lines* lines = &KEYBOARD;
+    bool by_pad = false;   // the menus by pad 1 (A for Enter, B for Esc) too
+    int throttle_key = 0;  // player A's throttle key in state.dat (0: default)
+};
+
+struct ride_result {
+    int best = -1;  // the level's best time afterwards, -1 without one
+    int exit_code = -1;
+    std::string output;
+    std::vector<unsigned char> main_menu_before;  // the main menu before Play
+    std::vector<unsigned char> main_menu_after;   // back from the run
+};
+
+// Rides a level's stored solution from the intro and goes back to the
+// main menu, by keyboard or pad alone.
+ride_result ride(const std::string& source, const ride_input& input) {
+    const int level = level_number(source);
+    const solution sol = stored_solution(source);
+    ride_result out;
+    if (level < 1 || sol.finish <= 0 || sol.script.two_players) {
+        ADD_FAILURE() << source << " has no stored one-player solution";
+        return out;
+    }
+    copy_game();
+    write_progress(level, input.throttle_key);
+    const std::string enter = input.by_pad ? "pad 1 press a" : "press enter";
+    const std::string esc = input.by_pad ? "pad 1 press b" : "press esc";
+    e2e::session s;
+    if (input.by_pad) {
+        s.event("pad 1 add", 0.1);
+    }
+    s.event(enter).wait(1.6);  // the intro, then the menu rises
+    s.event(enter);            // the player chooser: rider
+    s.shot("before.pcx");
+    s.event(enter);  // Play: the level list
+    // The level by Start: A, the throttle too, would ride off at once.
+    const std::string start = input.by_pad ? "pad 1 press start" : "press enter";
+    const double chosen = (std::floor((s.now() + 0.5) / FRAME) + 0.5) * FRAME;
+    s.event(start, chosen - s.now());
+    const double reset = chosen + 0.5 * FRAME;
+    const double finish = reset + sol.finish / 100.0;
+    for (const timed_line& e : control_events(sol.script, reset, *input.lines)) {
+        EXPECT_LT(e.at, finish) << e.line;
+        add_at(s, e);
+    }
+    for (int k = 0; k < 4; ++k) {
+        s.event(input.lines->up[k], 0.0);
+    }
+    // The finish, the second the game waits after it, the after-run menu,
+    // back to the level list and the main menu.
+    s.wait(finish + 2.5 - s.now());
+    s.event(esc).event(esc).shot("after.pcx", 1.0);
+
+    const e2e::result r = e2e::run(s);
+    out.exit_code = r.exit_code;
+    out.output = r.output;
+    const state st = e2e::read_state();
+    const top_ten& best = st.times[level - 1].single;
+    out.best = best.count > 0 ? best.time[0] : -1;
+    out.main_menu_before = e2e::frame_pixels("before.pcx");
+    out.main_menu_after = e2e::frame_pixels("after.pcx");
+    return out;
+}
+
+TEST(OtherInput, APadAloneRidesFromTheIntroToTheFinishAndBackAsTheKeyboardDoes) {
+    for (const char* source : {"first_ride", "about_turn"}) {
+        SCOPED_TRACE(source);
+        const int finish = stored_solution(source).finish;
+        ride_result keyboard;
+        ride_result pad;
+        {
+            window::in_directory dir(std::string("keyboard_") + source);
+            keyboard = ride(source, {});
+        }
+        {
+            window::in_directory dir(std::string("pad_") + source);
+            ride_input by_pad;
+            by_pad.lines = &PAD_1;
+            by_pad.by_pad = true;
+            pad = ride(source, by_pad);
+        }
+        ASSERT_EQ(keyboard.exit_code, 0) << keyboard.output;
+        ASSERT_EQ(pad.exit_code, 0) << pad.output;
+        EXPECT_EQ(keyboard.best, finish);
+        EXPECT_EQ(pad.best, keyboard.best) << "the pad's run is the keyboard's run";
+        ASSERT_FALSE(pad.main_menu_after.empty());
+        EXPECT_EQ(pad.main_menu_after, pad.main_menu_before) << "back in the main menu";
+        EXPECT_EQ(pad.main_menu_after, keyboard.main_menu_after);
+    }
+}
+
+TEST(OtherInput, AOneMillisecondTapOfTheTurnKeyBetweenTwoFramesTurnsTheBike) {
+    // The solution turns at once and then rides away: a lost turn does not
+    // finish in its time.
+    control_lines tap = KEYBOARD;
+    tap.turn_held = 0.001;
+    ride_input input;
+    input.lines = &tap;
+    const ride_result r = ride("about_turn", input);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.best, stored_solution("about_turn").finish);
+}
+
+TEST(OtherInput, AKeyOutsideAsciiRidesAsThrottle) {
+    // ä on a German keyboard: the scan code of the ' key, 40, is Down's
+    // code, so the key is the extended 256 + 40.
+    constexpr int KEY_A_UMLAUT = KEY_EXTENDED_FIRST + 40;
+    control_lines umlaut = KEYBOARD;
+    umlaut.down[0] = "down code296";
+    umlaut.up[0] = "up code296";
+    static_assert(KEY_A_UMLAUT == 296, "the script names the key by its code");
+    ride_input input;
+    input.lines = &umlaut;
+    input.throttle_key = KEY_A_UMLAUT;
+    const ride_result r = ride("first_ride", input);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.best, stored_solution("first_ride").finish);
+}
 
 }  // namespace

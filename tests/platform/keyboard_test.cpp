@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "headless_fixture.h"
 
 namespace {
@@ -122,4 +124,107 @@ TEST(Keyboard, WaitKeyWaitsForTheScriptedKeyInVirtualTime) {
     EXPECT_EQ(wait_key(), 'x');
     EXPECT_GE(h->seconds(), 2.5);
     EXPECT_LT(h->seconds(), 2.5 + 2 * HEADLESS_FRAME_SECONDS);
+}
+
+// Taps: a key down and up again with no query of the held state in
+// between. Each case feeds events and queries in order and checks what the
+// queries of the tapped key answer.
+namespace {
+
+enum class step { press, release, query_other, query_key_expect_1, query_key_expect_0 };
+
+struct tap_case {
+    const char* what;
+    std::vector<step> steps;
+};
+
+}  // namespace
+
+TEST(Keyboard, ATapAnswersHeldToTheNextQueryOnceAndHeldKeysAreUnchanged) {
+    const tap_case cases[] = {
+        {"down and up between two queries: held once",
+         {step::press, step::release, step::query_key_expect_1, step::query_key_expect_0}},
+        {"a tap seen by another key's query first is still the key's next answer",
+         {step::press, step::release, step::query_other, step::query_key_expect_1,
+          step::query_key_expect_0}},
+        {"held across a query: released means released, as before",
+         {step::press, step::query_key_expect_1, step::release, step::query_key_expect_0}},
+        {"held across another key's query: no tap",
+         {step::press, step::query_other, step::release, step::query_key_expect_0}},
+        {"an auto-repeat while held does not make the release a tap",
+         {step::press, step::query_key_expect_1, step::press, step::release,
+          step::query_key_expect_0}},
+        {"two taps between queries are one",
+         {step::press, step::release, step::press, step::release, step::query_key_expect_1,
+          step::query_key_expect_0}},
+        {"a release without a press is no tap", {step::release, step::query_key_expect_0}},
+    };
+    for (const tap_case& c : cases) {
+        keyboard_init();
+        for (step s : c.steps) {
+            switch (s) {
+                case step::press:
+                    keyboard_press(' ');
+                    break;
+                case step::release:
+                    keyboard_release(' ');
+                    break;
+                case step::query_other:
+                    key_held(KEY_UP);
+                    break;
+                case step::query_key_expect_1:
+                    EXPECT_EQ(key_held(' '), 1) << c.what;
+                    break;
+                case step::query_key_expect_0:
+                    EXPECT_EQ(key_held(' '), 0) << c.what;
+                    break;
+            }
+        }
+    }
+}
+
+TEST(Keyboard, ATapIsForTheNextFrameOnlyAndClearingDropsIt) {
+    installed_headless h;
+    keyboard_init();
+    keyboard_press('x');
+    keyboard_release('x');
+    h->wait_for_input();  // one frame: the next frame's query still takes it
+    EXPECT_EQ(key_held('x'), 1);
+
+    keyboard_press('x');
+    keyboard_release('x');
+    for (int i = 0; i < 3; ++i) {
+        h->wait_for_input();
+    }
+    EXPECT_EQ(key_held('x'), 0) << "three frames later the tap is old";
+
+    keyboard_press('x');
+    keyboard_release('x');
+    clear_waiting_keys();
+    EXPECT_EQ(key_held('x'), 0) << "a screen that drops the waiting keys drops taps";
+
+    keyboard_press('x');
+    keyboard_release('x');
+    keyboard_release_all();
+    EXPECT_EQ(key_held('x'), 0);
+}
+
+TEST(Keyboard, ExtendedKeysAndPadButtonsHaveHeldStatesOfTheirOwn) {
+    keyboard_init();
+    const int extended = KEY_EXTENDED_FIRST + 40;
+    const int pad = PAD_CODE_FIRST + PAD_CODE_STRIDE + 3;
+    keyboard_press(extended);
+    keyboard_hold(pad);
+    EXPECT_EQ(key_held(extended), 1);
+    EXPECT_EQ(key_held(pad), 1);
+    EXPECT_EQ(key_held(40), 0) << "the scan code's plain code is another key";
+    EXPECT_EQ(key_held(pad - PAD_CODE_STRIDE), 0) << "the same button of the other pad";
+    EXPECT_TRUE(has_held_state(extended));
+    EXPECT_FALSE(has_held_state(KEY_EXTENDED_FIRST - 1));
+    EXPECT_FALSE(has_held_state(PAD_CODE_FIRST + PAD_CODE_PADS * PAD_CODE_STRIDE));
+    EXPECT_EQ(wait_key(), extended) << "an extended key is typed";
+    EXPECT_EQ(key_waiting(), 0) << "holding a pad button types nothing by itself";
+    keyboard_type(KEY_ENTER);
+    EXPECT_EQ(wait_key(), KEY_ENTER);
+    EXPECT_EQ(key_held(KEY_ENTER), 0) << "typing alone holds nothing";
 }

@@ -61,3 +61,32 @@ TEST(Mouse, ScriptedMovesAndClicksArrive) {
     EXPECT_EQ(y, 200);
     EXPECT_EQ(take_left_click(), 0);
 }
+
+TEST(Mouse, AClickIsTakenWhereTheButtonWentDownUntilTheNextFrame) {
+    installed_headless h;
+    mouse_init(640, 480);
+    mouse_moved_to(100, 120);
+    mouse_pressed(MOUSE_LEFT);
+    mouse_moved_to(400, 300);   // a fast move within the same frame
+    mouse_pressed(MOUSE_LEFT);  // a second press further on counts, but the first place stays
+    EXPECT_EQ(take_left_click(), 1);
+    int x = 0, y = 0;
+    get_mouse_position(&x, &y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 120);
+    present_screen();
+    get_mouse_position(&x, &y);
+    EXPECT_EQ(x, 400) << "the next frame follows the pointer again";
+    EXPECT_EQ(y, 300);
+
+    mouse_moved_to(50, 60);
+    mouse_pressed(MOUSE_RIGHT);
+    mouse_moved_to(700, 10);
+    EXPECT_EQ(take_right_click(), 1);
+    get_mouse_position(&x, &y);
+    EXPECT_EQ(x, 50) << "the right button too";
+    EXPECT_EQ(y, 60);
+    set_mouse_position(200, 200);
+    get_mouse_position(&x, &y);
+    EXPECT_EQ(x, 200) << "placing the pointer ends it at once";
+}

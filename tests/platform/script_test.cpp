@@ -13,6 +13,7 @@
 #include "image/screen_pictures.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/pad.h"
 #include "platform/palette.h"
 #include "platform/screen.h"
 #include "platform/timer.h"
@@ -40,14 +41,16 @@ TEST(Script, KeyNames) {
         const char* name;
         int code;
     } cases[] = {
-        {"esc", 1},      {"ENTER", 28}, {"space", 32}, {"backspace", 14}, {"tab", 15},
-        {"up", 22},      {"down", 40},  {"left", 35},  {"right", 37},     {"pgup", 33},
-        {"pgdn", 41},    {"home", 71},  {"end", 79},   {"ins", 82},       {"del", 43},
-        {"f1", 59},      {"f2", 60},    {"f10", 68},   {"f11", 87},       {"f12", 88},
-        {"ctrl", 29},    {"shift", 42}, {"alt", 56},   {"kp0", 82},       {"kp1", 79},
-        {"kp3", 81},     {"kp7", 71},   {"kp9", 73},   {"kpdot", 83},     {"kpplus", 43},
-        {"kpminus", 45}, {"a", 'a'},    {"Z", 'z'},    {"7", '7'},        {"(", 40},
-        {"%", 37},       {"f13", 0},    {"f0", 0},     {"enterr", 0},     {"f1x", 0},
+        {"esc", 1},      {"ENTER", 28},      {"space", 32},  {"backspace", 14}, {"tab", 15},
+        {"up", 22},      {"down", 40},       {"left", 35},   {"right", 37},     {"pgup", 33},
+        {"pgdn", 41},    {"home", 71},       {"end", 79},    {"ins", 82},       {"del", 43},
+        {"f1", 59},      {"f2", 60},         {"f10", 68},    {"f11", 87},       {"f12", 88},
+        {"ctrl", 29},    {"shift", 42},      {"alt", 56},    {"kp0", 82},       {"kp1", 79},
+        {"kp3", 81},     {"kp7", 71},        {"kp9", 73},    {"kpdot", 83},     {"kpplus", 43},
+        {"kpminus", 45}, {"a", 'a'},         {"Z", 'z'},     {"7", '7'},        {"(", 40},
+        {"%", 37},       {"f13", 0},         {"f0", 0},      {"enterr", 0},     {"f1x", 0},
+        {"code3", 3},    {"code296", 296},   {"code126", 0}, {"code0", 0},      {"code", 0},
+        {"code2x", 0},   {"code1100", 1100},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(script_key_code(c.name), c.code) << c.name;
@@ -117,10 +120,86 @@ TEST(Script, BadLinesAreReportedWithTheirLineNumber) {
         {"at 1 quit now\n", "t.txt:1: quit takes no argument"},
         {"at 1 down up left\n", "t.txt:1: one key name expected after down"},
         {"at 1 type \xc3\xa9\n", "t.txt:1: type accepts printable ASCII characters only"},
+        {"at 1 pad 3 add\n", "t.txt:1: pad needs its number, 1 or 2: pad <n> <event>"},
+        {"at 1 pad add\n", "t.txt:1: pad needs its number, 1 or 2: pad <n> <event>"},
+        {"at 1 pad 1 add now\n", "t.txt:1: pad add takes no argument"},
+        {"at 1 pad 1 jump\n",
+         "t.txt:1: unknown pad event 'jump' (add, remove, down, up, press, axis)"},
+        {"at 1 pad 1 down z\n", "t.txt:1: unknown pad button 'z'"},
+        {"at 1 pad 2 up a b\n", "t.txt:1: one pad button expected after up"},
+        {"at 1 pad 1 axis leftz 1\n", "t.txt:1: unknown pad axis 'leftz'"},
+        {"at 1 pad 1 axis leftx 1.5\n",
+         "t.txt:1: pad axis needs a value from -1 to 1: axis <name> <value>"},
+        {"at 1 pad 1 axis leftx\n",
+         "t.txt:1: pad axis needs a value from -1 to 1: axis <name> <value>"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parse_error(c.text), c.error);
     }
+}
+
+TEST(Script, PadEventsNameThePadTheButtonOrAxisAndTheValue) {
+    script s = parse_ok(
+        "at 1 pad 1 add\n"
+        "at 1.5 pad 2 press DpLeft\n"
+        "at 2 pad 2 axis lefttrigger 0.75\n"
+        "at 2.5 pad 1 down start\n"
+        "at 3 pad 1 up start\n"
+        "at 4 pad 2 remove\n");
+    const double p = SCRIPT_PRESS_SECONDS;
+    const struct {
+        double time;
+        script_action action;
+        int pad;
+        int code;
+    } want[] = {
+        {1.0, script_action::pad_add, 0, 0},
+        {1.5, script_action::pad_down, 1, static_cast<int>(pad_button::dpad_left)},
+        {1.5 + p, script_action::pad_up, 1, static_cast<int>(pad_button::dpad_left)},
+        {2.0, script_action::pad_axis, 1, static_cast<int>(pad_axis::left_trigger)},
+        {2.5, script_action::pad_down, 0, static_cast<int>(pad_button::start)},
+        {3.0, script_action::pad_up, 0, static_cast<int>(pad_button::start)},
+        {4.0, script_action::pad_remove, 1, 0},
+    };
+    ASSERT_EQ(s.events.size(), std::size(want));
+    for (std::size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_DOUBLE_EQ(s.events[i].time, want[i].time) << i;
+        EXPECT_EQ(s.events[i].action, want[i].action) << i;
+        EXPECT_EQ(s.events[i].pad, want[i].pad) << i;
+        EXPECT_EQ(s.events[i].code, want[i].code) << i;
+    }
+    EXPECT_DOUBLE_EQ(s.events[3].value, 0.75);
+}
+
+TEST(Script, PadEventsReachTheKeyboardOnlyWhileThePadIsPluggedIn) {
+    installed_headless h(
+        "at 0.1 pad 1 down a\n"  // not plugged in yet
+        "at 0.2 pad 1 up a\n"
+        "at 0.3 pad 1 add\n"
+        "at 0.4 pad 1 down x\n"
+        "at 0.5 pad 1 axis righttrigger 1\n"
+        "at 0.6 pad 1 remove\n");
+    keyboard_init();
+    const int a = pad_key_code(0, pad_button::a);
+    const int x = pad_key_code(0, pad_button::x);
+    const int rt = pad_key_code(0, pad_button::right_trigger);
+    auto until = [&](double t) {
+        while (h->seconds() < t) {
+            h->wait_for_input();
+        }
+    };
+    until(0.25);
+    EXPECT_EQ(key_held(a), 0);
+    EXPECT_EQ(key_waiting(), 0) << "a pad not plugged in types nothing";
+    until(0.45);
+    EXPECT_TRUE(pad_is_connected(0));
+    EXPECT_EQ(key_held(x), 1);
+    until(0.55);
+    EXPECT_EQ(key_held(rt), 1);
+    until(0.65);
+    EXPECT_FALSE(pad_is_connected(0));
+    EXPECT_EQ(key_held(x), 0) << "unplugged: let go";
+    EXPECT_EQ(key_held(rt), 0);
 }
 
 TEST(Script, AShotsExtensionIsItsFileNames) {

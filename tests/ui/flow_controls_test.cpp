@@ -7,10 +7,12 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gui/gui_context.h"
 #include "level/level.h"
 #include "platform/keyboard.h"
+#include "platform/pad.h"
 #include "play/level_loading.h"
 #include "state/state.h"
 #include "support/fatal_test.h"
@@ -53,6 +55,10 @@ TEST(KeyNames, AsShownInTheControlLists) {
         {32, "Key code: 32"},
         {96, "Key code: 96"},
         {123, "Key code: 123"},
+        {3, "Key code: 3"},
+        {296, "Key code: 296"},
+        {pad_key_code(0, pad_button::a), "Pad 1 A"},
+        {pad_key_code(1, pad_button::right_trigger), "Pad 2 RT"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(key_name(c.code), c.name) << c.code;
@@ -205,6 +211,45 @@ TEST(HiddenScreen, FourReadableLines) {
         EXPECT_LE(line.size(), 30u) << "fits the screen from x 160";
     }
     EXPECT_EQ(hidden_line(0), "You found the hidden door!");
+}
+
+TEST_F(AssignKey, PadButtonsAndExtendedKeysAreAssignedAfterTheKeyboardsCodes) {
+    pads_reset();
+    pad_connected(1);
+    pad_button_changed(1, pad_button::y, true);
+    EXPECT_EQ(held_key_to_assign(), pad_key_code(1, pad_button::y));
+    keyboard_press(KEY_EXTENDED_FIRST + 40);
+    EXPECT_EQ(held_key_to_assign(), KEY_EXTENDED_FIRST + 40) << "keys before pad buttons";
+    keyboard_press('q');
+    EXPECT_EQ(held_key_to_assign(), 'q');
+    pads_reset();
+}
+
+TEST_F(AssignKey, ThePadButtonThatChoseTheRowIsTakenOnlyWhenPressedAgain) {
+    pads_reset();
+    pad_connected(0);
+    const int a = pad_key_code(0, pad_button::a);
+    pad_button_changed(0, pad_button::a, true);  // A chose the row (it typed Enter)
+    std::vector<int> still_held = held_pad_buttons();
+    ASSERT_EQ(still_held, std::vector<int>{a});
+    EXPECT_EQ(held_key_to_assign(still_held), 0) << "still the press that chose";
+    pad_button_changed(0, pad_button::a, false);
+    EXPECT_EQ(held_key_to_assign(still_held), 0);
+    EXPECT_TRUE(still_held.empty());
+    pad_button_changed(0, pad_button::a, true);
+    EXPECT_EQ(held_key_to_assign(still_held), a) << "pressed again, it is the key";
+    pads_reset();
+}
+
+TEST_F(AssignKey, PadAndExtendedCodesSurviveStateDat) {
+    state& s = *persistent_state;
+    give_key(&s.keys_a[KEY_THROTTLE], pad_key_code(1, pad_button::right_trigger));
+    give_key(&s.keys_b[KEY_BRAKE], KEY_EXTENDED_FIRST + 39);
+    s.save();
+    const state loaded;  // read back from state.dat
+    EXPECT_EQ(key_name(loaded.keys_a[KEY_THROTTLE]), "Pad 2 RT");
+    EXPECT_EQ(loaded.keys_b[KEY_BRAKE], KEY_EXTENDED_FIRST + 39);
+    EXPECT_EQ(loaded.keys_a[KEY_BRAKE], 40) << "the others as they were";
 }
 
 }  // namespace

@@ -8,13 +8,17 @@
 
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/pad.h"
 #include "platform/screen.h"
 
 headless_backend::headless_backend(script input, frame_writer write_frame)
     : input_(std::move(input)),
       write_frame_(write_frame),
       frame_(SCREEN_XSIZE * SCREEN_YSIZE, 0),
-      palette_(768, 0) {}
+      palette_(768, 0) {
+    // Pads are plugged in by the script.
+    pads_reset();
+}
 
 void headless_backend::present(const unsigned char* frame, const unsigned char* palette) {
     std::memcpy(frame_.data(), frame, frame_.size());
@@ -101,6 +105,24 @@ void headless_backend::fire(const script_event& e) {
             quit_requested_at_ = now_;
             close_audio();
             request_quit();
+            break;
+        case script_action::pad_add:
+            pad_connected(e.pad);
+            break;
+        case script_action::pad_remove:
+            pad_disconnected(e.pad);
+            break;
+        case script_action::pad_down:
+        case script_action::pad_up:
+            if (pad_is_connected(e.pad)) {
+                pad_button_changed(e.pad, static_cast<pad_button>(e.code),
+                                   e.action == script_action::pad_down);
+            }
+            break;
+        case script_action::pad_axis:
+            if (pad_is_connected(e.pad)) {
+                pad_axis_moved(e.pad, static_cast<pad_axis>(e.code), e.value);
+            }
             break;
     }
 }

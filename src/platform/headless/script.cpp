@@ -10,6 +10,7 @@
 #include "base/files.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/pad.h"
 
 namespace {
 
@@ -146,6 +147,9 @@ class line_parser {
         if (action == "shot") {
             return shot_event(rest);
         }
+        if (action == "pad") {
+            return pad_event(rest);
+        }
         if (action == "quit") {
             if (!rest.empty()) {
                 return "quit takes no argument";
@@ -253,6 +257,73 @@ class line_parser {
         return "";
     }
 
+    script_event& add_pad(double time, script_action action, int pad, int code) {
+        script_event& e = add(time, action);
+        e.pad = pad;
+        e.code = code;
+        return e;
+    }
+
+    // "pad N add|remove", "pad N down|up|press BUTTON", "pad N axis AXIS VALUE".
+    std::string pad_event(std::string_view rest) {
+        int number = 0;
+        if (!parse_int(next_word(rest), number) || number < 1 || number > PAD_COUNT) {
+            return "pad needs its number, 1 or 2: pad <n> <event>";
+        }
+        const int pad = number - 1;
+        const std::string what = lower(next_word(rest));
+        if (what == "add" || what == "remove") {
+            if (!trim(rest).empty()) {
+                return "pad " + what + " takes no argument";
+            }
+            add_pad(time_, what == "add" ? script_action::pad_add : script_action::pad_remove, pad,
+                    0);
+            return "";
+        }
+        if (what == "down" || what == "up" || what == "press") {
+            return pad_button_event(pad, what, rest);
+        }
+        if (what == "axis") {
+            return pad_axis_event(pad, rest);
+        }
+        return "unknown pad event '" + what + "' (add, remove, down, up, press, axis)";
+    }
+
+    std::string pad_button_event(int pad, const std::string& what, std::string_view rest) {
+        const std::string name = lower(next_word(rest));
+        pad_button button;
+        if (!pad_button_named(name, button)) {
+            return "unknown pad button '" + name + "'";
+        }
+        if (!trim(rest).empty()) {
+            return "one pad button expected after " + what;
+        }
+        const int code = static_cast<int>(button);
+        if (what == "press") {
+            add_pad(time_, script_action::pad_down, pad, code);
+            add_pad(time_ + SCRIPT_PRESS_SECONDS, script_action::pad_up, pad, code);
+        } else {
+            add_pad(time_, what == "down" ? script_action::pad_down : script_action::pad_up, pad,
+                    code);
+        }
+        return "";
+    }
+
+    std::string pad_axis_event(int pad, std::string_view rest) {
+        const std::string name = lower(next_word(rest));
+        pad_axis axis;
+        if (!pad_axis_named(name, axis)) {
+            return "unknown pad axis '" + name + "'";
+        }
+        double value = 0.0;
+        if (!parse_number(next_word(rest), value) || value < -1.0 || value > 1.0 ||
+            !trim(rest).empty()) {
+            return "pad axis needs a value from -1 to 1: axis <name> <value>";
+        }
+        add_pad(time_, script_action::pad_axis, pad, static_cast<int>(axis)).value = value;
+        return "";
+    }
+
     script& out_;
     int line_;
     double time_ = 0.0;
@@ -276,6 +347,16 @@ int script_key_code(std::string_view name) {
         if (n == k.name) {
             return k.code;
         }
+    }
+    // "code296": a key by its code, for the keys without a name (a key
+    // whose character is outside ASCII has its scan code, or an extended one).
+    if (n.size() > 4 && n.compare(0, 4, "code") == 0 &&
+        n.find_first_not_of("0123456789", 4) == std::string::npos) {
+        int code = 0;
+        if (parse_int(std::string_view(n).substr(4), code) && code > 0 && has_held_state(code)) {
+            return code;
+        }
+        return 0;
     }
     if (n.size() >= 2 && n[0] == 'f') {
         int f = 0;

@@ -11,11 +11,13 @@
 
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
+#include "platform/pad.h"
 #include "platform/screen.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_display_wait.h"
 #include "platform/sdl/sdl_gl_probe.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_pads.h"
 #include "platform/sdl/sdl_view.h"
 #include "platform/sdl/sdl_x_errors.h"
 
@@ -78,6 +80,8 @@ class sdl_backend : public backend {
     void key_down(const SDL_KeyboardEvent& k);
     void flush_pending_key();
     void toggle_fullscreen();
+    void enter_fullscreen();
+    void leave_fullscreen();
     void to_picture(int window_x, int window_y, int* x, int* y);
     // The window's size in points and its drawing area in real pixels.
     void sizes(int* window_width, int* window_height, int* output_width, int* output_height);
@@ -88,6 +92,10 @@ class sdl_backend : public backend {
     display_wait display_;
     double last_present_ = 0.0;
     int pending_key_ = 0;  // a character key waiting for its text event
+    sdl_pads pads_;
+    bool pads_started_ = false;
+    bool fullscreen_ = false;
+    SDL_Rect windowed_{0, 0, 0, 0};  // the window's place and size before full screen
     sdl_audio_device audio_;
 };
 
@@ -114,6 +122,11 @@ bool sdl_backend::open(std::string& error) {
     if (!open_window(error)) {
         close();
         return false;
+    }
+    // Without a joystick subsystem the game is played on the keyboard.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        pads_started_ = true;
+        pads_.open();
     }
     // The game draws its own pointer where it needs one.
     SDL_ShowCursor(SDL_DISABLE);
@@ -173,6 +186,10 @@ void sdl_backend::close() {
     // Torn down once, in this order; what the server still has to say
     // about the window no longer matters.
     ignore_x_errors();
+    if (pads_started_) {
+        pads_.close();
+        pads_started_ = false;
+    }
     audio_.close();
     view_.reset();
     if (window_) {
@@ -254,6 +271,9 @@ void sdl_backend::handle(const SDL_Event& e) {
     if (e.type != SDL_TEXTINPUT) {
         flush_pending_key();
     }
+    if (pads_.handle(e)) {
+        return;
+    }
     switch (e.type) {
         case SDL_QUIT:
             // The window is going: so is its sound, before any exit screen.
@@ -299,6 +319,7 @@ void sdl_backend::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 keyboard_release_all();
+                pads_release_buttons();
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 view_->redraw();
@@ -330,8 +351,34 @@ void sdl_backend::key_down(const SDL_KeyboardEvent& k) {
 }
 
 void sdl_backend::toggle_fullscreen() {
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullscreen_) {
+        leave_fullscreen();
+    } else {
+        enter_fullscreen();
+    }
+    view_->redraw();
+}
+
+// Without a window manager nobody moves or sizes a window for its full
+// screen state: the window covers the display itself first, and comes back
+// to the size and place it had.
+void sdl_backend::enter_fullscreen() {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0) {
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullscreen_ = true;
+}
+
+void sdl_backend::leave_fullscreen() {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    fullscreen_ = false;
 }
 
 void sdl_backend::sizes(int* window_width, int* window_height, int* output_width,

@@ -100,6 +100,77 @@ int positional_code(SDL_Scancode s) {
     return 0;
 }
 
+// The PC set-1 scan code of a key of the main block (the keys that type
+// characters), or 0.
+int main_block_scan_code(SDL_Scancode s) {
+    // Set-1 codes of the letter keys A..Z by their position.
+    constexpr int LETTERS[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
+        return LETTERS[s - SDL_SCANCODE_A];
+    }
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) {
+        return 2 + (s - SDL_SCANCODE_1);
+    }
+    switch (s) {
+        case SDL_SCANCODE_MINUS:
+            return 12;
+        case SDL_SCANCODE_EQUALS:
+            return 13;
+        case SDL_SCANCODE_LEFTBRACKET:
+            return 26;
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return 27;
+        case SDL_SCANCODE_SEMICOLON:
+            return 39;
+        case SDL_SCANCODE_APOSTROPHE:
+            return 40;
+        case SDL_SCANCODE_GRAVE:
+            return 41;
+        case SDL_SCANCODE_BACKSLASH:
+        case SDL_SCANCODE_NONUSHASH:
+            return 43;
+        case SDL_SCANCODE_COMMA:
+            return 51;
+        case SDL_SCANCODE_PERIOD:
+            return 52;
+        case SDL_SCANCODE_SLASH:
+            return 53;
+        case SDL_SCANCODE_SPACE:
+            return 57;
+        case SDL_SCANCODE_NONUSBACKSLASH:
+            return 86;
+        default:
+            return 0;
+    }
+}
+
+// Whether a code below 32 belongs to no other key: the characters start at
+// 32, and these few are special keys.
+bool free_low_code(int code) {
+    switch (code) {
+        case KEY_ESC:
+        case KEY_BACKSPACE:
+        case KEY_TAB:
+        case KEY_UP:
+        case KEY_ENTER:
+        case KEY_CTRL:
+            return false;
+        default:
+            return code > 0 && code < 32;
+    }
+}
+
+// A key of the main block whose character is not plain ASCII (é, ü, ß):
+// its scan code, or the extended code when that scan code is taken.
+int scan_code_key(SDL_Scancode s) {
+    const int scan = main_block_scan_code(s);
+    if (scan == 0) {
+        return 0;
+    }
+    return free_low_code(scan) ? scan : KEY_EXTENDED_FIRST + scan;
+}
+
 // The layout's unshifted character of a key, or 0.
 int character_of(const SDL_Keysym& key) {
     SDL_Keycode sym = key.sym;
@@ -118,7 +189,10 @@ int sdl_key_code(const SDL_Keysym& key) {
     if (int code = positional_code(key.scancode)) {
         return code;
     }
-    return character_of(key);
+    if (int code = character_of(key)) {
+        return code;
+    }
+    return scan_code_key(key.scancode);
 }
 
 bool sdl_types_character(const SDL_Keysym& key) {
