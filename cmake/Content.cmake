@@ -126,7 +126,8 @@ add_custom_command(
 # ---------------------------------------------------------------- level sheet
 
 # Every internal level drawn by levtool render on one sheet, and a chart of
-# the stored solutions' finish times: the difficulty curve at a glance.
+# the levels' difficulty (tightness.txt) beside the stored solutions' finish
+# times: the difficulty curve at a glance.
 set(TORV_LEVEL_SHEET ${CMAKE_BINARY_DIR}/contact/levels.png)
 set(TORV_DIFFICULTY_CHART ${CMAKE_BINARY_DIR}/contact/difficulty.png)
 add_custom_command(
@@ -135,7 +136,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${torv_render_dir}
   ${torv_render_commands}
   COMMAND levelsheet ${TORV_LEVEL_OUT}/desclist.txt ${torv_render_dir} ${TORV_LEVEL_SHEET}
-          ${TORV_DIFFICULTY_CHART} ${torv_internal_controls}
+          ${TORV_DIFFICULTY_CHART} ${TORV_LEVEL_SOURCES}/tightness.txt ${torv_internal_controls}
   DEPENDS levtool levelsheet ${torv_level_outputs} ${torv_set_outputs}
           ${TORV_GAME_DIR}/lgr/lgrlist.txt
   COMMENT "Drawing the level sheet"

@@ -69,7 +69,7 @@ void make_game_dir(const game_setup& setup) {
     fs::create_directories("rec");
     fs::create_directories("lgr");
     fs::create_directories("pack");
-    for (const char* set : {"default.lgr", "desert.lgr"}) {
+    for (const char* set : {"default.lgr", "desert.lgr", "winter.lgr"}) {
         copy_into(BUILD + "/game/lgr/" + set, std::string("lgr/") + set);
     }
     for (const char* member : content_members) {

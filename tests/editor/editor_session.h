@@ -130,7 +130,7 @@ class EditorSession : public ::testing::Test {
         fs::copy_file(game_dir() + "/torv.res", "torv.res");
         fs::create_directory("lgr");
         fs::create_directory("lev");
-        for (const char* f : {"default.lgr", "desert.lgr", "lgrlist.txt"}) {
+        for (const char* f : {"default.lgr", "desert.lgr", "winter.lgr", "lgrlist.txt"}) {
             fs::copy_file(game_dir() + "/lgr/" + f, std::string("lgr/") + f);
         }
         archive_init();

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,7 +29,9 @@
 #include "replay/recorder.h"
 #include "robust.h"
 #include "sim/bike.h"
+#include "sim/flag_tag.h"
 #include "sim/object_rules.h"
+#include "sim/rider_state.h"
 #include "sim/view_hooks.h"
 #include "support/fatal_test.h"
 
@@ -178,6 +182,123 @@ TEST_P(ShippedLevels, IsSoundAndTitled) {
     EXPECT_STREQ(play.loaded.graphics_set_name, internal_graphics_set_name(number()));
 }
 
+// lgrlist.txt gives each internal level the graphics set its source was
+// written for (levgen checks its pictures and textures against that set).
+TEST_P(ShippedLevels, GetsTheGraphicsSetItWasMadeFor) {
+    char member[32];
+    std::snprintf(member, sizeof member, "/content/levels/level%02d.leb", number());
+    const std::unique_ptr<level> built(level::read_path(std::string(TORV_BINARY_DIR) + member));
+    EXPECT_EQ(std::string(built->graphics_set_name), internal_graphics_set_name(number()))
+        << source_name() << ": lgrlist.txt and the level source name different graphics sets";
+}
+
+// A sign that says which way to ride: where it stands and the way its
+// arrow points (+1 towards +x).
+struct go_sign {
+    double x = 0;
+    int way = 0;
+};
+
+std::vector<go_sign> go_signs(const level& level) {
+    std::vector<go_sign> signs;
+    for (const level_picture* p : level.pictures) {
+        if (!p) {
+            continue;
+        }
+        const std::string name = p->picture;
+        const int way = name == "goleft" ? -1 : name == "goright" || name == "sign" ? 1 : 0;
+        if (way != 0) {
+            signs.push_back({p->pos.x + p->size.x / 2, way});
+        }
+    }
+    return signs;
+}
+
+// The bike's x through a recorded run, one recorder sample after another.
+std::vector<double> ridden_x(recorder& recorded) {
+    std::vector<double> xs;
+    recorded.rewind();
+    bike pose;
+    rider_state player{};
+    flag_tag_state flag{};
+    for (int i = 0; recorded.recall(i * SAMPLE_INTERVAL, pose, player, flag); i++) {
+        xs.push_back(pose.chassis.pos.x);
+    }
+    return xs;
+}
+
+// A sign speaks to the rider who has come this near it (level units)...
+constexpr double SIGN_REACH = 8.0;
+// ...and the way the run goes on from there is the way it has gone once it
+// is this far from where it was.
+constexpr double WAY_DISTANCE = 5.0;
+
+// +1 or -1, the way the run goes on once it has come near x, or where it
+// ends there (a sign by the exit), the way it came; 0 when it never comes
+// near or never moves.
+int way_ridden_from(const std::vector<double>& xs, double x) {
+    std::size_t near = 0;
+    while (near < xs.size() && std::fabs(xs[near] - x) > SIGN_REACH) {
+        near++;
+    }
+    if (near == xs.size()) {
+        return 0;
+    }
+    for (std::size_t i = near; i < xs.size(); i++) {
+        if (std::fabs(xs[i] - xs[near]) >= WAY_DISTANCE) {
+            return xs[i] > xs[near] ? 1 : -1;
+        }
+    }
+    for (std::size_t i = near; i-- > 0;) {
+        if (std::fabs(xs[i] - xs[near]) >= WAY_DISTANCE) {
+            return xs[i] < xs[near] ? 1 : -1;
+        }
+    }
+    return 0;
+}
+
+// Every GO sign points the way the stored solution rides on from it.
+void expect_signs_point_the_way(play_context& play, const std::string& level_name,
+                                const std::string& source) {
+    control_script script;
+    std::string error;
+    ASSERT_TRUE(load_control_script(SOURCES + source + ".controls", script, error)) << error;
+    ASSERT_EQ(load_level_for_play(play.loaded, level_name.c_str()), 1);
+    const scripted_run_result r = play_scripted_run(play, script, level_name.c_str(), 600.0);
+    ASSERT_EQ(r.outcome, run_outcome::finished);
+    const std::vector<double> xs = ridden_x(play.recorders.a);
+    for (const go_sign& sign : go_signs(*current_level)) {
+        const int ridden = way_ridden_from(xs, sign.x);
+        EXPECT_EQ(sign.way, ridden) << source << ": the sign at x " << sign.x << " points "
+                                    << sign.way << ", the run goes on " << ridden;
+    }
+}
+
+TEST_P(ShippedLevels, GoSignsPointTheWayTheLevelIsRidden) {
+    expect_signs_point_the_way(play, internal_level_file_name(number()), source_name());
+}
+
+TEST(WayRidden, FromWhereTheRunComesNearASign) {
+    struct way_case {
+        const char* what;
+        std::vector<double> xs;
+        double sign_x;
+        int way;
+    };
+    const std::vector<way_case> cases = {
+        {"sets off left from a sign beside the start", {0, -1, -3, -6, -9}, -3, -1},
+        {"sets off right", {0, 2, 4, 6}, 3, 1},
+        {"rolls back a little, then goes right", {0, -2, -1, 3, 8}, 0, 1},
+        {"comes to a far sign from the right and goes on left", {60, 40, 20, 12, 0, -10}, 10, -1},
+        {"ends at a sign by the exit, coming from the right", {20, 10, 0, -5}, -9, -1},
+        {"never comes near the sign", {0, -5, -10}, 40, 0},
+        {"stays near the sign", {0, 1, 0, -1}, 0, 0},
+    };
+    for (const way_case& c : cases) {
+        EXPECT_EQ(way_ridden_from(c.xs, c.sign_x), c.way) << c.what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Internal, ShippedLevels, ::testing::ValuesIn(level_numbers()),
                          level_test_name);
 
@@ -204,6 +325,7 @@ TEST_P(ExternalLevels, AreSoundAndFinishedByTheirSolutions) {
     EXPECT_GE(std::string(level.level_name).size(), 1u);
     expect_solution_finishes(play, file, source_name());
     expect_solution_holds_with_other_clocks(play, file, source_name());
+    expect_signs_point_the_way(play, file, source_name());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ExternalLevels,

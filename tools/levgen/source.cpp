@@ -1,5 +1,6 @@
 #include "source.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +99,51 @@ void add_point(outline& o, point p) {
     o.points.push_back(p);
 }
 
+double distance(point a, point b) {
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+point cubic_bezier(point a, point c1, point c2, point b, double t) {
+    const double u = 1 - t;
+    const double wa = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, wb = t * t * t;
+    return {wa * a.x + w1 * c1.x + w2 * c2.x + wb * b.x,
+            wa * a.y + w1 * c1.y + w2 * c2.y + wb * b.y};
+}
+
+// A centripetal Catmull-Rom spline through the points (the first is where
+// the path already is, so it is not repeated). Centripetal knots keep the
+// curve from looping or overshooting between points set close together,
+// which matters where ground must not cross itself.
+std::vector<point> smooth_curve(const std::vector<point>& through) {
+    std::vector<point> p;
+    p.push_back({2 * through[0].x - through[1].x, 2 * through[0].y - through[1].y});
+    p.insert(p.end(), through.begin(), through.end());
+    const point& last = through.back();
+    const point& before = through[through.size() - 2];
+    p.push_back({2 * last.x - before.x, 2 * last.y - before.y});
+
+    std::vector<point> out;
+    for (std::size_t i = 1; i + 2 < p.size(); i++) {
+        const point p0 = p[i - 1], p1 = p[i], p2 = p[i + 1], p3 = p[i + 2];
+        const double t1 = std::sqrt(std::max(distance(p0, p1), 1e-9));
+        const double t2 = t1 + std::sqrt(std::max(distance(p1, p2), 1e-9));
+        const double t3 = t2 + std::sqrt(std::max(distance(p2, p3), 1e-9));
+        const auto mix = [](point a, point b, double ta, double tb, double t) {
+            const double wa = (tb - t) / (tb - ta), wb = (t - ta) / (tb - ta);
+            return point{wa * a.x + wb * b.x, wa * a.y + wb * b.y};
+        };
+        const int n = steps_for(distance(p1, p2), 2);
+        for (int k = 1; k <= n; k++) {
+            const double t = t1 + (t2 - t1) * k / n;
+            const point a1 = mix(p0, p1, 0, t1, t), a2 = mix(p1, p2, t1, t2, t);
+            const point a3 = mix(p2, p3, t2, t3, t);
+            const point b1 = mix(a1, a2, 0, t2, t), b2 = mix(a2, a3, t1, t3, t);
+            out.push_back(mix(b1, b2, t1, t2, t));
+        }
+    }
+    return out;
+}
+
 const point& last_point(const outline& o, const line_reader& r) {
     if (o.points.empty()) {
         r.fail("\"" + r.words[0] + "\" needs a point before it (start with \"at\")");
@@ -160,6 +206,29 @@ void path_command(outline& o, const line_reader& r) {
             add_point(o,
                       {a.x + (x - a.x) * t, a.y + h * (1 - portable_cos(2 * PI * count * t)) / 2});
         }
+    } else if (w == "curve") {
+        // A smooth curve from the last point through the given points.
+        if (r.words.size() < 3 || r.words.size() % 2 == 0) {
+            r.fail("\"curve\" takes pairs of numbers: X1 Y1 [X2 Y2 ...]");
+        }
+        std::vector<point> through = {last_point(o, r)};
+        for (std::size_t i = 1; i < r.words.size(); i += 2) {
+            through.push_back(r.point_at(i));
+        }
+        for (const point& p : smooth_curve(through)) {
+            add_point(o, p);
+        }
+    } else if (w == "bezier") {
+        // A cubic Bezier curve from the last point to (X, Y), pulled towards
+        // the two control points.
+        r.expect_count(7, 8);
+        const point a = last_point(o, r);
+        const point c1 = r.point_at(1), c2 = r.point_at(3), b = r.point_at(5);
+        const double length = distance(a, c1) + distance(c1, c2) + distance(c2, b);
+        const int n = r.words.size() > 7 ? r.integer_at(7) : steps_for(length, 4);
+        for (int i = 1; i <= n; i++) {
+            add_point(o, cubic_bezier(a, c1, c2, b, static_cast<double>(i) / n));
+        }
     } else if (w == "circle") {
         r.expect_count(4, 5);
         if (!o.points.empty()) {
@@ -218,6 +287,31 @@ bool drop_mark(line_reader& r, std::size_t i) {
     return false;
 }
 
+// The food pictures of a graphics set: anim 0..3 (and 8) ordinary fruit,
+// 4..7 the gravity foods with an arrow up, down, left and right. A food
+// must look like what it does.
+constexpr int FIRST_GRAVITY_ANIM = 4;
+const char* const GRAVITY_ANIM_ORDER[] = {"up", "down", "left", "right"};
+
+void check_food_picture(object_source& o, bool anim_given, const line_reader& r) {
+    int shows = -1;
+    for (int i = 0; i < 4; i++) {
+        if (o.gravity == GRAVITY_ANIM_ORDER[i]) {
+            shows = FIRST_GRAVITY_ANIM + i;
+        }
+    }
+    const bool gravity_picture = o.anim >= FIRST_GRAVITY_ANIM && o.anim < FIRST_GRAVITY_ANIM + 4;
+    if (shows < 0 && gravity_picture) {
+        r.fail("anim 4..7 are the gravity foods' pictures; ordinary food has 0..3 or 8");
+    }
+    if (shows >= 0 && !anim_given) {
+        o.anim = shows;
+    } else if (shows >= 0 && o.anim != shows) {
+        r.fail("a food turning gravity " + o.gravity + " shows it with anim " +
+               std::to_string(shows));
+    }
+}
+
 void object_command(level_source& level, const line_reader& r) {
     object_source o;
     o.type = r.words[0];
@@ -225,12 +319,14 @@ void object_command(level_source& level, const line_reader& r) {
     o.line = r.number;
     if (o.type == "food") {
         r.expect_count(3, 6);
+        bool anim_given = false;
         for (std::size_t i = 3; i < r.words.size(); i++) {
             const std::string& w = r.words[i];
             if (w == "up" || w == "down" || w == "left" || w == "right") {
                 o.gravity = w;
             } else if (w == "anim" && i + 1 < r.words.size()) {
                 o.anim = r.integer_at(++i);
+                anim_given = true;
                 if (o.anim < 0 || o.anim > 8) {
                     r.fail("anim is 0..8");
                 }
@@ -238,6 +334,7 @@ void object_command(level_source& level, const line_reader& r) {
                 r.fail("food takes a gravity (up, down, left, right) and \"anim N\"");
             }
         }
+        check_food_picture(o, anim_given, r);
     } else {
         r.expect_count(3, 3);
     }

@@ -81,6 +81,8 @@ cell_key key_of(const replica_state& s) {
 struct cell {
     replica_state state;
     replica_state shadow;  // the same plan with the clock from SHADOW_ORIGIN
+    replica_state late;    // the twins (see below); unused without them
+    replica_state early;
     int node;
     double progress;
     int chosen = 0;
@@ -205,6 +207,76 @@ bool holds_with_other_clocks(replica& run, const replica_state& first,
     return true;
 }
 
+// ---------------------------------------------------------------- twins
+
+// A person presses a little early or late. With twins, every plan is also
+// played with each change of keys TWIN_FRAMES frames late, and with each
+// TWIN_FRAMES frames early; a branch on which either twin crashes is not
+// followed, and a finish counts only when both twins finish too. So the
+// search keeps to runs that do not hang on the exact frame of a press.
+constexpr int TWIN_FRAMES = 2;
+// How long a twin may take to finish after the plan has.
+constexpr int TWIN_GRACE_FRAMES = 90;
+
+bool is_turn(action a) {
+    return a == TURN_THROTTLE || a == TURN_COAST;
+}
+
+// The keys held through a segment, without its turn.
+frame_keys held_keys(action a) {
+    return keys_of(a, 1);
+}
+
+// Frame f of the late twin's segment a, after a segment of before (none for
+// the plan's first).
+frame_keys late_keys(const action* before, action a, int f) {
+    if (!before) {
+        return keys_of(a, f);
+    }
+    frame_keys k = held_keys(f < TWIN_FRAMES ? *before : a);
+    k.turn = is_turn(a) && f == TWIN_FRAMES;
+    return k;
+}
+
+// Frame f of the early twin's segment a, before a segment of after; its own
+// turn was tapped early at the end of the segment before (at the start of
+// the plan's first, which cannot be earlier).
+frame_keys early_keys(action a, action after, bool first, int f) {
+    const int change = SEGMENT_FRAMES - TWIN_FRAMES;
+    frame_keys k = held_keys(f < change ? a : after);
+    k.turn = f < change ? first && f == 0 && is_turn(a) : f == change && is_turn(after);
+    return k;
+}
+
+// Plays one twin's segment from saved (which it moves on); false when the
+// twin crashed or broke off.
+template <typename keys_at>
+bool play_twin(replica& run, replica_state& saved, keys_at keys) {
+    run.restore(saved);
+    try {
+        for (int f = 0; f < SEGMENT_FRAMES; f++) {
+            run.frame(keys(f));
+        }
+    } catch (const run_broke_off&) {
+        return false;
+    }
+    saved = run.save();
+    return !run.dead();
+}
+
+// Whether a twin finishes, holding on with the keys of a.
+bool twin_finishes(replica& run, const replica_state& saved, action a) {
+    run.restore(saved);
+    try {
+        for (int f = 0; f < TWIN_GRACE_FRAMES && !run.finished() && !run.dead(); f++) {
+            run.frame(held_keys(a));
+        }
+    } catch (const run_broke_off&) {
+        return false;
+    }
+    return run.finished();
+}
+
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -286,7 +358,7 @@ search_result search(replica& run, const progress_measure& progress,
     double found_at = 0.0;
 
     const replica_state first = run.save();
-    cells.push_back({first, first, -1, progress(run)});
+    cells.push_back({first, first, first, first, -1, progress(run)});
     index[key_of(first)] = 0;
 
     // The most advanced cells, refreshed now and then.
@@ -308,6 +380,30 @@ search_result search(replica& run, const progress_measure& progress,
                 cells[it->second].drifting = true;
             }
         }
+    };
+
+    // The twins' part of segment a after node (-1 at the start): the late
+    // twin plays it; the early twin, a segment behind, plays node's segment
+    // now that it knows what follows. False when either crashed.
+    auto twin_steps = [&](replica& r, replica_state& late, replica_state& early, int after,
+                          action a) {
+        const action* before = after >= 0 ? &nodes[after].a : nullptr;
+        if (!play_twin(r, late, [&](int f) { return late_keys(before, a, f); })) {
+            return false;
+        }
+        if (after < 0) {
+            return true;
+        }
+        const bool first_segment = nodes[after].parent < 0;
+        return play_twin(r, early,
+                         [&](int f) { return early_keys(nodes[after].a, a, first_segment, f); });
+    };
+    // At the plan's finish in segment a: the early twin still has that
+    // segment to play; then both must finish.
+    auto twins_finish = [&](replica& r, replica_state& late, replica_state& early, action a,
+                            bool first_segment) {
+        return play_twin(r, early, [&](int f) { return early_keys(a, a, first_segment, f); }) &&
+               twin_finishes(r, late, a) && twin_finishes(r, early, a);
     };
 
     auto pick_cell = [&]() -> int {
@@ -361,6 +457,8 @@ search_result search(replica& run, const progress_measure& progress,
         cells[chosen].chosen++;
         run.restore(cells[chosen].state);
         replica_state shadow = cells[chosen].shadow;
+        replica_state late = cells[chosen].late;
+        replica_state early = cells[chosen].early;
         int node = cells[chosen].node;
         const int length = 1 + static_cast<int>(random() % 15);
         action a = pick_action();
@@ -379,10 +477,27 @@ search_result search(replica& run, const progress_measure& progress,
                 break;
             }
             result.segments++;
+            if (options.twins) {
+                const replica_state now = run.save();
+                const bool twins_go = twin_steps(run, late, early, node, a);
+                run.restore(now);
+                if (!twins_go) {
+                    break;
+                }
+            }
             nodes.push_back({node, a});
             node = static_cast<int>(nodes.size()) - 1;
             if (run.finished()) {
                 const int finish_time = run.finish_time();
+                if (options.twins && (!result.found || finish_time < result.finish_time)) {
+                    const replica_state now = run.save();
+                    const bool held = twins_finish(run, late, early, a, nodes[node].parent < 0);
+                    run.restore(now);
+                    if (!held) {
+                        result.twin_fragile++;
+                        break;
+                    }
+                }
                 std::size_t drift_from = 0;
                 std::vector<cell_key> keys;
                 if ((!result.found || finish_time < result.finish_time) &&
@@ -421,7 +536,7 @@ search_result search(replica& run, const progress_measure& progress,
             const auto it = index.find(key);
             if (it == index.end()) {
                 index[key] = static_cast<int>(cells.size());
-                cells.push_back({now, shadow, node, progress(run)});
+                cells.push_back({now, shadow, late, early, node, progress(run)});
             } else if (now.frame < cells[it->second].state.frame ||
                        cells[it->second].chosen >= WORN_OUT || cells[it->second].drifting) {
                 // Earlier is better; but a situation tried many times may be
@@ -430,6 +545,8 @@ search_result search(replica& run, const progress_measure& progress,
                 cell& c = cells[it->second];
                 c.state = now;
                 c.shadow = shadow;
+                c.late = late;
+                c.early = early;
                 c.node = node;
                 c.progress = progress(run);
                 c.chosen = 0;

@@ -39,6 +39,9 @@ struct search_options {
     int frame_limit = 60 * 240;     // runs longer than this are not followed
     unsigned seed = 1;
     bool verbose = false;
+    // Keep to runs that also finish with every change of keys a little
+    // early or late (explorer.cpp, "twins").
+    bool twins = false;
     // Called now and then (about every report_seconds) when set.
     std::function<void(const search_progress&)> report;
     double report_seconds = 0.5;
@@ -47,9 +50,10 @@ struct search_options {
 struct search_result {
     bool found = false;
     std::vector<action> plan;
-    int finish_time = 0;  // hundredths
-    long segments = 0;    // segments played
-    int fragile = 0;      // finishes given up: not kept with other clock origins
+    int finish_time = 0;   // hundredths
+    long segments = 0;     // segments played
+    int fragile = 0;       // finishes given up: not kept with other clock origins
+    int twin_fragile = 0;  // finishes given up: a twin did not finish
     std::size_t cells = 0;
 };
 

@@ -8,12 +8,17 @@
 // --progress prints "progress SECONDS EATEN FOOD DISTANCE" lines while it
 // searches, for a program that shows them.
 // Exit code 0 when a finishing script was written, 1 when none was found.
+//   solver tightness LEVEL.lev NAME.controls
+// prints the tightness line of the stored script NAME.controls (tightness.h);
+//   solver disturbed NAME.controls TRIAL
+// prints that trial's disturbed script, to look at with "levtool play".
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,10 +29,12 @@
 #include "level/level.h"
 #include "play/scripted_run.h"
 #include "playable.h"
+#include "polish.h"
 #include "replay/recorder.h"
 #include "robust.h"
 #include "sim/segment_grid.h"
 #include "sim/track.h"
+#include "tightness.h"
 
 namespace {
 
@@ -35,7 +42,9 @@ struct arguments {
     const char* level = nullptr;
     const char* out = nullptr;
     const char* rec = nullptr;
+    const char* from = nullptr;  // a stored script to polish instead of searching
     search_options search;
+    polish_options polish;
 };
 
 [[noreturn]] void tool_sink(const fatal_message& m) {
@@ -60,9 +69,13 @@ void print_progress(const search_progress& p) {
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: solver LEVEL.lev OUT.controls [--rec OUT.rec] [--seconds N] "
-                 "[--improve N] [--seed N] [--verbose] [--progress]\n");
+    std::fprintf(
+        stderr,
+        "usage: solver LEVEL.lev OUT.controls [--rec OUT.rec] [--seconds N] "
+        "[--improve N] [--seed N] [--twins] [--polish N] [--polish-trials N] [--from SCRIPT] "
+        "[--verbose] [--progress]\n"
+        "       solver tightness LEVEL.lev NAME.controls\n"
+        "       solver disturbed NAME.controls TRIAL\n");
     return 2;
 }
 
@@ -77,8 +90,17 @@ bool parse(int argc, char** argv, arguments& a) {
             a.search.improve_seconds = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--seed") == 0 && value) {
             a.search.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (std::strcmp(argv[i], "--twins") == 0) {
+            a.search.twins = true;
+        } else if (std::strcmp(argv[i], "--polish") == 0 && value) {
+            a.polish.seconds = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--polish-trials") == 0 && value) {
+            a.polish.trials = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--from") == 0 && value) {
+            a.from = argv[++i];
         } else if (std::strcmp(argv[i], "--verbose") == 0) {
             a.search.verbose = true;
+            a.polish.verbose = true;
         } else if (std::strcmp(argv[i], "--progress") == 0) {
             a.search.report = print_progress;
         } else if (argv[i][0] != '-' && !a.level) {
@@ -109,10 +131,99 @@ void load_level(const char* path, loaded_level& loaded) {
     loaded.grid->build_cells(std::max(head_radius, probe.wheel_front.radius));
 }
 
+std::string read_text(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int recorded_finish(const std::string& script) {
+    const std::string mark = "# result: finished ";
+    const std::size_t at = script.find(mark);
+    return at == std::string::npos ? -1 : std::atoi(script.c_str() + at + mark.size());
+}
+
+// Plays every disturbed trial of a stored script and prints its line.
+int measure_tightness(const char* level_path, const char* controls_path) {
+    play_context play;
+    load_level(level_path, play.loaded);
+    const std::string text = read_text(controls_path);
+    control_script script;
+    std::string error;
+    const int finish = recorded_finish(text);
+    if (!parse_control_script(text, controls_path, script, error) || finish <= 0) {
+        std::fprintf(stderr, "solver: %s\n",
+                     finish <= 0 ? "no \"# result: finished\" line" : error.c_str());
+        return 1;
+    }
+    const std::string file = base_name(level_path);
+    const bool plain = file.size() <= RECORDER_LEVEL_NAME_LENGTH && is_plain_83_name(file);
+    tightness_entry entry;
+    const std::string controls = base_name(controls_path);
+    entry.name = controls.substr(0, controls.find('.'));
+    entry.level_id = current_level->level_id;
+    entry.script_hash = script_text_hash(text);
+    searching = true;
+    for (int trial = 0; trial < TIGHTNESS_TRIALS; trial++) {
+        entry.outcomes.push_back(
+            disturbed_run_finishes(play, script, trial, finish / 100.0, plain ? file.c_str() : ""));
+        entry.finished += entry.outcomes.back();
+    }
+    searching = false;
+    entry.score = difficulty_score(entry.finished);
+    std::printf("%s\n", format_tightness_entry(entry).c_str());
+    return 0;
+}
+
+int print_disturbed(const char* controls_path, int trial) {
+    control_script script;
+    std::string error;
+    if (!load_control_script(controls_path, script, error)) {
+        std::fprintf(stderr, "solver: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s", script_text(disturbed_script(script, trial)).c_str());
+    return 0;
+}
+
+// A stored script as the plan it was written from, held on until its
+// finish; the program ends when it is not one.
+search_result stored_plan(const char* path) {
+    control_script script;
+    std::string error;
+    const std::string text = read_text(path);
+    const int finish = recorded_finish(text);
+    search_result found;
+    if (!parse_control_script(text, path, script, error) || finish <= 0) {
+        std::fprintf(stderr, "solver: %s\n", finish <= 0 ? "no finish time" : error.c_str());
+        std::exit(1);
+    }
+    found.plan = plan_of_script(script);
+    if (found.plan.empty()) {
+        std::fprintf(stderr, "solver: %s was not written from a plan\n", path);
+        std::exit(1);
+    }
+    const action last = found.plan.back();
+    const action held = last == TURN_THROTTLE ? THROTTLE : last == TURN_COAST ? COAST : last;
+    while (found.plan.size() * SEGMENT_FRAMES * SCRIPTED_FRAME_SECONDS < finish / 100.0 + 1.0) {
+        found.plan.push_back(held);
+    }
+    found.found = true;
+    found.finish_time = finish;
+    return found;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     set_fatal_sink(tool_sink);
+    if (argc == 4 && std::strcmp(argv[1], "tightness") == 0) {
+        return measure_tightness(argv[2], argv[3]);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "disturbed") == 0) {
+        return print_disturbed(argv[2], std::atoi(argv[3]));
+    }
     arguments a;
     if (!parse(argc, argv, a)) {
         return usage();
@@ -125,7 +236,9 @@ int main(int argc, char** argv) {
 
     std::string script;
     search_result found;
-    {
+    if (a.from) {
+        found = stored_plan(a.from);
+    } else {
         replica run(play, track{*current_level, *play.loaded.grid});
         const progress_measure progress(*current_level);
         searching = true;
@@ -134,17 +247,30 @@ int main(int argc, char** argv) {
         if (!found.found) {
             std::printf(
                 "solver: %s: no finishing run found (%ld segments, %zu cells, %d "
-                "fragile finishes given up)\n",
-                name.c_str(), found.segments, found.cells, found.fragile);
+                "fragile finishes given up, %d where a twin did not finish)\n",
+                name.c_str(), found.segments, found.cells, found.fragile, found.twin_fragile);
             return 1;
+        }
+    }
+    if (a.polish.seconds > 0) {
+        a.polish.seed = a.search.seed;
+        const bool plain = name.size() <= RECORDER_LEVEL_NAME_LENGTH && is_plain_83_name(name);
+        searching = true;
+        const polished_plan polished =
+            polish_plan(play, found.plan, plain ? name.c_str() : "", a.polish);
+        searching = false;
+        if (polished.finish_time > 0) {
+            found.plan = polished.plan;
+            found.finish_time = polished.finish_time;
         }
     }
     {
         replica fresh(play, track{*current_level, *play.loaded.grid});
         char header[200];
         std::snprintf(header, sizeof header,
-                      "# %s: found by the level solver (seed %u)\n# result: finished %d\n",
-                      name.substr(0, name.find('.')).c_str(), a.search.seed, found.finish_time);
+                      "# %s: found by the level solver (seed %u%s)\n# result: finished %d\n",
+                      name.substr(0, name.find('.')).c_str(), a.search.seed,
+                      a.polish.seconds > 0 ? ", polished" : "", found.finish_time);
         script = plan_script(fresh, found.plan, header);
         if (!fresh.finished() || fresh.finish_time() != found.finish_time) {
             std::fprintf(stderr,
@@ -206,7 +332,10 @@ int main(int argc, char** argv) {
     if (a.rec) {
         replay_save_path(play.recorders, a.rec, current_level->level_id, 0);
     }
-    std::printf("solver: %s: finished %d (%ld segments, %zu cells, %d fragile finishes given up)\n",
-                name.c_str(), found.finish_time, found.segments, found.cells, found.fragile);
+    std::printf(
+        "solver: %s: finished %d (%ld segments, %zu cells, %d fragile finishes given up, %d where "
+        "a twin did not finish)\n",
+        name.c_str(), found.finish_time, found.segments, found.cells, found.fragile,
+        found.twin_fragile);
     return 0;
 }
