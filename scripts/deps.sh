@@ -6,7 +6,9 @@
 #                           SDL2 and the libraries of the content build)
 #   scripts/deps.sh [test]  also everything the tests, benchmarks and
 #                           fuzzers use (the default), the checkers of the
-#                           installed files and what cpack -G DEB needs
+#                           installed files and what cpack -G DEB needs, and
+#                           FFmpeg's libraries for rectool video (optional
+#                           when building)
 set -euo pipefail
 
 play_packages=(
@@ -19,6 +21,7 @@ test_packages=(
   git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   imagemagick xvfb xauth xdotool faketime
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev ffmpeg
   clang clang-format libclang-rt-14-dev valgrind time
   g++-aarch64-linux-gnu libc6-dev-arm64-cross qemu-user qemu-user-static
   desktop-file-utils appstream mandoc man-db dpkg-dev file

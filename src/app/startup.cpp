@@ -187,6 +187,7 @@ void wait_on_intro(picture* composed) {
     play_view_state view_state;
     view_state.options_source = view_options_from_state;
     view_state.best_time_source = level_best_time_text;
+    view_state.status_font = gui.fonts->small_regular.get();
     play_view view(view_state, play.loaded.images);
     play.view = &view;
     set_mouse_position(355, 265);

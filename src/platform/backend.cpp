@@ -1,5 +1,6 @@
 #include "platform/backend.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -16,7 +17,8 @@ unsigned char palette[768];
 bool palette_changed = false;
 quit_handler on_quit = quit_by_fatal_path;
 bool quitting = false;
-long presents = 0;
+// Atomic: a test's driving thread watches it to know the program is up.
+std::atomic<long> presents{0};
 
 // The signal that asked to quit, until it is answered; 0 for none.
 volatile std::sig_atomic_t quit_signal = 0;

@@ -15,6 +15,10 @@ struct key_state {
     long pressed_at_query = 0;
     bool tap = false;
     double tap_seconds = 0.0;
+    // Held when the waiting keys were dropped: the window system's repeats
+    // of such a key (a throttle still held when a run's menu opens) are not
+    // typed input until the key has been let go once.
+    bool held_through_clear = false;
 };
 
 // A tap is kept for the next frame's queries (at 25 frames a second and
@@ -79,6 +83,13 @@ void release(key_state& k) {
         k.tap_seconds = platform_seconds();
     }
     k.down = false;
+    k.held_through_clear = false;
+}
+
+// A repeat of a key that was already held when the waiting keys were dropped.
+bool repeat_of_old_hold(int code) {
+    const key_state* k = state_of(code);
+    return k && k->down && k->held_through_clear;
 }
 
 bool tap_still_due(const key_state& k) {
@@ -123,7 +134,10 @@ int wait_key() {
 void clear_waiting_keys() {
     platform_poll();
     key_queue_count = 0;
-    for_every_key([](key_state& k) { k.tap = false; });
+    for_every_key([](key_state& k) {
+        k.tap = false;
+        k.held_through_clear = k.down;
+    });
 }
 
 int key_held(int code) {
@@ -147,8 +161,9 @@ void keyboard_press(int code) {
 }
 
 void keyboard_press_typed(int code, int typed) {
+    const bool old_hold = repeat_of_old_hold(code);
     press(code);
-    if (code != KEY_SHIFT) {
+    if (code != KEY_SHIFT && !old_hold) {
         queue_key(typed);
     }
 }

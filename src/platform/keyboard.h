@@ -77,7 +77,9 @@ void keyboard_init();
 int wait_key();
 // Nonzero if a typed key is waiting.
 int key_waiting();
-// Drops the waiting keys (the held state stays).
+// Drops the waiting keys (the held state stays). A key held at this moment
+// types nothing more until it is released: its repeats were not meant for
+// what comes next.
 void clear_waiting_keys();
 // 1 while the key is held, else 0; codes without a held state give 0. A key
 // pressed and released with no query of the held state in between (a tap

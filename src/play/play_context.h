@@ -9,6 +9,7 @@
 #include "replay/recorder.h"
 #include "sim/bike.h"
 #include "sim/flag_tag.h"
+#include "sim/rider_state.h"
 #include "sim/view_hooks.h"
 
 // What a run takes from the persistent state; the state fills it in.
@@ -20,6 +21,20 @@ struct play_settings {
     int key_bigger = 43;       // increase screen size (keypad +)
     int key_smaller = 45;      // decrease screen size (keypad -)
     int key_screenshot = 105;  // 'i'
+};
+
+// The player's best run of the level being played, ridden along as a ghost
+// in single-player runs. The menus load it before a run (only when its
+// level_id matches the level) and keep the player's choice; the run poses
+// and shows it.
+struct ghost_run {
+    recorder recording;
+    bool loaded = false;          // recording holds a ghost for this run's level
+    bool shown = false;           // the player's choice, off until the ghost key
+    bool choice_read = false;     // the choice was read from the settings file
+    bool choice_changed = false;  // the ghost key was pressed during the run
+    bike pose;                    // the ghost's bike in the current frame
+    rider_state rider;
 };
 
 struct play_context {
@@ -40,4 +55,5 @@ struct play_context {
     run_view* view = nullptr;
     // The level loaded last, for play or editing, with what was built for it.
     loaded_level loaded;
+    ghost_run ghost;
 };

@@ -51,9 +51,13 @@ int play_level_on_screen(gui_context& gui, play_context& play, const char* name)
     if (!load_level_for_play(play.loaded, name, &gui)) {
         return -2;
     }
-    play.recorders.a.begin(name);
-    play.recorders.b.begin(name);
-    return run_level(play, play.view, play.settings, name).time;
+    run_result result;
+    do {
+        play.recorders.a.begin(name);
+        play.recorders.b.begin(name);
+        result = run_level(play, play.view, play.settings, name);
+    } while (result.restart);
+    return result.time;
 }
 
 int load_replay_level(loaded_level& loaded, const recording& recorders, int level_id,

@@ -2,14 +2,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "base/fatal.h"
 #include "base/files.h"
 #include "level/level.h"
+#include "level/level_object.h"
 #include "platform/keyboard.h"
 #include "platform/pad.h"
 #include "platform/timer.h"
 #include "play/run.h"
+#include "render/time_display.h"
 #include "replay/recorder.h"
 #include "sim/bike.h"
 #include "sim/event_queue.h"
@@ -28,6 +31,8 @@ constexpr double MIN_TARGET = 1e-6;
 constexpr double CLOCK_PER_SECOND = 182.0;  // timer_get units, rounded as the waits use them
 constexpr double END_WAIT = 1000.0 / 1000.0 * CLOCK_PER_SECOND;
 constexpr double REPLAY_END_WAIT = 400.0 / 1000.0 * CLOCK_PER_SECOND;
+constexpr int RESTART_KEY = KEY_BACKSPACE;
+constexpr int GHOST_KEY = 'g';
 
 void wait_clock(double units) {
     const double start = timer_get();
@@ -107,6 +112,73 @@ struct screen_keys {
     }
 };
 
+// True when none of the run's controls or screen keys is code.
+bool key_is_free(const play_settings& settings, int code) {
+    for (const player_controls* c : {&settings.controls_a, &settings.controls_b}) {
+        for (int used :
+             {c->throttle, c->brake, c->rotate_right, c->rotate_left, c->change_direction,
+              c->toggle_navigator, c->toggle_time, c->toggle_show}) {
+            if (used == code) {
+                return false;
+            }
+        }
+    }
+    for (int used : {settings.key_bigger, settings.key_smaller, settings.key_screenshot}) {
+        if (used == code) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The restart key, taken when it goes down during the run: a key still held
+// from the run before does not restart this one.
+struct restart_key {
+    bool usable;
+    int previous;
+
+    explicit restart_key(const play_settings& settings)
+        : usable(key_is_free(settings, RESTART_KEY)), previous(key_held(RESTART_KEY)) {}
+
+    bool pressed() {
+        const int now = key_held(RESTART_KEY);
+        const bool went_down = now && !previous;
+        previous = now;
+        return usable && went_down;
+    }
+};
+
+// The ghost key flips the player's choice when it goes down.
+struct ghost_key {
+    bool usable;
+    int previous;
+
+    explicit ghost_key(const play_settings& settings)
+        : usable(key_is_free(settings, GHOST_KEY)), previous(key_held(GHOST_KEY)) {}
+
+    void check(ghost_run& ghost) {
+        const int now = key_held(GHOST_KEY);
+        if (usable && now && !previous) {
+            ghost.shown = !ghost.shown;
+            ghost.choice_changed = true;
+        }
+        previous = now;
+    }
+};
+
+// Poses the ghost at time s (no physics, no events, no sound); false when
+// it is not to be drawn.
+bool pose_ghost(ghost_run& ghost, double s) {
+    if (!ghost.shown) {
+        return false;
+    }
+    flag_tag_state no_flag;
+    ghost.recording.recall(s, ghost.pose, ghost.rider, no_flag);
+    head_update(ghost.pose);
+    player_animations(ghost.pose, ghost.rider, nullptr, s);
+    return true;
+}
+
 void prepare_best_time_text(run_view* view, const run& r, const char* level_name) {
     if (view) {
         view->prepare_best_time_text(level_name, r.rules.mode.single);
@@ -120,7 +192,7 @@ void request_redraw(run_view* view) {
 }
 
 void draw(run_view* view, const run& r, double s, const view_toggles& toggles, int& first_frame,
-          int replay) {
+          int replay, const char* status_line = nullptr, const ghost_run* ghost = nullptr) {
     const play_mode& mode = r.rules.mode;
     frame_view frame;
     frame.time = s;
@@ -133,6 +205,11 @@ void draw(run_view* view, const run& r, double s, const view_toggles& toggles, i
     frame.toggles = &toggles;
     frame.first_frame = first_frame;
     frame.replay = replay;
+    frame.status_line = status_line;
+    if (ghost) {
+        frame.ghost = &ghost->pose;
+        frame.ghost_rider = &ghost->rider;
+    }
     if (view) {
         view->draw_frame(frame);
     }
@@ -200,6 +277,15 @@ run_result run_level(play_context& play, run_view* view, const play_settings& se
     int frames = 0;
     int first_frame = 1;
     screen_keys keys;
+    restart_key restart(settings);
+    ghost_run& ghost = play.ghost;
+    ghost_key ghost_toggle(settings);
+    const bool ghost_here = single && ghost.loaded;
+    if (ghost_here) {
+        ghost.recording.rewind();
+        ghost.pose = bike_a;
+        clear_rider_state(ghost.rider);
+    }
     run_result result;
     result.total_food = mode.total_food;
 
@@ -275,9 +361,15 @@ run_result run_level(play_context& play, run_view* view, const play_settings& se
             play_input(view, bike_b, settings.controls_b, r.rider_b, r.rider_a, dead_b, recorders.b,
                        toggles.navigator_b, toggles.time_b, s);
         }
-        draw(view, r, s, toggles, first_frame, 0);
+        const bool ghost_drawn = ghost_here && pose_ghost(ghost, s);
+        draw(view, r, s, toggles, first_frame, 0, nullptr, ghost_drawn ? &ghost : nullptr);
         keys.check(view, settings);
+        ghost_toggle.check(ghost);
         if (control_held(KEY_ESC)) {
+            break;
+        }
+        if (restart.pressed()) {
+            result.restart = 1;
             break;
         }
         frames++;
@@ -295,11 +387,11 @@ run_result run_level(play_context& play, run_view* view, const play_settings& se
 
 namespace {
 
-// One player's frame of a replay at time t; false once its recording ended.
-bool replay_player(run& run, run_view* view, bike& m, const player_controls& controls,
-                   rider_state& v, rider_state& other, recorder& r, int& navigator, int& time,
-                   double t) {
-    player_view_keys(view, controls, v, other, navigator, time);
+// The state of one player's replay at time t (pose, events due, turn
+// animations); false once its recording ended. Events play their sounds
+// only when asked: a replay rebuilt after a seek plays none.
+bool replay_player_state(run& run, bike& m, rider_state& v, recorder& r, double t,
+                         bool with_sound) {
     const bool going = r.recall(t, m, v, run.flag_tag) != 0;
     head_update(m);
     int type;
@@ -307,7 +399,9 @@ bool replay_player(run& run, run_view* view, bike& m, const player_controls& con
     int subject;
     while (r.next_due_event(t, &type, &value, &subject)) {
         if (subject < 0) {
-            sound_event(type, value);
+            if (with_sound) {
+                sound_event(type, value);
+            }
             if (type == EVENT_ROTATE_CW || type == EVENT_ROTATE_CCW) {
                 v.last_rotation_time = t;
                 v.last_rotation_sense = type == EVENT_ROTATE_CW ? 1 : 0;
@@ -318,6 +412,157 @@ bool replay_player(run& run, run_view* view, bike& m, const player_controls& con
     }
     player_animations(m, v, nullptr, t);
     return going;
+}
+
+// One player's frame of a replay at time t; false once its recording ended.
+bool replay_player(run& run, run_view* view, bike& m, const player_controls& controls,
+                   rider_state& v, rider_state& other, recorder& r, int& navigator, int& time,
+                   double t) {
+    player_view_keys(view, controls, v, other, navigator, time);
+    return replay_player_state(run, m, v, r, t, true);
+}
+
+// --- Replay controls: pause, seek, speed ---
+
+constexpr int PAUSE_KEY = ' ';
+constexpr int BACK_KEY = KEY_LEFT;
+constexpr int FORWARD_KEY = KEY_RIGHT;
+constexpr int FASTER_KEY = KEY_UP;
+constexpr int SLOWER_KEY = KEY_DOWN;
+constexpr double CLOCK_UNITS_PER_SECOND = TIMER_TICKS_PER_SECOND * 10.0;
+constexpr double SPEEDS[] = {0.25, 0.5, 1.0, 2.0, 4.0};
+constexpr int NORMAL_SPEED = 2;
+constexpr int FASTEST_SPEED = 4;
+// The frame step of a rebuild when no frame has been timed yet (a 60th of
+// a second).
+constexpr double DEFAULT_FRAME_CLOCK = CLOCK_UNITS_PER_SECOND / 60.0;
+
+// Where the replay is, in clock units. Until a control is used it is the
+// clock itself, so an untouched replay runs exactly as it always has.
+struct replay_clock {
+    bool touched = false;
+    bool paused = false;
+    bool seek_pending = false;
+    int speed = NORMAL_SPEED;
+    double position = 0.0;
+    double last_clock = 0.0;
+    double frame_clock = DEFAULT_FRAME_CLOCK;  // the last frame's clock step
+    int previous[5] = {0, 0, 0, 0, 0};
+
+    double advance(double now) {
+        if (now > last_clock) {
+            frame_clock = now - last_clock;
+        }
+        if (!touched) {
+            position = now;
+        } else if (!paused) {
+            position += (now - last_clock) * SPEEDS[speed];
+        }
+        last_clock = now;
+        return position;
+    }
+
+    bool went_down(int slot, int code) {
+        const int now = key_held(code);
+        const bool down = now && !previous[slot];
+        previous[slot] = now;
+        return down;
+    }
+
+    void read_keys() {
+        const bool pause = went_down(0, PAUSE_KEY);
+        const bool back = went_down(1, BACK_KEY);
+        const bool forward = went_down(2, FORWARD_KEY);
+        const bool faster = went_down(3, FASTER_KEY);
+        const bool slower = went_down(4, SLOWER_KEY);
+        if (pause || back || forward || faster || slower) {
+            touched = true;
+        }
+        if (pause) {
+            paused = !paused;
+        }
+        if (faster && speed < FASTEST_SPEED) {
+            ++speed;
+        }
+        if (slower && speed > 0) {
+            --speed;
+        }
+        if (back || forward) {
+            position += (forward ? 1.0 : -1.0) * CLOCK_UNITS_PER_SECOND;
+            if (position < 0.0) {
+                position = 0.0;
+            }
+            seek_pending = true;
+        }
+    }
+};
+
+// "00:12:34  1/4x  paused": the time and speed at the bottom of the screen.
+std::string status_text(const replay_clock& clock, double t) {
+    static const char* const speed_names[] = {"1/4x", "1/2x", "1x", "2x", "4x"};
+    char time[16];
+    time_text_of(simulation_hundredths(t), time);
+    std::string text = std::string(time) + "  " + speed_names[clock.speed];
+    if (clock.paused) {
+        text += "  paused";
+    }
+    return text;
+}
+
+// What a replay is at its start, kept to rebuild it after a seek.
+struct replay_start {
+    int gravity_a = 0;
+    int gravity_b = 0;
+    flag_tag_state flag_tag;
+};
+
+replay_start remember_start(const run& r) {
+    return {r.bikes.a.gravity, r.bikes.b.gravity, r.flag_tag};
+}
+
+// A rider record as at the start, keeping what belongs to the viewer (the
+// view shown, the keys' previous states).
+void restart_rider(rider_state& v) {
+    rider_state fresh;
+    fresh.shown = v.shown;
+    fresh.previous_change_direction = v.previous_change_direction;
+    fresh.previous_toggle_navigator = v.previous_toggle_navigator;
+    fresh.previous_toggle_time = v.previous_toggle_time;
+    fresh.previous_toggle_show = v.previous_toggle_show;
+    v = fresh;
+}
+
+// The replay as it stands at time target: everything back to the start, then
+// played through without drawing or sound in steps of the frames shown
+// (ending on target), so that the food, the gravity, the flag and the turns
+// are what an uninterrupted replay has at that time.
+void rebuild_replay(run& r, recording& recorders, const replay_start& start, double target,
+                    double step) {
+    for (level_object* object : r.played.level.objects) {
+        if (object && object->type == OBJECT_FOOD) {
+            object->active = 1;
+        }
+    }
+    r.rules.events.clear();
+    r.bikes.a.food_eaten = 0;
+    r.bikes.b.food_eaten = 0;
+    r.bikes.a.gravity = start.gravity_a;
+    r.bikes.b.gravity = start.gravity_b;
+    r.flag_tag = start.flag_tag;
+    restart_rider(r.rider_a);
+    restart_rider(r.rider_b);
+    recorders.a.rewind();
+    recorders.b.rewind();
+    const bool single = r.rules.mode.single != 0;
+    const long steps = static_cast<long>(std::floor(target / step));
+    for (long k = steps; k >= 0; --k) {
+        const double t = target - static_cast<double>(k) * step;
+        replay_player_state(r, r.bikes.a, r.rider_a, recorders.a, t, false);
+        if (!single) {
+            replay_player_state(r, r.bikes.b, r.rider_b, recorders.b, t, false);
+            flag_tag_replay_update(r.flag_tag, t);
+        }
+    }
 }
 
 }  // namespace
@@ -349,9 +594,16 @@ int replay_loop(play_context& play, run_view* view, const play_settings& setting
     int first_frame = 1;
     int result = 0;
     screen_keys keys;
+    replay_clock clock;
+    const replay_start start = remember_start(r);
+    std::string status;
 
     for (;;) {
-        const double t = timer_get() * SIMULATION_PER_CLOCK;
+        const double t = clock.advance(timer_get()) * SIMULATION_PER_CLOCK;
+        if (clock.seek_pending) {
+            clock.seek_pending = false;
+            rebuild_replay(r, recorders, start, t, clock.frame_clock * SIMULATION_PER_CLOCK);
+        }
         if (!replay_player(r, view, bike_a, settings.controls_a, r.rider_a, r.rider_b, recorders.a,
                            toggles.navigator_a, toggles.time_a, t) &&
             !ended_a) {
@@ -374,13 +626,17 @@ int replay_loop(play_context& play, run_view* view, const play_settings& setting
             flag_tag_replay_update(r.flag_tag, t);
         }
         run_sounds(r);
-        draw(view, r, t, toggles, first_frame, 1);
+        if (clock.touched) {
+            status = status_text(clock, t);
+        }
+        draw(view, r, t, toggles, first_frame, 1, clock.touched ? status.c_str() : nullptr);
         keys.check(view, settings);
         if (control_held(KEY_ESC)) {
             write_frame_rate(frames, timer_get());
             result = -1;
             break;
         }
+        clock.read_keys();
         frames++;
     }
 

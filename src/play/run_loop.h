@@ -24,6 +24,10 @@ struct run_result {
     int first_dead_player = 0;
     int player_a_finished = 0;
     int total_food = 0;  // food objects of the level
+    // 1 when the run was left with the restart key, Backspace (time -1, as
+    // for Esc): the player wants the same level again at once. The key does
+    // nothing while one of the run's controls or screen keys is Backspace.
+    int restart = 0;
 };
 
 run_result run_level(play_context& play, run_view* view, const play_settings& settings,

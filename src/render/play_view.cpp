@@ -1,7 +1,9 @@
 #include "render/play_view.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "base/fatal.h"
 #include "base/units.h"
@@ -15,6 +17,7 @@
 #include "render/level_image.h"
 #include "render/level_images.h"
 #include "render/navigator.h"
+#include "render/status_line.h"
 #include "render/time_display.h"
 #include "sim/bike.h"
 #include "sim/flag_tag.h"
@@ -69,6 +72,26 @@ bool other_bike_near(const bike& other, vec2 camera) {
     return length(other.chassis.pos - centre) < OTHER_BIKE_PIXELS / pixels_per_unit;
 }
 
+// The ghost: the bike drawn as usual, then every other pixel (a
+// checkerboard) put back as it was, so the level shows through it.
+void draw_ghost(picture* window, vec2 camera, double t, const bike& ghost, const rider_state& rider,
+                const bike_pictures& pictures) {
+    const int width = window->get_xsize();
+    const int height = window->get_ysize();
+    std::vector<unsigned char> before(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&before[static_cast<std::size_t>(y) * width], window->row_pointer(y), width);
+    }
+    draw_bike(window, camera, t, ghost, rider, pictures, nullptr, false);
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = window->row_pointer(y);
+        const unsigned char* old = &before[static_cast<std::size_t>(y) * width];
+        for (int x = (y & 1); x < width; x += 2) {
+            row[x] = old[x];
+        }
+    }
+}
+
 }  // namespace
 
 play_view_state::play_view_state() = default;
@@ -76,7 +99,8 @@ play_view_state::~play_view_state() = default;
 
 void draw_view(const play_view_state& view, level_images& images, int view_number, picture* window,
                double t, const bike& own, const rider_state& v, int navigator_on, int time_on,
-               const bike* other, const rider_state* w, const flag_tag_state* flag_tag) {
+               const bike* other, const rider_state* w, const flag_tag_state* flag_tag,
+               const bike* ghost, const rider_state* ghost_rider) {
     const view_layout& l = view.layout;
     const vec2 camera = view_camera(l, own, v);
     const bool flag_tag_play = flag_tag != nullptr;
@@ -88,6 +112,10 @@ void draw_view(const play_view_state& view, level_images& images, int view_numbe
         draw_bike(window, camera, t, *other, *w,
                   current_graphics_set->bikes[bike_picture_set(view.options, view_number, false)],
                   current_graphics_set->flag, shows_flag(!own_is_a, t, flag_tag));
+    }
+    if (ghost && ghost_rider) {
+        draw_ghost(window, camera, t, *ghost, *ghost_rider,
+                   current_graphics_set->bikes[bike_picture_set(view.options, view_number, true)]);
     }
     draw_bike(window, camera, t, own, v,
               current_graphics_set->bikes[bike_picture_set(view.options, view_number, true)],
@@ -145,8 +173,14 @@ void draw_play_frame(play_view_state& view, level_images& images, const frame_vi
         draw_view(view, images, 0, window_onto(view, back, l.screen_y1, l.screen_y2), t, bike_b, b,
                   toggles.navigator_b, toggles.time_b, other_of_b, record_of_a, flag_tag);
     } else {
+        const bool ghost = !two_players && frame.ghost && frame.ghost_rider;
         draw_view(view, images, 1, window_onto(view, back, l.screen_y1, l.screen_y2), t, bike_a, a,
-                  toggles.navigator_a, toggles.time_a, other_of_a, record_of_b, flag_tag);
+                  toggles.navigator_a, toggles.time_a, other_of_a, record_of_b, flag_tag,
+                  ghost ? frame.ghost : nullptr, ghost ? frame.ghost_rider : nullptr);
+    }
+    if (frame.status_line) {
+        draw_status_line(back, view.status_font, current_graphics_set->palette_components,
+                         frame.status_line);
     }
     if (take_screenshot_request(view)) {
         save_screenshot(back);

@@ -12,6 +12,7 @@
 #include "base/vec2.h"
 #include "sim/view_hooks.h"
 
+class font;
 class picture;
 class level_image;
 struct level_images;
@@ -81,6 +82,9 @@ struct play_view_state {
     best_time_text_source best_time_source = nullptr;
     // The window picture the views are drawn through, made at the first frame.
     std::unique_ptr<picture> window;
+    // The letters of a frame's status line (start-up gives the small font);
+    // without them no status line is drawn.
+    font* status_font = nullptr;
 };
 
 void compute_view_layout(play_view_state& view, int two_views);
@@ -106,9 +110,12 @@ void draw_play_frame(play_view_state& view, level_images& images, const frame_vi
 // Draws one view into window (the view rectangle): number 1 for the upper or
 // only view of player A, 0 otherwise; other and its record only in
 // two-player play; flag_tag only in two-player Flag Tag play.
+// ghost and its record: the best run, drawn behind the own bike with every
+// other pixel left out (single-player play only).
 void draw_view(const play_view_state& view, level_images& images, int view_number, picture* window,
                double t, const bike& own, const rider_state& v, int navigator_on, int time_on,
-               const bike* other, const rider_state* w, const flag_tag_state* flag_tag);
+               const bike* other, const rider_state* w, const flag_tag_state* flag_tag,
+               const bike* ghost = nullptr, const rider_state* ghost_rider = nullptr);
 
 // Whether an object whose frame corner lies at (x, y) in the play image is
 // near enough to the camera's pixel (cx, cy) to be drawn.

@@ -38,6 +38,13 @@ struct frame_view {
     const view_toggles* toggles = nullptr;
     int first_frame = 0;  // put the level's palette into the display
     int replay = 0;
+    // The ghost (the best run) in a single-player run, drawn behind the
+    // player's bike; null when there is none or it is not shown.
+    const bike* ghost = nullptr;
+    const rider_state* ghost_rider = nullptr;
+    // A line at the bottom of the screen (the replay controls' time and
+    // speed), or null.
+    const char* status_line = nullptr;
 };
 
 enum class screen_key { bigger, smaller, screenshot };

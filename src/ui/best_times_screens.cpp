@@ -18,6 +18,8 @@ namespace {
 
 // The level lists: the left column is padded to this width in the menu font.
 constexpr int LEFT_COLUMN_WIDTH = 184;
+// Spaces always left between a title and the names.
+constexpr std::size_t COLUMN_GAP_SPACES = 2;
 
 std::string entry_names(const top_ten& t, int i, int single) {
     std::string names = t.name1[i];
@@ -40,17 +42,26 @@ int best_of_all_players() {
     return best;
 }
 
-// "N title", padded to the right column, then the best entry's names. The
-// row must fit the menu's 40 characters: the title loses its end and the
-// padding stops short where the names need the room.
+std::size_t trailing_spaces(const std::string& text) {
+    const std::size_t last = text.find_last_not_of(' ');
+    return last == std::string::npos ? text.size() : text.size() - 1 - last;
+}
+
+// "N title", padded to the right column, then the best entry's names. A
+// title as wide as the column or wider still keeps two spaces before the
+// names, so the two never run together. The row must fit the menu's 40
+// characters: the title loses its end where the names and the gap need the
+// room.
 std::string level_row(font* menu_font, int level, const top_ten& t, int single) {
     const std::string right = t.count > 0 ? entry_names(t, 0, single) : "-";
     const std::size_t longest = MAX_MENU_ROW_LENGTH - right.size();
     std::string left = std::to_string(level) + " " + level_title(level - 1);
-    if (left.size() > longest - 1) {
-        left.resize(longest - 1);
+    if (left.size() > longest - COLUMN_GAP_SPACES) {
+        left.resize(longest - COLUMN_GAP_SPACES);
     }
-    while (text_width(menu_font, left) < LEFT_COLUMN_WIDTH && left.size() < longest) {
+    while ((text_width(menu_font, left) < LEFT_COLUMN_WIDTH ||
+            trailing_spaces(left) < COLUMN_GAP_SPACES) &&
+           left.size() < longest) {
         left += ' ';
     }
     return left + right;

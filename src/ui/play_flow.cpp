@@ -29,6 +29,7 @@
 #include "state/players.h"
 #include "state/state.h"
 #include "ui/best_times_screens.h"
+#include "ui/ghost.h"
 #include "ui/hidden_screen.h"
 #include "ui/options.h"
 #include "ui/player_screens.h"
@@ -59,15 +60,38 @@ void begin_recorders(recording& recorders, const char* level_name) {
     recorders.b.begin(level_name);
 }
 
-// One run of the loaded level; the menus' palette afterwards.
+// One run of the loaded level; the menus' palette afterwards. A run left
+// with the restart key is followed at once by a new run of the same level
+// (it stays loaded); the run that ends otherwise is the one returned.
 run_result run_level_once(gui_context& gui, play_context& play, const char* level_name) {
-    begin_recorders(play.recorders, level_name);
-    if (persistent_state->sound_is_on()) {
-        mark_sound_used();
+    const state& s = *persistent_state;
+    if (s.single_play) {
+        load_ghost(play.ghost, level_name, s.player_a, current_level->level_id);
+    } else {
+        play.ghost.loaded = false;
     }
-    const run_result result = run_level(play, play.view, play.settings, level_name);
+    run_result result;
+    do {
+        begin_recorders(play.recorders, level_name);
+        if (persistent_state->sound_is_on()) {
+            mark_sound_used();
+        }
+        result = run_level(play, play.view, play.settings, level_name);
+    } while (result.restart);
+    keep_ghost_choice(play.ghost);
     gui.menu_palette->set();
     return result;
+}
+
+// Whether a finish takes first place of the level's single-player table, so
+// that its run becomes the ghost of the level for player A. Asked before
+// the time is entered; the ghost is saved once the time is stored.
+bool is_best_run(const run_result& result, const top_ten& single_table) {
+    return persistent_state->single_play && takes_first_place(single_table, result.time);
+}
+
+void keep_best_run(play_context& play, const char* level_name) {
+    save_ghost(play.recorders.a, level_name, persistent_state->player_a, current_level->level_id);
 }
 
 // The menu layout of the two level lists.
@@ -299,7 +323,11 @@ int play_internal_levels(gui_context& gui, play_context& play, int level) {
         if (current_level->objects_flipped) {
             internal_error("playlevel-ben Ptop->kerekekfejjellefel!");
         }
+        const bool best_run = is_best_run(result, s.times[level].single);
         const std::string text = result_text(result, level, nullptr);
+        if (best_run) {
+            keep_best_run(play, name.c_str());
+        }
         next_is_default = 0;
         if (result.time > 0) {
             player_record& a = player_a();
@@ -483,7 +511,11 @@ bool play_external_level(gui_context& gui, play_context& play, const char* name)
             return false;
         }
         const run_result result = run_level_once(gui, play, name);
+        const bool best_run = is_best_run(result, current_level->best_times_tables.single);
         const std::string text = result_text(result, 0, name);
+        if (best_run) {
+            keep_best_run(play, name);
+        }
         if (after_run_menu(gui, play, 0, 0, text, name) == 0) {
             begin_recorders(play.recorders, name);
             return true;

@@ -139,9 +139,17 @@ void sleep_seconds(double s) {
 }
 
 // Works the pads as the script says, then closes the window.
-void drive(const script& input, double start_delay) {
+void drive(const script& input, double longest_start) {
     virtual_pads pads;
-    sleep_seconds(start_delay);
+    // The game's start-up (fonts, pictures, levels) comes first; its first
+    // present is the intro, which then waits for a key.
+    const auto called = std::chrono::steady_clock::now();
+    while (platform_presents() == 0 &&
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - called).count() <
+               longest_start) {
+        sleep_seconds(0.05);
+    }
+    sleep_seconds(0.5 * window::patience());
     const auto start = std::chrono::steady_clock::now();
     for (const script_event& e : input.events) {
         const double now =
@@ -205,9 +213,8 @@ int play_in_window(const std::vector<pad_step>& steps) {
         set_backend(window.release());
         set_fatal_sink(game_fatal_sink);
         set_quit_handler(quit_by_window);
-        // The game's start-up (fonts, pictures, levels) comes first: on a
-        // loaded machine it has taken over 8 s.
-        std::thread(drive, input, 8.0 * window::patience()).detach();
+        // On a loaded machine the start-up has taken over 8 s.
+        std::thread(drive, input, 30.0 * window::patience()).detach();
         start_game();
     }
     int status = 0;

@@ -61,6 +61,31 @@ TEST(Keyboard, HeldStateFollowsPressAndRelease) {
     EXPECT_EQ(take_all(keys, 4), 2) << "repeats are typed keys too";
 }
 
+TEST(Keyboard, AKeyHeldWhenTheQueueIsClearedTypesAgainOnlyAfterItsRelease) {
+    keyboard_init();
+    keyboard_press(KEY_UP);   // the throttle of a run
+    keyboard_press(KEY_ESC);  // a key that was let go before the clear
+    keyboard_release(KEY_ESC);
+    clear_waiting_keys();    // a menu opens
+    keyboard_press(KEY_UP);  // the window system repeats the throttle
+    keyboard_press(KEY_UP);
+    keyboard_press(KEY_ESC);  // a fresh press
+    EXPECT_EQ(key_held(KEY_UP), 1) << "still held for whoever looks";
+    int keys[8];
+    ASSERT_EQ(take_all(keys, 8), 1);
+    EXPECT_EQ(keys[0], KEY_ESC);
+    keyboard_release(KEY_UP);
+    keyboard_press(KEY_UP);  // pressed anew
+    keyboard_press(KEY_UP);  // and its own repeat
+    EXPECT_EQ(take_all(keys, 8), 2);
+    EXPECT_EQ(keys[0], KEY_UP);
+    // Losing the focus lets every key go, the held-through-clear ones too.
+    clear_waiting_keys();
+    keyboard_release_all();
+    keyboard_press(KEY_UP);
+    EXPECT_EQ(take_all(keys, 8), 1);
+}
+
 TEST(Keyboard, CodesOutsideTheTableHaveNoHeldState) {
     keyboard_init();
     keyboard_press(126);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,7 @@
 #include "sim/flag_tag.h"
 #include "sim/view_hooks.h"
 #include "support/fatal_test.h"
+#include "support/png_reader.h"
 
 namespace {
 
@@ -388,8 +390,257 @@ TEST_F(ViewRunTest, ScreenKeysShrinkTheViewAndTakeScreenshots) {
         found = same;
     }
     EXPECT_TRUE(found) << "the screenshot matches none of the frames after the key";
+    // And the PNG of the same number holds the same pixels in the set's
+    // colours as the screen shows them.
+    EXPECT_FALSE(fs::exists("snap01.png"));
+    const torv_test::indexed_png png = torv_test::read_indexed_png("snap00.png");
+    ASSERT_EQ(png.width, 640);
+    ASSERT_EQ(png.height, 480);
+    for (int y = 0; y < 480; y++) {
+        for (int x = 0; x < 640; x++) {
+            ASSERT_EQ(png.indices[y * 640 + x], saved.get_pixel(x, y)) << x << " " << y;
+        }
+    }
+    ASSERT_EQ(png.rgb_palette.size(), 768u);
+    for (int i = 0; i < 768; i++) {
+        ASSERT_EQ(png.rgb_palette[i], palette_to_8bit(current_graphics_set->palette_components[i]))
+            << i;
+    }
     // One step bigger again: 1/1.1^3 of the screen.
     EXPECT_NEAR(view_state.screen_scale, 0.7 * 1.1, 1e-12);
+}
+
+// What a run left by a key leaves: its frames, the recording and the result.
+struct left_run {
+    run_result result;
+    std::vector<screen> frames;
+    std::vector<float> recorded_x;
+    int events = 0;
+};
+
+class RunLeftByKeyTest : public ViewRunTest {
+  protected:
+    left_run play_and_keep(const char* name) {
+        EXPECT_EQ(load_level_for_play(context.loaded, name), 1);
+        context.recorders.a.begin(name);
+        context.recorders.b.begin(name);
+        left_run left;
+        left.result = run_level(context, &view, settings, name);
+        left.frames = log.frames;
+        const recorder& a = context.recorders.a;
+        for (int i = 0; i < a.sample_count(); ++i) {
+            left.recorded_x.push_back(a.sample_x(i));
+        }
+        left.events = a.event_count();
+        return left;
+    }
+    void start_again() {
+        log = run_log{};
+        clock_seconds = 0.0;
+        keyboard_release_all();
+    }
+};
+
+TEST_F(RunLeftByKeyTest, BackspaceEndsTheRunAsEscDoesAndAsksForTheLevelAgain) {
+    write_level("run.lev", false);
+    view_state.options.animated_objects = 0;  // the food's phase is drawn at random
+    finishing_run();
+    press(3.0, KEY_ESC);
+    sort_keys();
+    const left_run esc = play_and_keep("run.lev");
+    start_again();
+    finishing_run();
+    press(3.0, KEY_BACKSPACE);
+    sort_keys();
+    const left_run restart = play_and_keep("run.lev");
+    EXPECT_EQ(esc.result.restart, 0);
+    EXPECT_EQ(restart.result.restart, 1);
+    EXPECT_EQ(restart.result.time, -1) << "no finish time, as after Esc";
+    EXPECT_EQ(restart.result.first_dead_player, 0);
+    // The same frames up to the key, and the same recording, which is
+    // finished (the stamp of a run's end) in both.
+    ASSERT_EQ(restart.frames.size(), esc.frames.size());
+    EXPECT_TRUE(restart.frames == esc.frames);
+    EXPECT_EQ(restart.recorded_x, esc.recorded_x);
+    EXPECT_EQ(restart.events, esc.events);
+    EXPECT_GT(restart.recorded_x.size(), 60u) << "three seconds were recorded";
+    EXPECT_NEAR(log.times.back(), 3.0 * UNITS_PER_SECOND, 2 * FRAME_SECONDS * UNITS_PER_SECOND)
+        << "the run ended at the frame that saw the key";
+}
+
+TEST_F(RunLeftByKeyTest, BackspaceHeldFromBeforeOrUsedByAControlDoesNotRestart) {
+    write_level("run.lev", false);
+    // Still held from the run before: only a new press would count.
+    keyboard_press(KEY_BACKSPACE);
+    hold(0.0, 1.0, KEY_BACKSPACE);
+    press(2.0, KEY_ESC);
+    sort_keys();
+    const left_run held = play_and_keep("run.lev");
+    EXPECT_EQ(held.result.restart, 0);
+    EXPECT_GT(log.times.back(), 1.9 * UNITS_PER_SECOND);
+    // A player's control on Backspace keeps it for that control.
+    start_again();
+    settings.controls_a.toggle_navigator = KEY_BACKSPACE;
+    press(0.5, KEY_BACKSPACE);
+    press(2.0, KEY_ESC);
+    sort_keys();
+    const left_run control = play_and_keep("run.lev");
+    EXPECT_EQ(control.result.restart, 0);
+    EXPECT_GT(log.times.back(), 1.9 * UNITS_PER_SECOND);
+    EXPECT_EQ(context.toggles.play.navigator_a, 0) << "the control took the key";
+}
+
+// Replays driven by keys at times of the clock (a paused replay's own time
+// stands still): every frame kept with its replay time.
+struct clock_keys_log {
+    std::vector<key_action> keys;
+    std::size_t next_key = 0;
+    std::vector<screen> frames;
+    std::vector<double> times;
+};
+
+class clock_keys_view : public play_view {
+  public:
+    clock_keys_view(play_view_state& view, level_images& images, clock_keys_log& log)
+        : play_view(view, images), log_(log) {}
+
+    void draw_frame(const frame_view& frame) override {
+        play_view::draw_frame(frame);
+        log_.frames.emplace_back(video_memory(), video_memory() + SCREEN_XSIZE * SCREEN_YSIZE);
+        log_.times.push_back(frame.time);
+        while (log_.next_key < log_.keys.size() &&
+               log_.keys[log_.next_key].seconds <= clock_seconds) {
+            const key_action& k = log_.keys[log_.next_key++];
+            if (k.down) {
+                keyboard_press(k.code);
+            } else {
+                keyboard_release(k.code);
+            }
+        }
+    }
+
+  private:
+    clock_keys_log& log_;
+};
+
+// Screen rows above the replay controls' status line (the line itself needs
+// the game's small font; these views have none, and draw no line).
+constexpr int ROWS_ABOVE_STATUS = 480 - 18;
+
+bool same_above_status(const screen& a, const screen& b) {
+    return std::equal(a.begin(), a.begin() + ROWS_ABOVE_STATUS * 640, b.begin());
+}
+
+class ReplayControlsTest : public ViewRunTest {
+  protected:
+    // A recorded run that eats the food; its time of eating.
+    double record_run() {
+        write_level("run.lev", false);
+        view_state.options.animated_objects = 0;
+        finishing_run();
+        press(8.0, KEY_ESC);
+        sort_keys();
+        play("run.lev");
+        const recorder& a = context.recorders.a;
+        for (int i = 0; i < a.event_count(); ++i) {
+            if (a.event(i).subject >= 0 &&
+                current_level->objects[a.event(i).subject]->type == OBJECT_FOOD) {
+                return a.event(i).time;
+            }
+        }
+        return -1.0;
+    }
+    // Replays the recording with keys (code, clock seconds) pressed.
+    clock_keys_log replay(std::vector<std::pair<int, double>> presses, double esc_at) {
+        clock_keys_log keys_log;
+        for (const auto& [code, at] : presses) {
+            keys_log.keys.push_back({at, code, true});
+            keys_log.keys.push_back({at + 0.05, code, false});
+        }
+        keys_log.keys.push_back({esc_at, KEY_ESC, true});
+        std::stable_sort(
+            keys_log.keys.begin(), keys_log.keys.end(),
+            [](const key_action& a, const key_action& b) { return a.seconds < b.seconds; });
+        clock_keys_view replay_view(view_state, context.loaded.images, keys_log);
+        keyboard_release_all();
+        clock_seconds = 0.0;
+        context.recorders.a.rewind();
+        context.recorders.b.rewind();
+        // Left with Esc, or ended with the recording (a finished run).
+        replay_loop(context, &replay_view, settings, "run.lev", 0);
+        keyboard_release_all();
+        return keys_log;
+    }
+    // The frame of the uninterrupted replay at replay time t, or null.
+    static const screen* frame_at_time(const clock_keys_log& shown, double t) {
+        for (std::size_t i = 0; i < shown.times.size(); ++i) {
+            if (std::abs(shown.times[i] - t) < 1e-9) {
+                return &shown.frames[i];
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(ReplayControlsTest, ASeekBackOrForthShowsTheFrameOfAnUninterruptedReplay) {
+    const double eaten = record_run();
+    ASSERT_GT(eaten, 0.5) << "the run eats the food";
+    const double eaten_clock = eaten / UNITS_PER_SECOND;
+    const clock_keys_log plain = replay({}, eaten_clock + 3.0);
+    // Forward a second from the start, then, half a second after the food
+    // went, back a second: the food is there again.
+    const clock_keys_log seeking =
+        replay({{KEY_RIGHT, 0.5}, {KEY_LEFT, eaten_clock - 0.5}}, eaten_clock + 1.0);
+    int compared = 0;
+    int before_the_food_went = 0;
+    for (std::size_t i = 0; i < seeking.frames.size(); ++i) {
+        const double t = seeking.times[i];
+        const screen* expected = frame_at_time(plain, t);
+        ASSERT_TRUE(expected) << "no frame of the plain replay at " << t;
+        if (i < 30) {
+            EXPECT_TRUE(seeking.frames[i] == *expected) << i << ": before any key";
+            continue;
+        }
+        EXPECT_TRUE(same_above_status(seeking.frames[i], *expected)) << i << " at " << t;
+        ++compared;
+        if (i > 0 && t < seeking.times[i - 1] && t < eaten) {
+            ++before_the_food_went;
+        }
+    }
+    EXPECT_GT(compared, 100);
+    EXPECT_EQ(before_the_food_went, 1) << "one seek back to before the food was eaten";
+}
+
+TEST_F(ReplayControlsTest, SpaceHoldsTheFrameAndTheArrowsChangeTheSpeed) {
+    record_run();
+    // Paused from 0.5 s to 1.5 s of the clock; then two steps faster (4x),
+    // then four slower (1/4x, the slowest).
+    const clock_keys_log shown = replay({{' ', 0.5},
+                                         {' ', 1.5},
+                                         {KEY_UP, 2.0},
+                                         {KEY_UP, 2.2},
+                                         {KEY_DOWN, 3.0},
+                                         {KEY_DOWN, 3.1},
+                                         {KEY_DOWN, 3.2},
+                                         {KEY_DOWN, 3.3},
+                                         {KEY_DOWN, 3.4}},
+                                        4.5);
+    const double frame_units = FRAME_SECONDS * UNITS_PER_SECOND;
+    auto step_at = [&](double clock) {
+        const std::size_t i = static_cast<std::size_t>(clock / FRAME_SECONDS);
+        return shown.times[i + 1] - shown.times[i];
+    };
+    ASSERT_GT(shown.times.size(), static_cast<std::size_t>(4.4 / FRAME_SECONDS));
+    EXPECT_NEAR(step_at(0.3), frame_units, 1e-9);
+    EXPECT_EQ(step_at(1.0), 0.0) << "paused";
+    const std::size_t paused_from = static_cast<std::size_t>(0.7 / FRAME_SECONDS);
+    const std::size_t paused_to = static_cast<std::size_t>(1.4 / FRAME_SECONDS);
+    for (std::size_t i = paused_from; i < paused_to; ++i) {
+        ASSERT_TRUE(shown.frames[i] == shown.frames[paused_from]) << i << ": a paused frame moved";
+    }
+    EXPECT_NEAR(step_at(1.8), frame_units, 1e-9);
+    EXPECT_NEAR(step_at(2.6), 4 * frame_units, 1e-9);
+    EXPECT_NEAR(step_at(4.0), 0.25 * frame_units, 1e-9);
 }
 
 TEST_F(ViewRunTest, FlagTagShowsTheHoldersTimeAndNoExit) {

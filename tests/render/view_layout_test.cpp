@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "image/pcx.h"
 #include "image/picture.h"
@@ -186,12 +188,16 @@ TEST_F(ScreenshotTest, TheWholeScreenTopLineFirstWithTheSetsPalette) {
                   current_graphics_set->palette_components[i] << 2)
             << i;
     }
-    // Nothing is left beside it.
-    int files = 0;
+    // Nothing is left beside it but its PNG copy.
+    std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
-        files += entry.path().filename().string().rfind("snap", 0) == 0;
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("snap", 0) == 0 || name.rfind(".torv-save", 0) == 0) {
+            files.push_back(name);
+        }
     }
-    EXPECT_EQ(files, 1);
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"snap00.pcx", "snap00.png"}));
 }
 
 TEST_F(ScreenshotTest, NumberedWithoutOverwriting) {

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "image/picture.h"
 #include "level/level.h"
 #include "state/state.h"
 #include "state/stats.h"
@@ -271,8 +274,85 @@ TEST_F(BestTimesScreens, OverlongRowsLoseTheEndOfTheTitle) {
     add_time(persistent_state->times[0].multi, 5, "ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN");
     const std::string row = best_times_row(gui.menu_font(), 1, 0);
     EXPECT_LE(row.size(), 40u);
-    EXPECT_EQ(row.rfind("1 A title ", 0), 0u);
+    EXPECT_EQ(row.rfind("1 A titl  ", 0), 0u) << "two spaces still part title and names";
     EXPECT_EQ(row.substr(row.size() - 30), "ABCDEFGHIJKLMN  ABCDEFGHIJKLMN");
 }
 
 }  // namespace
+
+// The level list as drawn: one row's words, left to right, as runs of ink
+// on the line through the middle of its letters (x from the menu's 90 on);
+// letters closer than a space belong to one word.
+struct ink_run {
+    int first;
+    int last;
+};
+
+std::vector<ink_run> words_of_row(const picture& shot, int row, int space) {
+    const int y = 90 + 33 * row - menu_fixture::GLYPH_H / 2;
+    std::vector<ink_run> runs;
+    for (int x = 90; x < 640; ++x) {
+        if (shot.get_pixel(x, y) != menu_fixture::INK) {
+            continue;
+        }
+        if (!runs.empty() && x - runs.back().last <= space) {
+            runs.back().last = x;
+        } else {
+            runs.push_back({x, x});
+        }
+    }
+    return runs;
+}
+
+TEST_F(BestTimesScreens, WideTitlesKeepTwoSpacesBeforeTheNamesAndNarrowOnesTheColumn) {
+    start(
+        "at 0.5 press enter\nat 1.0 shot list.pcx\nat 1.05 shot list.png\n"
+        "at 1.1 press esc\nat 1.3 press esc");
+    with_times();
+    // Level 1's title is wider than the column, level 3's just reaches it
+    // (no padding would be due), level 2's is narrow.
+    font& f = *gui.menu_font();
+    std::string exact = "3 ";
+    while (f.text_width(exact.c_str()) < 184) {
+        exact += 'x';
+    }
+    torv_test::write_file("../files/desclist.txt", [&] {
+        std::string text = "Keep Off the Spikes, Twice!\nTitle 2\n" + exact.substr(2) + "\n";
+        for (int i = 4; i <= 55; ++i) {
+            text += "T\n";
+        }
+        return text;
+    }());
+    forget_level_titles();
+    add_time(persistent_state->times[2].single, 777, "carol", "");
+    ASSERT_GT(f.text_width("1 Keep Off the Spikes, Twice!"), 184);
+    best_times_menu(gui);
+    if (const char* look = std::getenv("TORV_LOOK_DIR")) {
+        fs::copy_file("list.png", fs::path(look) / "best_times_wide_titles.png",
+                      fs::copy_options::overwrite_existing);
+    }
+    if (menu_fixture::real_content()) {
+        GTEST_SKIP() << "the ink is measured in the made font only";
+    }
+
+    std::FILE* file = std::fopen("list.pcx", "rb");
+    ASSERT_TRUE(file);
+    const picture shot("list.pcx", file);
+    std::fclose(file);
+    const int two_spaces = f.text_width("  ");
+    ASSERT_GT(two_spaces, 0);
+    for (int row : {0, 2}) {
+        const std::vector<ink_run> runs = words_of_row(shot, row, f.text_width(" "));
+        ASSERT_GE(runs.size(), 2u) << "row " << row;
+        const ink_run& names = runs.back();
+        const ink_run& title_end = runs[runs.size() - 2];
+        EXPECT_GE(names.first - title_end.last - 1, two_spaces)
+            << "row " << row << ": the title runs into the names";
+        EXPECT_GE(names.first, 90 + 184) << "row " << row;
+    }
+    // A narrow title: the names start in the column, not a space later.
+    const std::vector<ink_run> narrow = words_of_row(shot, 1, f.text_width(" "));
+    ASSERT_FALSE(narrow.empty());
+    EXPECT_GE(narrow.back().first, 90 + 184);
+    EXPECT_LT(narrow.back().first, 90 + 184 + f.text_width(" "));
+}

@@ -34,7 +34,8 @@ int usage(std::FILE* out, int code) {
     std::fprintf(out,
                  "usage: rectool info FILE.rec   bikes, level, Flag Tag mode, samples, events "
                  "and length of a replay\n"
-                 "       rectool render FILE.rec OUTDIR [--every N] [--hud]   its frames as PNG\n");
+                 "       rectool render FILE.rec OUTDIR [--every N] [--hud]   its frames as PNG\n"
+                 "       rectool video FILE.rec OUT.mp4 [--scale S] [--fps 30|60]   as a video\n");
     return code;
 }
 
@@ -88,6 +89,9 @@ int main(int argc, char** argv) {
     }
     if (argc >= 2 && std::strcmp(argv[1], "render") == 0) {
         return rectool_render(argc - 1, argv + 1);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "video") == 0) {
+        return rectool_video(argc - 1, argv + 1);
     }
     return usage(stderr, 2);
 }
