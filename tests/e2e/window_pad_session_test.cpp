@@ -192,8 +192,11 @@ void drive(const script& input, double longest_start) {
 int play_in_window(const std::vector<pad_step>& steps) {
     std::string text;
     double t = 0.0;
+    // Twice the headless gaps: by the real clock a loaded machine is late
+    // with a screen, and a press that comes before its screen is lost.
+    const double slack = 2.0 * window::patience();
     for (const pad_step& step : steps) {
-        t += step.gap;
+        t += step.gap * slack;
         text += "at " + std::to_string(t) + " " + step.command + "\n";
     }
     script input;

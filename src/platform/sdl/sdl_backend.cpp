@@ -153,9 +153,6 @@ bool sdl_backend::open_window(std::string& error, const window_options& options)
         scale = std::max(scale, 1);
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
     if (how == drawing::opengl_renderer) {
         flags |= SDL_WINDOW_OPENGL;
     }
@@ -179,6 +176,11 @@ bool sdl_backend::open_window(std::string& error, const window_options& options)
         view_ = open_renderer_view(window_, error);
     }
     display_.attach(window_);
+    // Full screen the way Alt+Enter enters it, so that it works without a
+    // window manager and the first Alt+Enter comes back to the window.
+    if (view_ && options.fullscreen) {
+        enter_fullscreen();
+    }
     return view_ != nullptr;
 }
 
