@@ -166,3 +166,40 @@ TEST(WindowToggle, AltEnterFourTimesWithoutAWindowManagerKeepsThePictureWholeAnd
     __lsan_enable();
 #endif
 }
+
+TEST(WindowToggle, StartedInFullScreenTheFirstAltEnterComesBackToAWindow) {
+    ASSERT_EQ(window::missing_tools(), "");
+    window::x_server server(std::to_string(SCREEN_W) + "x" + std::to_string(SCREEN_H) + "x24");
+    ASSERT_EQ(server.error(), "");
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_disable();  // the display libraries keep memory to the end
+#endif
+    std::string error;
+    window_options options;
+    options.fullscreen = true;
+    std::unique_ptr<backend> screen = open_sdl_backend(error, options);
+    ASSERT_TRUE(screen) << error;
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_TRUE(display);
+    std::vector<unsigned char> frame, palette;
+    make_frame(frame, palette);
+    SDL_Window* game = game_window();
+    ASSERT_TRUE(game);
+
+    show_for(*screen, frame, palette, 0.8);
+    const int scale = std::min(SCREEN_W / W, SCREEN_H / H);
+    const placement full{(SCREEN_W - W * scale) / 2, (SCREEN_H - H * scale) / 2, scale};
+    EXPECT_EQ(wrong_pixels(display, full, frame, palette), 0) << "started in full screen";
+
+    press_alt_enter(game);
+    show_for(*screen, frame, palette, 0.8);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(game, &w, &h);
+    EXPECT_LT(w, SCREEN_W) << "still full screen after the first Alt+Enter";
+    EXPECT_LT(h, SCREEN_H);
+    XCloseDisplay(display);
+    screen.reset();
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_enable();
+#endif
+}
