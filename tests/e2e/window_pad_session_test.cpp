@@ -28,6 +28,10 @@
 #include "state/state.h"
 #include "window_session.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // One step: seconds after the step before, and a pad command of the
@@ -207,6 +211,9 @@ int play_in_window(const std::vector<pad_step>& steps) {
     }
     const pid_t pid = fork();
     if (pid == 0) {
+#ifdef __SANITIZE_ADDRESS__
+        __lsan_disable();  // the display and bus libraries keep memory to the end
+#endif
         std::string why;
         std::unique_ptr<backend> window = open_sdl_backend(why);
         if (!window) {
