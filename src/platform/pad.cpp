@@ -97,6 +97,9 @@ bool axis_button_down(bool was_down, double amount) {
 }
 
 void set_axis_button(int pad, pad_button button, double amount) {
+    if (pad < 0 || pad >= PAD_COUNT) {
+        return;
+    }
     const bool was_down = pads[pad].down[static_cast<int>(button)];
     pad_button_changed(pad, button, axis_button_down(was_down, amount));
 }
