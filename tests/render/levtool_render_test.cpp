@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <filesystem>
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "lgr/graphics_set.h"
 #include "render_fixture.h"
 #include "support/fatal_test.h"
+#include "support/png_reader.h"
 
 using namespace render_test;
 
@@ -29,41 +29,10 @@ constexpr double LEFT = -10, RIGHT = 10, BOTTOM = -2, TOP = 6;
 constexpr double BORDER = 2;
 constexpr int PICTURE_COLOUR = 250;
 
-struct png_picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> indices;  // row 0 at the top
-    int at(int x, int y) const { return indices[static_cast<size_t>(y) * width + x]; }
-};
+using png_picture = torv_test::indexed_png;
 
-// Reads an 8-bit indexed PNG; false when it is not one.
 bool read_png(const std::string& path, png_picture& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        return false;
-    }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (info && !setjmp(png_jmpbuf(png))) {
-        png_init_io(png, f);
-        png_read_info(png, info);
-        if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
-            png_get_bit_depth(png, info) == 8) {
-            out.width = static_cast<int>(png_get_image_width(png, info));
-            out.height = static_cast<int>(png_get_image_height(png, info));
-            out.indices.assign(static_cast<size_t>(out.width) * out.height, 0);
-            std::vector<png_bytep> rows(out.height);
-            for (int y = 0; y < out.height; ++y) {
-                rows[y] = out.indices.data() + static_cast<size_t>(y) * out.width;
-            }
-            png_read_image(png, rows.data());
-            ok = true;
-        }
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return ok;
+    return torv_test::read_indexed_png(path, out);
 }
 
 // lev/box.lev: a room of sky (LEFT..RIGHT, BOTTOM..TOP) in ground, an exit,
