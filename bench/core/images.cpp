@@ -22,7 +22,7 @@ namespace {
 void build_images_repeatedly(benchmark::State& state, segment_grid& grid, level_images& images) {
     for (auto _ : state) {
         images = level_images{};
-        images = build_level_images(grid, 1);
+        images = build_level_images(current_level, current_graphics_set, grid, 1);
     }
 }
 
@@ -45,7 +45,7 @@ void level_images_maximal(benchmark::State& state) {
     fit_level_to_graphics_set(current_level, current_graphics_set);
     segment_grid grid(*current_level);
     grid.build_cells(0.4);
-    level_images images = build_level_images(grid, 1);
+    level_images images = build_level_images(current_level, current_graphics_set, grid, 1);
     build_images_repeatedly(state, grid, images);
     images = level_images{};
     state.SetLabel(std::to_string(picture_count()) + " pictures, " +

@@ -310,7 +310,8 @@ int load_level_for_play(loaded_level& loaded, const char* name, gui_context* gui
     }
     fit_level_to_graphics_set(current_level, current_graphics_set);
     build_segment_grid(loaded);
-    loaded.images = build_level_images(*loaded.grid, loaded.high_detail);
+    loaded.images =
+        build_level_images(current_level, current_graphics_set, *loaded.grid, loaded.high_detail);
     return 1;
 }
 

@@ -37,10 +37,9 @@ int trunc_int(double v) {
 
 // ---------------------------------------------------------------- images
 
-level_image::level_image(segment_grid& grid, int mode, bool details) : mode_(mode) {
-    if (!current_level) {
-        internal_error("ecset::ecset !Ptop || !Pszak!");
-    }
+level_image::level_image(const level& level, const graphics_set* set, segment_grid& grid, int mode,
+                         bool details)
+    : mode_(mode) {
     grow_pool();
     frame_from_segments(grid);
     init_rows(PX_GROUND);
@@ -48,26 +47,26 @@ level_image::level_image(segment_grid& grid, int mode, bool details) : mode_(mod
     for (int row = 0; row < row_count_; ++row) {
         sort_row(row);
     }
-    if (current_graphics_set) {
-        sources_ = std::make_shared<level_image_sources>(current_graphics_set);
-        ground_ = current_graphics_set->ground_tiled;
-        ground_period_ = current_graphics_set->ground_period;
-        sky_ = current_graphics_set->sky_tiled;
-        sky_period_ = current_graphics_set->sky_period;
+    if (set) {
+        sources_ = std::make_shared<level_image_sources>(set);
+        ground_ = set->ground_tiled;
+        ground_period_ = set->ground_period;
+        sky_ = set->sky_tiled;
+        sky_period_ = set->sky_period;
     }
     if (mode_ == LEVEL_IMAGE_PLAY && details) {
-        if (!current_graphics_set) {
+        if (!set) {
             internal_error("ecset::ecset !Plgr!");
         }
-        add_pictures(CLIPPING_GROUND, COVER_GROUND);
-        add_grass();
-        add_pictures(CLIPPING_SKY, COVER_SKY);
+        add_pictures(level, CLIPPING_GROUND, COVER_GROUND);
+        add_grass(level);
+        add_pictures(level, CLIPPING_SKY, COVER_SKY);
         lower_sky_distances();
-        add_pictures(CLIPPING_UNCLIPPED, COVER_ALL);
+        add_pictures(level, CLIPPING_UNCLIPPED, COVER_ALL);
         gather_rows();
     }
-    if (mode_ == LEVEL_IMAGE_NAVIGATOR && current_graphics_set) {
-        add_killer_marks();
+    if (mode_ == LEVEL_IMAGE_NAVIGATOR && set) {
+        add_killer_marks(level);
     }
 }
 
@@ -109,6 +108,10 @@ level_image::~level_image() noexcept(false) {
 
 double level_image::scale() const {
     return mode_ == LEVEL_IMAGE_NAVIGATOR ? pixels_per_unit / nav_divisor : pixels_per_unit;
+}
+
+const graphics_set* level_image::graphics() const {
+    return sources_ ? sources_->graphics() : nullptr;
 }
 
 void level_image::set_sources(std::shared_ptr<level_image_sources> sources) {

@@ -21,6 +21,7 @@
 
 class segment_grid;
 
+class level;
 class picture;
 class polygon;
 class graphics_set;
@@ -77,6 +78,7 @@ class level_image_sources {
   public:
     // The set may be null when only add() is used.
     explicit level_image_sources(const graphics_set* set);
+    const graphics_set* graphics() const { return set_; }
 
     // Index of a new source row.
     int add(const unsigned char* row);
@@ -123,11 +125,12 @@ struct image_building_run {
 
 class level_image {
   public:
-    // Builds the sky/ground image of the current level (current_level, whose lines are in
-    // grid) at the scale of the mode. Mode LEVEL_IMAGE_PLAY also merges the pictures and the
-    // grass (only with details on; needs current_graphics_set), mode LEVEL_IMAGE_NAVIGATOR the
-    // killer marks (needs current_graphics_set for their colour).
-    level_image(segment_grid& grid, int mode, bool details);
+    // Builds the sky/ground image of the level (whose lines are in grid) at the scale of
+    // the mode. Mode LEVEL_IMAGE_PLAY also merges the pictures and the grass (only with
+    // details on; needs the graphics set), mode LEVEL_IMAGE_NAVIGATOR the killer marks (needs
+    // the set for their colour). Without a set (null) the image has no sources.
+    level_image(const level& level, const graphics_set* set, segment_grid& grid, int mode,
+                bool details);
     // A blank image with the frame of `like`: every row one run of `fill`
     // at distance 0 (the front image starts as all PX_EMPTY).
     level_image(const level_image& like, int fill);
@@ -169,7 +172,7 @@ class level_image {
     std::shared_ptr<level_image_sources> sources() const { return sources_; }
 
     // The tiled textures that ground and sky runs are drawn from (play
-    // images), taken from current_graphics_set when the image is built.
+    // images), taken from the graphics set when the image is built.
     void set_tiles(picture* ground, int ground_period, picture* sky, int sky_period);
 
     // --- Looking at it ---
@@ -204,12 +207,14 @@ class level_image {
     void init_rows(int fill);
     void frame_from_segments(segment_grid& grid);
     void enter_segments(segment_grid& grid);
-    void add_pictures(int clipping, int cover);
+    // The graphics set the sources read from (null without sources).
+    const graphics_set* graphics() const;
+    void add_pictures(const level& level, int clipping, int cover);
     void add_picture(const level_picture& s, int cover);
-    void add_grass();
+    void add_grass(const level& level);
     void add_grass_polygon(const polygon& polygon);
     void draw_grass_picture(int index, int x, int y, int texture_code);
-    void add_killer_marks();
+    void add_killer_marks(const level& level);
     void lower_sky_distances();
     void gather_rows();
 

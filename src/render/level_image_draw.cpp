@@ -71,11 +71,12 @@ void level_image::draw_window(int view, picture* target, vec2 camera, int x1, in
     row_sources src;
     src.pictures = sources_ ? sources_->rows() : nullptr;
     if (mode_ == LEVEL_IMAGE_NAVIGATOR) {
-        if (!current_graphics_set) {
+        const graphics_set* set = graphics();
+        if (!set) {
             internal_error("ecset::kitesz !Plgr!");
         }
-        src.ground_row = current_graphics_set->nav_ground_row;
-        src.sky_row = current_graphics_set->nav_sky_row;
+        src.ground_row = set->nav_ground_row;
+        src.sky_row = set->nav_sky_row;
     } else if (!ground_ || !sky_) {
         internal_error("ecset::kitesz !ground || !sky!");
     } else {

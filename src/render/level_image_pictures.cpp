@@ -37,9 +37,9 @@ int read16(const unsigned char* p) {
 
 // ---------------------------------------------------------------- pictures
 
-void level_image::add_pictures(int clipping, int cover) {
+void level_image::add_pictures(const level& level, int clipping, int cover) {
     for (int i = 0; i < MAX_PICTURES; ++i) {
-        const level_picture* s = current_level->pictures[i];
+        const level_picture* s = level.pictures[i];
         if (!s) {
             break;
         }
@@ -50,6 +50,7 @@ void level_image::add_pictures(int clipping, int cover) {
 }
 
 void level_image::add_picture(const level_picture& s, int cover) {
+    const graphics_set& set = *graphics();
     const double ppu = pixels_per_unit;
     const int h = trunc_int((s.pos.x - origin_.x) * ppu);
     const int l = trunc_int((-s.pos.y - origin_.y) * ppu);
@@ -64,11 +65,11 @@ void level_image::add_picture(const level_picture& s, int cover) {
         if (s.texture[0] || s.mask[0]) {
             internal_error("gkuhlij");
         }
-        const int index = current_graphics_set->find_picture(s.picture);
+        const int index = set.find_picture(s.picture);
         if (index < 0) {
             internal_error("kjhhgfchg");
         }
-        const decoration& picture = current_graphics_set->decorations[index];
+        const decoration& picture = set.decorations[index];
         if (off_image(picture.xsize)) {
             return;
         }
@@ -99,15 +100,15 @@ void level_image::add_picture(const level_picture& s, int cover) {
     if (!s.texture[0] || !s.mask[0]) {
         return;
     }
-    const int texture = current_graphics_set->find_texture(s.texture);
+    const int texture = set.find_texture(s.texture);
     if (texture < 0) {
         internal_error("tgferg");
     }
-    const int mask_index = current_graphics_set->find_mask(s.mask);
+    const int mask_index = set.find_mask(s.mask);
     if (mask_index < 0) {
         internal_error("6t7ffrge");
     }
-    const mask_picture& mask = current_graphics_set->masks[mask_index];
+    const mask_picture& mask = set.masks[mask_index];
     if (off_image(mask.xsize)) {
         return;
     }
@@ -143,9 +144,9 @@ void level_image::lower_sky_distances() {
 
 // ---------------------------------------------------------------- grass
 
-void level_image::add_grass() {
+void level_image::add_grass(const level& level) {
     for (int i = 0; i < MAX_POLYGONS; ++i) {
-        const polygon* polygon = current_level->polygons[i];
+        const polygon* polygon = level.polygons[i];
         if (!polygon) {
             break;
         }
@@ -160,6 +161,7 @@ void level_image::add_grass() {
 // closes the line). Pictures are then laid along it, each chosen to follow
 // the line best.
 void level_image::add_grass_polygon(const polygon& polygon) {
+    const graphics_set& set = *graphics();
     const int n = polygon.vertex_count;
     const vec2* pts = polygon.points;
     int longest = 0;
@@ -221,10 +223,10 @@ void level_image::add_grass_polygon(const polygon& polygon) {
     if (count == 0) {
         return;
     }
-    if (current_graphics_set->grass_count <= 0) {
+    if (set.grass_count <= 0) {
         internal_error("7f908ur5tg");
     }
-    const int grass_texture = current_graphics_set->find_texture("qgrass");
+    const int grass_texture = set.find_texture("qgrass");
     if (grass_texture < 0) {
         internal_error("iygtyrt");
     }
@@ -235,8 +237,8 @@ void level_image::add_grass_polygon(const polygon& polygon) {
         int best = -1;
         int best_error = 10000;
         int best_dy = 0;
-        for (int g = 0; g < current_graphics_set->grass_count; ++g) {
-            const picture* picture = current_graphics_set->grass[g];
+        for (int g = 0; g < set.grass_count; ++g) {
+            const picture* picture = set.grass[g];
             const int height = picture->get_ysize();
             if (height < GRASS_BASE_HEIGHT) {
                 char detail[64];
@@ -244,8 +246,8 @@ void level_image::add_grass_polygon(const polygon& polygon) {
                               GRASS_BASE_HEIGHT);
                 fatal_error("In grass picture ", detail);
             }
-            const int dy = current_graphics_set->grass_up[g] ? height - GRASS_BASE_HEIGHT
-                                                             : GRASS_BASE_HEIGHT - height;
+            const int dy =
+                set.grass_up[g] ? height - GRASS_BASE_HEIGHT : GRASS_BASE_HEIGHT - height;
             const long long right = static_cast<long long>(x) + picture->get_xsize() - start;
             const int target = right < count ? profile[right] : profile[count - 1];
             const int error = std::abs(y + dy - target);
@@ -259,19 +261,20 @@ void level_image::add_grass_polygon(const polygon& polygon) {
             internal_error("7f908ur5tg");
         }
         draw_grass_picture(best, x, y, PX_TEXTURE + grass_texture);
-        x += current_graphics_set->grass[best]->get_xsize();
+        x += set.grass[best]->get_xsize();
         y += best_dy;
     }
 }
 
 void level_image::draw_grass_picture(int index, int x, int y, int texture_code) {
-    picture* picture = current_graphics_set->grass[index];
+    const graphics_set& set = *graphics();
+    picture* picture = set.grass[index];
     const int w = picture->get_xsize();
     const int h = picture->get_ysize();
     if (w > 640 || h > 480) {
         internal_error("7yfg4");
     }
-    const int bottom = current_graphics_set->grass_up[index] ? y - 20 : y + 21 - h;
+    const int bottom = set.grass_up[index] ? y - 20 : y + 21 - h;
     const unsigned char transparent = get_pixel(picture, 0, 0);
     auto row_inside = [&](int row) { return row >= 0 && row < row_count_; };
 
@@ -339,19 +342,19 @@ void level_image::draw_grass_picture(int index, int x, int y, int texture_code) 
 
 // ---------------------------------------------------------------- navigator
 
-void level_image::add_killer_marks() {
+void level_image::add_killer_marks(const level& level) {
     const double s = scale();
     const run_value colour =
-        level_image_sources::value(sources_->add(current_graphics_set->nav_killer_colour), 0);
+        level_image_sources::value(sources_->add(graphics()->nav_killer_colour), 0);
     for (int i = 0; i < MAX_OBJECTS; ++i) {
-        const level_object* object = current_level->objects[i];
+        const level_object* object = level.objects[i];
         if (!object) {
             break;
         }
         if (object->type != OBJECT_KILLER) {
             continue;
         }
-        const vec2 centre = object_centre(*current_level, *object);
+        const vec2 centre = object_centre(level, *object);
         const int x = trunc_int((centre.x - origin_.x) * s);
         const int y = trunc_int((centre.y - origin_.y) * s);
         // A mark that would leave the image is left out.
@@ -371,8 +374,8 @@ void level_image::add_killer_marks() {
 // with it, so that the picture's lower edge is not cut by the bikes. The
 // distances alternate so that neighbouring stretches stay apart.
 void level_image::edge_pass() {
-    const int grass_texture =
-        current_graphics_set ? current_graphics_set->find_texture("qgrass") : -1;
+    const graphics_set* set = graphics();
+    const int grass_texture = set ? set->find_texture("qgrass") : -1;
     const int grass_code = grass_texture >= 0 ? PX_TEXTURE + grass_texture : -1;
     int distance = 223;
     struct stretch {
@@ -385,8 +388,8 @@ void level_image::edge_pass() {
         int above = head_[row + 1];
         for (int n = head_[row]; n >= 0; n = at(n).next) {
             const int code = at(n).value.content;
-            if (code >= PX_TEXTURE && code < PX_SOURCE && current_graphics_set &&
-                code - PX_TEXTURE >= current_graphics_set->texture_count) {
+            if (code >= PX_TEXTURE && code < PX_SOURCE && set &&
+                code - PX_TEXTURE >= set->texture_count) {
                 internal_error("egryiegr");
             }
             if (code != grass_code || at(n).depth <= FRONT_DISTANCE) {

@@ -339,6 +339,7 @@ void level_image::merge_codes() {
 }
 
 void level_image::resolve_texture_runs() {
+    const graphics_set* set = graphics();
     for (int row = 0; row < row_count_; ++row) {
         for (int n = head_[row]; n >= 0; n = at(n).next) {
             const int code = at(n).value.content;
@@ -346,10 +347,10 @@ void level_image::resolve_texture_runs() {
                 continue;
             }
             const int t = code - PX_TEXTURE;
-            if (!current_graphics_set || t >= current_graphics_set->texture_count) {
+            if (!set || t >= set->texture_count) {
                 internal_error("ecset::maszkokkitoltese kepindex >= Plgr->kepszam!");
             }
-            const texture_picture& texture = current_graphics_set->textures[t];
+            const texture_picture& texture = set->textures[t];
             const int period = texture.xsize;
             if (period < 1) {
                 internal_error("7ywijohg!");

@@ -26,17 +26,20 @@ std::unique_ptr<level_image> finish(level_image* image) {
 
 }  // namespace
 
-level_images build_level_images(segment_grid& grid, int high_detail) {
-    if (!current_level || !current_graphics_set) {
+level_images build_level_images(level* shown, graphics_set* set, segment_grid& grid,
+                                int high_detail) {
+    if (!shown || !set) {
         internal_error("betoltecseteket !Ptop || !Plgr!");
     }
-    current_graphics_set->prepare_level_textures(current_level->sky_name,
-                                                 current_level->ground_name);
+    set->prepare_level_textures(shown->sky_name, shown->ground_name);
     const bool details = high_detail != 0;
     level_images images;
+    images.shown_level = shown;
+    images.graphics = set;
 
-    level_image* back = allocated(new (std::nothrow) level_image(grid, LEVEL_IMAGE_PLAY, details),
-                                  "Nincs eleg memoria Pecsetalso-nak!");
+    level_image* back =
+        allocated(new (std::nothrow) level_image(*shown, set, grid, LEVEL_IMAGE_PLAY, details),
+                  "Nincs eleg memoria Pecsetalso-nak!");
     back->edge_pass();
     level_image* front = allocated(new (std::nothrow) level_image(*back, PX_EMPTY),
                                    "Nincs eleg memoria Pecsetfelso-nak!");
@@ -50,20 +53,20 @@ level_images build_level_images(segment_grid& grid, int high_detail) {
     front->resolve_texture_runs();
     images.front = finish(front);
 
-    images.navigator =
-        finish(allocated(new (std::nothrow) level_image(grid, LEVEL_IMAGE_NAVIGATOR, details),
-                         "Nincs eleg memoria Pecsetview-nak!"));
+    images.navigator = finish(
+        allocated(new (std::nothrow) level_image(*shown, set, grid, LEVEL_IMAGE_NAVIGATOR, details),
+                  "Nincs eleg memoria Pecsetview-nak!"));
 
     store_object_positions(images);
     return images;
 }
 
 void store_object_positions(const level_images& images) {
-    if (!current_level || !images.back || !images.navigator) {
+    if (!images.shown_level || !images.back || !images.navigator) {
         internal_error("store_object_positions !Ptop || !Pecsetalso || !Pecsetview!");
     }
     auto frame_of = [](const level_image& image) {
         return image_frame{image.origin(), image.width(), image.height(), image.scale()};
     };
-    place_objects(*current_level, frame_of(*images.back), frame_of(*images.navigator));
+    place_objects(*images.shown_level, frame_of(*images.back), frame_of(*images.navigator));
 }

@@ -9,18 +9,27 @@
 
 #include "render/level_image.h"
 
-// Only finished images are kept here; all three or none (no level).
+class level;
+class graphics_set;
+
+// Only finished images are kept here; all three or none (no level). They
+// also name the level and the graphics set they were built from, which the
+// play view draws the objects, bikes and overlays with; both belong to
+// whoever built the images and outlive them.
 struct level_images {
     std::unique_ptr<level_image> back;
     std::unique_ptr<level_image> front;
     std::unique_ptr<level_image> navigator;
+    level* shown_level = nullptr;
+    const graphics_set* graphics = nullptr;
 };
 
-// Builds the three images of the current level (current_level with its lines in grid,
-// current_graphics_set) and stores every object's play-image corner and navigator position. With
+// Builds the three images of the level (its lines in grid, its pictures from
+// set) and stores every object's play-image corner and navigator position. With
 // high_detail 0 ("Video Detail:" "Low") pictures and grass are left out. The caller keeps the
 // images while the level is in play and frees any earlier ones before building.
-level_images build_level_images(segment_grid& grid, int high_detail);
+level_images build_level_images(level* shown, graphics_set* set, segment_grid& grid,
+                                int high_detail);
 
 // Each object's pixel positions in the two images: the corner of its 40x40
 // frame in the play image, its centre in the navigator image. Needs the

@@ -8,6 +8,7 @@
 #include "level/level.h"
 #include "lgr/graphics_set.h"
 #include "render/level_image.h"
+#include "render/level_images.h"
 #include "render/play_view.h"
 #include "sim/bike.h"
 
@@ -25,10 +26,11 @@ bool first_colour_is_own(const view_options& options, int view_number) {
     return !bikes_swapped(options) == (view_number == 1);
 }
 
-void draw_object_rings(const view_layout& l, picture* pic, pixel_pos corner, int xn,
-                       bool flag_tag_play) {
+void draw_object_rings(const level_images& images, const view_layout& l, picture* pic,
+                       pixel_pos corner, int xn, bool flag_tag_play) {
+    const graphics_set& set = *images.graphics;
     for (int i = 0; i < MAX_OBJECTS; i++) {
-        const level_object* object = current_level->objects[i];
+        const level_object* object = images.shown_level->objects[i];
         if (!object) {
             break;
         }
@@ -42,14 +44,12 @@ void draw_object_rings(const view_layout& l, picture* pic, pixel_pos corner, int
         if (x < 0 || x > l.nav_width - 1 || y < 0 || y > l.nav_height - 1) {
             continue;
         }
-        draw_ring(pic, x + xn, y + 1,
-                  food ? current_graphics_set->nav_food_colour
-                       : current_graphics_set->nav_object_colour[0]);
+        draw_ring(pic, x + xn, y + 1, food ? set.nav_food_colour : set.nav_object_colour[0]);
     }
 }
 
-void draw_frame(const view_layout& l, picture* pic, int xn) {
-    const unsigned char colour = current_graphics_set->nav_frame_colour;
+void draw_frame(const graphics_set& set, const view_layout& l, picture* pic, int xn) {
+    const unsigned char colour = set.nav_frame_colour;
     for (int y = 0; y <= l.nav_height + 1; y++) {
         pic->put_pixel(xn - 1, y, colour);
         pic->put_pixel(xn + l.nav_width, y, colour);
@@ -76,18 +76,20 @@ void draw_ring(picture* pic, int x, int y, unsigned char colour) {
     pic->put_pixel(x + 1, y, colour);
 }
 
-unsigned char navigator_own_colour(const view_options& options, int view_number) {
-    return first_colour_is_own(options, view_number) ? current_graphics_set->nav_bike1_colour
-                                                     : current_graphics_set->nav_bike2_colour;
+unsigned char navigator_own_colour(const graphics_set& set, const view_options& options,
+                                   int view_number) {
+    return first_colour_is_own(options, view_number) ? set.nav_bike1_colour : set.nav_bike2_colour;
 }
 
-unsigned char navigator_other_colour(const view_options& options, int view_number) {
-    return first_colour_is_own(options, view_number) ? current_graphics_set->nav_bike2_colour
-                                                     : current_graphics_set->nav_bike1_colour;
+unsigned char navigator_other_colour(const graphics_set& set, const view_options& options,
+                                     int view_number) {
+    return first_colour_is_own(options, view_number) ? set.nav_bike2_colour : set.nav_bike1_colour;
 }
 
-void navigator(const play_view_state& view, level_image& map, int view_number, picture* pic,
-               double slide, vec2 own, const bike* other, bool flag_tag_play) {
+void navigator(const play_view_state& view, const level_images& images, int view_number,
+               picture* pic, double slide, vec2 own, const bike* other, bool flag_tag_play) {
+    const graphics_set& set = *images.graphics;
+    level_image& map = *images.navigator;
     const view_layout& l = view.layout;
     const double to_map = pixels_per_unit / nav_divisor;
     const double map_width = (l.nav_width * nav_divisor) * (1 / pixels_per_unit);
@@ -98,16 +100,16 @@ void navigator(const play_view_state& view, level_image& map, int view_number, p
     const int xn = truncated(slide * l.nav_free_width + l.nav_margin);
 
     map.draw_window(view_number, pic, q, xn, 1, xn + l.nav_width - 1, l.nav_height);
-    draw_object_rings(l, pic, pixel_position(map, q), xn, flag_tag_play);
+    draw_object_rings(images, l, pic, pixel_position(map, q), xn, flag_tag_play);
     if (other) {
         const vec2 o = other->chassis.pos - q;
         const int e = truncated(o.x * to_map + xn);
         const int f = truncated(o.y * to_map + 1);
         if (e >= xn && e <= xn + l.nav_width - 1 && f >= 1 && f <= l.nav_height) {
-            draw_ring(pic, e, f, navigator_other_colour(view.options, view_number));
+            draw_ring(pic, e, f, navigator_other_colour(set, view.options, view_number));
         }
     }
     draw_ring(pic, xn + truncated(d.x * to_map), 1 + truncated(d.y * to_map),
-              navigator_own_colour(view.options, view_number));
-    draw_frame(l, pic, xn);
+              navigator_own_colour(set, view.options, view_number));
+    draw_frame(set, l, pic, xn);
 }

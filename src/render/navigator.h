@@ -8,7 +8,8 @@
 #include "base/vec2.h"
 
 class picture;
-class level_image;
+class graphics_set;
+struct level_images;
 struct bike;
 struct play_view_state;
 struct view_options;
@@ -22,10 +23,12 @@ void draw_ring(picture* pic, int x, int y, unsigned char colour);
 // slide (0..1), own the position of the own bike's chassis, other the other
 // bike in two-player play (else null); the exit has no ring in two-player
 // Flag Tag play. Uses the view's layout and options.
-void navigator(const play_view_state& view, level_image& map, int view_number, picture* pic,
-               double slide, vec2 own, const bike* other, bool flag_tag_play);
+void navigator(const play_view_state& view, const level_images& images, int view_number,
+               picture* pic, double slide, vec2 own, const bike* other, bool flag_tag_play);
 
 // The navigator colour of the own bike (first) and of the other bike in
 // view number n, following "Swap Bikes:".
-unsigned char navigator_own_colour(const view_options& options, int view_number);
-unsigned char navigator_other_colour(const view_options& options, int view_number);
+unsigned char navigator_own_colour(const graphics_set& set, const view_options& options,
+                                   int view_number);
+unsigned char navigator_other_colour(const graphics_set& set, const view_options& options,
+                                     int view_number);

@@ -29,8 +29,8 @@ namespace {
 // The other bike is drawn when its chassis is this near the view's centre.
 constexpr double OTHER_BIKE_PIXELS = 540.0;
 
-void tile_background(picture* back) {
-    picture* tile = current_graphics_set->frame;
+void tile_background(const graphics_set& set, picture* back) {
+    picture* tile = set.frame;
     if (!tile || tile->get_xsize() <= 0 || tile->get_ysize() <= 0) {
         return;
     }
@@ -104,29 +104,30 @@ void draw_view(const play_view_state& view, level_images& images, int view_numbe
     const view_layout& l = view.layout;
     const vec2 camera = view_camera(l, own, v);
     const bool flag_tag_play = flag_tag != nullptr;
+    const graphics_set& set = *images.graphics;
     images.back->draw_window(view_number, window, camera, 0, 0, l.width - 1, l.height - 1);
-    draw_view_objects(view.options, *images.back, window, t, camera, flag_tag_play);
+    draw_view_objects(view.options, images, window, t, camera, flag_tag_play);
     // View 1 belongs to player A, view 0 to player B.
     const bool own_is_a = view_number == 1;
     if (other && w && other_bike_near(*other, camera)) {
         draw_bike(window, camera, t, *other, *w,
-                  current_graphics_set->bikes[bike_picture_set(view.options, view_number, false)],
-                  current_graphics_set->flag, shows_flag(!own_is_a, t, flag_tag));
+                  set.bikes[bike_picture_set(view.options, view_number, false)], set.flag,
+                  shows_flag(!own_is_a, t, flag_tag));
     }
     if (ghost && ghost_rider) {
         draw_ghost(window, camera, t, *ghost, *ghost_rider,
-                   current_graphics_set->bikes[bike_picture_set(view.options, view_number, true)]);
+                   set.bikes[bike_picture_set(view.options, view_number, true)]);
     }
     draw_bike(window, camera, t, own, v,
-              current_graphics_set->bikes[bike_picture_set(view.options, view_number, true)],
-              current_graphics_set->flag, shows_flag(own_is_a, t, flag_tag));
+              set.bikes[bike_picture_set(view.options, view_number, true)], set.flag,
+              shows_flag(own_is_a, t, flag_tag));
     images.front->draw_window(view_number, window, camera, 0, 0, l.width - 1, l.height - 1);
     if (navigator_on) {
-        navigator(view, *images.navigator, view_number, window, v.shown_direction_animation.slide,
+        navigator(view, images, view_number, window, v.shown_direction_animation.slide,
                   own.chassis.pos, other, flag_tag_play);
     }
     if (time_on) {
-        time_display(view.best_time, middle_time(view_number, flag_tag), t, window, l.width,
+        time_display(&set, view.best_time, middle_time(view_number, flag_tag), t, window, l.width,
                      l.height);
     }
 }
@@ -144,14 +145,15 @@ void draw_play_frame(play_view_state& view, level_images& images, const frame_vi
     if (view.options_source) {
         view.options = view.options_source();
     }
-    if (frame.first_frame && current_graphics_set->pal) {
-        current_graphics_set->pal->set();
+    const graphics_set& set = *images.graphics;
+    if (frame.first_frame && set.pal) {
+        set.pal->set();
     }
     picture* back = lock_frame();
     if (view.relayout_frames > 0) {
         view.relayout_frames--;
         compute_view_layout(view, both ? 1 : 0);
-        tile_background(back);
+        tile_background(set, back);
     }
     const view_layout& l = view.layout;
     const double t = frame.time;
@@ -179,29 +181,29 @@ void draw_play_frame(play_view_state& view, level_images& images, const frame_vi
                   ghost ? frame.ghost : nullptr, ghost ? frame.ghost_rider : nullptr);
     }
     if (frame.status_line) {
-        draw_status_line(back, view.status_font, current_graphics_set->palette_components,
-                         frame.status_line);
+        draw_status_line(back, view.status_font, set.palette_components, frame.status_line);
     }
     if (take_screenshot_request(view)) {
-        save_screenshot(back);
+        save_screenshot(back, set);
     }
     unlock_frame();
 }
 
-void prepare_best_time_text(play_view_state& view, const char* level_name, int single) {
+void prepare_best_time_text(play_view_state& view, const level* shown, const char* level_name,
+                            int single) {
     char text[TIME_TEXT_SIZE] = {};
     if (view.best_time_source) {
-        view.best_time_source(level_name, single, text);
+        view.best_time_source(shown, level_name, single, text);
     } else if (!internal_level_number(level_name)) {
         // Internal levels keep their tables in the state, which the game's
         // source reads.
-        level_best_time_text(level_name, single, text);
+        level_best_time_text(shown, level_name, single, text);
     }
     set_best_time_text(view, text);
 }
 
 void play_view::prepare_best_time_text(const char* level_name, int single) {
-    ::prepare_best_time_text(view_, level_name, single);
+    ::prepare_best_time_text(view_, images_.shown_level, level_name, single);
 }
 
 void play_view::request_redraw() {

@@ -13,6 +13,8 @@
 #include "sim/view_hooks.h"
 
 class font;
+class graphics_set;
+class level;
 class picture;
 class level_image;
 struct level_images;
@@ -59,7 +61,9 @@ bool bikes_swapped(const view_options& options);
 
 // When set, makes the best time text in place of the level's table; out
 // holds at least TIME_TEXT_SIZE bytes.
-using best_time_text_source = void (*)(const char* level_name, int single, char* out);
+// shown is the level being played (null when there is none).
+using best_time_text_source = void (*)(const level* shown, const char* level_name, int single,
+                                       char* out);
 
 // What the play view keeps from one run to the next for the whole program:
 // the size the screen-size keys chose and the layout made from it, the
@@ -98,7 +102,9 @@ bool take_screenshot_request(play_view_state& view);
 // The best time text is made at the start of every run and replay by the
 // view's best_time_source, else from an external level's own table.
 void set_best_time_text(play_view_state& view, const char* text);
-void prepare_best_time_text(play_view_state& view, const char* level_name, int single);
+// shown is the level being played (null when there is none).
+void prepare_best_time_text(play_view_state& view, const level* shown, const char* level_name,
+                            int single);
 
 // The bike picture set (0 for the graphics set's first, 1 for its second)
 // of a bike drawn in view `view_number`, as its view's own bike or not.
@@ -121,9 +127,9 @@ void draw_view(const play_view_state& view, level_images& images, int view_numbe
 // near enough to the camera's pixel (cx, cy) to be drawn.
 bool object_within_reach(int x, int y, int cx, int cy);
 // Step 3 of a view: food, killers and the exit (not in two-player Flag Tag
-// play), animated and bobbing. back is the play image the objects' positions
-// were stored for.
-void draw_view_objects(const view_options& options, const level_image& back, picture* window,
+// play), animated and bobbing: the objects of the images' level, whose
+// positions were stored for the images' play image.
+void draw_view_objects(const view_options& options, const level_images& images, picture* window,
                        double t, vec2 camera, bool flag_tag_play);
 
 // The level position shown at the view's lower-left pixel.
@@ -131,7 +137,7 @@ vec2 view_camera(const view_layout& layout, const bike& own, const rider_state& 
 
 // Saves the whole back buffer as the first free "snapNN.pcx" with the
 // graphics set's palette; returns its number.
-int save_screenshot(picture* backbuffer);
+int save_screenshot(picture* backbuffer, const graphics_set& set);
 
 // The play view as the play and replay loops see it: the frames on the
 // screen drawn with view from images, the best time text, the screen-size

@@ -115,9 +115,9 @@ bool take_screenshot_request(play_view_state& view) {
     return requested;
 }
 
-int save_screenshot(picture* backbuffer) {
+int save_screenshot(picture* backbuffer, const graphics_set& set) {
     backbuffer->flip_vertical();
-    const int number = save_snapshot(backbuffer, current_graphics_set->palette_components);
+    const int number = save_snapshot(backbuffer, set.palette_components);
     backbuffer->flip_vertical();
     return number;
 }

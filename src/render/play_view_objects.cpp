@@ -5,6 +5,7 @@
 #include "level/level.h"
 #include "lgr/graphics_set.h"
 #include "render/level_image.h"
+#include "render/level_images.h"
 #include "render/play_view.h"
 
 namespace {
@@ -14,14 +15,15 @@ constexpr int OBJECT_REACH = 42;
 constexpr double BOB_SPEED = 15.5;
 constexpr double BOB_PIXELS = 5.0;
 
-frame_list* object_frames(const view_options& options, const level_object& object) {
+frame_list* object_frames(const graphics_set& set, const view_options& options,
+                          const level_object& object) {
     switch (object.type) {
         case OBJECT_FOOD:
-            return current_graphics_set->food[object.anim % current_graphics_set->food_kinds];
+            return set.food[object.anim % set.food_kinds];
         case OBJECT_EXIT:
-            return current_graphics_set->exit;
+            return set.exit;
         case OBJECT_KILLER:
-            return current_graphics_set->killer;
+            return set.killer;
         default:
             internal_error(animated_objects_on(options) ? "HIBA6751353" : "6754783");
     }
@@ -38,11 +40,11 @@ bool object_within_reach(int x, int y, int cx, int cy) {
     return x >= cx - OBJECT_REACH && y >= cy - OBJECT_REACH && x <= cx + 640 && y <= cy + 480;
 }
 
-void draw_view_objects(const view_options& options, const level_image& back, picture* window,
+void draw_view_objects(const view_options& options, const level_images& images, picture* window,
                        double t, vec2 camera, bool flag_tag_play) {
-    const pixel_pos c = pixel_position(back, camera);
+    const pixel_pos c = pixel_position(*images.back, camera);
     for (int i = 0; i < MAX_OBJECTS; i++) {
-        const level_object* object = current_level->objects[i];
+        const level_object* object = images.shown_level->objects[i];
         if (!object) {
             break;
         }
@@ -50,7 +52,7 @@ void draw_view_objects(const view_options& options, const level_image& back, pic
             !object_within_reach(object->image_x, object->image_y, c.x, c.y)) {
             continue;
         }
-        frame_list* frames = object_frames(options, *object);
+        frame_list* frames = object_frames(*images.graphics, options, *object);
         picture* frame = nullptr;
         int bob = 0;
         if (animated_objects_on(options)) {

@@ -31,11 +31,11 @@ int scaled(double factor, double value) {
     return static_cast<int>(std::trunc(factor * value));
 }
 
-const unsigned char* contrast_map() {
-    if (!current_graphics_set) {
+const unsigned char* contrast_map(const graphics_set* set) {
+    if (!set) {
         internal_error("time_display-ben !Plgr!");
     }
-    return current_graphics_set->contrast_colours;
+    return set->contrast_colours;
 }
 
 }  // namespace
@@ -56,8 +56,9 @@ digit_metrics digit_metrics_for(int width, int height) {
     return m;
 }
 
-void draw_digit_segment(picture* pic, const digit_metrics& metrics, int k, int x, int y) {
-    const unsigned char* map = contrast_map();
+void draw_digit_segment(const graphics_set* set, picture* pic, const digit_metrics& metrics, int k,
+                        int x, int y) {
+    const unsigned char* map = contrast_map(set);
     const int L = metrics.segment_length;
     const int V = metrics.segment_height;
     switch (k) {
@@ -87,20 +88,21 @@ void draw_digit_segment(picture* pic, const digit_metrics& metrics, int k, int x
     }
 }
 
-void draw_digit(picture* pic, const digit_metrics& metrics, char c, int x, int y) {
+void draw_digit(const graphics_set* set, picture* pic, const digit_metrics& metrics, char c, int x,
+                int y) {
     if (c < '0' || c > '9') {
         internal_error("kiegydigit-ben c out of range!");
     }
     const unsigned char segments = DIGIT_SEGMENTS[c - '0'];
     for (int k = 0; k < 7; k++) {
         if (segments & (1 << k)) {
-            draw_digit_segment(pic, metrics, k, x, y);
+            draw_digit_segment(set, pic, metrics, k, x, y);
         }
     }
 }
 
-void draw_colon(picture* pic, const digit_metrics& metrics, int x, int y) {
-    const unsigned char* map = contrast_map();
+void draw_colon(const graphics_set* set, picture* pic, const digit_metrics& metrics, int x, int y) {
+    const unsigned char* map = contrast_map(set);
     const int column = x + metrics.colon_column;
     for (const int row : {y + metrics.colon_low_row, y + metrics.colon_high_row}) {
         pic->recolour_horizontal_run(column, row, 2, map);
@@ -108,19 +110,20 @@ void draw_colon(picture* pic, const digit_metrics& metrics, int x, int y) {
     }
 }
 
-void time_text(picture* pic, const digit_metrics& metrics, const char* text, int x, int y) {
-    draw_digit(pic, metrics, text[0], x, y);
+void time_text(const graphics_set* set, picture* pic, const digit_metrics& metrics,
+               const char* text, int x, int y) {
+    draw_digit(set, pic, metrics, text[0], x, y);
     x += metrics.digit_advance;
-    draw_digit(pic, metrics, text[1], x, y);
-    draw_colon(pic, metrics, x, y);
+    draw_digit(set, pic, metrics, text[1], x, y);
+    draw_colon(set, pic, metrics, x, y);
     x += metrics.pair_advance;
-    draw_digit(pic, metrics, text[3], x, y);
+    draw_digit(set, pic, metrics, text[3], x, y);
     x += metrics.digit_advance;
-    draw_digit(pic, metrics, text[4], x, y);
-    draw_colon(pic, metrics, x, y);
+    draw_digit(set, pic, metrics, text[4], x, y);
+    draw_colon(set, pic, metrics, x, y);
     x += metrics.pair_advance;
-    draw_digit(pic, metrics, text[6], x, y);
-    draw_digit(pic, metrics, text[7], x + metrics.digit_advance, y);
+    draw_digit(set, pic, metrics, text[6], x, y);
+    draw_digit(set, pic, metrics, text[7], x + metrics.digit_advance, y);
 }
 
 void time_text_of(int hundredths, char* out) {
@@ -145,20 +148,21 @@ int simulation_hundredths(double t) {
     return h > 2e9 ? 2000000000 : static_cast<int>(h);
 }
 
-void time_display(const char* best, double middle, double t, picture* pic, int width, int height) {
+void time_display(const graphics_set* set, const char* best, double middle, double t, picture* pic,
+                  int width, int height) {
     const digit_metrics m = digit_metrics_for(width, height);
     char running[9];
     time_text_of(simulation_hundredths(t), running);
     if (best && best[0]) {
-        time_text(pic, m, best, m.left, m.baseline);
+        time_text(set, pic, m, best, m.left, m.baseline);
     }
     const int right = width - (m.left + 3 * m.digit_advance + 3 * m.pair_advance);
-    time_text(pic, m, running, right, m.baseline);
+    time_text(set, pic, m, running, right, m.baseline);
     if (middle >= 0.0) {
         char held[9];
         time_text_of(simulation_hundredths(middle), held);
         const int sum = m.left + right;
         const int centre = sum >= 0 ? sum / 2 : -((-sum + 1) / 2);
-        time_text(pic, m, held, centre, m.baseline);
+        time_text(set, pic, m, held, centre, m.baseline);
     }
 }

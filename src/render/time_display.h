@@ -7,6 +7,7 @@
 // Coordinates are those of the view picture: row 0 is the bottom row, and a
 // digit's (x, y) is its lower-left corner.
 
+class graphics_set;
 class picture;
 
 // The sizes of the digits for one view size (all in pixels).
@@ -26,14 +27,17 @@ struct digit_metrics {
 digit_metrics digit_metrics_for(int width, int height);
 
 // Recolours segment k (0..6) of the digit at (x, y) through the contrast
-// map of current_graphics_set.
-void draw_digit_segment(picture* pic, const digit_metrics& metrics, int k, int x, int y);
+// map of set (which must not be null). The other drawing functions too.
+void draw_digit_segment(const graphics_set* set, picture* pic, const digit_metrics& metrics, int k,
+                        int x, int y);
 // One digit '0'..'9'.
-void draw_digit(picture* pic, const digit_metrics& metrics, char c, int x, int y);
+void draw_digit(const graphics_set* set, picture* pic, const digit_metrics& metrics, char c, int x,
+                int y);
 // The two dots of the colon that follows the digit at (x, y).
-void draw_colon(picture* pic, const digit_metrics& metrics, int x, int y);
+void draw_colon(const graphics_set* set, picture* pic, const digit_metrics& metrics, int x, int y);
 // An 8-character time text "mm:ss:hh" (characters 2 and 5 are not read).
-void time_text(picture* pic, const digit_metrics& metrics, const char* text, int x, int y);
+void time_text(const graphics_set* set, picture* pic, const digit_metrics& metrics,
+               const char* text, int x, int y);
 
 // "mm:ss:hh" of a time in hundredths (one hour or more shows 59:59:99).
 // out holds at least 9 bytes.
@@ -44,5 +48,6 @@ int simulation_hundredths(double t);
 
 // Draws the best time (left, when best is not empty), the middle time (when
 // middle >= 0) and the running time t (right) into the view picture of
-// width x height, with the digits of that size.
-void time_display(const char* best, double middle, double t, picture* pic, int width, int height);
+// width x height, with the digits of that size, through set's contrast map.
+void time_display(const graphics_set* set, const char* best, double middle, double t, picture* pic,
+                  int width, int height);

@@ -43,7 +43,7 @@ void format_time(int time, char* out, int hours_allowed) {
     }
 }
 
-void level_best_time_text(const char* level_name, int single, char* out) {
+void level_best_time_text(const level* shown, const char* level_name, int single, char* out) {
     if (std::strlen(level_name) > LONGEST_LEVEL_NAME) {
         internal_error("4534516");
     }
@@ -55,11 +55,10 @@ void level_best_time_text(const char* level_name, int single, char* out) {
         }
         table = &best_times_table(n, single);
     } else {
-        if (!current_level) {
+        if (!shown) {
             internal_error("78236");
         }
-        table = single ? &current_level->best_times_tables.single
-                       : &current_level->best_times_tables.multi;
+        table = single ? &shown->best_times_tables.single : &shown->best_times_tables.multi;
     }
     out[0] = 0;
     if (table->count > 0) {

@@ -1,6 +1,7 @@
 #pragma once
 // Times as text, and the best time a level shows during play.
 
+class level;
 struct top_ten;
 
 // Room for any time text (hours included), terminator included.
@@ -14,8 +15,8 @@ inline constexpr int LISTED_LEVELS = 54;
 void format_time(int time, char* out, int hours_allowed);
 
 // The best time of a level (an internal pseudo name or an external file
-// name, the latter from the current level) without hours, or empty.
-void level_best_time_text(const char* level_name, int single, char* out);
+// name, the latter from shown, the level being played) without hours, or empty.
+void level_best_time_text(const level* shown, const char* level_name, int single, char* out);
 
 // The state's table of internal level 1..90, single or multiplayer.
 const top_ten& best_times_table(int level, int single);

@@ -98,7 +98,8 @@ TEST(level_images, generated_levels_keep_their_recorded_images) {
     load_set(varied_pictures());
     for (const recorded& r : levels) {
         generated_level level(r.seed, r.shape);
-        const level_images images = build_level_images(level.grid(), 1);
+        const level_images images =
+            build_level_images(current_level, current_graphics_set, level.grid(), 1);
         const std::uint64_t hash = level_images_hash(images);
         EXPECT_EQ(hash, r.hash) << "seed " << r.seed << ": 0x" << std::hex << hash;
     }
@@ -125,7 +126,7 @@ TEST(level_images, DISABLED_timing_of_a_maximal_level_and_a_frame) {
         for (int i = 0; i < 7; ++i) {
             const auto start = std::chrono::steady_clock::now();
             images = level_images{};
-            images = build_level_images(level.grid(), 1);
+            images = build_level_images(current_level, current_graphics_set, level.grid(), 1);
             builds.push_back(ms_since(start));
             std::printf("build %d: %.1f ms\n", i, builds.back());
         }

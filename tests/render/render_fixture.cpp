@@ -123,7 +123,7 @@ void scene::add_object(vec2 pos, int type) {
 
 void scene::build(int high_detail) {
     images_ = level_images{};
-    images_ = build_level_images(*grid_, high_detail);
+    images_ = build_level_images(current_level, current_graphics_set, *grid_, high_detail);
 }
 
 vec2 camera_at(const level_image& image, int x, int y) {

@@ -63,7 +63,7 @@ class scene {
         grid_ = std::make_unique<segment_grid>(*current_level);
         grid_->build_cells(0.4);
         images_ = level_images{};
-        images_ = build_level_images(*grid_, 1);
+        images_ = build_level_images(current_level, current_graphics_set, *grid_, 1);
         for (level_object* object : current_level->objects) {
             if (object) {
                 object->active = 1;

@@ -124,7 +124,7 @@ TEST_F(ViewFrameTest, TheBestTimeOfTheRun) {
     mode.single = 1;
     drawing.prepare_best_time_text("QWQUU001.LEV", mode.single);
     EXPECT_STREQ(view.best_time, "");
-    view.best_time_source = [](const char* name, int single_player, char* out) {
+    view.best_time_source = [](const ::level*, const char* name, int single_player, char* out) {
         std::snprintf(out, 9, "%s", single_player && name[0] == 'Q' ? "00:00:42" : "??");
     };
     drawing.prepare_best_time_text("QWQUU001.LEV", mode.single);

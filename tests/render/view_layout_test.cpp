@@ -168,7 +168,7 @@ class ScreenshotTest : public ::testing::Test {
 };
 
 TEST_F(ScreenshotTest, TheWholeScreenTopLineFirstWithTheSetsPalette) {
-    EXPECT_EQ(save_screenshot(&back), 0);
+    EXPECT_EQ(save_screenshot(&back, *current_graphics_set), 0);
     ASSERT_TRUE(std::filesystem::exists("snap00.pcx"));
     std::FILE* f = std::fopen("snap00.pcx", "rb");
     ASSERT_TRUE(f);
@@ -204,15 +204,15 @@ TEST_F(ScreenshotTest, NumberedWithoutOverwriting) {
     for (int i = 0; i <= 9; i++) {
         write_file("snap0" + std::to_string(i) + ".pcx", "keep");
     }
-    EXPECT_EQ(save_screenshot(&back), 10);
+    EXPECT_EQ(save_screenshot(&back, *current_graphics_set), 10);
     EXPECT_TRUE(std::filesystem::exists("snap10.pcx"));
-    EXPECT_EQ(save_screenshot(&back), 11);
+    EXPECT_EQ(save_screenshot(&back, *current_graphics_set), 11);
     for (int i = 0; i <= 9; i++) {
         EXPECT_EQ(read_file("snap0" + std::to_string(i) + ".pcx"), "keep");
     }
     // A gap is filled first.
     std::filesystem::remove("snap03.pcx");
-    EXPECT_EQ(save_screenshot(&back), 3);
+    EXPECT_EQ(save_screenshot(&back, *current_graphics_set), 3);
 }
 
 TEST_F(ScreenshotTest, OnceForEveryRequest) {

@@ -59,7 +59,7 @@ class NavigatorTest : public ::testing::Test {
                                   const bike* other = nullptr) {
         compute_view_layout(view, height == 480 ? 0 : 1);
         auto pic = view_test::blank(640, height, OUTSIDE);
-        navigator(view, *level.images().navigator, n, pic.get(), slide, vec2(0, 0), other,
+        navigator(view, level.images(), n, pic.get(), slide, vec2(0, 0), other,
                   !mode.single && mode.flag_tag);
         return pic;
     }

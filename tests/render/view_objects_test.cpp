@@ -34,7 +34,7 @@ class ViewObjectsTest : public ::testing::Test {
     // (simulation coordinates), drawn at time t.
     std::unique_ptr<picture> draw(double t) {
         auto pic = view_test::blank(640, 480, GROUND_MARK);
-        draw_view_objects(options, *level.images().back, pic.get(), t, camera,
+        draw_view_objects(options, level.images(), pic.get(), t, camera,
                           !mode.single && mode.flag_tag);
         return pic;
     }

@@ -114,7 +114,7 @@ TEST_F(TimeDisplayTest, ThreeTimesAtFullSize) {
     picture view(640, 480);
     view.fill(BACKGROUND);
     // Running time 100 units = 3:48.93; Flag Tag time 10 units = 22.89.
-    time_display("01:23:45", 10.0, 100.0, &view, 640, 480);
+    time_display(current_graphics_set, "01:23:45", 10.0, 100.0, &view, 640, 480);
     const digit_metrics m = digit_metrics_for(640, 480);
     EXPECT_EQ(read_time(view, m, 28, 420, ink), "01:23:45");
     EXPECT_EQ(read_time(view, m, 260, 420, ink), "00:22:89");
@@ -132,7 +132,7 @@ TEST_F(TimeDisplayTest, ThreeTimesAtFullSize) {
 TEST_F(TimeDisplayTest, SplitViewDigitsShrink) {
     picture view(640, 234);
     view.fill(BACKGROUND);
-    time_display("00:00:07", 0.0, 1.0, &view, 640, 234);
+    time_display(current_graphics_set, "00:00:07", 0.0, 1.0, &view, 640, 234);
     const digit_metrics m = digit_metrics_for(640, 234);
     EXPECT_EQ(m.baseline, 204);
     const int right = 640 - (28 + 3 * 7 + 3 * 11);
@@ -144,7 +144,7 @@ TEST_F(TimeDisplayTest, SplitViewDigitsShrink) {
 TEST_F(TimeDisplayTest, EmptyBestTimeAndNoMiddleTime) {
     picture view(640, 480);
     view.fill(BACKGROUND);
-    time_display("", -1.0, 1600.0, &view, 640, 480);
+    time_display(current_graphics_set, "", -1.0, 1600.0, &view, 640, 480);
     const digit_metrics m = digit_metrics_for(640, 480);
     EXPECT_EQ(read_time(view, m, 492, 420, ink), "59:59:99");
     EXPECT_EQ(changed_pixels(view, BACKGROUND), time_pixels(m, "59:59:99"));
@@ -157,7 +157,7 @@ TEST_F(TimeDisplayTest, EveryCoveredPixelTakesItsContrastColour) {
             view.put_pixel(x, y, static_cast<unsigned char>((x * 7 + y) % 256));
         }
     }
-    draw_digit(&view, digit_metrics_for(640, 480), '8', 100, 100);
+    draw_digit(current_graphics_set, &view, digit_metrics_for(640, 480), '8', 100, 100);
     // '8' covers the box's outline and middle row except its four corners
     // and the two ends of the middle row: columns 100..111, rows 100..134.
     for (int y = 95; y < 140; y++) {
@@ -176,10 +176,14 @@ TEST_F(TimeDisplayTest, EveryCoveredPixelTakesItsContrastColour) {
 TEST_F(TimeDisplayTest, InternalChecks) {
     picture view(640, 480);
     const digit_metrics m = digit_metrics_for(640, 480);
-    EXPECT_FATAL(draw_digit_segment(&view, m, 7, 10, 10), "kiszegmens-ben szegmens out of range!");
-    EXPECT_FATAL(draw_digit_segment(&view, m, -1, 10, 10), "kiszegmens-ben szegmens out of range!");
-    EXPECT_FATAL(draw_digit(&view, m, ':', 10, 10), "kiegydigit-ben c out of range!");
-    EXPECT_FATAL(time_text(&view, m, "0a:00:00", 10, 10), "kiegydigit-ben c out of range!");
+    EXPECT_FATAL(draw_digit_segment(current_graphics_set, &view, m, 7, 10, 10),
+                 "kiszegmens-ben szegmens out of range!");
+    EXPECT_FATAL(draw_digit_segment(current_graphics_set, &view, m, -1, 10, 10),
+                 "kiszegmens-ben szegmens out of range!");
+    EXPECT_FATAL(draw_digit(current_graphics_set, &view, m, ':', 10, 10),
+                 "kiegydigit-ben c out of range!");
+    EXPECT_FATAL(time_text(current_graphics_set, &view, m, "0a:00:00", 10, 10),
+                 "kiegydigit-ben c out of range!");
 }
 
 }  // namespace

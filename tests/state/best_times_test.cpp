@@ -67,15 +67,16 @@ TEST(BestTimeText, InternalAndExternalLevels) {
     add_time(persistent_state->times[2].single, 12345, "alice", "");
     add_time(persistent_state->times[2].multi, 500, "alice", "bob");
     char text[TIME_TEXT_SIZE] = "x";
-    level_best_time_text("QWQUU003.LEV", 1, text);
+    level_best_time_text(current_level, "QWQUU003.LEV", 1, text);
     EXPECT_STREQ(text, "02:03:45");
-    level_best_time_text("qwquu003.lev", 0, text);
+    level_best_time_text(current_level, "qwquu003.lev", 0, text);
     EXPECT_STREQ(text, "00:05:00");
-    level_best_time_text("QWQUU004.LEV", 1, text);
+    level_best_time_text(current_level, "QWQUU004.LEV", 1, text);
     EXPECT_STREQ(text, "");
-    EXPECT_FATAL(level_best_time_text("QWQUU099.LEV", 1, text), "67467524");
-    EXPECT_FATAL(level_best_time_text("a_very_long_name_12345.lev", 1, text), "4534516");
-    EXPECT_FATAL(level_best_time_text("mine.lev", 1, text), "78236");
+    EXPECT_FATAL(level_best_time_text(current_level, "QWQUU099.LEV", 1, text), "67467524");
+    EXPECT_FATAL(level_best_time_text(current_level, "a_very_long_name_12345.lev", 1, text),
+                 "4534516");
+    EXPECT_FATAL(level_best_time_text(current_level, "mine.lev", 1, text), "78236");
     delete persistent_state;
     persistent_state = nullptr;
 }

@@ -115,7 +115,7 @@ int render(const options& o) {
     drop_missing_pictures(*level);
     std::unique_ptr<segment_grid> grid(new segment_grid(*level));
     const auto started = std::chrono::steady_clock::now();
-    level_images images = build_level_images(*grid, 1);
+    level_images images = build_level_images(level.get(), set.get(), *grid, 1);
     const double build_ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
