@@ -93,14 +93,14 @@ void hover_update(editor_session& s, int x, int y) {
         t == TOOL_DELETE_POLYGON) {
         int index = 0;
         double distance = 0.0;
-        if (nearest_vertex(s.area, *current_level, p, &index, &distance, nullptr)) {
+        if (nearest_vertex(s.area, *s.edited_level(), p, &index, &distance, nullptr)) {
             diagonal = true;
             best = distance;
         }
     }
     if (t == TOOL_MOVE || t == TOOL_DELETE_OBJECT) {
         double distance = 0.0;
-        level_object* found = nearest_object(s.area, *current_level, p, &distance);
+        level_object* found = nearest_object(s.area, *s.edited_level(), p, &distance);
         if (found) {
             diagonal = true;
             if (distance < best) {
@@ -111,7 +111,7 @@ void hover_update(editor_session& s, int x, int y) {
     }
     if (t == TOOL_MOVE || t == TOOL_DELETE_PICTURE) {
         double distance = 0.0;
-        level_picture* found = nearest_picture(s.area, *current_level, p, &distance);
+        level_picture* found = nearest_picture(s.area, *s.edited_level(), p, &distance);
         if (found) {
             diagonal = true;
             if (distance < best) {
@@ -183,7 +183,7 @@ int handle_key(editor_session& s, int key) {
             editor_save(s, 1);
             break;
         case 'z':
-            zoom_out(s.area.view);
+            zoom_out(s.area.view, s.edited_level());
             s.redraw_view = 1;
             break;
         case 'i':
@@ -230,11 +230,11 @@ int left_button(editor_session& s, int slot) {
             level_properties(s);
             break;
         case 8:
-            zoom_out(s.area.view);
+            zoom_out(s.area.view, s.edited_level());
             s.redraw_view = 1;
             break;
         case 9:
-            zoom_fill(s.area.view);
+            zoom_fill(s.area.view, s.edited_level());
             s.redraw_view = 1;
             break;
         case 10:
@@ -389,7 +389,7 @@ void editor_start(editor_session& s) {
     s.grabbed_picture = nullptr;
     s.tool = TOOL_MOVE;
     show_help_line(s, tool_help_line(TOOL_MOVE));
-    zoom_fill(s.area.view);
+    zoom_fill(s.area.view, s.edited_level());
     redraw(s, 1);
 }
 
@@ -497,7 +497,7 @@ void redraw(editor_session& s, int full) {
     draw_snap_grid(s);
 
     s.area.buffer_only = 1;
-    draw_all(s.area, *current_level);
+    draw_all(s.area, *s.edited_level());
     if (s.grabbed_polygon) {
         toggle_edge(s.area, *s.grabbed_polygon, s.vertex_index, s.insert_forward, 0);
         toggle_edge(s.area, *s.grabbed_polygon, s.vertex_index, s.insert_forward, 1);

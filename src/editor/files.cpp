@@ -95,9 +95,9 @@ int save_locked(editor_session& s, const char* typed) {
     if (overwrite_refused(s, file_name)) {
         return 0;
     }
-    current_level->locked = 1;
+    s.edited_level()->locked = 1;
     const int written = write_level(s, file_name);
-    current_level->locked = 0;
+    s.edited_level()->locked = 0;
     return written;
 }
 
@@ -186,7 +186,7 @@ int load_for_editing(editor_session& s, const char* name, int force) {
     if (replaced) {
         s.changed = 1;
     }
-    s.history.reset(*current_level);
+    s.history.reset(*s.edited_level());
     return editable;
 }
 
@@ -232,8 +232,7 @@ int editor_exit(editor_session& s) {
             return 0;
         }
     }
-    delete current_level;
-    current_level = nullptr;
+    free_current_level(s.context.loaded);
     return 1;
 }
 
@@ -245,7 +244,7 @@ void editor_new(editor_session& s) {
     s.changed = 0;
     load_for_editing(s, NEW_LEVEL, 0);
     editor_file_name(s)[0] = 0;
-    zoom_fill(s.area.view);
+    zoom_fill(s.area.view, s.edited_level());
 }
 
 void editor_open(editor_session& s) {
@@ -268,7 +267,7 @@ void editor_open(editor_session& s) {
 }
 
 void editor_load(editor_session& s, const char* name) {
-    if (!current_level) {
+    if (!s.edited_level()) {
         internal_error("uoiwfiufre");
     }
     if (!name[0]) {
@@ -286,15 +285,15 @@ void editor_load(editor_session& s, const char* name) {
     if (!load_for_editing(s, editor_file_name(s), 1)) {
         editor_file_name(s)[0] = 0;
     }
-    zoom_fill(s.area.view);
+    zoom_fill(s.area.view, s.edited_level());
 }
 
 int write_level(editor_session& s, const char* file_name) {
-    s.history.checkpoint(*current_level);
-    current_level->topology_errors = check_topology(s, 0);
-    const bool saved = current_level->try_save(file_name);
+    s.history.checkpoint(*s.edited_level());
+    s.edited_level()->topology_errors = check_topology(s, 0);
+    const bool saved = s.edited_level()->try_save(file_name);
     // Saving may turn polygons round: that is not a step to undo.
-    s.history.accept(*current_level);
+    s.history.accept(*s.edited_level());
     if (saved) {
         return 1;
     }
@@ -381,11 +380,11 @@ int editor_save_as(editor_session& s, int lock_option) {
 
 void save_and_play(editor_session& s) {
     s.redraw_all = 1;
-    if (s.changed || !editor_file_name(s)[0] || current_level->topology_errors) {
+    if (s.changed || !editor_file_name(s)[0] || s.edited_level()->topology_errors) {
         if (!editor_save(s, 0)) {
             return;
         }
-        if (current_level->topology_errors) {
+        if (s.edited_level()->topology_errors) {
             return;
         }
     }
@@ -398,7 +397,7 @@ void save_and_play(editor_session& s) {
     if (!playable) {
         // Cannot happen for a level just checked; keep an editable level.
         load_for_editing(s, editor_file_name(s), 1);
-        zoom_fill(s.area.view);
+        zoom_fill(s.area.view, s.edited_level());
         return;
     }
     // A test run uses the sound as a run from the menu does.
@@ -407,8 +406,8 @@ void save_and_play(editor_session& s) {
     }
     s.play(s.context, editor_file_name(s));
     // Play puts the objects in its own order; the designer changed nothing.
-    if (current_level) {
-        s.history.accept(*current_level);
+    if (s.edited_level()) {
+        s.history.accept(*s.edited_level());
     }
     clear_waiting_keys();
     s.editor_palette->set();

@@ -181,20 +181,20 @@ void info_object(editor_session& s, int type, int gravity, int anim) {
 }
 
 void chosen_picture_info(editor_session& s) {
-    if (!current_graphics_set) {
+    if (!s.graphics()) {
         internal_error("89u5t4");
     }
     int distance = 0;
     int clipping = 0;
-    const int picture = current_graphics_set->find_picture(current_graphics_set->chosen_picture);
-    const int texture = current_graphics_set->find_texture(current_graphics_set->chosen_texture);
-    if (current_graphics_set->chosen_picture[0] && picture >= 0) {
-        distance = current_graphics_set->decorations[picture].depth;
-        clipping = current_graphics_set->decorations[picture].clipping;
+    const int picture = s.graphics()->find_picture(s.graphics()->chosen_picture);
+    const int texture = s.graphics()->find_texture(s.graphics()->chosen_texture);
+    if (s.graphics()->chosen_picture[0] && picture >= 0) {
+        distance = s.graphics()->decorations[picture].depth;
+        clipping = s.graphics()->decorations[picture].clipping;
     } else if (texture >= 0) {
-        distance = current_graphics_set->textures[texture].depth;
-        clipping = current_graphics_set->textures[texture].clipping;
+        distance = s.graphics()->textures[texture].depth;
+        clipping = s.graphics()->textures[texture].clipping;
     }
-    info_picture(s, current_graphics_set->chosen_picture, current_graphics_set->chosen_texture,
-                 current_graphics_set->chosen_mask, distance, clipping);
+    info_picture(s, s.graphics()->chosen_picture, s.graphics()->chosen_texture,
+                 s.graphics()->chosen_mask, distance, clipping);
 }

@@ -26,6 +26,7 @@ void copy_name(char* to, const char* from) {
 
 struct pick_name_context {
     gui_context* gui;
+    graphics_set* set;
     const name_table* table;
     picked_name kind;
     char* edited;
@@ -62,24 +63,24 @@ void pick_name_changed(int selected, void* data) {
     }
     ::picture* buffer = c->gui->screen_buffer;
     if (picture[0]) {
-        const int index = current_graphics_set->find_picture(picture);
+        const int index = c->set->find_picture(picture);
         if (index < 0) {
             internal_error("hjguyt");
         }
-        draw_picture_preview(buffer, current_graphics_set, index, 10, 10, c->map);
-        const decoration& p = current_graphics_set->decorations[index];
+        draw_picture_preview(buffer, c->set, index, 10, 10, c->map);
+        const decoration& p = c->set->decorations[index];
         c->previous = rect{10, 10, p.xsize + 9, p.ysize + 9};
     } else if (texture[0] && mask[0]) {
-        const int t = current_graphics_set->find_texture(texture);
+        const int t = c->set->find_texture(texture);
         if (t < 0) {
             internal_error(";lgrtijo");
         }
-        const int m = current_graphics_set->find_mask(mask);
+        const int m = c->set->find_mask(mask);
         if (m < 0) {
             internal_error("lkjefrg");
         }
-        draw_texture_preview(buffer, current_graphics_set, t, m, 10, 10, c->map);
-        const mask_picture& k = current_graphics_set->masks[m];
+        draw_texture_preview(buffer, c->set, t, m, 10, 10, c->map);
+        const mask_picture& k = c->set->masks[m];
         c->previous = rect{10, 10, k.xsize + 9, k.ysize + 9};
     }
 }
@@ -90,11 +91,11 @@ void pick_name_row(int entry, int y, void* data) {
     int distance = 0;
     int clipping = 0;
     if (c->kind == picked_name::picture) {
-        distance = current_graphics_set->decorations[entry].depth;
-        clipping = current_graphics_set->decorations[entry].clipping;
+        distance = c->set->decorations[entry].depth;
+        clipping = c->set->decorations[entry].clipping;
     } else if (c->kind == picked_name::texture) {
-        distance = current_graphics_set->textures[entry].depth;
-        clipping = current_graphics_set->textures[entry].clipping;
+        distance = c->set->textures[entry].depth;
+        clipping = c->set->textures[entry].clipping;
     } else {
         return;
     }
@@ -106,21 +107,20 @@ void pick_name_row(int entry, int y, void* data) {
 }
 
 // The names of the kind the graphics set has; returns their number.
-int names_of_kind(picked_name kind, const char** list) {
+int names_of_kind(const graphics_set& set, picked_name kind, const char** list) {
     int count = 0;
     if (kind == picked_name::picture) {
-        for (int i = 0; i < current_graphics_set->decoration_count; ++i) {
-            list[count++] = current_graphics_set->decorations[i].name;
+        for (int i = 0; i < set.decoration_count; ++i) {
+            list[count++] = set.decorations[i].name;
         }
     } else if (kind == picked_name::texture) {
-        const int textures =
-            current_graphics_set->texture_count - (current_graphics_set->has_grass_texture ? 1 : 0);
+        const int textures = set.texture_count - (set.has_grass_texture ? 1 : 0);
         for (int i = 0; i < textures; ++i) {
-            list[count++] = current_graphics_set->textures[i].name;
+            list[count++] = set.textures[i].name;
         }
     } else {
-        for (int i = 0; i < current_graphics_set->mask_count; ++i) {
-            list[count++] = current_graphics_set->masks[i].name;
+        for (int i = 0; i < set.mask_count; ++i) {
+            list[count++] = set.masks[i].name;
         }
     }
     return count;
@@ -270,7 +270,7 @@ void pick_name(editor_session& s, char* picture_name, char* texture, char* mask,
         internal_error("liytg");
     }
     const char* list[MAX_DECORATIONS];
-    const int count = names_of_kind(kind, list);
+    const int count = names_of_kind(*s.graphics(), kind, list);
     if (count == 0) {
         return;
     }
@@ -284,9 +284,9 @@ void pick_name(editor_session& s, char* picture_name, char* texture, char* mask,
     save_working_copy(s.gui);
     clear_waiting_keys();
 
-    pick_name_context context{&s.gui, &s.names,          kind, edited, picture_name, texture, mask,
-                              {},     rect{0, 0, -1, -1}};
-    make_preview_map(current_graphics_set, context.map);
+    pick_name_context context{&s.gui,       s.graphics(), &s.names, kind, edited,
+                              picture_name, texture,      mask,     {},   rect{0, 0, -1, -1}};
+    make_preview_map(s.graphics(), context.map);
     list_dialog_style style;
     style.dialog_clicks = 1;
     style.on_change = pick_name_changed;
@@ -302,15 +302,15 @@ void pick_name(editor_session& s, char* picture_name, char* texture, char* mask,
 }
 
 void pick_picture(editor_session& s) {
-    if (!current_graphics_set) {
+    if (!s.graphics()) {
         internal_error("tolt_pickasprite-ban !Plgr!");
     }
     unsigned char map[256];
-    make_preview_map(current_graphics_set, map);
+    make_preview_map(s.graphics(), map);
     picture_choice choice;
-    copy_name(choice.picture, current_graphics_set->chosen_picture);
-    copy_name(choice.texture, current_graphics_set->chosen_texture);
-    copy_name(choice.mask, current_graphics_set->chosen_mask);
+    copy_name(choice.picture, s.graphics()->chosen_picture);
+    copy_name(choice.texture, s.graphics()->chosen_texture);
+    copy_name(choice.mask, s.graphics()->chosen_mask);
 
     s.redraw_all = 1;
     ok_cancel_box box{PICK_OK, PICK_CANCEL, dialog_clicks(),
@@ -319,9 +319,9 @@ void pick_picture(editor_session& s) {
     if (!run_ok_cancel_box(s.gui, box)) {
         return;
     }
-    copy_name(current_graphics_set->chosen_picture, choice.picture);
-    copy_name(current_graphics_set->chosen_texture, choice.texture);
-    copy_name(current_graphics_set->chosen_mask, choice.mask);
+    copy_name(s.graphics()->chosen_picture, choice.picture);
+    copy_name(s.graphics()->chosen_texture, choice.texture);
+    copy_name(s.graphics()->chosen_mask, choice.mask);
 }
 
 int pick_graphics_set(editor_session& s, char* name) {

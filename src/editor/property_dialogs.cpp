@@ -72,24 +72,22 @@ struct picture_defaults {
     char clipping[16] = "-";
 };
 
-picture_defaults defaults_of(const level_picture* picture) {
+picture_defaults defaults_of(const graphics_set& set, const level_picture* picture) {
     picture_defaults d;
     if (picture->picture[0]) {
-        const int index = current_graphics_set->find_picture(picture->picture);
+        const int index = set.find_picture(picture->picture);
         if (index < 0) {
             internal_error("iohdiuyde");
         }
-        std::snprintf(d.distance, sizeof d.distance, "%d",
-                      current_graphics_set->decorations[index].depth);
-        std::strcpy(d.clipping, clipping_letter(current_graphics_set->decorations[index].clipping));
+        std::snprintf(d.distance, sizeof d.distance, "%d", set.decorations[index].depth);
+        std::strcpy(d.clipping, clipping_letter(set.decorations[index].clipping));
     } else if (picture->texture[0]) {
-        const int index = current_graphics_set->find_texture(picture->texture);
+        const int index = set.find_texture(picture->texture);
         if (index < 0) {
             internal_error("u6ythggf");
         }
-        std::snprintf(d.distance, sizeof d.distance, "%d",
-                      current_graphics_set->textures[index].depth);
-        std::strcpy(d.clipping, clipping_letter(current_graphics_set->textures[index].clipping));
+        std::snprintf(d.distance, sizeof d.distance, "%d", set.textures[index].depth);
+        std::strcpy(d.clipping, clipping_letter(set.textures[index].clipping));
     }
     return d;
 }
@@ -256,23 +254,24 @@ box_click level_click(editor_session& s, level_fields& fields, int x, int y) {
 // Gives the level the edited properties; a new graphics set is loaded and
 // the level fitted to it.
 void apply_level_fields(editor_session& s, const level_fields& fields) {
-    if (!same_name(fields.ground, current_level->ground_name) ||
-        !same_name(fields.sky, current_level->sky_name) ||
-        !same_name(fields.name, current_level->level_name)) {
+    if (!same_name(fields.ground, s.edited_level()->ground_name) ||
+        !same_name(fields.sky, s.edited_level()->sky_name) ||
+        !same_name(fields.name, s.edited_level()->level_name)) {
         s.changed = 1;
     }
-    std::snprintf(current_level->ground_name, sizeof current_level->ground_name, "%s",
+    std::snprintf(s.edited_level()->ground_name, sizeof s.edited_level()->ground_name, "%s",
                   fields.ground);
-    std::snprintf(current_level->sky_name, sizeof current_level->sky_name, "%s", fields.sky);
-    std::snprintf(current_level->level_name, sizeof current_level->level_name, "%s", fields.name);
-    if (same_name(fields.lgr, current_level->graphics_set_name)) {
+    std::snprintf(s.edited_level()->sky_name, sizeof s.edited_level()->sky_name, "%s", fields.sky);
+    std::snprintf(s.edited_level()->level_name, sizeof s.edited_level()->level_name, "%s",
+                  fields.name);
+    if (same_name(fields.lgr, s.edited_level()->graphics_set_name)) {
         return;
     }
     s.changed = 1;
-    std::snprintf(current_level->graphics_set_name, sizeof current_level->graphics_set_name, "%s",
-                  fields.lgr);
-    load_graphics_set(s.context.loaded, current_level->graphics_set_name, &s.gui);
-    if (fit_level_to_graphics_set(current_level, current_graphics_set)) {
+    std::snprintf(s.edited_level()->graphics_set_name, sizeof s.edited_level()->graphics_set_name,
+                  "%s", fields.lgr);
+    load_graphics_set(s.context.loaded, s.edited_level()->graphics_set_name, &s.gui);
+    if (fit_level_to_graphics_set(s.edited_level(), s.graphics())) {
         dialog(s.gui, "The LGR file has changed since the last edition of this level and",
                "some parts (pictures, textures or border polygons) of the level",
                "must have been deleted!", "", "!!!!IMPORTANT!!!!",
@@ -445,7 +444,7 @@ void edit_level_name(editor_session& s, char* name) {
 void picture_properties(editor_session& s, level_picture* picture) {
     int distance = picture->depth;
     int clipping = picture->clipping;
-    const picture_defaults defaults = defaults_of(picture);
+    const picture_defaults defaults = defaults_of(*s.graphics(), picture);
     s.redraw_all = 1;
     const ok_cancel_box box{PICTURE_OK, PICTURE_CANCEL, list_clicks(),
                             [&] { draw_picture_box(s, picture, defaults, distance, clipping); },
@@ -527,10 +526,10 @@ void food_properties(editor_session& s, const char* title, int* gravity, int* an
 
 void level_properties(editor_session& s) {
     level_fields fields;
-    std::snprintf(fields.ground, sizeof fields.ground, "%s", current_level->ground_name);
-    std::snprintf(fields.sky, sizeof fields.sky, "%s", current_level->sky_name);
-    std::snprintf(fields.name, sizeof fields.name, "%s", current_level->level_name);
-    std::snprintf(fields.lgr, sizeof fields.lgr, "%s", current_level->graphics_set_name);
+    std::snprintf(fields.ground, sizeof fields.ground, "%s", s.edited_level()->ground_name);
+    std::snprintf(fields.sky, sizeof fields.sky, "%s", s.edited_level()->sky_name);
+    std::snprintf(fields.name, sizeof fields.name, "%s", s.edited_level()->level_name);
+    std::snprintf(fields.lgr, sizeof fields.lgr, "%s", s.edited_level()->graphics_set_name);
     s.redraw_all = 1;
     const ok_cancel_box box{LEVEL_OK, LEVEL_CANCEL, dialog_clicks(),
                             [&] { draw_level_box(s, fields); },

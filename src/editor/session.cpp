@@ -4,6 +4,7 @@
 #include "gui/gui_context.h"
 #include "image/picture.h"
 #include "platform/palette.h"
+#include "play/play_context.h"
 
 editor_session::editor_session(gui_context& gui_, play_context& context_, const editor_memory& kept,
                                editor_play_function play_)
@@ -21,6 +22,14 @@ editor_session::editor_session(gui_context& gui_, play_context& context_, const 
 
 editor_session::~editor_session() {
     gui.editor = nullptr;
+}
+
+level* editor_session::edited_level() const {
+    return context.loaded.current();
+}
+
+graphics_set* editor_session::graphics() const {
+    return context.loaded.graphics();
 }
 
 editor_memory editor_session::memory() const {

@@ -12,6 +12,8 @@
 #include "gui/dialog.h"
 #include "level/level_picture.h"
 
+class graphics_set;
+class level;
 class palette;
 class picture;
 class polygon;
@@ -66,6 +68,11 @@ struct editor_session final : editor_link {
 
     // What the next stay starts from.
     editor_memory memory() const;
+
+    // The level being edited (the one loaded last in context) and its
+    // graphics set.
+    level* edited_level() const;
+    graphics_set* graphics() const;
 
     gui_context& gui;
     // The program's bikes, recorders and settings, for Save and Play.

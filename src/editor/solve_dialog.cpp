@@ -102,16 +102,16 @@ bool wait_for_searches(editor_session& s, solver_workers& workers, solver_state*
 
 // The editor's level under SOLVED_LEVEL: the file the searches read.
 bool write_solved_level(editor_session& s) {
-    current_level->topology_errors = 0;
-    const bool written = current_level->try_save(SOLVED_LEVEL);
+    s.edited_level()->topology_errors = 0;
+    const bool written = s.edited_level()->try_save(SOLVED_LEVEL);
     // Saving may turn polygons round: no step to undo.
-    s.history.accept(*current_level);
+    s.history.accept(*s.edited_level());
     return written;
 }
 
 // Shows the winning run; the editor's level is put back as it was.
 void watch(editor_session& s, const solver_workers& workers) {
-    const level_snapshot kept = take_snapshot(*current_level);
+    const level_snapshot kept = take_snapshot(*s.edited_level());
     recording& recorders = s.context.recorders;
     const int level_id = replay_level_path(recorders, workers.recording_file());
     s.context.loaded.force_reload = 1;
@@ -126,11 +126,11 @@ void watch(editor_session& s, const solver_workers& workers) {
         dialog(s.gui, why1, why2);
     }
     // Play loaded the level afresh: back to the editor's own.
-    if (!current_level) {
+    if (!s.edited_level()) {
         load_for_editing(s, "_uj_topol_", 0);
     }
-    restore_snapshot(*current_level, kept);
-    s.history.accept(*current_level);
+    restore_snapshot(*s.edited_level(), kept);
+    s.history.accept(*s.edited_level());
     s.context.loaded.force_reload = 1;
     s.editor_palette->set();
 }

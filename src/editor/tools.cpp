@@ -30,33 +30,33 @@ vec2 placed(const editor_session& s, int x, int y) {
     return snapped(s.snap, world(s, x, y));
 }
 
-int polygon_count() {
+int polygon_count(const level& edited) {
     int n = 0;
-    for (const polygon* g : current_level->polygons) {
+    for (const polygon* g : edited.polygons) {
         n += g ? 1 : 0;
     }
     return n;
 }
 
-int object_count() {
+int object_count(const level& edited) {
     int n = 0;
-    for (const level_object* k : current_level->objects) {
+    for (const level_object* k : edited.objects) {
         n += k ? 1 : 0;
     }
     return n;
 }
 
-int picture_count() {
+int picture_count(const level& edited) {
     int n = 0;
-    for (const level_picture* p : current_level->pictures) {
+    for (const level_picture* p : edited.pictures) {
         n += p ? 1 : 0;
     }
     return n;
 }
 
 // Deletes a polygon and empties its slot.
-void remove_polygon(polygon* polygon, const char* not_found) {
-    for (auto*& slot : current_level->polygons) {
+void remove_polygon(level& edited, polygon* polygon, const char* not_found) {
+    for (auto*& slot : edited.polygons) {
         if (slot == polygon) {
             delete slot;
             slot = nullptr;
@@ -155,9 +155,9 @@ void move_click(editor_session& s, int x, int y) {
     }
     double vertex_distance = 0.0, object_distance = 0.0, ds = 0.0;
     s.grabbed_polygon =
-        nearest_vertex(s.area, *current_level, p, &s.vertex_index, &vertex_distance, nullptr);
-    s.grabbed_object = nearest_object(s.area, *current_level, p, &object_distance);
-    s.grabbed_picture = nearest_picture(s.area, *current_level, p, &ds);
+        nearest_vertex(s.area, *s.edited_level(), p, &s.vertex_index, &vertex_distance, nullptr);
+    s.grabbed_object = nearest_object(s.area, *s.edited_level(), p, &object_distance);
+    s.grabbed_picture = nearest_picture(s.area, *s.edited_level(), p, &ds);
     if (!s.grabbed_polygon && !s.grabbed_object && !s.grabbed_picture) {
         return;
     }
@@ -251,10 +251,10 @@ void move_right_click(editor_session& s, int x, int y) {
     const vec2 p = world(s, x, y);
     double dp = 0.0, polygon_distance = 0.0, nearest_object_distance = 0.0;
     int index = 0;
-    level_picture* picture = nearest_picture(s.area, *current_level, p, &dp);
+    level_picture* picture = nearest_picture(s.area, *s.edited_level(), p, &dp);
     polygon* polygon =
-        nearest_vertex(s.area, *current_level, p, &index, &polygon_distance, nullptr);
-    level_object* object = nearest_object(s.area, *current_level, p, &nearest_object_distance);
+        nearest_vertex(s.area, *s.edited_level(), p, &index, &polygon_distance, nullptr);
+    level_object* object = nearest_object(s.area, *s.edited_level(), p, &nearest_object_distance);
     if (!picture && !polygon && !object) {
         return;
     }
@@ -300,9 +300,9 @@ void create_vertex_click(editor_session& s, int x, int y) {
         int index = 0;
         double distance = 0.0;
         polygon* near =
-            nearest_vertex(s.area, *current_level, world(s, x, y), &index, &distance, nullptr);
+            nearest_vertex(s.area, *s.edited_level(), world(s, x, y), &index, &distance, nullptr);
         if (!near) {
-            if (polygon_count() >= MAX_POLYGONS) {
+            if (polygon_count(*s.edited_level()) >= MAX_POLYGONS) {
                 dialog(s.gui, "You cannot create a new polygon",
                        "because you have already reached the maximum number of polygons (300)!");
                 return;
@@ -353,7 +353,7 @@ void create_vertex_click(editor_session& s, int x, int y) {
     }
     show_help_line(s, EXTEND_HELP);
     int slot = 0;
-    while (slot < MAX_POLYGONS && current_level->polygons[slot]) {
+    while (slot < MAX_POLYGONS && s.edited_level()->polygons[slot]) {
         ++slot;
     }
     if (slot >= MAX_POLYGONS) {
@@ -364,7 +364,7 @@ void create_vertex_click(editor_session& s, int x, int y) {
     created->set_vertex(0, placed(s, s.first_x, s.first_y));
     created->set_vertex(1, placed(s, x, y));
     created->set_vertex(2, placed(s, x, y));
-    current_level->polygons[slot] = created;
+    s.edited_level()->polygons[slot] = created;
     s.grabbed_polygon = created;
     s.vertex_index = 2;
     s.insert_forward = 1;
@@ -435,10 +435,10 @@ void create_vertex_cancel(editor_session& s) {
     show_help_line(s, tool_help_line(TOOL_CREATE_VERTEX));
     if (s.grabbed_polygon) {
         if (s.grabbed_polygon->vertex_count <= 3) {
-            if (polygon_count() <= 1) {
+            if (polygon_count(*s.edited_level()) <= 1) {
                 internal_error("t_create_vert_nyomva_esc-ban gyuruszam <= 1 (7pq4)!");
             }
-            remove_polygon(s.grabbed_polygon, "Gyuru torlesekor !talalt!");
+            remove_polygon(*s.edited_level(), s.grabbed_polygon, "Gyuru torlesekor !talalt!");
         } else {
             s.grabbed_polygon->delete_vertex(s.vertex_index);
         }
@@ -462,7 +462,7 @@ void delete_vertex_click(editor_session& s, int x, int y) {
     int index = 0;
     double distance = 0.0;
     polygon* polygon =
-        nearest_vertex(s.area, *current_level, world(s, x, y), &index, &distance, nullptr);
+        nearest_vertex(s.area, *s.edited_level(), world(s, x, y), &index, &distance, nullptr);
     if (!polygon) {
         return;
     }
@@ -487,11 +487,11 @@ void delete_polygon_click(editor_session& s, int x, int y) {
     int index = 0;
     double distance = 0.0;
     polygon* polygon =
-        nearest_vertex(s.area, *current_level, world(s, x, y), &index, &distance, nullptr);
+        nearest_vertex(s.area, *s.edited_level(), world(s, x, y), &index, &distance, nullptr);
     if (!polygon) {
         return;
     }
-    const int count = polygon_count();
+    const int count = polygon_count(*s.edited_level());
     if (count <= 0) {
         internal_error("oufeifwe");
     }
@@ -499,7 +499,7 @@ void delete_polygon_click(editor_session& s, int x, int y) {
         dialog(s.gui, "This is the only polygon, so you cannot delete it.");
         return;
     }
-    remove_polygon(polygon, "fdsiyfdfei");
+    remove_polygon(*s.edited_level(), polygon, "fdsiyfdfei");
     s.changed = 1;
     s.redraw_view = 1;
 }
@@ -507,18 +507,18 @@ void delete_polygon_click(editor_session& s, int x, int y) {
 // --- Objects ---
 
 void create_object_click(editor_session& s, int x, int y, int food) {
-    if (object_count() >= MAX_OBJECTS) {
+    if (object_count(*s.edited_level()) >= MAX_OBJECTS) {
         dialog(s.gui, "You have already reached the maximum number of objects (50)!");
         return;
     }
     int slot = 0;
-    while (slot < MAX_OBJECTS && current_level->objects[slot]) {
+    while (slot < MAX_OBJECTS && s.edited_level()->objects[slot]) {
         ++slot;
     }
     if (slot >= MAX_OBJECTS) {
         internal_error("yer8yryfryfr!");
     }
-    current_level->objects[slot] =
+    s.edited_level()->objects[slot] =
         new level_object(placed(s, x, y), food ? OBJECT_FOOD : OBJECT_KILLER, 0, 0);
     s.redraw_view = 1;
     s.changed = 1;
@@ -526,7 +526,7 @@ void create_object_click(editor_session& s, int x, int y, int food) {
 
 void delete_object_click(editor_session& s, int x, int y) {
     double distance = 0.0;
-    level_object* object = nearest_object(s.area, *current_level, world(s, x, y), &distance);
+    level_object* object = nearest_object(s.area, *s.edited_level(), world(s, x, y), &distance);
     if (!object) {
         return;
     }
@@ -538,7 +538,7 @@ void delete_object_click(editor_session& s, int x, int y) {
         dialog(s.gui, "You cannot delete the Start object!");
         return;
     }
-    for (level_object*& slot : current_level->objects) {
+    for (level_object*& slot : s.edited_level()->objects) {
         if (slot == object) {
             delete slot;
             slot = nullptr;
@@ -553,10 +553,10 @@ void delete_object_click(editor_session& s, int x, int y) {
 // --- Pictures ---
 
 void create_picture_right_click(editor_session& s) {
-    if (!current_graphics_set) {
+    if (!s.graphics()) {
         internal_error("grtyy");
     }
-    if (current_graphics_set->decoration_count < 1) {
+    if (s.graphics()->decoration_count < 1) {
         no_pictures_dialog(s);
         return;
     }
@@ -564,44 +564,43 @@ void create_picture_right_click(editor_session& s) {
 }
 
 void create_picture_click(editor_session& s, int x, int y) {
-    if (!current_graphics_set) {
+    if (!s.graphics()) {
         internal_error("987g45");
     }
-    if (current_graphics_set->decoration_count < 1) {
+    if (s.graphics()->decoration_count < 1) {
         no_pictures_dialog(s);
         return;
     }
-    if (picture_count() >= MAX_PICTURES) {
+    if (picture_count(*s.edited_level()) >= MAX_PICTURES) {
         dialog(s.gui, "You have already reached the maximum number of pictures (5000)!");
         return;
     }
-    const bool usable =
-        current_graphics_set->chosen_picture[0] ||
-        (current_graphics_set->chosen_texture[0] && current_graphics_set->chosen_mask[0]);
+    const bool usable = s.graphics()->chosen_picture[0] ||
+                        (s.graphics()->chosen_texture[0] && s.graphics()->chosen_mask[0]);
     if (!usable) {
         return;
     }
     int slot = 0;
-    while (slot < MAX_PICTURES && current_level->pictures[slot]) {
+    while (slot < MAX_PICTURES && s.edited_level()->pictures[slot]) {
         ++slot;
     }
     if (slot >= MAX_PICTURES) {
         internal_error("oihhgffc!");
     }
-    current_level->pictures[slot] = new level_picture(make_placed_picture(
-        current_graphics_set, current_graphics_set->chosen_picture,
-        current_graphics_set->chosen_texture, current_graphics_set->chosen_mask, placed(s, x, y)));
+    s.edited_level()->pictures[slot] = new level_picture(make_placed_picture(
+        s.graphics(), s.graphics()->chosen_picture, s.graphics()->chosen_texture,
+        s.graphics()->chosen_mask, placed(s, x, y)));
     s.redraw_view = 1;
     s.changed = 1;
 }
 
 void delete_picture_click(editor_session& s, int x, int y) {
     double distance = 0.0;
-    level_picture* picture = nearest_picture(s.area, *current_level, world(s, x, y), &distance);
+    level_picture* picture = nearest_picture(s.area, *s.edited_level(), world(s, x, y), &distance);
     if (!picture) {
         return;
     }
-    for (level_picture*& slot : current_level->pictures) {
+    for (level_picture*& slot : s.edited_level()->pictures) {
         if (slot == picture) {
             delete slot;
             slot = nullptr;
@@ -627,7 +626,7 @@ void zoom_in_click(editor_session& s, int x, int y) {
         return;
     }
     show_help_line(s, tool_help_line(TOOL_ZOOM_IN));
-    zoom_to_rect(s.area.view, to_level_x(s.area.view, s.zoom_x1),
+    zoom_to_rect(s.area.view, s.edited_level(), to_level_x(s.area.view, s.zoom_x1),
                  to_level_y(s.area.view, s.zoom_y1), to_level_x(s.area.view, x),
                  to_level_y(s.area.view, y));
     s.zoom_corner_pending = 0;

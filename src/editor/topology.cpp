@@ -199,7 +199,7 @@ std::vector<std::string> topology_error_lines(const topology_result& result) {
 
 int check_topology(editor_session& s, int report) {
     dialog(s.gui, "Checking Topology, please wait!", "GOMBOK", "VISSZATER");
-    const topology_result result = find_topology_error(current_level);
+    const topology_result result = find_topology_error(s.edited_level());
     if (result.error == topology_error::none) {
         if (report) {
             dialog(s.gui, "Everything seems to be all right.");
@@ -211,16 +211,16 @@ int check_topology(editor_session& s, int report) {
     }
     switch (result.error) {
         case topology_error::crossing:
-            set_view(s.area.view, result.where, CROSSING_VIEW_WIDTH);
+            set_view(s.area.view, s.edited_level(), result.where, CROSSING_VIEW_WIDTH);
             show_lines(s.gui, topology_error_lines(result));
             break;
         case topology_error::object_outside:
-            set_view(s.area.view, result.where, OBJECT_VIEW_WIDTH);
+            set_view(s.area.view, s.edited_level(), result.where, OBJECT_VIEW_WIDTH);
             show_lines(s.gui, topology_error_lines(result));
             break;
         case topology_error::start_in_ground:
             show_lines(s.gui, topology_error_lines(result));
-            set_view(s.area.view, result.where, OBJECT_VIEW_WIDTH);
+            set_view(s.area.view, s.edited_level(), result.where, OBJECT_VIEW_WIDTH);
             break;
         default:
             show_lines(s.gui, topology_error_lines(result));

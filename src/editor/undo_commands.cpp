@@ -12,8 +12,8 @@ namespace {
 // A step may cross a change of graphics set: the set shown follows the level.
 void follow_graphics_set(editor_session& s) {
     loaded_level& loaded = s.context.loaded;
-    if (!same_name(current_level->graphics_set_name, loaded.graphics_set_name)) {
-        load_graphics_set(loaded, current_level->graphics_set_name, &s.gui);
+    if (!same_name(s.edited_level()->graphics_set_name, loaded.graphics_set_name)) {
+        load_graphics_set(loaded, s.edited_level()->graphics_set_name, &s.gui);
     }
 }
 
@@ -42,19 +42,19 @@ bool history_key(editor_session& s, int key) {
 }
 
 void editor_undo(editor_session& s) {
-    if (current_level && s.history.undo(*current_level)) {
+    if (s.edited_level() && s.history.undo(*s.edited_level())) {
         after_step(s);
     }
 }
 
 void editor_redo(editor_session& s) {
-    if (current_level && s.history.redo(*current_level)) {
+    if (s.edited_level() && s.history.redo(*s.edited_level())) {
         after_step(s);
     }
 }
 
 void record_changes(editor_session& s) {
-    if (current_level && !operation_in_progress(s)) {
-        s.history.checkpoint(*current_level);
+    if (s.edited_level() && !operation_in_progress(s)) {
+        s.history.checkpoint(*s.edited_level());
     }
 }

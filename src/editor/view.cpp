@@ -74,7 +74,7 @@ double zoom_value(const editor_view& view) {
     return MAX_VIEW_WIDTH / width;
 }
 
-void set_view(editor_view& view, vec2 centre, double width) {
+void set_view(editor_view& view, const level* shown, vec2 centre, double width) {
     if (width < MIN_VIEW_WIDTH) {
         width = MIN_VIEW_WIDTH;
     }
@@ -89,9 +89,9 @@ void set_view(editor_view& view, vec2 centre, double width) {
     view.pixels_per_unit = VIEW_WIDTH_PIXELS / (view.x2 - view.x1);
     view.units_per_pixel = 1.0 / view.pixels_per_unit;
 
-    if (current_level) {
+    if (shown) {
         double minx, miny, maxx, maxy;
-        current_level->bounding_box(1, &minx, &miny, &maxx, &maxy);
+        shown->bounding_box(1, &minx, &miny, &maxx, &maxy);
         const double dx = clamp_shift(view.x1, view.x2, minx, maxx, MAX_VIEW_WIDTH);
         const double dy = clamp_shift(view.y1, view.y2, miny, maxy, MAX_VIEW_HEIGHT);
         view.x1 += dx;
@@ -103,11 +103,12 @@ void set_view(editor_view& view, vec2 centre, double width) {
     view.radius = radius_for_width(view.x2 - view.x1);
 }
 
-void zoom_out(editor_view& view) {
-    set_view(view, view.centre, std::fabs(view.x2 - view.x1) * 1.5);
+void zoom_out(editor_view& view, const level* shown) {
+    set_view(view, shown, view.centre, std::fabs(view.x2 - view.x1) * 1.5);
 }
 
-void zoom_to_rect(editor_view& view, double x1, double y1, double x2, double y2) {
+void zoom_to_rect(editor_view& view, const level* shown, double x1, double y1, double x2,
+                  double y2) {
     if (x1 > x2) {
         std::swap(x1, x2);
     }
@@ -119,22 +120,22 @@ void zoom_to_rect(editor_view& view, double x1, double y1, double x2, double y2)
     }
     const vec2 centre((x1 + x2) * 0.5, (y1 + y2) * 0.5);
     if ((x2 - x1) / (y2 - y1) > VIEW_ASPECT) {
-        set_view(view, centre, x2 - x1);
+        set_view(view, shown, centre, x2 - x1);
     } else {
-        set_view(view, centre, (y2 - y1) * VIEW_ASPECT);
+        set_view(view, shown, centre, (y2 - y1) * VIEW_ASPECT);
     }
 }
 
-void zoom_fill(editor_view& view) {
+void zoom_fill(editor_view& view, const level* shown) {
     double minx = 0.0, miny = 0.0, maxx = 0.0, maxy = 0.0;
-    if (current_level) {
-        current_level->bounding_box(1, &minx, &miny, &maxx, &maxy);
+    if (shown) {
+        shown->bounding_box(1, &minx, &miny, &maxx, &maxy);
     }
     const double cx = (minx + maxx) * 0.5;
     const double cy = (miny + maxy) * 0.5;
     const double half_width = (maxx - minx) * 0.5 * 1.05;
     const double half_height = (maxy - miny) * 0.5 * 1.05;
-    zoom_to_rect(view, cx - half_width, cy - half_height, cx + half_width, cy + half_height);
+    zoom_to_rect(view, shown, cx - half_width, cy - half_height, cx + half_width, cy + half_height);
 }
 
 // --- toggle_line ---

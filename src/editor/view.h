@@ -9,6 +9,7 @@
 #include "base/geometry.h"
 #include "base/vec2.h"
 
+class level;
 class picture;
 
 // The working area's top-left corner on the screen.
@@ -76,16 +77,18 @@ double near_distance(const editor_view& view);
 double zoom_value(const editor_view& view);
 
 // Centres the view on centre with the given width (clamped to 0.017..170),
-// then keeps it near the level (the bounding box of current_level, objects and
-// pictures included).
-void set_view(editor_view& view, vec2 centre, double width);
+// then keeps it near the level shown (its bounding box, objects and pictures
+// included; null keeps it nowhere). The zooms below keep it so too.
+void set_view(editor_view& view, const level* shown, vec2 centre, double width);
 // 1.5 times wider around the same centre.
-void zoom_out(editor_view& view);
+void zoom_out(editor_view& view, const level* shown);
 // The smallest view that holds the rectangle (corners in any order); a
 // rectangle thinner than 1e-7 in either direction changes nothing.
-void zoom_to_rect(editor_view& view, double x1, double y1, double x2, double y2);
-// The view that fits the whole level with a 5% margin.
-void zoom_fill(editor_view& view);
+void zoom_to_rect(editor_view& view, const level* shown, double x1, double y1, double x2,
+                  double y2);
+// The view that fits the whole level shown with a 5% margin (null: the
+// origin).
+void zoom_fill(editor_view& view, const level* shown);
 
 // Toggles (colour index + 128) the pixels of the line from a to b inside
 // the working area, in its buffer and, unless buffer_only, on the screen

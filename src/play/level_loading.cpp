@@ -411,6 +411,14 @@ bool fit_level_to_graphics_set(level* level, graphics_set* lgr) {
     return removed;
 }
 
+level* loaded_level::current() const {
+    return current_level;
+}
+
+graphics_set* loaded_level::graphics() const {
+    return current_graphics_set;
+}
+
 void free_current_level(loaded_level& loaded) {
     delete_level(loaded);
 }

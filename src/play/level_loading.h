@@ -25,6 +25,11 @@ struct loaded_level {
     // graphics set in current_graphics_set.
     char name[13] = {};
     char graphics_set_name[9] = {};
+    // The level loaded last (null before the first load, after a refused
+    // one and after free_current_level) and the graphics set loaded last
+    // (null before the first).
+    level* current() const;
+    graphics_set* graphics() const;
     // Set when something a loaded level depends on has changed; the next
     // load loads even an unchanged name, and clears it.
     int force_reload = 0;

@@ -68,7 +68,7 @@ int load_replay_level(loaded_level& loaded, const recording& recorders, int leve
         *why2 = "to the record file!";
         return 0;
     }
-    if (!load_level_for_play(loaded, level, gui) || current_level->level_id != level_id) {
+    if (!load_level_for_play(loaded, level, gui) || loaded.current()->level_id != level_id) {
         *why1 = "The level file has changed since the";
         *why2 = "saving of the record file!";
         return 0;

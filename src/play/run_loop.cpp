@@ -42,13 +42,14 @@ void wait_clock(double units) {
 
 // The loaded level and its segment grid, which every run and replay rides.
 track loaded_track(loaded_level& loaded) {
-    if (!current_level) {
+    level* shown = loaded.current();
+    if (!shown) {
         internal_error("lejatszo-ban !Ptop!");
     }
     if (!loaded.grid) {
         internal_error("ecset::ecset !Ptop || !Pszak!");
     }
-    return track{*current_level, *loaded.grid};
+    return track{*shown, *loaded.grid};
 }
 
 // Objects to play positions, bikes to the start; sets the food total.

@@ -66,7 +66,7 @@ void begin_recorders(recording& recorders, const char* level_name) {
 run_result run_level_once(gui_context& gui, play_context& play, const char* level_name) {
     const state& s = *persistent_state;
     if (s.single_play) {
-        load_ghost(play.ghost, level_name, s.player_a, current_level->level_id);
+        load_ghost(play.ghost, level_name, s.player_a, play.loaded.current()->level_id);
     } else {
         play.ghost.loaded = false;
     }
@@ -91,7 +91,8 @@ bool is_best_run(const run_result& result, const top_ten& single_table) {
 }
 
 void keep_best_run(play_context& play, const char* level_name) {
-    save_ghost(play.recorders.a, level_name, persistent_state->player_a, current_level->level_id);
+    save_ghost(play.recorders.a, level_name, persistent_state->player_a,
+               play.loaded.current()->level_id);
 }
 
 // The menu layout of the two level lists.
@@ -138,18 +139,20 @@ const char* row_label(after_run_row row) {
     return "";
 }
 
-std::string after_run_title(gui_context& gui, int level, const char* external) {
+std::string after_run_title(gui_context& gui, const loaded_level& loaded, int level,
+                            const char* external) {
     char title[MENU_TITLE_SIZE + 1];
     if (!external) {
         std::snprintf(title, sizeof title, "Level %d: %s", level + 1, level_title(level));
         return title;
     }
-    if (std::strlen(current_level->level_name) > LONGEST_EXTERNAL_TITLE) {
+    const char* name = loaded.current()->level_name;
+    if (std::strlen(name) > LONGEST_EXTERNAL_TITLE) {
         internal_error("67834767");
     }
-    std::snprintf(title, sizeof title, "External: %s", current_level->level_name);
+    std::snprintf(title, sizeof title, "External: %s", name);
     if (gui.menu_font()->text_width(title) > WIDEST_TITLE) {
-        std::snprintf(title, sizeof title, "Ext: %s", current_level->level_name);
+        std::snprintf(title, sizeof title, "Ext: %s", name);
     }
     return title;
 }
@@ -203,12 +206,14 @@ std::vector<menu_text> after_run_texts(gui_context& gui, const play_context& pla
     return texts;
 }
 
-void show_best_times(gui_context& gui, int level, const char* external) {
+void show_best_times(gui_context& gui, const loaded_level& loaded, int level,
+                     const char* external) {
     const int single = persistent_state->single_play;
     if (external) {
-        const top_ten& table = single ? current_level->best_times_tables.single
-                                      : current_level->best_times_tables.multi;
-        show_top_ten(gui, table, current_level->level_name, single);
+        const ::level& shown = *loaded.current();
+        const top_ten& table =
+            single ? shown.best_times_tables.single : shown.best_times_tables.multi;
+        show_top_ten(gui, table, shown.level_name, single);
         return;
     }
     const best_times_tables& times = persistent_state->times[level];
@@ -223,7 +228,7 @@ void make_replay_directory() {
     std::filesystem::create_directory(resolve_path("rec"), ignored);
 }
 
-void save_play(gui_context& gui, recording& recorders) {
+void save_play(gui_context& gui, const loaded_level& loaded, recording& recorders) {
     char name[MAX_PLAYER_NAME + 8];
     if (!file_name_entry(gui, name)) {
         return;
@@ -232,12 +237,13 @@ void save_play(gui_context& gui, recording& recorders) {
         hidden_screen(gui);
         return;
     }
-    if (!current_level) {
+    const level* shown = loaded.current();
+    if (!shown) {
         return;
     }
     std::strcat(name, ".rec");
     make_replay_directory();
-    replay_save(recorders, name, current_level->level_id, recorders.a.flag_tag_mode());
+    replay_save(recorders, name, shown->level_id, recorders.a.flag_tag_mode());
 }
 
 // Waits for a key over the menu screen with the given lines.
@@ -320,11 +326,11 @@ int play_internal_levels(gui_context& gui, play_context& play, int level) {
             break;
         }
         const run_result result = run_level_once(gui, play, name.c_str());
-        if (current_level->objects_flipped) {
+        if (play.loaded.current()->objects_flipped) {
             internal_error("playlevel-ben Ptop->kerekekfejjellefel!");
         }
         const bool best_run = is_best_run(result, s.times[level].single);
-        const std::string text = result_text(result, level, nullptr);
+        const std::string text = result_text(result, play.loaded.current(), level, nullptr);
         if (best_run) {
             keep_best_run(play, name.c_str());
         }
@@ -365,7 +371,7 @@ int play_internal_levels(gui_context& gui, play_context& play, int level) {
     return a.last_level;
 }
 
-std::string result_text(const run_result& run, int level, const char* external) {
+std::string result_text(const run_result& run, level* shown, int level, const char* external) {
     const int result = run.time;
     if (result > 0 && result % 4 == 0) {
         extract_readme();
@@ -376,12 +382,12 @@ std::string result_text(const run_result& run, int level, const char* external) 
     if (result <= 0) {
         return text;
     }
-    best_times_tables& tables = external ? current_level->best_times_tables : s.times[level];
+    best_times_tables& tables = external ? shown->best_times_tables : s.times[level];
     top_ten& table = single ? tables.single : tables.multi;
     const top_ten_outcome outcome = enter_top_ten(table, result, s.player_a, s.player_b);
     text += top_ten_text(outcome);
     if (external && outcome != top_ten_outcome::not_entered) {
-        current_level->save_best_times(external);
+        shown->save_best_times(external);
     }
     return text;
 }
@@ -397,7 +403,7 @@ int after_run_menu(gui_context& gui, play_context& play, int level, int next_is_
         internal_error("skipisvan && nextisvan!");
     }
     const std::vector<after_run_row> rows = after_run_rows(offer);
-    const std::string title = after_run_title(gui, level, external);
+    const std::string title = after_run_title(gui, play.loaded, level, external);
     int selected = next_is_default;
     while (true) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -435,11 +441,11 @@ int after_run_menu(gui_context& gui, play_context& play, int level, int next_is_
                 break;
             case after_run_row::save:
                 if (external || level != LAST_LEVEL) {
-                    save_play(gui, play.recorders);
+                    save_play(gui, play.loaded, play.recorders);
                 }
                 break;
             case after_run_row::best_times:
-                show_best_times(gui, level, external);
+                show_best_times(gui, play.loaded, level, external);
                 break;
         }
     }
@@ -494,7 +500,7 @@ void replay_last_run(gui_context& gui, play_context& play) {
         recorders.b.rewind();
         const int result = replay_loop(play, play.view, play.settings, name, keep_shown);
         keep_shown = 1;
-        if (current_level->objects_flipped) {
+        if (play.loaded.current()->objects_flipped) {
             internal_error("replayprec-ben Ptop->kerekekfejjellefel!");
         }
         if (result < 0) {
@@ -511,8 +517,8 @@ bool play_external_level(gui_context& gui, play_context& play, const char* name)
             return false;
         }
         const run_result result = run_level_once(gui, play, name);
-        const bool best_run = is_best_run(result, current_level->best_times_tables.single);
-        const std::string text = result_text(result, 0, name);
+        const bool best_run = is_best_run(result, play.loaded.current()->best_times_tables.single);
+        const std::string text = result_text(result, play.loaded.current(), 0, name);
         if (best_run) {
             keep_best_run(play, name);
         }

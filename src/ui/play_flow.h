@@ -6,6 +6,7 @@
 
 #include <string>
 
+class level;
 struct gui_context;
 struct play_context;
 struct run_result;
@@ -29,8 +30,9 @@ bool play_external_level(gui_context& gui, play_context& play, const char* name)
 
 // The result text of a run on internal level `level` or on the external
 // file `external` (null for internal levels); enters the time into the
-// level's table and writes an external level's tables back.
-std::string result_text(const run_result& result, int level, const char* external);
+// level's table and writes an external level's tables back (external levels
+// keep them in shown, the level played).
+std::string result_text(const run_result& result, level* shown, int level, const char* external);
 
 // The menu after a run: 0 back to the list, 1 play again, 2 play next,
 // 3 skip.

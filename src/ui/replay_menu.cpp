@@ -79,7 +79,7 @@ replay_outcome play_loaded_replay(play_context& play, const char* level, bool lo
         const int result =
             replay_loop(play, play.view, play.settings, level, looping ? keep_shown : 0);
         keep_shown = 1;
-        if (current_level->objects_flipped) {
+        if (play.loaded.current()->objects_flipped) {
             internal_error("replayjelenlegi-ben Ptop->kerekekfejjellefel!");
         }
         if (result < 0) {
@@ -145,7 +145,7 @@ replay_outcome show_replay_file(gui_context& gui, play_context& play, const char
     if (!load_level_for_play(play.loaded, level, &gui)) {
         return replay_outcome::refused;
     }
-    if (current_level->level_id != level_id) {
+    if (play.loaded.current()->level_id != level_id) {
         return refusal(message_screen(gui, "The level file has changed since the",
                                       "saving of the record file!", file.c_str(), level));
     }
@@ -206,7 +206,7 @@ void demo(gui_context& gui, play_context& play) {
         if (!load_level_for_play(play.loaded, level, &gui)) {
             internal_error("783654");
         }
-        if (current_level->level_id != level_id) {
+        if (play.loaded.current()->level_id != level_id) {
             internal_error("6734654");
         }
         play.recorders.a.rewind();

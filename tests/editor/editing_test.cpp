@@ -185,7 +185,7 @@ TEST(LevelEditing, BoundingBoxWithAndWithoutObjectsAndPictures) {
 class PickTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        set_view(area.view, vec2(0, 0), 53.2);  // near_distance 1.0
+        set_view(area.view, current_level, vec2(0, 0), 53.2);  // near_distance 1.0
         level_ = make_level({box(0, 0, 10, 10), box(20, 0, 30, 10)});
         level_->polygons[2] = new polygon(box(40, 0, 50, 10).data(), 4, 1);  // grass
         level_->pictures[3] = new level_picture();
@@ -260,7 +260,7 @@ class DrawTest : public editor_test::ScreenTest {
         start();
         // 100 pixels per unit; the small offset keeps round level coordinates
         // away from half pixels.
-        set_view(area.view, vec2(0.0012, 0.0023), 5.32);
+        set_view(area.view, current_level, vec2(0.0012, 0.0023), 5.32);
     }
 };
 

@@ -113,7 +113,7 @@ struct view_of {
     explicit view_of(level* level) {
         ::level* kept = current_level;
         current_level = level;
-        zoom_fill(view);
+        zoom_fill(view, current_level);
         current_level = kept;
     }
     int sx(double x) const { return to_screen_x(view, x); }

@@ -199,7 +199,7 @@ class CheckTopologyTest : public editor_test::ScreenTest {
         level_ = std::move(level);
         current_level = level_.get();
         editor_session& s = open_session();
-        set_view(s.area.view, vec2(0, 0), 100.0);
+        set_view(s.area.view, current_level, vec2(0, 0), 100.0);
         s.redraw_all = 0;
         return s;
     }
