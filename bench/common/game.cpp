@@ -128,7 +128,7 @@ void load_internal_level(int n, int high_detail) {
 
 int picture_count() {
     int count = 0;
-    for (const level_picture* s : current_level->pictures) {
+    for (const level_picture* s : bench_level().current()->pictures) {
         count += s ? 1 : 0;
     }
     return count;
@@ -136,7 +136,7 @@ int picture_count() {
 
 double polygon_area() {
     double xmin, ymin, xmax, ymax;
-    current_level->bounding_box(0, &xmin, &ymin, &xmax, &ymax);
+    bench_level().current()->bounding_box(0, &xmin, &ymin, &xmax, &ymax);
     return (xmax - xmin) * (ymax - ymin);
 }
 

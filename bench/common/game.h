@@ -20,8 +20,7 @@ std::vector<int> internal_levels_present();
 
 struct loaded_level;
 
-// The benchmarks' loaded level: its grid and images, for the level in
-// current_level.
+// The benchmarks' loaded level: the level, its graphics set, grid and images.
 loaded_level& bench_level();
 
 // Loads internal level n for play as the game does, with the level images
@@ -33,6 +32,6 @@ void load_internal_level(int n, int high_detail = 1);
 int internal_level_with_most_pictures();
 int largest_internal_level();
 
-// Picture count and polygon extent (level units) of the level in current_level.
+// Picture count and polygon extent (level units) of the level in bench_level().
 int picture_count();
 double polygon_area();

@@ -59,7 +59,7 @@ double floor_y(const std::vector<vec2>& floor, double x) {
 
 }  // namespace
 
-level* make_maximal_level() {
+level* make_maximal_level(const graphics_set& set) {
     rng r(2024);
     level* level = new ::level();
     delete level->polygons[0];
@@ -118,16 +118,11 @@ level* make_maximal_level() {
     const int masked_every = MAXIMAL_PICTURES / MAXIMAL_MASKED;
     for (int i = 0; i < MAXIMAL_PICTURES; i++) {
         level_picture* s = new level_picture;
-        if (i % masked_every == 0 && current_graphics_set->mask_count > 0) {
-            set_name(
-                s->texture,
-                current_graphics_set->textures[r.below(current_graphics_set->texture_count)].name);
-            set_name(s->mask,
-                     current_graphics_set->masks[r.below(current_graphics_set->mask_count)].name);
+        if (i % masked_every == 0 && set.mask_count > 0) {
+            set_name(s->texture, set.textures[r.below(set.texture_count)].name);
+            set_name(s->mask, set.masks[r.below(set.mask_count)].name);
         } else {
-            set_name(s->picture, current_graphics_set
-                                     ->decorations[r.below(current_graphics_set->decoration_count)]
-                                     .name);
+            set_name(s->picture, set.decorations[r.below(set.decoration_count)].name);
         }
         // One draw after another, not in the compiler's order of arguments.
         const double y = r.uniform(-MAXIMAL_HEIGHT, 2.0);

@@ -22,7 +22,7 @@ namespace {
 void build_images_repeatedly(benchmark::State& state, segment_grid& grid, level_images& images) {
     for (auto _ : state) {
         images = level_images{};
-        images = build_level_images(current_level, current_graphics_set, grid, 1);
+        images = build_level_images(bench_level().current(), bench_level().graphics(), grid, 1);
     }
 }
 
@@ -41,11 +41,12 @@ void level_images_maximal(benchmark::State& state) {
     free_current_level(bench_level());
     char set[] = "DEFAULT";
     load_graphics_set(bench_level(), set);
-    current_level = make_maximal_level();
-    fit_level_to_graphics_set(current_level, current_graphics_set);
-    segment_grid grid(*current_level);
+    loaded_level& loaded = bench_level();
+    loaded.owned_level.reset(make_maximal_level(*loaded.graphics()));
+    fit_level_to_graphics_set(loaded.current(), loaded.graphics());
+    segment_grid grid(*loaded.current());
     grid.build_cells(0.4);
-    level_images images = build_level_images(current_level, current_graphics_set, grid, 1);
+    level_images images = build_level_images(loaded.current(), loaded.graphics(), grid, 1);
     build_images_repeatedly(state, grid, images);
     images = level_images{};
     state.SetLabel(std::to_string(picture_count()) + " pictures, " +

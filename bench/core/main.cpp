@@ -28,7 +28,7 @@ int write_maximal_level(const std::string& path) {
     enter_game();
     char set[] = "DEFAULT";
     load_graphics_set(bench_level(), set);
-    level* level = make_maximal_level();
+    level* level = make_maximal_level(*bench_level().graphics());
     level->save_path(path);
     delete level;
     return 0;

@@ -28,7 +28,8 @@ rolling_start find_rolling_start() {
     rolling_start best;
     for (int n : internal_levels_present()) {
         load_internal_level(n);
-        rolling_start s = roll_on_level(*current_level, *bench_level().grid, LONGEST_CYCLE);
+        rolling_start s =
+            roll_on_level(*bench_level().current(), *bench_level().grid, LONGEST_CYCLE);
         if (s.cycle > best.cycle) {
             best = s;
             best_level() = n;

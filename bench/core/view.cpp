@@ -62,19 +62,20 @@ const ride& ride_on(int high_detail, play_view_state& view) {
     make_screen();
     const int level = internal_level_with_most_pictures();
     load_internal_level(level, high_detail);
-    prepare_play_image_positions(track{*current_level, *bench_level().grid});
-    current_level->flip_objects();
-    current_level->sort_objects_for_play();
-    current_level->unflip_objects();
+    prepare_play_image_positions(track{*bench_level().current(), *bench_level().grid});
+    bench_level().current()->flip_objects();
+    bench_level().current()->sort_objects_for_play();
+    bench_level().current()->unflip_objects();
     if (r.frames.empty()) {
         r.level = level;
         r.high_detail = high_detail;
-        r.frames = rolling_frames(*bench_level().grid,
-                                  roll_on_level(*current_level, *bench_level().grid, LONGEST_CYCLE),
-                                  RIDE_FRAMES, STEPS_PER_FRAME);
+        r.frames = rolling_frames(
+            *bench_level().grid,
+            roll_on_level(*bench_level().current(), *bench_level().grid, LONGEST_CYCLE),
+            RIDE_FRAMES, STEPS_PER_FRAME);
     }
-    current_level->flip_objects();
-    for (level_object* object : current_level->objects) {
+    bench_level().current()->flip_objects();
+    for (level_object* object : bench_level().current()->objects) {
         if (object) {
             object->active = 1;
         }
@@ -112,7 +113,7 @@ void play_frames(benchmark::State& state, int views, int high_detail) {
         draw_play_frame(view, images, frame);
         i++;
     }
-    current_level->unflip_objects();
+    bench_level().current()->unflip_objects();
     state.SetLabel("level " + std::to_string(r.level) + " (" + std::to_string(picture_count()) +
                    " pictures), " + (views == 1 ? "one view" : "two views") +
                    (high_detail ? ", high detail" : ", low detail"));

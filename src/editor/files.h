@@ -11,7 +11,7 @@ inline constexpr int MAX_FILE_BASE_NAME = 8;
 
 // At start: leaves the chosen NAME.lev in the editor file name, or empty.
 void startup_chooser(editor_session& s);
-// 1 to leave the editor (current_level is deleted), 0 to stay.
+// 1 to leave the editor (the edited level is freed), 0 to stay.
 int editor_exit(editor_session& s);
 void editor_new(editor_session& s);
 void editor_open(editor_session& s);
@@ -33,6 +33,6 @@ char* editor_file_name(editor_session& s);
 // level with run_level.
 void play_saved_level(play_context& play, const char* level_file);
 
-// Writes current_level under the file name (topology flag from the check without
+// Writes the edited level under the file name (topology flag from the check without
 // reporting). On failure the old file stays and the user is told; 0 then.
 int write_level(editor_session& s, const char* file_name);

@@ -19,7 +19,7 @@ void draw_picture_preview(picture* target, const graphics_set* lgr, int picture_
 void draw_texture_preview(picture* target, const graphics_set* lgr, int texture, int mask, int x,
                           int y, const unsigned char* map);
 
-// Create Picture's right click: the chosen picture of current_graphics_set.
+// Create Picture's right click: the chosen picture of the edited level's graphics set.
 void pick_picture(editor_session& s);
 // What pick_name chooses.
 enum class picked_name { picture = 1, texture = 2, mask = 3 };

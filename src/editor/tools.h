@@ -2,7 +2,7 @@
 // The editing tools in the working area: moving vertices, objects and
 // pictures, creating polygons and vertices, deleting vertices and polygons,
 // creating and deleting food, killers and pictures. Positions are screen
-// pixels. They change current_level in place, keep their state in the
+// pixels. They change the edited level in place, keep their state in the
 // session and refuse what the level cannot hold with a dialog.
 
 struct editor_session;

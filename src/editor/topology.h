@@ -40,7 +40,7 @@ struct topology_result {
 // polygons sideways; these small moves stay in the level.
 topology_result find_topology_error(level* level);
 
-// The check of the editor on current_level: shows the "please wait" box and, with
+// The check of the editor on the edited level: shows the "please wait" box and, with
 // report set, the first error in a dialog with the view moved onto it (or
 // that everything is all right). Returns 1 if an error was found.
 int check_topology(editor_session& s, int report);

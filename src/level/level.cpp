@@ -11,8 +11,6 @@
 #include "level/internal_levels.h"
 #include "level/level_file_format.h"
 
-level* current_level = nullptr;
-
 namespace {
 
 struct file_closer {

@@ -118,9 +118,6 @@ class level {
     bool write(std::FILE* file);
 };
 
-// The current level.
-extern level* current_level;
-
 // Number of internal levels.
 constexpr int INTERNAL_LEVEL_COUNT = 55;
 

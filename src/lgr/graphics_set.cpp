@@ -10,8 +10,6 @@
 #include "lgr/graphics_set_pieces.h"
 #include "platform/palette.h"
 
-graphics_set* current_graphics_set = nullptr;
-
 namespace graphics_set_pieces {
 
 odd_rows_while_building::odd_rows_while_building() : previous_(odd_row_mode()) {

@@ -163,6 +163,3 @@ class graphics_set {
     class loader;
     void release_all();
 };
-
-// The current graphics set, or null.
-extern graphics_set* current_graphics_set;

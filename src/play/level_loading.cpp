@@ -142,7 +142,7 @@ struct saved_picture {
 // The "LGR file not found!" dialog on a cleared screen, with the menu
 // palette outside the editor; the screen (and the dialog's drawing buffer,
 // which the dialog shows whole) are put back afterwards.
-void graphics_set_missing_dialog(gui_context* gui, const char* name) {
+void graphics_set_missing_dialog(const loaded_level& loaded, gui_context* gui, const char* name) {
     const std::string file = std::string(name) + ".LGR";
     const bool screen_ready = physical_screen != nullptr;
     const bool in_editor = gui && gui->editor;
@@ -169,8 +169,9 @@ void graphics_set_missing_dialog(gui_context* gui, const char* name) {
           "The level file uses the pictures that are stored in this LGR file:", file.c_str(),
           "This file doesn't exist in the LGR directory, so the DEFAULT.LGR file will be loaded.",
           "This level file will look now different from that it was designed to look."});
-    if (!in_editor && current_graphics_set && current_graphics_set->pal) {
-        current_graphics_set->pal->set();
+    const graphics_set* set = loaded.graphics();
+    if (!in_editor && set && set->pal) {
+        set->pal->set();
     }
     if (buffer) {
         buffer->put_back(drawing_buffer);
@@ -270,8 +271,7 @@ void fit_textures(level* level, graphics_set* lgr) {
 // --- The level itself ---
 
 void delete_level(loaded_level& loaded) {
-    delete current_level;
-    current_level = nullptr;
+    loaded.owned_level.reset();
     loaded.images = level_images{};
 }
 
@@ -280,7 +280,7 @@ void build_segment_grid(loaded_level& loaded) {
     bike probe;
     reset_bike(probe);
     const double radius = std::max(head_radius, probe.wheel_front.radius);
-    loaded.grid = std::make_unique<segment_grid>(*current_level);
+    loaded.grid = std::make_unique<segment_grid>(*loaded.current());
     loaded.grid->build_cells(radius);
 }
 
@@ -290,14 +290,15 @@ int load_level_for_play(loaded_level& loaded, const char* name, gui_context* gui
                         bool* graphics_set_replaced) {
     check_level_name(name, "floadlevel_p-ben !nev!",
                      "floadlevel_p-ben strlen( nev ) > 12 || !nev[0]!: ");
-    if (!loaded.force_reload && current_level && loaded.grid && same_name(name, loaded.name)) {
+    if (!loaded.force_reload && loaded.current() && loaded.grid && same_name(name, loaded.name)) {
         return 1;
     }
     loaded.force_reload = 0;
     copy_name(loaded.name, sizeof loaded.name, name);
     delete_level(loaded);
-    current_level = new level(name);
-    if (current_level->topology_errors) {
+    loaded.owned_level = std::make_unique<level>(name);
+    level* shown = loaded.current();
+    if (shown->topology_errors) {
         show(gui, loader_screen::text_screen,
              {"Level file has some topology errors!", "Use the editor to fix them!"});
         delete_level(loaded);
@@ -305,13 +306,12 @@ int load_level_for_play(loaded_level& loaded, const char* name, gui_context* gui
         loaded.name[0] = 0;
         return 0;
     }
-    if (load_graphics_set(loaded, current_level->graphics_set_name, gui) && graphics_set_replaced) {
+    if (load_graphics_set(loaded, shown->graphics_set_name, gui) && graphics_set_replaced) {
         *graphics_set_replaced = true;
     }
-    fit_level_to_graphics_set(current_level, current_graphics_set);
+    fit_level_to_graphics_set(shown, loaded.graphics());
     build_segment_grid(loaded);
-    loaded.images =
-        build_level_images(current_level, current_graphics_set, *loaded.grid, loaded.high_detail);
+    loaded.images = build_level_images(shown, loaded.graphics(), *loaded.grid, loaded.high_detail);
     return 1;
 }
 
@@ -320,32 +320,32 @@ int load_level_for_editing(loaded_level& loaded, const char* name, int force, gu
     check_level_name(name, "floadlevel_e-ben !nev!",
                      "floadlevel_e-ben strlen( nev ) > 12 || !nev[0]!: ");
     bool refused = false;
-    if (force || loaded.force_reload || !current_level || current_level->locked ||
+    if (force || loaded.force_reload || !loaded.current() || loaded.current()->locked ||
         !same_name(name, loaded.name)) {
         loaded.force_reload = 0;
         copy_name(loaded.name, sizeof loaded.name, name);
         delete_level(loaded);
         if (same_name(name, NEW_LEVEL_NAME)) {
-            current_level = new level();
+            loaded.owned_level = std::make_unique<level>();
             loaded.name[0] = 0;
         } else {
-            current_level = new level(name);
+            loaded.owned_level = std::make_unique<level>(name);
         }
-        if (current_level->locked) {
+        if (loaded.current()->locked) {
             const std::string line =
                 std::string("The file '") + name + "' is locked, you cannot edit it!";
             show(gui, loader_screen::dialog, {line.c_str()});
             delete_level(loaded);
-            current_level = new level();
+            loaded.owned_level = std::make_unique<level>();
             // The empty level must not pass for the locked file next time.
             loaded.name[0] = 0;
             refused = true;
         }
-        if (load_graphics_set(loaded, current_level->graphics_set_name, gui) &&
+        if (load_graphics_set(loaded, loaded.current()->graphics_set_name, gui) &&
             graphics_set_replaced) {
             *graphics_set_replaced = true;
         }
-        if (fit_level_to_graphics_set(current_level, current_graphics_set)) {
+        if (fit_level_to_graphics_set(loaded.current(), loaded.graphics())) {
             show(gui, loader_screen::dialog,
                  {"The LGR file has changed since the last edition of this level and",
                   "some parts (pictures, textures or border polygons) of the level",
@@ -355,8 +355,8 @@ int load_level_for_editing(loaded_level& loaded, const char* name, int force, gu
         }
     }
     loaded.grid.reset();
-    if (current_level->best_times_tables.single.count > 0 ||
-        current_level->best_times_tables.multi.count > 0) {
+    const level& edited = *loaded.current();
+    if (edited.best_times_tables.single.count > 0 || edited.best_times_tables.multi.count > 0) {
         show(gui, loader_screen::dialog,
              {"Warning!", "The level file you are opening has some best times.",
               "If you save this level file, these times will be erased!"});
@@ -368,24 +368,24 @@ bool load_graphics_set(loaded_level& loaded, char* name, gui_context* gui) {
     if (std::strlen(name) > MAX_GRAPHICS_SET_NAME) {
         internal_error("loadlgrfile-ban strlen( nev ) > 8!");
     }
-    if (current_graphics_set && same_name(name, loaded.graphics_set_name)) {
+    if (loaded.graphics() && same_name(name, loaded.graphics_set_name)) {
         return false;
     }
     // The name comes from inside the level file: only a plain name may
     // become part of a path; any other counts as missing.
     bool replaced = false;
     if (!is_plain_83_name(name) || !file_exists(graphics_set_path(name))) {
-        if (!current_level) {
+        level* shown = loaded.current();
+        if (!shown) {
             internal_error("loadlgrfile-ban !Ptop!");
         }
-        graphics_set_missing_dialog(gui, name);
-        copy_name(current_level->graphics_set_name, LEVEL_GRAPHICS_SET_NAME_SIZE,
-                  DEFAULT_GRAPHICS_SET);
-        if (name != current_level->graphics_set_name) {
+        graphics_set_missing_dialog(loaded, gui, name);
+        copy_name(shown->graphics_set_name, LEVEL_GRAPHICS_SET_NAME_SIZE, DEFAULT_GRAPHICS_SET);
+        if (name != shown->graphics_set_name) {
             copy_name(name, MAX_GRAPHICS_SET_NAME + 1, DEFAULT_GRAPHICS_SET);
         }
         replaced = true;
-        if (current_graphics_set && same_name(loaded.graphics_set_name, DEFAULT_GRAPHICS_SET)) {
+        if (loaded.graphics() && same_name(loaded.graphics_set_name, DEFAULT_GRAPHICS_SET)) {
             return replaced;
         }
         if (!file_exists(graphics_set_path("default"))) {
@@ -393,9 +393,8 @@ bool load_graphics_set(loaded_level& loaded, char* name, gui_context* gui) {
         }
     }
     copy_name(loaded.graphics_set_name, sizeof loaded.graphics_set_name, name);
-    delete current_graphics_set;
-    current_graphics_set = nullptr;
-    current_graphics_set = new graphics_set(name);
+    loaded.owned_graphics.reset();
+    loaded.owned_graphics = std::make_unique<graphics_set>(name);
     return replaced;
 }
 
@@ -411,13 +410,8 @@ bool fit_level_to_graphics_set(level* level, graphics_set* lgr) {
     return removed;
 }
 
-level* loaded_level::current() const {
-    return current_level;
-}
-
-graphics_set* loaded_level::graphics() const {
-    return current_graphics_set;
-}
+loaded_level::loaded_level() = default;
+loaded_level::~loaded_level() = default;
 
 void free_current_level(loaded_level& loaded) {
     delete_level(loaded);

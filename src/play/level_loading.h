@@ -1,7 +1,7 @@
 #pragma once
-// Making a named level the current one (current_level) together with what depends on
-// it: its graphics set (current_graphics_set), and for play the segment grid and the level
-// images, kept in a loaded_level. A level that is already loaded is reused unless the
+// Loading a named level together with what depends on it: its graphics set,
+// and for play the segment grid and the level images, all kept in a
+// loaded_level. A level that is already loaded is reused unless the
 // force-reload flag is set.
 
 #include <memory>
@@ -17,19 +17,30 @@ struct gui_context;
 // What loading a level leaves behind until the next load, and what the
 // next load has to know.
 struct loaded_level {
+    // Out of line: the level and the set are complete only there.
+    loaded_level();
+    ~loaded_level();
+    loaded_level(const loaded_level&) = delete;
+    loaded_level& operator=(const loaded_level&) = delete;
+
+    // The level loaded last and the graphics set loaded last; they outlive
+    // the grid and the images built from them. Read them through current()
+    // and graphics().
+    std::unique_ptr<level> owned_level;
+    std::unique_ptr<graphics_set> owned_graphics;
     // For play: the level's lines and its three images (none before the
     // first load for play; loading for editing drops the grid).
     std::unique_ptr<segment_grid> grid;
     level_images images;
-    // The last level loaded ("" after a new or refused level) and the
-    // graphics set in current_graphics_set.
+    // The name of the last level loaded ("" after a new or refused level)
+    // and of the graphics set in owned_graphics.
     char name[13] = {};
     char graphics_set_name[9] = {};
     // The level loaded last (null before the first load, after a refused
     // one and after free_current_level) and the graphics set loaded last
     // (null before the first).
-    level* current() const;
-    graphics_set* graphics() const;
+    level* current() const { return owned_level.get(); }
+    graphics_set* graphics() const { return owned_graphics.get(); }
     // Set when something a loaded level depends on has changed; the next
     // load loads even an unchanged name, and clears it.
     int force_reload = 0;
@@ -44,18 +55,18 @@ struct loaded_level {
 // A missing graphics set is replaced by "DEFAULT"; graphics_set_replaced,
 // when given, is set when that happened (the editor counts it as a change).
 
-// Loads the level for play or replay. 1 when current_level is ready, 0 when the level
-// was refused for topology errors (then current_level is null).
+// Loads the level for play or replay. 1 when loaded.current() is ready, 0 when the level
+// was refused for topology errors (then there is no current level).
 int load_level_for_play(loaded_level& loaded, const char* name, gui_context* gui = nullptr,
                         bool* graphics_set_replaced = nullptr);
 
 // Loads the level for the editor ("_uj_topol_" gives a new empty level). 1
-// when it may be edited, 0 when it was locked (then current_level is a new empty
+// when it may be edited, 0 when it was locked (then loaded.current() is a new empty
 // level). loaded.grid is always null afterwards.
 int load_level_for_editing(loaded_level& loaded, const char* name, int force,
                            gui_context* gui = nullptr, bool* graphics_set_replaced = nullptr);
 
-// Makes current_graphics_set the graphics set name (at most 8 characters, no extension).
+// Makes loaded.graphics() the graphics set name (at most 8 characters, no extension).
 // name is the level's own graphics_set_name: a missing set is replaced by "DEFAULT"
 // there, after a dialog. True when it was replaced.
 bool load_graphics_set(loaded_level& loaded, char* name, gui_context* gui = nullptr);

@@ -58,7 +58,7 @@ struct scripted_run_result {
     int food_total = 0;
 };
 
-// Plays the loaded level (current_level with its segment grid in play.loaded) with the
+// Plays the loaded level (play.loaded: the level with its segment grid) with the
 // default keys, on play's bikes. Play's recorders are begun with level_name (at most 12
 // characters); after the run they hold its replay. The run is left with Esc when limit_seconds
 // of game time have passed (outcome unfinished).

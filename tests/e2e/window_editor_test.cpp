@@ -35,14 +35,11 @@ struct point {
 };
 
 point screen_point(double x, double y) {
-    level fresh;
-    level* kept = current_level;
-    current_level = &fresh;
+    const level fresh;
     editor_view view;
-    zoom_fill(view, current_level);
+    zoom_fill(view, &fresh);
     point p{to_screen_x(view, x), to_screen_y(view, y), {0, 0}};
     p.at = vec2(to_level_x(view, p.sx), to_level_y(view, p.sy));
-    current_level = kept;
     return p;
 }
 

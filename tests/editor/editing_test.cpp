@@ -185,14 +185,12 @@ TEST(LevelEditing, BoundingBoxWithAndWithoutObjectsAndPictures) {
 class PickTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        set_view(area.view, current_level, vec2(0, 0), 53.2);  // near_distance 1.0
+        set_view(area.view, nullptr, vec2(0, 0), 53.2);  // near_distance 1.0
         level_ = make_level({box(0, 0, 10, 10), box(20, 0, 30, 10)});
         level_->polygons[2] = new polygon(box(40, 0, 50, 10).data(), 4, 1);  // grass
         level_->pictures[3] = new level_picture();
         level_->pictures[3]->pos = vec2(5, 5);
-        current_level = level_.get();
     }
-    void TearDown() override { current_level = nullptr; }
     // Picking needs the view and what it shows, not the buffer.
     working_area area;
     std::unique_ptr<level> level_;
@@ -260,7 +258,7 @@ class DrawTest : public editor_test::ScreenTest {
         start();
         // 100 pixels per unit; the small offset keeps round level coordinates
         // away from half pixels.
-        set_view(area.view, current_level, vec2(0.0012, 0.0023), 5.32);
+        set_view(area.view, nullptr, vec2(0.0012, 0.0023), 5.32);
     }
 };
 
@@ -379,15 +377,12 @@ class SpriteTest : public ::testing::Test {
             {"hole.pcx", lgr_fixture::pcx(30, 10, [](int x, int) { return x < 15 ? 0 : 9; })});
         lgr_fixture::install("EDSET", lgr_fixture::assemble(list, pictures));
         set_ = std::make_unique<graphics_set>("edset");
-        current_graphics_set = set_.get();
     }
-    void TearDown() override { current_graphics_set = nullptr; }
     std::unique_ptr<graphics_set> set_;
 };
 
 TEST_F(SpriteTest, PictureTakesSizeDistanceAndClippingFromTheSet) {
-    level_picture s =
-        make_placed_picture(current_graphics_set, "stone", nullptr, nullptr, vec2(3, 4));
+    level_picture s = make_placed_picture(set_.get(), "stone", nullptr, nullptr, vec2(3, 4));
     EXPECT_STREQ(s.picture, "stone");
     EXPECT_EQ(s.pos, vec2(3, 4));
     EXPECT_DOUBLE_EQ(s.size.x, 24 * units_per_pixel);
@@ -397,7 +392,7 @@ TEST_F(SpriteTest, PictureTakesSizeDistanceAndClippingFromTheSet) {
 }
 
 TEST_F(SpriteTest, TextureThroughMask) {
-    level_picture s = make_placed_picture(current_graphics_set, "", "sky", "hole", vec2(1, 1));
+    level_picture s = make_placed_picture(set_.get(), "", "sky", "hole", vec2(1, 1));
     EXPECT_STREQ(s.texture, "sky");
     EXPECT_STREQ(s.mask, "hole");
     EXPECT_DOUBLE_EQ(s.size.x, 30 * units_per_pixel);  // from the mask
@@ -407,22 +402,22 @@ TEST_F(SpriteTest, TextureThroughMask) {
 }
 
 TEST_F(SpriteTest, UnknownNamesAreClearedAndDefaultsKept) {
-    level_picture s = make_placed_picture(current_graphics_set, "nothere", "", "", vec2());
+    level_picture s = make_placed_picture(set_.get(), "nothere", "", "", vec2());
     EXPECT_STREQ(s.picture, "");
     EXPECT_EQ(s.depth, 100);
     EXPECT_EQ(s.clipping, CLIPPING_UNCLIPPED);
     EXPECT_DOUBLE_EQ(s.size.x, 20 * units_per_pixel);
-    level_picture t = make_placed_picture(current_graphics_set, "", "nosuch", "hole", vec2());
+    level_picture t = make_placed_picture(set_.get(), "", "nosuch", "hole", vec2());
     EXPECT_STREQ(t.texture, "");
     EXPECT_STREQ(t.mask, "hole");
     EXPECT_EQ(t.depth, 100);
 }
 
 TEST_F(SpriteTest, NameChecks) {
-    EXPECT_FATAL(make_placed_picture(current_graphics_set, "ninechars", "", "", vec2()), "87vgrg");
-    EXPECT_FATAL(make_placed_picture(current_graphics_set, "stone", "sky", "", vec2()),
+    EXPECT_FATAL(make_placed_picture(set_.get(), "ninechars", "", "", vec2()), "87vgrg");
+    EXPECT_FATAL(make_placed_picture(set_.get(), "stone", "sky", "", vec2()),
                  "sp::sp-ban sok nev egy poligonban!");
-    EXPECT_FATAL(make_placed_picture(current_graphics_set, "stone", "", "hole", vec2()),
+    EXPECT_FATAL(make_placed_picture(set_.get(), "stone", "", "hole", vec2()),
                  "sp::sp-ban sok nev egy poligonban!");
 }
 

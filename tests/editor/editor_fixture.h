@@ -115,7 +115,6 @@ class ScreenTest : public ::testing::Test {
         if (backend_) {
             set_backend(nullptr);
         }
-        current_level = nullptr;
     }
     static unsigned char screen(int x, int y) { return video_memory()[y * 640 + x]; }
     unsigned char buffer(int x, int y) const { return get_pixel(gui.screen_buffer, x, y); }

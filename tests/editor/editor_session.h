@@ -110,12 +110,7 @@ class script_writer {
 
 // The view the editor gets for a level (its Zoom Fill).
 struct view_of {
-    explicit view_of(level* level) {
-        ::level* kept = current_level;
-        current_level = level;
-        zoom_fill(view, current_level);
-        current_level = kept;
-    }
+    explicit view_of(const level* level) { zoom_fill(view, level); }
     int sx(double x) const { return to_screen_x(view, x); }
     int sy(double y) const { return to_screen_y(view, y); }
     // Level units of one screen pixel.
@@ -146,8 +141,7 @@ class EditorSession : public ::testing::Test {
 
     void TearDown() override {
         set_backend(nullptr);
-        delete current_level;
-        current_level = nullptr;
+        free_current_level(context.loaded);
     }
 
     // Plays the script into a stay in the editor, as editor_main has it

@@ -70,7 +70,7 @@ TEST_F(EditorSession, DrawPolygonCreateObjectsSaveAs) {
         .press("x");
     run(w);
 
-    EXPECT_EQ(current_level, nullptr);
+    EXPECT_EQ(context.loaded.current(), nullptr);
     EXPECT_STREQ(persistent_state->editor_file, "MYLEV.LEV");
     EXPECT_EQ(changed_when_left, 0);
     auto level = read_level("mylev.lev");
@@ -287,10 +287,10 @@ TEST_F(EditorSession, PropertyDialogs) {
     }
     EXPECT_EQ(grass, 1);
     EXPECT_STREQ(level->level_name, "Hill Run");
-    ASSERT_NE(current_graphics_set, nullptr);
-    const int ground = current_graphics_set->find_texture("ground");
+    ASSERT_NE(context.loaded.graphics(), nullptr);
+    const int ground = context.loaded.graphics()->find_texture("ground");
     ASSERT_GE(ground, 0);
-    EXPECT_STREQ(level->ground_name, current_graphics_set->textures[ground + 1].name);
+    EXPECT_STREQ(level->ground_name, context.loaded.graphics()->textures[ground + 1].name);
     EXPECT_STREQ(level->sky_name, "sky");
 }
 
@@ -374,7 +374,7 @@ TEST_F(EditorSession, ChangingTheGraphicsSetDropsMissingPictures) {
     auto level = read_level("base.lev");
     EXPECT_TRUE(same_name(level->graphics_set_name, "desert"));
     EXPECT_EQ(level->pictures[0], nullptr);
-    ASSERT_NE(current_graphics_set, nullptr);
+    ASSERT_NE(context.loaded.graphics(), nullptr);
     EXPECT_TRUE(same_name(context.loaded.graphics_set_name, "desert"));
 }
 
@@ -675,7 +675,7 @@ TEST_F(EditorSession, PicturesDeletionsAndZoomIn) {
     // The window's corners are whole pixels of the old view.
     EXPECT_NEAR(memory.view.x2 - memory.view.x1, 4.0, 2 * old_pixel);
     auto level = read_level("base.lev");
-    ASSERT_NE(current_graphics_set, nullptr);
+    ASSERT_NE(context.loaded.graphics(), nullptr);
     int pictures = 0;
     for (const level_picture* sp : level->pictures) {
         if (!sp) {
@@ -683,11 +683,11 @@ TEST_F(EditorSession, PicturesDeletionsAndZoomIn) {
         }
         ++pictures;
         if (sp->picture[0]) {
-            EXPECT_STREQ(sp->picture, current_graphics_set->decorations[1].name);
+            EXPECT_STREQ(sp->picture, context.loaded.graphics()->decorations[1].name);
             EXPECT_NEAR(sp->pos.x, place1.x, 0.2);
         } else {
-            EXPECT_STREQ(sp->texture, current_graphics_set->textures[0].name);
-            EXPECT_STREQ(sp->mask, current_graphics_set->masks[1].name);
+            EXPECT_STREQ(sp->texture, context.loaded.graphics()->textures[0].name);
+            EXPECT_STREQ(sp->mask, context.loaded.graphics()->masks[1].name);
             EXPECT_NEAR(sp->pos.x, place2.x, 0.2);
         }
     }

@@ -196,14 +196,15 @@ class CheckTopologyTest : public editor_test::ScreenTest {
     // The check runs in the editor's session, the level and a wide view
     // given.
     editor_session& use(std::unique_ptr<level> level) {
-        level_ = std::move(level);
-        current_level = level_.get();
+        context.loaded.owned_level = std::move(level);
+        level_ = context.loaded.current();
         editor_session& s = open_session();
-        set_view(s.area.view, current_level, vec2(0, 0), 100.0);
+        set_view(s.area.view, level_, vec2(0, 0), 100.0);
         s.redraw_all = 0;
         return s;
     }
-    std::unique_ptr<level> level_;
+    // The level checked, which the session's context owns.
+    level* level_ = nullptr;
 };
 
 // A dialog that is still waiting when the script ends stops the program.

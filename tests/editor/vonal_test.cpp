@@ -24,7 +24,7 @@ class ToggleLineTest : public editor_test::ScreenTest {
   protected:
     void SetUp() override {
         start();
-        set_view(area.view, current_level, vec2(0, 0), 53.2);  // 10 pixels per unit, no level to clamp to
+        set_view(area.view, nullptr, vec2(0, 0), 53.2);  // 10 pixels per unit, no level to clamp to
     }
     // toggle_line with the screen locked, as the editor calls it.
     void line(vec2 a, vec2 b, int dotted = 0) {
@@ -163,7 +163,7 @@ TEST_F(ToggleLineTest, BufferOnlyLeavesTheScreen) {
 }
 
 TEST_F(ToggleLineTest, FarEndpointsAtTheClosestZoom) {
-    set_view(area.view, current_level, vec2(0.3, 0.2), 0.017);
+    set_view(area.view, nullptr, vec2(0.3, 0.2), 0.017);
     // One end a million units away: cut to the view circle, drawn through
     // the view along the true line.
     const vec2 a(-1e6, 0.2 - 1e6 * 0.25), b(0.3, 0.2);

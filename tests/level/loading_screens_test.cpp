@@ -116,7 +116,7 @@ TEST_F(LoaderScreensTest, MissingGraphicsSetDialogLeavesTheScreenAsItWas) {
     gui.screen_buffer->fill(5);
     save_level("a.lev", "nothere", 0);
     ASSERT_EQ(load_level_for_play(loaded, "a.lev", &gui), 1);
-    EXPECT_STREQ(current_level->graphics_set_name, "DEFAULT");
+    EXPECT_STREQ(loaded.current()->graphics_set_name, "DEFAULT");
     // While the dialog waited the screen showed it on the dialog colour.
     ASSERT_TRUE(fs::exists("dialog.pcx"));
     std::FILE* f = std::fopen("dialog.pcx", "rb");
@@ -142,7 +142,7 @@ TEST_F(LoaderScreensTest, TopologyScreenWaitsForEscOrEnter) {
     start("at 0.5 press a\nat 0.7 shot screen.pcx\nat 1.0 press esc\n");
     save_level("bad.lev", "DEFAULT", 1);
     EXPECT_EQ(load_level_for_play(loaded, "bad.lev", &gui), 0);
-    EXPECT_EQ(current_level, nullptr);
+    EXPECT_EQ(loaded.current(), nullptr);
     // A key other than Esc or Enter did not end it: the shot after it still
     // shows the two lines around rows 190 and 240.
     ASSERT_TRUE(fs::exists("screen.pcx"));

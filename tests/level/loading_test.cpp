@@ -86,22 +86,22 @@ TEST_F(LoadingTest, PlayLoadReusesTheLevelUntilForced) {
     bool replaced = false;
     ASSERT_EQ(load_level_for_play(loaded, "a.lev", nullptr, &replaced), 1);
     EXPECT_FALSE(replaced);
-    ASSERT_TRUE(current_level && loaded.grid && current_graphics_set);
-    EXPECT_STREQ(current_level->level_name, "first");
+    ASSERT_TRUE(loaded.current() && loaded.grid && loaded.graphics());
+    EXPECT_STREQ(loaded.current()->level_name, "first");
     EXPECT_STREQ(loaded.graphics_set_name, "TEST");
     EXPECT_GT(loaded.grid->count(), 0);
 
     // The file changes on disk; the same name (any case) keeps the level.
     set_name(level->level_name, sizeof level->level_name, "second");
     save(*level, "a.lev");
-    ::level* before = current_level;
+    ::level* before = loaded.current();
     EXPECT_EQ(load_level_for_play(loaded, "A.LEV"), 1);
-    EXPECT_EQ(current_level, before);
-    EXPECT_STREQ(current_level->level_name, "first");
+    EXPECT_EQ(loaded.current(), before);
+    EXPECT_STREQ(loaded.current()->level_name, "first");
 
     loaded.force_reload = 1;
     EXPECT_EQ(load_level_for_play(loaded, "a.lev"), 1);
-    EXPECT_STREQ(current_level->level_name, "second");
+    EXPECT_STREQ(loaded.current()->level_name, "second");
     EXPECT_EQ(loaded.force_reload, 0);
     EXPECT_TRUE(shown.empty());
 }
@@ -128,20 +128,20 @@ TEST_F(LoadingTest, MissingGraphicsSetFallsBackToDefaultOnce) {
             "This file doesn't exist in the LGR directory, so the DEFAULT.LGR file will be "
             "loaded.",
             "This level file will look now different from that it was designed to look."}));
-    EXPECT_STREQ(current_level->graphics_set_name, "DEFAULT");
+    EXPECT_STREQ(loaded.current()->graphics_set_name, "DEFAULT");
     EXPECT_STREQ(loaded.graphics_set_name, "DEFAULT");
     EXPECT_TRUE(replaced);
 
     // Another level naming a missing set: the dialog again, but the default
     // set already loaded is kept.
     save(*square_level("gone"), "b.lev");
-    graphics_set* kept = current_graphics_set;
+    graphics_set* kept = loaded.graphics();
     replaced = false;
     ASSERT_EQ(load_level_for_play(loaded, "b.lev", nullptr, &replaced), 1);
     EXPECT_TRUE(replaced);
     EXPECT_EQ(shown.size(), 2u);
-    EXPECT_EQ(current_graphics_set, kept);
-    EXPECT_STREQ(current_level->graphics_set_name, "DEFAULT");
+    EXPECT_EQ(loaded.graphics(), kept);
+    EXPECT_STREQ(loaded.current()->graphics_set_name, "DEFAULT");
 }
 
 TEST_F(LoadingTest, GraphicsSetNamesThatAreNoPlainNamesCountAsMissing) {
@@ -186,7 +186,7 @@ TEST_F(LoadingTest, TopologyErrorsRefuseThePlayLoad) {
     level->topology_errors = 1;
     save(*level, "bad.lev");
     EXPECT_EQ(load_level_for_play(loaded, "bad.lev"), 0);
-    EXPECT_EQ(current_level, nullptr);
+    EXPECT_EQ(loaded.current(), nullptr);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, loader_screen::text_screen);
     EXPECT_EQ(shown[0].lines, (std::vector<std::string>{"Level file has some topology errors!",
@@ -203,10 +203,10 @@ TEST_F(LoadingTest, LockedLevelsAreRefusedByTheEditorEveryTime) {
     for (int attempt = 0; attempt < 2; attempt++) {
         shown.clear();
         EXPECT_EQ(load_level_for_editing(loaded, "lock.lev", 0), 0);
-        ASSERT_TRUE(current_level);
-        EXPECT_EQ(current_level->locked, 0);
-        EXPECT_EQ(current_level->polygons[0]->vertex_count, 4);
-        EXPECT_EQ(current_level->pictures[0], nullptr);
+        ASSERT_TRUE(loaded.current());
+        EXPECT_EQ(loaded.current()->locked, 0);
+        EXPECT_EQ(loaded.current()->polygons[0]->vertex_count, 4);
+        EXPECT_EQ(loaded.current()->pictures[0], nullptr);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].lines,
                   (std::vector<std::string>{"The file 'lock.lev' is locked, you cannot edit it!"}));
@@ -216,9 +216,9 @@ TEST_F(LoadingTest, LockedLevelsAreRefusedByTheEditorEveryTime) {
 
 TEST_F(LoadingTest, EditorNewLevelAndItsReuse) {
     ASSERT_EQ(load_level_for_editing(loaded, "_UJ_TOPOL_", 0), 1);
-    ASSERT_TRUE(current_level);
+    ASSERT_TRUE(loaded.current());
     EXPECT_STREQ(loaded.name, "");
-    EXPECT_STREQ(current_level->graphics_set_name, "DEFAULT");
+    EXPECT_STREQ(loaded.current()->graphics_set_name, "DEFAULT");
     save(*square_level("TEST"), "a.lev");
     ASSERT_EQ(load_level_for_editing(loaded, "a.lev", 0), 1);
     // Changed on disk: kept until the load is forced.
@@ -226,9 +226,9 @@ TEST_F(LoadingTest, EditorNewLevelAndItsReuse) {
     set_name(level->level_name, sizeof level->level_name, "changed");
     save(*level, "a.lev");
     EXPECT_EQ(load_level_for_editing(loaded, "a.lev", 0), 1);
-    EXPECT_STREQ(current_level->level_name, "Unnamed");
+    EXPECT_STREQ(loaded.current()->level_name, "Unnamed");
     EXPECT_EQ(load_level_for_editing(loaded, "a.lev", 1), 1);
-    EXPECT_STREQ(current_level->level_name, "changed");
+    EXPECT_STREQ(loaded.current()->level_name, "changed");
     EXPECT_TRUE(shown.empty());
 }
 
@@ -267,8 +267,8 @@ TEST_F(LoadingTest, EditorWarnsAboutLostParts) {
     shown.clear();
     ASSERT_EQ(load_level_for_play(loaded, "p.lev"), 1);
     EXPECT_TRUE(shown.empty());
-    EXPECT_STREQ(current_level->pictures[0]->picture, "stone");
-    EXPECT_EQ(current_level->pictures[1], nullptr);
+    EXPECT_STREQ(loaded.current()->pictures[0]->picture, "stone");
+    EXPECT_EQ(loaded.current()->pictures[1], nullptr);
 }
 
 // --- fit_level_to_graphics_set ---

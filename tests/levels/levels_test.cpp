@@ -175,7 +175,7 @@ TEST_P(ShippedLevels, IsSoundAndTitled) {
         pictures += s != nullptr;
     }
     int kept = 0;
-    for (const level_picture* s : current_level->pictures) {
+    for (const level_picture* s : play.loaded.current()->pictures) {
         kept += s != nullptr;
     }
     EXPECT_EQ(kept, pictures);
@@ -267,7 +267,7 @@ void expect_signs_point_the_way(play_context& play, const std::string& level_nam
     const scripted_run_result r = play_scripted_run(play, script, level_name.c_str(), 600.0);
     ASSERT_EQ(r.outcome, run_outcome::finished);
     const std::vector<double> xs = ridden_x(play.recorders.a);
-    for (const go_sign& sign : go_signs(*current_level)) {
+    for (const go_sign& sign : go_signs(*play.loaded.current())) {
         const int ridden = way_ridden_from(xs, sign.x);
         EXPECT_EQ(sign.way, ridden) << source << ": the sign at x " << sign.x << " points "
                                     << sign.way << ", the run goes on " << ridden;
@@ -404,7 +404,7 @@ TEST_P(Demos, ReplayTheirLevelToTheEnd) {
     EXPECT_EQ(result, 0);
     // Played in real time: about 60 frames for every second of the run.
     EXPECT_NEAR(counter.frames, finish / 0.4368 * 60, 60);
-    EXPECT_EQ(play.bikes.a.food_eaten, food_objects(*current_level));
+    EXPECT_EQ(play.bikes.a.food_eaten, food_objects(*play.loaded.current()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Demos, ::testing::Range(0, static_cast<int>(demos().size())),

@@ -306,7 +306,10 @@ struct bike_scene {
     bike m;
     rider_state v;
     vec2 camera;
-    bike_scene(int direction, double turn_progress, double rotation_effect = 0) {
+    const graphics_set& set;
+    bike_scene(const graphics_set& set_, int direction, double turn_progress,
+               double rotation_effect = 0)
+        : set(set_) {
         reset_bike(m);
         m.direction = direction;
         head_update(m);
@@ -318,8 +321,7 @@ struct bike_scene {
     std::unique_ptr<picture> draw() {
         auto target = std::make_unique<picture>(200, 160);
         target->fill(BIKE_BACKGROUND);
-        draw_bike(target.get(), camera, 0.0, m, v, current_graphics_set->bikes[0],
-                  current_graphics_set->flag, false);
+        draw_bike(target.get(), camera, 0.0, m, v, set.bikes[0], set.flag, false);
         return target;
     }
 };
@@ -342,8 +344,8 @@ void save(picture& pic, const std::string& name) {
 }  // namespace
 
 TEST(bike, facing_the_other_way_is_the_mirror_image) {
-    load_set(bike_art());
-    bike_scene left(0, 1.0), right(1, 1.0);
+    const std::unique_ptr<graphics_set> set = load_set(bike_art());
+    bike_scene left(*set, 0, 1.0), right(*set, 1, 1.0);
     std::unique_ptr<picture> a = left.draw(), b = right.draw();
     save(*a, "bike_direction0");
     save(*b, "bike_direction1");
@@ -363,14 +365,12 @@ TEST(bike, facing_the_other_way_is_the_mirror_image) {
     }
     EXPECT_GT(shown, 3000);
     EXPECT_GT(matched, shown * 97 / 100);
-    delete current_graphics_set;
-    current_graphics_set = nullptr;
 }
 
 TEST(bike, halfway_through_a_turn_only_the_wheels_stay_round) {
-    load_set(bike_art());
+    const std::unique_ptr<graphics_set> set = load_set(bike_art());
     for (const int direction : {0, 1}) {
-        bike_scene s(direction, 0.5);
+        bike_scene s(*set, direction, 0.5);
         std::unique_ptr<picture> pic = s.draw();
         save(*pic, "bike_turn_half_direction" + std::to_string(direction));
         int wheel = 0;
@@ -386,18 +386,16 @@ TEST(bike, halfway_through_a_turn_only_the_wheels_stay_round) {
             }
         }
         EXPECT_GT(wheel, 2 * 300);
-        bike_scene quarter(direction, 0.25);
+        bike_scene quarter(*set, direction, 0.25);
         std::unique_ptr<picture> q = quarter.draw();
         save(*q, "bike_turn_quarter_direction" + std::to_string(direction));
     }
-    delete current_graphics_set;
-    current_graphics_set = nullptr;
 }
 
 TEST(bike, the_arm_swings_after_a_rotation_and_comes_back) {
-    load_set(bike_art());
-    auto pixels = [](double rotation_effect) {
-        bike_scene s(0, 1.0, rotation_effect);
+    const std::unique_ptr<graphics_set> set = load_set(bike_art());
+    auto pixels = [&set](double rotation_effect) {
+        bike_scene s(*set, 0, 1.0, rotation_effect);
         std::unique_ptr<picture> p = s.draw();
         std::vector<int> out;
         for (int y = 0; y < 160; ++y) {
@@ -410,9 +408,7 @@ TEST(bike, the_arm_swings_after_a_rotation_and_comes_back) {
     const std::vector<int> rest = pixels(0);
     EXPECT_EQ(pixels(1.0), rest);        // just after the start: on the handlebar
     EXPECT_NE(pixels(1.0 - 0.2), rest);  // swinging (the other sense peaks at 0.2)
-    bike_scene swing(0, 1.0, 0.8);
+    bike_scene swing(*set, 0, 1.0, 0.8);
     std::unique_ptr<picture> p = swing.draw();
     save(*p, "bike_arm_swing");
-    delete current_graphics_set;
-    current_graphics_set = nullptr;
 }

@@ -95,16 +95,13 @@ TEST(level_images, generated_levels_keep_their_recorded_images) {
         {3, shape_of(150, 0, 3000, 300, 250, 200), 0x1095b5596b03e438ull},
         {4, shape_of(300, 20, 5000, 500, 400, 120), 0x1f7098463fa78cb4ull},
     };
-    load_set(varied_pictures());
+    const std::unique_ptr<graphics_set> set = load_set(varied_pictures());
     for (const recorded& r : levels) {
-        generated_level level(r.seed, r.shape);
-        const level_images images =
-            build_level_images(current_level, current_graphics_set, level.grid(), 1);
+        generated_level level(r.seed, r.shape, *set);
+        const level_images images = build_level_images(&level.level(), set.get(), level.grid(), 1);
         const std::uint64_t hash = level_images_hash(images);
         EXPECT_EQ(hash, r.hash) << "seed " << r.seed << ": 0x" << std::hex << hash;
     }
-    delete current_graphics_set;
-    current_graphics_set = nullptr;
 }
 
 TEST(level_images, DISABLED_timing_of_a_maximal_level_and_a_frame) {
@@ -115,18 +112,18 @@ TEST(level_images, DISABLED_timing_of_a_maximal_level_and_a_frame) {
     }
     std::filesystem::create_directories("lgr");
     std::filesystem::copy_file(set, "lgr/default.lgr");
-    current_graphics_set = new graphics_set("default");
     {
+        graphics_set default_set("default");
         level_shape shape;
         shape.ground = "ground";
         shape.sky = "sky";
-        generated_level level(4, shape);
+        generated_level level(4, shape, default_set);
         std::vector<double> builds;
         level_images images;
         for (int i = 0; i < 7; ++i) {
             const auto start = std::chrono::steady_clock::now();
             images = level_images{};
-            images = build_level_images(current_level, current_graphics_set, level.grid(), 1);
+            images = build_level_images(&level.level(), &default_set, level.grid(), 1);
             builds.push_back(ms_since(start));
             std::printf("build %d: %.1f ms\n", i, builds.back());
         }
@@ -174,6 +171,4 @@ TEST(level_images, DISABLED_timing_of_a_maximal_level_and_a_frame) {
             median(two_views) / median(plain));
         EXPECT_NE(copy.row_pointer(0)[1], 0);
     }
-    delete current_graphics_set;
-    current_graphics_set = nullptr;
 }

@@ -55,14 +55,13 @@ void expect_sky_where_inside(scene& s, const std::vector<std::vector<vec2>>& pol
 // What a window shows where nothing but sky or ground lies: the tiled
 // textures, ground by image column and row, sky by half the window's first
 // column and the target row.
-int plain_pixel(bool sky, int X0, int c, int Y0, int r) {
+int plain_pixel(const graphics_set& set, bool sky, int X0, int c, int Y0, int r) {
     if (sky) {
-        picture* t = current_graphics_set->sky_tiled;
-        return t->row_pointer(r % t->get_ysize())[(X0 / 2 + c) % current_graphics_set->sky_period];
+        picture* t = set.sky_tiled;
+        return t->row_pointer(r % t->get_ysize())[(X0 / 2 + c) % set.sky_period];
     }
-    picture* t = current_graphics_set->ground_tiled;
-    return t->row_pointer((Y0 + r) %
-                          t->get_ysize())[(X0 + c) % current_graphics_set->ground_period];
+    picture* t = set.ground_tiled;
+    return t->row_pointer((Y0 + r) % t->get_ysize())[(X0 + c) % set.ground_period];
 }
 
 void expect_sky_where_inside(scene& s, const std::vector<std::vector<vec2>>& polygons, int X0,
@@ -78,7 +77,7 @@ void expect_sky_where_inside(scene& s, const std::vector<std::vector<vec2>>& pol
                 continue;  // a centre on an edge may go either way
             }
             ++checked;
-            ASSERT_EQ(win.at(c, r), plain_pixel(sky, X0, c, Y0, r))
+            ASSERT_EQ(win.at(c, r), plain_pixel(s.set(), sky, X0, c, Y0, r))
                 << "column " << c << " row " << r;
         }
     }
@@ -273,7 +272,7 @@ TEST(rasterizer, a_window_beyond_the_safety_border_continues_the_ground) {
                    {500, rows + 3000},
                    {-100000, rows + 100000},
                    {column_count - 70, rows - 70}};
-    picture* t = current_graphics_set->ground_tiled;
+    picture* t = s.set().ground_tiled;
     for (const auto& c : corners) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         const window back = draw(s.back(), c.x, c.y, 100, 100);
@@ -284,7 +283,7 @@ TEST(rasterizer, a_window_beyond_the_safety_border_continues_the_ground) {
         for (int r = 0; r < 100; ++r) {
             for (int col = 0; col < 100; ++col) {
                 const int ground = t->row_pointer(wrap(p.y + r, t->get_ysize()))[wrap(
-                    static_cast<long long>(p.x) + col, current_graphics_set->ground_period)];
+                    static_cast<long long>(p.x) + col, s.set().ground_period)];
                 ASSERT_EQ(back.at(col, r), ground) << col << ", " << r;
                 ASSERT_EQ(front.at(col, r), 7) << col << ", " << r;
             }
@@ -298,12 +297,11 @@ TEST(rasterizer, a_window_beyond_the_safety_border_continues_the_ground) {
 // ------------------------------------------------------------ ground runs
 
 TEST(rasterizer, ground_runs_of_639_and_640_pixels_show_the_same_pixels) {
-    load_set();
-    current_graphics_set->prepare_level_textures("sky", "ground");
+    const std::unique_ptr<graphics_set> set = load_set();
+    set->prepare_level_textures("sky", "ground");
     auto image = std::make_unique<level_image>(5000, 100, PX_GROUND);
-    image->set_sources(std::make_shared<level_image_sources>(current_graphics_set));
-    image->set_tiles(current_graphics_set->ground_tiled, current_graphics_set->ground_period,
-                     current_graphics_set->sky_tiled, current_graphics_set->sky_period);
+    image->set_sources(std::make_shared<level_image_sources>(set.get()));
+    image->set_tiles(set->ground_tiled, set->ground_period, set->sky_tiled, set->sky_period);
     for (int row = 40; row < 60; ++row) {
         image->add_run(code_value(PX_SKY), 0, 100, 1999, row, COVER_ALL);
         image->add_run(code_value(PX_GROUND), 0, 200, 200 + 638 + (row % 2), row, COVER_ALL);
@@ -323,12 +321,10 @@ TEST(rasterizer, ground_runs_of_639_and_640_pixels_show_the_same_pixels) {
     const window w = draw(*image, 150, 40, 750, 20);
     for (int r = 0; r < 20; ++r) {
         for (int c = 50; c < 50 + 639 + r % 2; ++c) {
-            ASSERT_EQ(w.at(c, r), plain_pixel(false, 150, c, 40, r)) << c << " " << r;
+            ASSERT_EQ(w.at(c, r), plain_pixel(*set, false, 150, c, 40, r)) << c << " " << r;
         }
         EXPECT_TRUE(is_sky(w.at(50 + 639 + r % 2, r)));
     }
-    delete current_graphics_set;
-    current_graphics_set = nullptr;
 }
 
 // ------------------------------------------------------------ merging

@@ -90,7 +90,8 @@ void hash_image(hasher& h, const level_image& image) {
 
 }  // namespace
 
-generated_level::generated_level(std::uint64_t seed, const level_shape& shape) {
+generated_level::generated_level(std::uint64_t seed, const level_shape& shape,
+                                 const graphics_set& set) {
     rng r(seed);
     level_ = std::make_unique<::level>();
     ::level& level = *level_;
@@ -152,16 +153,11 @@ generated_level::generated_level(std::uint64_t seed, const level_shape& shape) {
     for (int i = 0; i < shape.pictures && i < MAX_PICTURES; ++i) {
         level_picture* s = new level_picture;
         if (i % std::max(1, shape.pictures / std::max(1, shape.masked)) == 0 &&
-            current_graphics_set->texture_count > 0 && current_graphics_set->mask_count > 0) {
-            set_name(
-                s->texture,
-                current_graphics_set->textures[r.below(current_graphics_set->texture_count)].name);
-            set_name(s->mask,
-                     current_graphics_set->masks[r.below(current_graphics_set->mask_count)].name);
+            set.texture_count > 0 && set.mask_count > 0) {
+            set_name(s->texture, set.textures[r.below(set.texture_count)].name);
+            set_name(s->mask, set.masks[r.below(set.mask_count)].name);
         } else {
-            set_name(s->picture, current_graphics_set
-                                     ->decorations[r.below(current_graphics_set->decoration_count)]
-                                     .name);
+            set_name(s->picture, set.decorations[r.below(set.decoration_count)].name);
         }
         // One draw after another: the order of a call's arguments is the
         // compiler's, and the level must not depend on it.
@@ -185,15 +181,10 @@ generated_level::generated_level(std::uint64_t seed, const level_shape& shape) {
     }
     set_name(level.sky_name, shape.sky);
     set_name(level.ground_name, shape.ground);
-    current_level = level_.get();
     grid_ = std::make_unique<segment_grid>(level);
 }
 
-generated_level::~generated_level() {
-    if (current_level == level_.get()) {
-        current_level = nullptr;
-    }
-}
+generated_level::~generated_level() = default;
 
 std::uint64_t level_images_hash(const level_images& images) {
     hasher h;
@@ -201,7 +192,7 @@ std::uint64_t level_images_hash(const level_images& images) {
          {images.back.get(), images.front.get(), images.navigator.get()}) {
         hash_image(h, *image);
     }
-    for (const level_object* object : current_level->objects) {
+    for (const level_object* object : images.shown_level->objects) {
         if (object) {
             h.add_int(object->image_x);
             h.add_int(object->image_y);

@@ -1,7 +1,7 @@
 #pragma once
 // Large levels made from a seed, for checking that the level images stay the
 // same when their build changes, and for timing it: a wavy floor, rocks,
-// grass along the floor, pictures and masked textures of the set in current_graphics_set all
+// grass along the floor, pictures and masked textures of the set given all
 // over the level, and objects (killers for the navigator marks).
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "level/level.h"
 
+class graphics_set;
 class segment_grid;
 struct level_images;
 
@@ -26,11 +27,11 @@ struct level_shape {
     const char* ground = "ground";
 };
 
-// The level in current_level with its grid, made with the set in
-// current_graphics_set. Its images belong to whoever builds them.
+// The level with its grid, made with the pictures of set. Its images belong
+// to whoever builds them.
 class generated_level {
   public:
-    generated_level(std::uint64_t seed, const level_shape& shape);
+    generated_level(std::uint64_t seed, const level_shape& shape, const graphics_set& set);
     ~generated_level();
 
     ::level& level() { return *level_; }

@@ -38,9 +38,8 @@ bool read_png(const std::string& path, png_picture& out) {
 // lev/box.lev: a room of sky (LEFT..RIGHT, BOTTOM..TOP) in ground, an exit,
 // a start and one picture in front, drawn with the test set lgr/TEST.lgr.
 void make_level() {
+    // Only lgr/TEST.lgr is needed: the tool loads the set itself.
     load_set({solid_picture("pa", 40, 20, PICTURE_COLOUR)});
-    delete current_graphics_set;
-    current_graphics_set = nullptr;
     auto level = std::make_unique<::level>();
     delete level->polygons[0];
     level->polygons[0] =

@@ -160,9 +160,9 @@ TEST(pictures, a_texture_through_a_mask_shows_the_texture_where_the_mask_covers)
     const vec2 pos(0, -3);
     s.add_masked("tx", "mk", pos, 300, CLIPPING_UNCLIPPED);
     s.build();
-    const int t = current_graphics_set->find_texture("tx");
+    const int t = s.set().find_texture("tx");
     ASSERT_GE(t, 0);
-    const texture_picture& texture = current_graphics_set->textures[t];
+    const texture_picture& texture = s.set().textures[t];
     const pixel_pos corner = picture_corner(s.back(), pos);
     const window w = draw_both(s.images(), corner.x, corner.y - 9, 20, 10);
     for (int i = 0; i < 10; ++i) {
@@ -209,11 +209,11 @@ TEST(grass, pictures_laid_along_a_flat_line_with_their_filler) {
     const int start = trunc_int((-10 - s.back().origin().x) * 48);
     const int line = trunc_int((-4 - s.back().origin().y) * 48);
     const int bottom = line - 20;
-    const int g = current_graphics_set->find_texture("qgrass");
-    picture* grass_texture = current_graphics_set->textures[g].image;
+    const int g = s.set().find_texture("qgrass");
+    picture* grass_texture = s.set().textures[g].image;
     auto texture_pixel = [&](int X, int Y) {
         return grass_texture->row_pointer(
-            Y % grass_texture->get_ysize())[X % current_graphics_set->textures[g].xsize];
+            Y % grass_texture->get_ysize())[X % s.set().textures[g].xsize];
     };
     const window w = draw(s.back(), start - 10, bottom - 10, 600, 90);
     for (int x = start; x < start + 20 * 25; ++x) {
@@ -342,12 +342,11 @@ TEST(navigator, killers_are_rings_and_objects_know_their_pixels) {
     ASSERT_TRUE(killer);
     const int x = killer->navigator_x, y = killer->navigator_y;
     const window w = draw(s.navigator(), x - 3, y - 3, 7, 7);
-    const int sky = current_graphics_set->nav_sky_row[0];
+    const int sky = s.set().nav_sky_row[0];
     for (int r = 0; r < 7; ++r) {
         for (int c = 0; c < 7; ++c) {
             const bool ring = std::abs(c - 3) <= 1 && std::abs(r - 3) <= 1 && !(c == 3 && r == 3);
-            EXPECT_EQ(w.at(c, r), ring ? current_graphics_set->nav_killer_colour[0] : sky)
-                << c << " " << r;
+            EXPECT_EQ(w.at(c, r), ring ? s.set().nav_killer_colour[0] : sky) << c << " " << r;
         }
     }
     // The play image corner is 20 pixels left of and below the centre.

@@ -18,14 +18,6 @@ void set_name(char* field, const char* text) {
     std::snprintf(field, PICTURE_NAME_SIZE, "%s", text);
 }
 
-void unset_globals(level* level) {
-    if (current_level == level) {
-        current_level = nullptr;
-    }
-    delete current_graphics_set;
-    current_graphics_set = nullptr;
-}
-
 }  // namespace
 
 picture_file solid_picture(const std::string& name, int width, int height, int colour) {
@@ -33,7 +25,7 @@ picture_file solid_picture(const std::string& name, int width, int height, int c
             name + " pict 100 u tl"};
 }
 
-void load_set(const std::vector<picture_file>& extra) {
+std::unique_ptr<graphics_set> load_set(const std::vector<picture_file>& extra) {
     std::vector<lgr_fixture::stored> pictures = lgr_fixture::fixed_pictures();
     pictures.push_back({"qfood1.pcx", lgr_fixture::strip(40)});
     pictures.push_back(
@@ -58,13 +50,11 @@ void load_set(const std::vector<picture_file>& extra) {
     lgr_fixture::write_directory(pictures, list);
     lgr_fixture::install("TEST", "");
     write_lgr_file("lgr\\TEST.LGR");
-    delete current_graphics_set;
-    current_graphics_set = new graphics_set("test");
+    return std::make_unique<graphics_set>("test");
 }
 
-scene::scene(const std::vector<std::vector<vec2>>& polygons,
-             const std::vector<picture_file>& extra) {
-    load_set(extra);
+scene::scene(const std::vector<std::vector<vec2>>& polygons, const std::vector<picture_file>& extra)
+    : set_(load_set(extra)) {
     level_ = std::make_unique<::level>();
     delete level_->polygons[0];
     level_->polygons[0] = nullptr;
@@ -74,14 +64,12 @@ scene::scene(const std::vector<std::vector<vec2>>& polygons,
     }
     set_name(level_->sky_name, "sky");
     set_name(level_->ground_name, "ground");
-    current_level = level_.get();
     // The images read the lines in order; the cells are not needed.
     grid_ = std::make_unique<segment_grid>(*level_);
 }
 
 scene::~scene() {
     images_ = level_images{};
-    unset_globals(level_.get());
 }
 
 level_picture* scene::add_picture(const char* picture, vec2 pos, int distance, int clipping) {
@@ -123,7 +111,7 @@ void scene::add_object(vec2 pos, int type) {
 
 void scene::build(int high_detail) {
     images_ = level_images{};
-    images_ = build_level_images(current_level, current_graphics_set, *grid_, high_detail);
+    images_ = build_level_images(level_.get(), set_.get(), *grid_, high_detail);
 }
 
 vec2 camera_at(const level_image& image, int x, int y) {
@@ -175,15 +163,14 @@ pixel_pos picture_corner(const level_image& image, vec2 pos) {
                      trunc_int((-pos.y - image.origin().y) * pixels_per_unit)};
 }
 
-void save_png(const window& win, const std::string& path) {
+void save_png(const window& win, const graphics_set& set, const std::string& path) {
     std::vector<unsigned char> top_first(win.pixels.size());
     for (int r = 0; r < win.h; ++r) {
         for (int c = 0; c < win.w; ++c) {
             top_first[(win.h - 1 - r) * win.w + c] = static_cast<unsigned char>(win.at(c, r));
         }
     }
-    write_indexed_png(path, top_first.data(), win.w, win.h,
-                      current_graphics_set ? current_graphics_set->palette_components : nullptr);
+    write_indexed_png(path, top_first.data(), win.w, win.h, set.palette_components);
 }
 
 }  // namespace render_test

@@ -11,6 +11,7 @@
 
 #include "base/vec2.h"
 #include "level/level.h"
+#include "lgr/graphics_set.h"
 #include "lgr_fixture.h"
 #include "render/level_image.h"
 #include "render/level_images.h"
@@ -44,13 +45,12 @@ struct picture_file {
 // transparent colour.
 picture_file solid_picture(const std::string& name, int width, int height, int colour);
 
-// Builds lgr/TEST.lgr with the extra pictures and loads it as current_graphics_set. An extra
+// Builds lgr/TEST.lgr with the extra pictures and loads it. An extra
 // picture named like a fixed one ("Q1BODY") replaces it.
-void load_set(const std::vector<picture_file>& extra = {});
+std::unique_ptr<graphics_set> load_set(const std::vector<picture_file>& extra = {});
 
-// A level in current_level with its grid and the set in
-// current_graphics_set, and its images once built. The images are destroyed
-// with it.
+// A level with its grid and graphics set, and its images once built. The
+// images are destroyed with it.
 class scene {
   public:
     // Polygons in file coordinates (y down); pictures are added later.
@@ -59,6 +59,7 @@ class scene {
     ~scene();
 
     ::level& level() { return *level_; }
+    graphics_set& set() { return *set_; }
     segment_grid& grid() { return *grid_; }
     // Adds a picture (or a masked texture) in the next free slot.
     level_picture* add_picture(const char* picture, vec2 pos, int distance, int clipping);
@@ -75,6 +76,7 @@ class scene {
     level_image& navigator() { return *images_.navigator; }
 
   private:
+    std::unique_ptr<graphics_set> set_;
     std::unique_ptr<::level> level_;
     std::unique_ptr<segment_grid> grid_;
     level_images images_;
@@ -103,6 +105,6 @@ window draw_both(level_images& images, int x, int y, int w, int h);
 pixel_pos picture_corner(const level_image& image, vec2 pos);
 
 // Writes a window as PNG with the set's palette (for looking at).
-void save_png(const window& win, const std::string& path);
+void save_png(const window& win, const graphics_set& set, const std::string& path);
 
 }  // namespace render_test

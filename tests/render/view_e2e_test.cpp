@@ -201,11 +201,10 @@ unsigned char at(const screen& s, int x, int back_row) {
 }
 
 // The navigator frame's bottom row of a full view at slide s (columns
-// xn .. xn + 139, back-buffer row 0).
-bool navigator_frame_at(const screen& s, int xn) {
+// xn .. xn + 139, back-buffer row 0) in the set's frame colour.
+bool navigator_frame_at(const graphics_set& set, const screen& s, int xn) {
     for (int x = xn; x < xn + 140; x++) {
-        if (at(s, x, 0) != current_graphics_set->nav_frame_colour ||
-            at(s, x, 71) != current_graphics_set->nav_frame_colour) {
+        if (at(s, x, 0) != set.nav_frame_colour || at(s, x, 71) != set.nav_frame_colour) {
             return false;
         }
     }
@@ -244,11 +243,11 @@ TEST_F(ViewRunTest, ASinglePlayerRunDrivesTurnsRotatesEatsAndFinishes) {
     };
     // Facing -x the bike keeps to the right of the view, and so does the
     // map (margin 40 from the right edge); facing +x both are on the left.
-    EXPECT_TRUE(navigator_frame_at(frame_at(0.1), 460));
-    EXPECT_TRUE(navigator_frame_at(frame_at(1.8), 40));
+    EXPECT_TRUE(navigator_frame_at(*context.loaded.graphics(), frame_at(0.1), 460));
+    EXPECT_TRUE(navigator_frame_at(*context.loaded.graphics(), frame_at(1.8), 40));
     // The map is gone while toggled off and back afterwards.
-    EXPECT_FALSE(navigator_frame_at(frame_at(4.2), 460));
-    EXPECT_TRUE(navigator_frame_at(frame_at(4.8), 460));
+    EXPECT_FALSE(navigator_frame_at(*context.loaded.graphics(), frame_at(4.2), 460));
+    EXPECT_TRUE(navigator_frame_at(*context.loaded.graphics(), frame_at(4.8), 460));
 
     // The level moves under the bike.
     EXPECT_GT(differing_pixels(frame_at(0.1), frame_at(6.0), 0, 479), 1000);
@@ -291,7 +290,7 @@ TEST_F(ViewRunTest, TimeDisplayChangesOnlyItsDigits) {
             const bool left = x >= 28 && x <= 28 + 3 * 16 + 2 * 24 + 11;
             const bool right = x >= 492 && x <= 492 + 3 * 16 + 2 * 24 + 11;
             EXPECT_TRUE(y >= 420 && y <= 454 && (left || right)) << x << "," << y;
-            EXPECT_EQ(a, current_graphics_set->contrast_colours[b]) << x << "," << y;
+            EXPECT_EQ(a, context.loaded.graphics()->contrast_colours[b]) << x << "," << y;
         }
     }
     EXPECT_GT(changed, 100);
@@ -330,9 +329,9 @@ TEST_F(ViewRunTest, TwoPlayersShareTheScreen) {
     for (const int bottom : {0, 246}) {
         // Facing -x: the map keeps 40 columns from the right edge.
         for (int x = 503; x < 503 + 97; x++) {
-            EXPECT_EQ(at(early, x, bottom), current_graphics_set->nav_frame_colour)
+            EXPECT_EQ(at(early, x, bottom), context.loaded.graphics()->nav_frame_colour)
                 << x << " " << bottom;
-            EXPECT_EQ(at(early, x, bottom + 49), current_graphics_set->nav_frame_colour)
+            EXPECT_EQ(at(early, x, bottom + 49), context.loaded.graphics()->nav_frame_colour)
                 << x << " " << bottom;
         }
     }
@@ -340,7 +339,7 @@ TEST_F(ViewRunTest, TwoPlayersShareTheScreen) {
     // frames of the new layout).
     const screen& alone = frame_at(3.2);
     EXPECT_GT(differing_pixels(early, alone, 234, 245), 1000);
-    EXPECT_TRUE(navigator_frame_at(alone, 460));
+    EXPECT_TRUE(navigator_frame_at(*context.loaded.graphics(), alone, 460));
     const screen& again = frame_at(4.2);
     EXPECT_EQ(differing_pixels(early, again, 234, 245), 0);
 }
@@ -403,7 +402,8 @@ TEST_F(ViewRunTest, ScreenKeysShrinkTheViewAndTakeScreenshots) {
     }
     ASSERT_EQ(png.rgb_palette.size(), 768u);
     for (int i = 0; i < 768; i++) {
-        ASSERT_EQ(png.rgb_palette[i], palette_to_8bit(current_graphics_set->palette_components[i]))
+        ASSERT_EQ(png.rgb_palette[i],
+                  palette_to_8bit(context.loaded.graphics()->palette_components[i]))
             << i;
     }
     // One step bigger again: 1/1.1^3 of the screen.
@@ -544,7 +544,7 @@ class ReplayControlsTest : public ViewRunTest {
         const recorder& a = context.recorders.a;
         for (int i = 0; i < a.event_count(); ++i) {
             if (a.event(i).subject >= 0 &&
-                current_level->objects[a.event(i).subject]->type == OBJECT_FOOD) {
+                context.loaded.current()->objects[a.event(i).subject]->type == OBJECT_FOOD) {
                 return a.event(i).time;
             }
         }
@@ -687,8 +687,8 @@ TEST_F(ViewRunTest, AReplayIsDrawnAsItWasPlayed) {
     EXPECT_EQ(replay_loop(context, &view, settings, "run.lev", 0), 0);
     ASSERT_GT(log.frames.size(), played + 100);
     const screen& replayed = log.frames[played + 5];
-    EXPECT_FALSE(navigator_frame_at(replayed, 460));
-    EXPECT_TRUE(navigator_frame_at(log.frames[5], 460));
+    EXPECT_FALSE(navigator_frame_at(*context.loaded.graphics(), replayed, 460));
+    EXPECT_TRUE(navigator_frame_at(*context.loaded.graphics(), log.frames[5], 460));
 }
 
 // A bike thrown out of the level at speed flies on far beyond the level

@@ -117,7 +117,7 @@ class OnScreenTest : public ::testing::Test {
                                          script, error));
         ASSERT_EQ(play_scripted_run(play, script, "run.lev", 30.0).outcome, run_outcome::finished);
         fs::create_directories("rec");
-        replay_save(play.recorders, "run.rec", current_level->level_id, 0);
+        replay_save(play.recorders, "run.rec", play.loaded.current()->level_id, 0);
     }
 
     play_view_state view_state;
@@ -143,11 +143,12 @@ TEST_F(OnScreenTest, TheReplaysLevelMustBeThereAndUnchanged) {
     const char* why1 = nullptr;
     const char* why2 = nullptr;
     replay_level(play.recorders, "run.rec", false);
-    ASSERT_EQ(load_replay_level(play.loaded, play.recorders, current_level->level_id, &why1, &why2),
+    ASSERT_EQ(load_replay_level(play.loaded, play.recorders, play.loaded.current()->level_id, &why1,
+                                &why2),
               1);
-    EXPECT_EQ(
-        load_replay_level(play.loaded, play.recorders, current_level->level_id + 1, &why1, &why2),
-        0);
+    EXPECT_EQ(load_replay_level(play.loaded, play.recorders, play.loaded.current()->level_id + 1,
+                                &why1, &why2),
+              0);
     EXPECT_STREQ(why1, "The level file has changed since the");
     EXPECT_STREQ(why2, "saving of the record file!");
     fs::remove("lev/run.lev");

@@ -21,35 +21,27 @@
 
 namespace view_test {
 
-inline void load_set() {
+inline std::unique_ptr<graphics_set> load_set() {
     lgr_fixture::install(
         "VIEW", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
-    delete current_graphics_set;
-    current_graphics_set = new graphics_set("VIEW");
+    return std::make_unique<graphics_set>("VIEW");
 }
 
-// The level in current_level (the editor's new level), its grid and set; build()
-// makes the images, kept here, once objects are added.
+// The editor's new level, its grid and set; build() makes the images, kept
+// here, once objects are added.
 class scene {
   public:
-    scene() {
-        load_set();
-        current_level = new level();
-    }
+    scene() : set_(load_set()), level_(std::make_unique<::level>()) {}
     ~scene() {
         images_ = level_images{};
         grid_.reset();
-        delete current_level;
-        current_level = nullptr;
-        delete current_graphics_set;
-        current_graphics_set = nullptr;
     }
     scene(const scene&) = delete;
     scene& operator=(const scene&) = delete;
 
     // Adds an object (file coordinates, y down) in the first free slot.
     level_object* add(vec2 pos, int type) {
-        for (level_object*& slot : current_level->objects) {
+        for (level_object*& slot : level_->objects) {
             if (!slot) {
                 slot = new level_object(pos, type);
                 slot->active = 1;
@@ -60,21 +52,25 @@ class scene {
     }
 
     void build() {
-        grid_ = std::make_unique<segment_grid>(*current_level);
+        grid_ = std::make_unique<segment_grid>(*level_);
         grid_->build_cells(0.4);
         images_ = level_images{};
-        images_ = build_level_images(current_level, current_graphics_set, *grid_, 1);
-        for (level_object* object : current_level->objects) {
+        images_ = build_level_images(level_.get(), set_.get(), *grid_, 1);
+        for (level_object* object : level_->objects) {
             if (object) {
                 object->active = 1;
             }
         }
     }
 
+    ::level& shown() { return *level_; }
+    graphics_set& set() { return *set_; }
     level_images& images() { return images_; }
     const level_images& images() const { return images_; }
 
   private:
+    std::unique_ptr<graphics_set> set_;
+    std::unique_ptr<::level> level_;
     std::unique_ptr<segment_grid> grid_;
     level_images images_;
 };

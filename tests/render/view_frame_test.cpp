@@ -28,18 +28,18 @@ class ViewFrameTest : public ::testing::Test {
   protected:
     void SetUp() override {
         level.build();
-        current_level->flip_objects();
-        current_level->sort_objects_for_play();
+        level.shown().flip_objects();
+        level.shown().sort_objects_for_play();
         physics_setup(bikes);
-        prepare_run(*current_level, &bikes.a);
-        prepare_run(*current_level, &bikes.b);
+        prepare_run(level.shown(), &bikes.a);
+        prepare_run(level.shown(), &bikes.b);
         clear_rider_state(a);
         clear_rider_state(b);
         view.relayout_frames = 0;
         mode.single = 0;
         mode.flag_tag = 1;
     }
-    void TearDown() override { current_level->unflip_objects(); }
+    void TearDown() override { level.shown().unflip_objects(); }
 
     // The pixels that the time display changes in view n at time t, as INK
     // on 0.
@@ -104,8 +104,8 @@ TEST_F(ViewFrameTest, EachViewShowsItsPlayersFlagTime) {
 
 TEST_F(ViewFrameTest, TheBestTimeOfTheRun) {
     play_view drawing(view, level.images());
-    top_ten& single = current_level->best_times_tables.single;
-    top_ten& multi = current_level->best_times_tables.multi;
+    top_ten& single = level.shown().best_times_tables.single;
+    top_ten& multi = level.shown().best_times_tables.multi;
     single.count = 2;
     single.time[0] = 12345;
     single.time[1] = 20000;
@@ -163,7 +163,7 @@ TEST_F(FrameTest, SmallerViewsSitOnTheFramePicture) {
     draw_frame();
     EXPECT_EQ(view.relayout_frames, 9);
     // Outside the 448 x 336 view at (96, 72): the tiles from the lower left.
-    picture* tile = current_graphics_set->frame;
+    picture* tile = level.set().frame;
     const int w = tile->get_xsize();
     const int h = tile->get_ysize();
     for (const auto& [x, y] : {std::pair{0, 0}, {95, 30}, {300, 71}, {639, 479}, {544, 200}}) {

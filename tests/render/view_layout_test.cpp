@@ -154,21 +154,18 @@ TEST(ViewLayout, ObjectsNearTheCameraAreDrawn) {
 class ScreenshotTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        view_test::load_set();
+        set = view_test::load_set();
         back.fill(3);
         for (int x = 0; x < 640; x++) {
             back.put_pixel(x, 0, 200);  // the bottom screen line
         }
     }
-    void TearDown() override {
-        delete current_graphics_set;
-        current_graphics_set = nullptr;
-    }
+    std::unique_ptr<graphics_set> set;
     picture back{640, 480};
 };
 
 TEST_F(ScreenshotTest, TheWholeScreenTopLineFirstWithTheSetsPalette) {
-    EXPECT_EQ(save_screenshot(&back, *current_graphics_set), 0);
+    EXPECT_EQ(save_screenshot(&back, (*set)), 0);
     ASSERT_TRUE(std::filesystem::exists("snap00.pcx"));
     std::FILE* f = std::fopen("snap00.pcx", "rb");
     ASSERT_TRUE(f);
@@ -184,9 +181,7 @@ TEST_F(ScreenshotTest, TheWholeScreenTopLineFirstWithTheSetsPalette) {
     const std::string bytes = read_file("snap00.pcx");
     const std::string palette = bytes.substr(bytes.size() - 768);
     for (int i = 0; i < 768; i++) {
-        ASSERT_EQ(static_cast<unsigned char>(palette[i]),
-                  current_graphics_set->palette_components[i] << 2)
-            << i;
+        ASSERT_EQ(static_cast<unsigned char>(palette[i]), (*set).palette_components[i] << 2) << i;
     }
     // Nothing is left beside it but its PNG copy.
     std::vector<std::string> files;
@@ -204,15 +199,15 @@ TEST_F(ScreenshotTest, NumberedWithoutOverwriting) {
     for (int i = 0; i <= 9; i++) {
         write_file("snap0" + std::to_string(i) + ".pcx", "keep");
     }
-    EXPECT_EQ(save_screenshot(&back, *current_graphics_set), 10);
+    EXPECT_EQ(save_screenshot(&back, (*set)), 10);
     EXPECT_TRUE(std::filesystem::exists("snap10.pcx"));
-    EXPECT_EQ(save_screenshot(&back, *current_graphics_set), 11);
+    EXPECT_EQ(save_screenshot(&back, (*set)), 11);
     for (int i = 0; i <= 9; i++) {
         EXPECT_EQ(read_file("snap0" + std::to_string(i) + ".pcx"), "keep");
     }
     // A gap is filled first.
     std::filesystem::remove("snap03.pcx");
-    EXPECT_EQ(save_screenshot(&back, *current_graphics_set), 3);
+    EXPECT_EQ(save_screenshot(&back, (*set)), 3);
 }
 
 TEST_F(ScreenshotTest, OnceForEveryRequest) {

@@ -50,9 +50,9 @@ class NavigatorTest : public ::testing::Test {
         level.add(vec2(3, -1), OBJECT_KILLER);
         level.build();
         // The objects as in a run: y up.
-        current_level->flip_objects();
+        level.shown().flip_objects();
     }
-    void TearDown() override { current_level->unflip_objects(); }
+    void TearDown() override { level.shown().unflip_objects(); }
 
     // The map of view number n, the own bike at (0, 0).
     std::unique_ptr<picture> draw(int height, double slide, int n = 1,
@@ -87,69 +87,69 @@ void expect_frame(picture& pic, int left, int right, int top, unsigned char colo
 TEST_F(NavigatorTest, MapAndFrameSlideWithTheCamera) {
     auto pic = draw(480, 0.0);
     // Margin 40 from the left, 140 x 70 inside the frame.
-    expect_frame(*pic, 39, 180, 71, current_graphics_set->nav_frame_colour);
-    std::vector<point> own = rings(*pic, current_graphics_set->nav_bike1_colour);
+    expect_frame(*pic, 39, 180, 71, level.set().nav_frame_colour);
+    std::vector<point> own = rings(*pic, level.set().nav_bike1_colour);
     ASSERT_EQ(own.size(), 1u);
     EXPECT_LE(std::abs(own[0].x - (40 + 28)), 1);  // 20 % of the width
     EXPECT_LE(std::abs(own[0].y - (1 + 35)), 1);   // half height
 
     pic = draw(480, 1.0);
     // Margin 40 from the right: 460 .. 599.
-    expect_frame(*pic, 459, 600, 71, current_graphics_set->nav_frame_colour);
-    own = rings(*pic, current_graphics_set->nav_bike1_colour);
+    expect_frame(*pic, 459, 600, 71, level.set().nav_frame_colour);
+    own = rings(*pic, level.set().nav_bike1_colour);
     ASSERT_EQ(own.size(), 1u);
     EXPECT_LE(std::abs(own[0].x - (460 + 112)), 1);  // 80 % of the width
 }
 
 TEST_F(NavigatorTest, SplitViewMapIsSmaller) {
     auto pic = draw(234, 0.0);
-    expect_frame(*pic, 39, 40 + 97, 49, current_graphics_set->nav_frame_colour);
+    expect_frame(*pic, 39, 40 + 97, 49, level.set().nav_frame_colour);
 }
 
 TEST_F(NavigatorTest, RingsOfFoodAndExitWhereTheyLie) {
     auto pic = draw(480, 0.0);
-    const point own = rings(*pic, current_graphics_set->nav_bike1_colour).at(0);
+    const point own = rings(*pic, level.set().nav_bike1_colour).at(0);
     // 4.8 map pixels per level unit.
-    std::vector<point> f = rings(*pic, current_graphics_set->nav_food_colour);
+    std::vector<point> f = rings(*pic, level.set().nav_food_colour);
     ASSERT_EQ(f.size(), 1u);
     EXPECT_LE(std::abs(f[0].x - (own.x + 5)), 1);
     EXPECT_LE(std::abs(f[0].y - (own.y - 2)), 1);
-    std::vector<point> e = rings(*pic, current_graphics_set->nav_object_colour[0]);
+    std::vector<point> e = rings(*pic, level.set().nav_object_colour[0]);
     ASSERT_EQ(e.size(), 1u);
     EXPECT_LE(std::abs(e[0].x - (own.x - 10)), 1);
     EXPECT_LE(std::abs(e[0].y - (own.y - 2)), 1);
     // The killer is part of the map image.
-    EXPECT_EQ(rings(*pic, current_graphics_set->nav_killer_colour[0]).size(), 1u);
+    EXPECT_EQ(rings(*pic, level.set().nav_killer_colour[0]).size(), 1u);
 
     // Eaten food goes; the exit goes in two-player Flag Tag play.
     food->active = 0;
     mode.single = 0;
     mode.flag_tag = 1;
     pic = draw(480, 0.0);
-    EXPECT_TRUE(rings(*pic, current_graphics_set->nav_food_colour).empty());
-    EXPECT_TRUE(rings(*pic, current_graphics_set->nav_object_colour[0]).empty());
-    EXPECT_EQ(rings(*pic, current_graphics_set->nav_killer_colour[0]).size(), 1u);
+    EXPECT_TRUE(rings(*pic, level.set().nav_food_colour).empty());
+    EXPECT_TRUE(rings(*pic, level.set().nav_object_colour[0]).empty());
+    EXPECT_EQ(rings(*pic, level.set().nav_killer_colour[0]).size(), 1u);
 }
 
 TEST_F(NavigatorTest, TheOtherBikeInsideTheMapOnly) {
     bike other;
     other.chassis.pos = vec2(4, 0);
     auto pic = draw(480, 0.0, 1, &other);
-    const point own = rings(*pic, current_graphics_set->nav_bike1_colour).at(0);
-    std::vector<point> o = rings(*pic, current_graphics_set->nav_bike2_colour);
+    const point own = rings(*pic, level.set().nav_bike1_colour).at(0);
+    std::vector<point> o = rings(*pic, level.set().nav_bike2_colour);
     ASSERT_EQ(o.size(), 1u);
     EXPECT_LE(std::abs(o[0].x - (own.x + 19)), 1);
     EXPECT_EQ(o[0].y, own.y);
 
     other.chassis.pos = vec2(40, 0);
     pic = draw(480, 0.0, 1, &other);
-    EXPECT_TRUE(rings(*pic, current_graphics_set->nav_bike2_colour).empty());
+    EXPECT_TRUE(rings(*pic, level.set().nav_bike2_colour).empty());
 
     // On top of each other the own ring is drawn last.
     other.chassis.pos = vec2(0, 0);
     pic = draw(480, 0.0, 1, &other);
-    EXPECT_EQ(rings(*pic, current_graphics_set->nav_bike1_colour).size(), 1u);
-    EXPECT_TRUE(rings(*pic, current_graphics_set->nav_bike2_colour).empty());
+    EXPECT_EQ(rings(*pic, level.set().nav_bike1_colour).size(), 1u);
+    EXPECT_TRUE(rings(*pic, level.set().nav_bike2_colour).empty());
 }
 
 TEST_F(NavigatorTest, BikeColoursBelongToThePlayers) {
@@ -164,8 +164,8 @@ TEST_F(NavigatorTest, BikeColoursBelongToThePlayers) {
                                 colour_case{1, 1, false}, colour_case{1, 0, true}}) {
         view.options.swap_bikes = c.swap;
         auto pic = draw(480, 0.0, c.view, &other);
-        const std::vector<point> first = rings(*pic, current_graphics_set->nav_bike1_colour);
-        const std::vector<point> second = rings(*pic, current_graphics_set->nav_bike2_colour);
+        const std::vector<point> first = rings(*pic, level.set().nav_bike1_colour);
+        const std::vector<point> second = rings(*pic, level.set().nav_bike2_colour);
         ASSERT_EQ(first.size(), 1u);
         ASSERT_EQ(second.size(), 1u);
         // The own bike is the left one.

@@ -24,7 +24,7 @@ class ViewObjectsTest : public ::testing::Test {
         food = level.add(vec2(2, -2), OBJECT_FOOD);
         killer = level.add(vec2(-5, -2), OBJECT_KILLER);
         level.build();
-        exit = current_level->objects[0];
+        exit = level.shown().objects[0];
         ASSERT_EQ(exit->type, OBJECT_EXIT);
         food->anim_phase = 0.0;
         exit->anim_phase = 0.0;
@@ -99,8 +99,8 @@ TEST_F(ViewObjectsTest, EatenFoodTheStartAndTheFlagTagExitAreLeftOut) {
     int x, y;
     corner(food, &x, &y);
     EXPECT_EQ(pic->get_pixel(x + 20, y + 20), GROUND_MARK);
-    corner(current_level->objects[1], &x, &y);  // the start
-    ASSERT_EQ(current_level->objects[1]->type, OBJECT_START);
+    corner(level.shown().objects[1], &x, &y);  // the start
+    ASSERT_EQ(level.shown().objects[1]->type, OBJECT_START);
     EXPECT_EQ(pic->get_pixel(x + 20, y + 20), GROUND_MARK);
     corner(exit, &x, &y);
     EXPECT_EQ(pic->get_pixel(x + 20, y + 20), 100);

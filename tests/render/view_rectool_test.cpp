@@ -51,7 +51,7 @@ void make_replay() {
     const scripted_run_result r = play_scripted_run(play, script, "run.lev", 30.0);
     ASSERT_EQ(r.outcome, run_outcome::finished);
     fs::create_directories("rec");
-    replay_save(play.recorders, "run.rec", current_level->level_id, 0);
+    replay_save(play.recorders, "run.rec", play.loaded.current()->level_id, 0);
 }
 
 int run(const std::string& arguments) {

@@ -24,14 +24,11 @@ class TimeDisplayTest : public ::testing::Test {
     void SetUp() override {
         lgr_fixture::install(
             "T", lgr_fixture::assemble(lgr_fixture::BASE_LIST, lgr_fixture::base_pictures()));
-        current_graphics_set = new graphics_set("T");
-        ink = current_graphics_set->contrast_colours[BACKGROUND];
+        set = std::make_unique<graphics_set>("T");
+        ink = set->contrast_colours[BACKGROUND];
         ASSERT_NE(ink, BACKGROUND);
     }
-    void TearDown() override {
-        delete current_graphics_set;
-        current_graphics_set = nullptr;
-    }
+    std::unique_ptr<graphics_set> set;
     unsigned char ink = 0;
 };
 
@@ -114,7 +111,7 @@ TEST_F(TimeDisplayTest, ThreeTimesAtFullSize) {
     picture view(640, 480);
     view.fill(BACKGROUND);
     // Running time 100 units = 3:48.93; Flag Tag time 10 units = 22.89.
-    time_display(current_graphics_set, "01:23:45", 10.0, 100.0, &view, 640, 480);
+    time_display(set.get(), "01:23:45", 10.0, 100.0, &view, 640, 480);
     const digit_metrics m = digit_metrics_for(640, 480);
     EXPECT_EQ(read_time(view, m, 28, 420, ink), "01:23:45");
     EXPECT_EQ(read_time(view, m, 260, 420, ink), "00:22:89");
@@ -132,7 +129,7 @@ TEST_F(TimeDisplayTest, ThreeTimesAtFullSize) {
 TEST_F(TimeDisplayTest, SplitViewDigitsShrink) {
     picture view(640, 234);
     view.fill(BACKGROUND);
-    time_display(current_graphics_set, "00:00:07", 0.0, 1.0, &view, 640, 234);
+    time_display(set.get(), "00:00:07", 0.0, 1.0, &view, 640, 234);
     const digit_metrics m = digit_metrics_for(640, 234);
     EXPECT_EQ(m.baseline, 204);
     const int right = 640 - (28 + 3 * 7 + 3 * 11);
@@ -144,7 +141,7 @@ TEST_F(TimeDisplayTest, SplitViewDigitsShrink) {
 TEST_F(TimeDisplayTest, EmptyBestTimeAndNoMiddleTime) {
     picture view(640, 480);
     view.fill(BACKGROUND);
-    time_display(current_graphics_set, "", -1.0, 1600.0, &view, 640, 480);
+    time_display(set.get(), "", -1.0, 1600.0, &view, 640, 480);
     const digit_metrics m = digit_metrics_for(640, 480);
     EXPECT_EQ(read_time(view, m, 492, 420, ink), "59:59:99");
     EXPECT_EQ(changed_pixels(view, BACKGROUND), time_pixels(m, "59:59:99"));
@@ -157,7 +154,7 @@ TEST_F(TimeDisplayTest, EveryCoveredPixelTakesItsContrastColour) {
             view.put_pixel(x, y, static_cast<unsigned char>((x * 7 + y) % 256));
         }
     }
-    draw_digit(current_graphics_set, &view, digit_metrics_for(640, 480), '8', 100, 100);
+    draw_digit(set.get(), &view, digit_metrics_for(640, 480), '8', 100, 100);
     // '8' covers the box's outline and middle row except its four corners
     // and the two ends of the middle row: columns 100..111, rows 100..134.
     for (int y = 95; y < 140; y++) {
@@ -166,8 +163,7 @@ TEST_F(TimeDisplayTest, EveryCoveredPixelTakesItsContrastColour) {
             const bool column_edge =
                 (x == 100 || x == 111) && y >= 100 && y <= 134 && y != 100 && y != 117 && y != 134;
             const bool row_edge = (y == 100 || y == 117 || y == 134) && x >= 101 && x <= 110;
-            const unsigned char want =
-                column_edge || row_edge ? current_graphics_set->contrast_colours[was] : was;
+            const unsigned char want = column_edge || row_edge ? set->contrast_colours[was] : was;
             EXPECT_EQ(view.get_pixel(x, y), want) << x << "," << y;
         }
     }
@@ -176,13 +172,12 @@ TEST_F(TimeDisplayTest, EveryCoveredPixelTakesItsContrastColour) {
 TEST_F(TimeDisplayTest, InternalChecks) {
     picture view(640, 480);
     const digit_metrics m = digit_metrics_for(640, 480);
-    EXPECT_FATAL(draw_digit_segment(current_graphics_set, &view, m, 7, 10, 10),
+    EXPECT_FATAL(draw_digit_segment(set.get(), &view, m, 7, 10, 10),
                  "kiszegmens-ben szegmens out of range!");
-    EXPECT_FATAL(draw_digit_segment(current_graphics_set, &view, m, -1, 10, 10),
+    EXPECT_FATAL(draw_digit_segment(set.get(), &view, m, -1, 10, 10),
                  "kiszegmens-ben szegmens out of range!");
-    EXPECT_FATAL(draw_digit(current_graphics_set, &view, m, ':', 10, 10),
-                 "kiegydigit-ben c out of range!");
-    EXPECT_FATAL(time_text(current_graphics_set, &view, m, "0a:00:00", 10, 10),
+    EXPECT_FATAL(draw_digit(set.get(), &view, m, ':', 10, 10), "kiegydigit-ben c out of range!");
+    EXPECT_FATAL(time_text(set.get(), &view, m, "0a:00:00", 10, 10),
                  "kiegydigit-ben c out of range!");
 }
 

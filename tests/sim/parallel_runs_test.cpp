@@ -121,7 +121,6 @@ void expect_same(const outcome& a, const outcome& b) {
 }
 
 TEST(ParallelRuns, TwoLevelsOnTwoThreadsRideAsEachAlone) {
-    ASSERT_EQ(current_level, nullptr);
     const struct {
         double floor_a, food_a, floor_b, food_b;
     } cases[] = {

@@ -34,9 +34,9 @@ struct room {
     double right = 30.0;
 };
 
-// A level in current_level with its segment grid: one room, the start at
-// file position (0, 0.5) and the given further objects (file coordinates).
-// Given a loaded level, the grid goes there, where the play loops find it.
+// A level with its segment grid: one room, the start at file position
+// (0, 0.5) and the given further objects (file coordinates). Given a loaded
+// level, the level and the grid go there, where the play loops find them.
 class play_level {
   public:
     explicit play_level(std::vector<level_object> objects, room r = room{}) { build(objects, r); }
@@ -44,18 +44,17 @@ class play_level {
         : loaded_(&loaded) {
         build(objects, r);
         loaded.grid = std::move(grid_);
+        loaded.owned_level = std::move(level_);
     }
     ~play_level() {
-        if (current_level == level_.get()) {
-            current_level = nullptr;
-        }
         if (loaded_) {
             loaded_->grid.reset();
+            loaded_->owned_level.reset();
         }
     }
-    ::level& level() { return *level_; }
+    ::level& level() { return *shown_; }
     segment_grid& grid() { return loaded_ ? *loaded_->grid : *grid_; }
-    ::track played() { return ::track{*level_, grid()}; }
+    ::track played() { return ::track{*shown_, grid()}; }
 
   private:
     void build(const std::vector<level_object>& objects, room r) {
@@ -73,13 +72,14 @@ class play_level {
         for (const level_object& k : objects) {
             level_->objects[slot++] = new level_object(k.pos, k.type, k.gravity, k.anim);
         }
-        current_level = level_.get();
+        shown_ = level_.get();
         grid_ = std::make_unique<segment_grid>(*level_);
         grid_->build_cells(0.4);
     }
 
     loaded_level* loaded_ = nullptr;
     std::unique_ptr<::level> level_;
+    ::level* shown_ = nullptr;
     std::unique_ptr<segment_grid> grid_;
 };
 
@@ -98,12 +98,12 @@ class hand_run {
         : run(play.bikes, level.played()) {
         physics_setup(play.bikes);
         run.rules.placement = prepare_play_image_positions(run.played);
-        current_level->flip_objects();
-        current_level->sort_objects_for_play();
+        level.level().flip_objects();
+        level.level().sort_objects_for_play();
         run.rules.mode.single = single;
         run.rules.mode.flag_tag = flag_tag;
-        run.rules.mode.total_food = prepare_run(*current_level, &play.bikes.a).food;
-        run.start_offset = prepare_run(*current_level, &play.bikes.b).start_offset;
+        run.rules.mode.total_food = prepare_run(level.level(), &play.bikes.a).food;
+        run.start_offset = prepare_run(level.level(), &play.bikes.b).start_offset;
         new_run_reset(play.bikes.a);
         new_run_reset(play.bikes.b);
         play.bikes.a.food_eaten = 0;
@@ -138,9 +138,9 @@ class hand_run {
 };
 
 // The index of the first object of a type in play order.
-inline int object_index(int type, int nth = 0) {
-    for (int i = 0; i < MAX_OBJECTS && current_level->objects[i]; i++) {
-        if (current_level->objects[i]->type == type && nth-- == 0) {
+inline int object_index(const ::level& level, int type, int nth = 0) {
+    for (int i = 0; i < MAX_OBJECTS && level.objects[i]; i++) {
+        if (level.objects[i]->type == type && nth-- == 0) {
             return i;
         }
     }

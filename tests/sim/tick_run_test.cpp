@@ -74,7 +74,7 @@ TEST_F(Run, ThrottleToTheExit) {
     EXPECT_EQ(result.player_a_finished, 1);
     EXPECT_EQ(result.first_dead_player, 0);
     EXPECT_EQ(result.total_food, 1);
-    EXPECT_EQ(current_level->objects_flipped, 0);
+    EXPECT_EQ(level.level().objects_flipped, 0);
     // Every step was recorded: samples up to the last step's end.
     EXPECT_EQ(recorder_a.sample_count(), static_cast<int>((end + 0.0055) * 30 / 0.4368) + 1);
     // The recording carries the run's events: the food and the exit.
@@ -96,7 +96,7 @@ TEST_F(Run, ReplayPutsTheBikeWhereTheRunHadIt) {
     ASSERT_GT(play_logged(run).time, 0);
     keyboard_release_all();
     const int run_samples = recorder_a.sample_count();
-    for (level_object* k : current_level->objects) {
+    for (level_object* k : level.level().objects) {
         if (k) {
             k->active = 1;
         }
@@ -116,7 +116,7 @@ TEST_F(Run, ReplayPutsTheBikeWhereTheRunHadIt) {
         result = replay_loop(play, &hook, settings, "run.lev", 0);
     }
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(current_level->objects_flipped, 0);
+    EXPECT_EQ(level.level().objects_flipped, 0);
     ASSERT_GE(static_cast<int>(replay.size()), run_samples - 2);
 
     // The run's pose at time t, between the two frames around it.
@@ -163,7 +163,7 @@ TEST_F(Run, ReplayPutsTheBikeWhereTheRunHadIt) {
     EXPECT_GE(replay_food_time, run_food_time - 0.0055 - 1e-9);
     EXPECT_LE(replay_food_time, run_food_time + SAMPLE_INTERVAL);
     EXPECT_EQ(bike_a.food_eaten, 1);
-    EXPECT_EQ(current_level->objects[object_index(OBJECT_FOOD)]->active, 0);
+    EXPECT_EQ(level.level().objects[object_index(level.level(), OBJECT_FOOD)]->active, 0);
 }
 
 TEST_F(Run, HeadTouchEndsTheRunAfterTheEndWait) {
@@ -177,7 +177,7 @@ TEST_F(Run, HeadTouchEndsTheRunAfterTheEndWait) {
     EXPECT_EQ(result.first_dead_player, 0);
     EXPECT_EQ(result.player_a_finished, 0);
     EXPECT_GE(virtual_clock::seconds(), 182.0 / 182.07);
-    EXPECT_EQ(current_level->objects_flipped, 0);
+    EXPECT_EQ(level.level().objects_flipped, 0);
 }
 
 TEST_F(Run, EscWritesTheFrameRate) {
@@ -197,7 +197,7 @@ TEST_F(Run, EscWritesTheFrameRate) {
     EXPECT_EQ(result, -1);
     const std::string rate = torv_test::read_file("f_rate.inf");
     EXPECT_TRUE(rate == "49" || rate == "50") << rate;
-    EXPECT_EQ(current_level->objects_flipped, 0);
+    EXPECT_EQ(level.level().objects_flipped, 0);
     // The run was recorded up to the Esc and stamped.
     EXPECT_GT(recorder_a.sample_count(), STAMP_MINIMUM);
     EXPECT_NE(recorder_a.sample_flags(STAMP_FIRST_SAMPLE) & 0x80, 0);
@@ -264,7 +264,6 @@ TEST_F(Run, TwoPlayersShareFoodAndTheExit) {
 }
 
 TEST_F(Run, MissingLevel) {
-    current_level = nullptr;
     EXPECT_FATAL(run_level(play, nullptr, settings, "run.lev"), "lejatszo-ban !Ptop!");
 }
 

@@ -93,7 +93,7 @@ TEST_F(Scripted, FinishesAndIsTheSameEveryTime) {
     for (int i = 0; i < recorder_a.sample_count(); i++) {
         xs.push_back(recorder_a.sample_x(i));
     }
-    for (level_object* k : current_level->objects) {
+    for (level_object* k : level.level().objects) {
         if (k) {
             k->active = 1;
         }

@@ -77,8 +77,8 @@ TEST_F(Tick, TwoFoodTouchedInOneStepAreBothEaten) {
     rider_state v;
     r.tick_a(v, 0.0);
     EXPECT_EQ(r.bike_a().food_eaten, 2);
-    EXPECT_EQ(current_level->objects[object_index(OBJECT_FOOD, 0)]->active, 0);
-    EXPECT_EQ(current_level->objects[object_index(OBJECT_FOOD, 1)]->active, 0);
+    EXPECT_EQ(level.level().objects[object_index(level.level(), OBJECT_FOOD, 0)]->active, 0);
+    EXPECT_EQ(level.level().objects[object_index(level.level(), OBJECT_FOOD, 1)]->active, 0);
     std::map<int, int> types = logged_types(r.recorder_a());
     EXPECT_EQ(types[EVENT_OBJECT_TOUCHED], 2);
     EXPECT_EQ(types[EVENT_FOOD_EATEN], 2);
@@ -96,7 +96,8 @@ TEST_F(Tick, ExitBeforeAllFoodDoesNothing) {
     EXPECT_EQ(r.tick_a(v, 0.0).finished, 0);
     EXPECT_EQ(r.tick_a(v, 0.0055).finished, 0);
     EXPECT_EQ(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes,
-                                  object_index(OBJECT_FOOD), r.bike_a().food_eaten, r.bike_a()),
+                                  object_index(level.level(), OBJECT_FOOD), r.bike_a().food_eaten,
+                                  r.bike_a()),
               2);
     const tick_outcome out = r.tick_a(v, 0.011);
     EXPECT_EQ(out.finished, 1);
@@ -108,15 +109,17 @@ TEST_F(Tick, TwoPlayersCountTheirFoodTogether) {
                       level_object(vec2(-5, 0.5), OBJECT_FOOD),
                       level_object(vec2(-20, 1.5), OBJECT_EXIT)});
     hand_run r(level, 0);
-    const int exit = object_index(OBJECT_EXIT);
+    const int exit = object_index(level.level(), OBJECT_EXIT);
     EXPECT_EQ(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes,
-                                  object_index(OBJECT_FOOD, 0), r.bike_a().food_eaten, r.bike_a()),
+                                  object_index(level.level(), OBJECT_FOOD, 0),
+                                  r.bike_a().food_eaten, r.bike_a()),
               2);
     EXPECT_EQ(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes, exit,
                                   r.bike_b().food_eaten, r.bike_b()),
               2);
     EXPECT_EQ(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes,
-                                  object_index(OBJECT_FOOD, 1), r.bike_b().food_eaten, r.bike_b()),
+                                  object_index(level.level(), OBJECT_FOOD, 1),
+                                  r.bike_b().food_eaten, r.bike_b()),
               2);
     EXPECT_EQ(r.bike_a().food_eaten, 1);
     EXPECT_EQ(r.bike_b().food_eaten, 1);
@@ -138,15 +141,16 @@ TEST_F(Tick, ObjectRules) {
                       level_object(vec2(-20, 1.5), OBJECT_EXIT)});
     hand_run r(level);
     EXPECT_EQ(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes,
-                                  object_index(OBJECT_KILLER), r.bike_a().food_eaten, r.bike_a()),
+                                  object_index(level.level(), OBJECT_KILLER), r.bike_a().food_eaten,
+                                  r.bike_a()),
               0);
     const int expected_gravity[5] = {0, 1, 2, 3, 3};
     for (int k = 0; k < 5; k++) {
         r.run.rules.events.clear();
-        EXPECT_EQ(
-            handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes,
-                                object_index(OBJECT_FOOD, k), r.bike_a().food_eaten, r.bike_a()),
-            2);
+        EXPECT_EQ(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes,
+                                      object_index(level.level(), OBJECT_FOOD, k),
+                                      r.bike_a().food_eaten, r.bike_a()),
+                  2);
         EXPECT_EQ(r.bike_a().gravity, expected_gravity[k]) << k;
         game_event e;
         ASSERT_TRUE(r.run.rules.events.pop(&e));
@@ -155,7 +159,8 @@ TEST_F(Tick, ObjectRules) {
     }
     EXPECT_EQ(r.bike_a().food_eaten, 5);
     EXPECT_EQ(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes,
-                                  object_index(OBJECT_START), r.bike_a().food_eaten, r.bike_a()),
+                                  object_index(level.level(), OBJECT_START), r.bike_a().food_eaten,
+                                  r.bike_a()),
               2);
     EXPECT_FATAL(handle_object_touch(r.run.rules, r.run.played.level, r.play.bikes, -1,
                                      r.bike_a().food_eaten, r.bike_a()),
@@ -175,22 +180,22 @@ TEST_F(Tick, TouchedObject) {
     const run_rules unplaced;
     EXPECT_FATAL(touched_object(unplaced, level.level(), vec2(5, -0.5), 0.4), "uovruor");
     hand_run r(level, 0, 1);
-    const int food = object_index(OBJECT_FOOD);
+    const int food = object_index(level.level(), OBJECT_FOOD);
     // Objects are in play coordinates now: (5, -0.5). Touching is strict.
     EXPECT_EQ(touched_object(r.run.rules, r.run.played.level, vec2(5, -0.5 + 0.7999), 0.4), food);
     EXPECT_EQ(touched_object(r.run.rules, r.run.played.level, vec2(5 + 0.8001, -0.5), 0.4), -1);
     EXPECT_EQ(touched_object(r.run.rules, r.run.played.level, vec2(5, -0.5 - 0.6), 0.238), food);
-    current_level->objects[food]->active = 0;
+    level.level().objects[food]->active = 0;
     EXPECT_EQ(touched_object(r.run.rules, r.run.played.level, vec2(5, -0.5), 0.4), -1);
     // The exit is not there in a two-player Flag Tag run.
     EXPECT_EQ(touched_object(r.run.rules, r.run.played.level, vec2(-5, -0.5), 0.4), -1);
     r.run.rules.mode.flag_tag = 0;
     EXPECT_EQ(touched_object(r.run.rules, r.run.played.level, vec2(-5, -0.5), 0.4),
-              object_index(OBJECT_EXIT));
+              object_index(level.level(), OBJECT_EXIT));
     r.run.rules.mode.single = 1;
     r.run.rules.mode.flag_tag = 1;
     EXPECT_EQ(touched_object(r.run.rules, r.run.played.level, vec2(-5, -0.5), 0.4),
-              object_index(OBJECT_EXIT));
+              object_index(level.level(), OBJECT_EXIT));
 }
 
 TEST_F(Tick, PlayImagePositionsOfObjects) {
@@ -203,7 +208,7 @@ TEST_F(Tick, PlayImagePositionsOfObjects) {
     EXPECT_TRUE(placement.ready);
     EXPECT_DOUBLE_EQ(placement.origin.x, ox);
     EXPECT_DOUBLE_EQ(placement.origin.y, oy);
-    const level_object* food = current_level->objects[1];
+    const level_object* food = level.level().objects[1];
     EXPECT_EQ(food->image_x, static_cast<int>((5.5 - ox) * 48 - 20));
     EXPECT_EQ(food->image_y, static_cast<int>((-0.25 - oy) * 48 - 20));
     EXPECT_EQ(food->navigator_x, static_cast<int>((5.5 - (-30 - 10000.0 / 48)) * 4.8));

@@ -67,16 +67,15 @@ TEST(BestTimeText, InternalAndExternalLevels) {
     add_time(persistent_state->times[2].single, 12345, "alice", "");
     add_time(persistent_state->times[2].multi, 500, "alice", "bob");
     char text[TIME_TEXT_SIZE] = "x";
-    level_best_time_text(current_level, "QWQUU003.LEV", 1, text);
+    level_best_time_text(nullptr, "QWQUU003.LEV", 1, text);
     EXPECT_STREQ(text, "02:03:45");
-    level_best_time_text(current_level, "qwquu003.lev", 0, text);
+    level_best_time_text(nullptr, "qwquu003.lev", 0, text);
     EXPECT_STREQ(text, "00:05:00");
-    level_best_time_text(current_level, "QWQUU004.LEV", 1, text);
+    level_best_time_text(nullptr, "QWQUU004.LEV", 1, text);
     EXPECT_STREQ(text, "");
-    EXPECT_FATAL(level_best_time_text(current_level, "QWQUU099.LEV", 1, text), "67467524");
-    EXPECT_FATAL(level_best_time_text(current_level, "a_very_long_name_12345.lev", 1, text),
-                 "4534516");
-    EXPECT_FATAL(level_best_time_text(current_level, "mine.lev", 1, text), "78236");
+    EXPECT_FATAL(level_best_time_text(nullptr, "QWQUU099.LEV", 1, text), "67467524");
+    EXPECT_FATAL(level_best_time_text(nullptr, "a_very_long_name_12345.lev", 1, text), "4534516");
+    EXPECT_FATAL(level_best_time_text(nullptr, "mine.lev", 1, text), "78236");
     delete persistent_state;
     persistent_state = nullptr;
 }

@@ -160,9 +160,9 @@ TEST_F(Options, EachRowToggles) {
 }
 
 TEST_F(Options, VideoDetailDiscardsTheLoadedLevel) {
-    current_level = new level();
+    loaded.owned_level = std::make_unique<level>();
     choose_option(gui, loaded, 6);
-    EXPECT_EQ(current_level, nullptr);
+    EXPECT_EQ(loaded.current(), nullptr);
     // The next load builds the images in the new detail.
     EXPECT_EQ(loaded.high_detail, 0);
     choose_option(gui, loaded, 6);

@@ -63,7 +63,7 @@ std::string base_name(const std::string& path) {
 void build_grid(loaded_level& loaded) {
     bike probe;
     reset_bike(probe);
-    loaded.grid = std::make_unique<segment_grid>(*current_level);
+    loaded.grid = std::make_unique<segment_grid>(*loaded.current());
     loaded.grid->build_cells(std::max(head_radius, probe.wheel_front.radius));
 }
 
@@ -103,12 +103,13 @@ int levtool_play(int argc, char** argv) {
                      name.c_str());
         return 1;
     }
-    current_level = level::read_path(a.level);
-    if (current_level->topology_errors) {
+    std::unique_ptr<level> read(level::read_path(a.level));
+    if (read->topology_errors) {
         std::fprintf(stderr, "levtool: the level has topology errors and cannot be played\n");
         return 1;
     }
     play_context play;
+    play.loaded.owned_level = std::move(read);
     build_grid(play.loaded);
     const scripted_run_result r =
         play_scripted_run(play, script, plain_name ? name.c_str() : "", a.limit);
@@ -119,7 +120,7 @@ int levtool_play(int argc, char** argv) {
     }
     std::printf("food: %d/%d\n", r.food_eaten, r.food_total);
     if (a.rec) {
-        replay_save_path(play.recorders, a.rec, current_level->level_id, 0);
+        replay_save_path(play.recorders, a.rec, play.loaded.current()->level_id, 0);
     }
     return 0;
 }

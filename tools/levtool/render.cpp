@@ -59,7 +59,7 @@ bool parse(int argc, char** argv, options& o) {
 
 // Pictures the graphics set lacks are left out, as a level loaded for play
 // does; the play loader closes the holes the same way.
-void drop_missing_pictures(level& level) {
+void drop_missing_pictures(level& level, const graphics_set& set) {
     int kept = 0;
     for (int i = 0; i < MAX_PICTURES; ++i) {
         level_picture* s = level.pictures[i];
@@ -69,9 +69,9 @@ void drop_missing_pictures(level& level) {
         }
         const bool plain = s->picture[0] && !s->texture[0] && !s->mask[0];
         const bool masked = !s->picture[0] && s->texture[0] && s->mask[0];
-        const bool present = (plain && current_graphics_set->find_picture(s->picture) >= 0) ||
-                             (masked && current_graphics_set->find_texture(s->texture) >= 0 &&
-                              current_graphics_set->find_mask(s->mask) >= 0);
+        const bool present =
+            (plain && set.find_picture(s->picture) >= 0) ||
+            (masked && set.find_texture(s->texture) >= 0 && set.find_mask(s->mask) >= 0);
         if (present) {
             level.pictures[kept++] = s;
         } else {
@@ -82,18 +82,18 @@ void drop_missing_pictures(level& level) {
 
 // The objects of the band whose lowest image row is y0 (play image frames,
 // as the play view draws them at time 0).
-void draw_objects(picture* band, int x0, int y0) {
-    for (const level_object* k : current_level->objects) {
+void draw_objects(const level& level, const graphics_set& set, picture* band, int x0, int y0) {
+    for (const level_object* k : level.objects) {
         if (!k) {
             break;
         }
         picture* frame = nullptr;
-        if (k->type == OBJECT_FOOD && current_graphics_set->food_kinds > 0) {
-            frame = current_graphics_set->food[k->anim % current_graphics_set->food_kinds]->get(0);
+        if (k->type == OBJECT_FOOD && set.food_kinds > 0) {
+            frame = set.food[k->anim % set.food_kinds]->get(0);
         } else if (k->type == OBJECT_EXIT) {
-            frame = current_graphics_set->exit->get(0);
+            frame = set.exit->get(0);
         } else if (k->type == OBJECT_KILLER) {
-            frame = current_graphics_set->killer->get(0);
+            frame = set.killer->get(0);
         }
         if (frame) {
             blit(band, frame, k->image_x - x0, k->image_y - y0);
@@ -109,10 +109,8 @@ int render(const options& o) {
         return 1;
     }
     std::unique_ptr<level> level(level::read_path(level_path));
-    current_level = level.get();
     std::unique_ptr<graphics_set> set(new graphics_set(level->graphics_set_name));
-    current_graphics_set = set.get();
-    drop_missing_pictures(*level);
+    drop_missing_pictures(*level, *set);
     std::unique_ptr<segment_grid> grid(new segment_grid(*level));
     const auto started = std::chrono::steady_clock::now();
     level_images images = build_level_images(level.get(), set.get(), *grid, 1);
@@ -134,7 +132,7 @@ int render(const options& o) {
 
     // The sky stands still behind a moving window, so each band starts its
     // pattern anew: bands of whole sky periods stack without seams.
-    const int sky_rows = current_graphics_set->sky_tiled->get_ysize();
+    const int sky_rows = set->sky_tiled->get_ysize();
     const int band_rows = (BAND_ROWS + sky_rows - 1) / sky_rows * sky_rows;
     picture band(width, band_rows);
     for (int b = 0; b < height; b += band_rows) {
@@ -143,7 +141,7 @@ int render(const options& o) {
                           back.origin().y + (from.y + b + 0.25) / pixels_per_unit);
         band.fill(0);
         back.draw_window(1, &band, camera, 0, 0, width - 1, rows - 1);
-        draw_objects(&band, from.x, from.y + b);
+        draw_objects(*level, *set, &band, from.x, from.y + b);
         images.front->draw_window(1, &band, camera, 0, 0, width - 1, rows - 1);
         // Output rows run from the top; image rows grow upwards.
         for (int oy = 0; oy < out_h; ++oy) {
@@ -157,16 +155,13 @@ int render(const options& o) {
             }
         }
     }
-    if (!write_indexed_png(out_path, out.data(), out_w, out_h,
-                           current_graphics_set->palette_components)) {
+    if (!write_indexed_png(out_path, out.data(), out_w, out_h, set->palette_components)) {
         std::fprintf(stderr, "levtool: cannot write %s\n", o.out);
         return 1;
     }
     std::printf("%s: %d x %d, level images built in %.1f ms (%d + %d runs)\n", o.out, out_w, out_h,
                 build_ms, images.back->total_runs(), images.front->total_runs());
     images = level_images{};
-    current_graphics_set = nullptr;
-    current_level = nullptr;
     return 0;
 }
 

@@ -120,14 +120,14 @@ std::string base_name(const std::string& path) {
 }
 
 void load_level(const char* path, loaded_level& loaded) {
-    current_level = level::read_path(path);
-    if (current_level->topology_errors) {
+    loaded.owned_level.reset(level::read_path(path));
+    if (loaded.current()->topology_errors) {
         std::fprintf(stderr, "solver: the level has topology errors\n");
         std::exit(1);
     }
     bike probe;
     reset_bike(probe);
-    loaded.grid = std::make_unique<segment_grid>(*current_level);
+    loaded.grid = std::make_unique<segment_grid>(*loaded.current());
     loaded.grid->build_cells(std::max(head_radius, probe.wheel_front.radius));
 }
 
@@ -162,7 +162,7 @@ int measure_tightness(const char* level_path, const char* controls_path) {
     tightness_entry entry;
     const std::string controls = base_name(controls_path);
     entry.name = controls.substr(0, controls.find('.'));
-    entry.level_id = current_level->level_id;
+    entry.level_id = play.loaded.current()->level_id;
     entry.script_hash = script_text_hash(text);
     searching = true;
     for (int trial = 0; trial < TIGHTNESS_TRIALS; trial++) {
@@ -239,8 +239,8 @@ int main(int argc, char** argv) {
     if (a.from) {
         found = stored_plan(a.from);
     } else {
-        replica run(play, track{*current_level, *play.loaded.grid});
-        const progress_measure progress(*current_level);
+        replica run(play, track{*play.loaded.current(), *play.loaded.grid});
+        const progress_measure progress(*play.loaded.current());
         searching = true;
         found = search(run, progress, a.search);
         searching = false;
@@ -265,7 +265,7 @@ int main(int argc, char** argv) {
         }
     }
     {
-        replica fresh(play, track{*current_level, *play.loaded.grid});
+        replica fresh(play, track{*play.loaded.current(), *play.loaded.grid});
         char header[200];
         std::snprintf(header, sizeof header,
                       "# %s: found by the level solver (seed %u%s)\n# result: finished %d\n",
@@ -330,7 +330,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (a.rec) {
-        replay_save_path(play.recorders, a.rec, current_level->level_id, 0);
+        replay_save_path(play.recorders, a.rec, play.loaded.current()->level_id, 0);
     }
     std::printf(
         "solver: %s: finished %d (%ld segments, %zu cells, %d fragile finishes given up, %d where "

@@ -57,7 +57,7 @@ tried_plan try_plan(play_context& play, const std::vector<action>& plan, const c
     try {
         std::string text;
         {
-            replica fresh(play, track{*current_level, *play.loaded.grid});
+            replica fresh(play, track{*play.loaded.current(), *play.loaded.grid});
             text = plan_script(fresh, plan, "");
             if (!fresh.finished()) {
                 return t;

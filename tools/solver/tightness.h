@@ -32,7 +32,7 @@ control_script disturbed_script(const control_script& script, int trial, double 
 std::string script_text(const control_script& script);
 
 // Whether the disturbed run of that trial finishes on the loaded level
-// (current_level, with its grid) with every food eaten. finish_seconds is
+// (play.loaded: the level with its grid) with every food eaten. finish_seconds is
 // the stored run's finish time.
 bool disturbed_run_finishes(play_context& play, const control_script& script, int trial,
                             double finish_seconds, const char* level_name, double strength = 1.0);
