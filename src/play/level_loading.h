@@ -56,7 +56,7 @@ struct loaded_level {
 // when given, is set when that happened (the editor counts it as a change).
 
 // Loads the level for play or replay. 1 when loaded.current() is ready, 0 when the level
-// was refused for topology errors (then there is no current level).
+// was refused for topology errors (then loaded.current() is null).
 int load_level_for_play(loaded_level& loaded, const char* name, gui_context* gui = nullptr,
                         bool* graphics_set_replaced = nullptr);
 
