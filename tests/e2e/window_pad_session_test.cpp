@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "platform/pad.h"
 #include "platform/sdl/sdl_backend.h"
 #include "state/state.h"
+#include "virtual_pad.h"
 #include "window_session.h"
 
 #ifdef __SANITIZE_ADDRESS__
@@ -96,45 +98,22 @@ int play_headless(const std::vector<pad_step>& steps) {
 // --- The window: the game in a child process, its pads virtual joysticks
 // worked by a thread of its own by the real clock ---
 
-constexpr Sint16 AXIS_MIN = -32768;
-
+// The pads of the script, by its pad numbers less one.
 struct virtual_pads {
-    SDL_Joystick* joysticks[PAD_COUNT] = {nullptr, nullptr};
+    std::unique_ptr<virtual_pad> plugged[PAD_COUNT];
 
-    void add(int pad) {
-        const int index =
-            SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                      SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1, 0);
-        joysticks[pad] = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
-        if (joysticks[pad]) {
-            SDL_JoystickSetVirtualAxis(joysticks[pad], SDL_CONTROLLER_AXIS_TRIGGERLEFT, AXIS_MIN);
-            SDL_JoystickSetVirtualAxis(joysticks[pad], SDL_CONTROLLER_AXIS_TRIGGERRIGHT, AXIS_MIN);
-        }
-    }
-    void remove(int pad) {
-        SDL_Joystick* j = joysticks[pad];
-        if (!j) {
-            return;
-        }
-        const SDL_JoystickID id = SDL_JoystickInstanceID(j);
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-            if (SDL_JoystickGetDeviceInstanceID(i) == id) {
-                SDL_JoystickDetachVirtual(i);
-                break;
-            }
-        }
-        SDL_JoystickClose(j);
-        joysticks[pad] = nullptr;
-    }
+    void add(int pad) { plugged[pad] = std::make_unique<virtual_pad>(); }
+    void remove(int pad) { plugged[pad].reset(); }
     void button(int pad, int b, bool down) {
-        SDL_JoystickSetVirtualButton(joysticks[pad], b, down ? 1 : 0);
+        if (plugged[pad]) {
+            plugged[pad]->button(static_cast<SDL_GameControllerButton>(b), down);
+        }
     }
-    // value: -1..1 for the sticks, 0..1 for the triggers.
-    void axis(int pad, int a, double value) {
-        const bool trigger =
-            a == SDL_CONTROLLER_AXIS_TRIGGERLEFT || a == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
-        const double raw = trigger ? -32768.0 + value * 65535.0 : value * 32767.0;
-        SDL_JoystickSetVirtualAxis(joysticks[pad], a, static_cast<Sint16>(raw));
+    // position: -1..1 for the sticks, 0..1 for the triggers.
+    void axis(int pad, int a, double position) {
+        if (plugged[pad]) {
+            plugged[pad]->axis_position(static_cast<SDL_GameControllerAxis>(a), position);
+        }
     }
 };
 
