@@ -56,9 +56,10 @@ struct pad_screen {
     int tolerance = 0;
 };
 
-// The run goes by the real clock in the window: the bike's last settling
-// and the time shown may differ from the headless frame.
-constexpr int AFTER_RUN_TOLERANCE = 2000;
+// The run goes by the real clock in the window: the time it shows may differ
+// from the headless one by a few hundredths, a digit or two of about 110
+// pixels each. More would let a half-drawn menu pass for the screen.
+constexpr int AFTER_RUN_TOLERANCE = 500;
 
 // Level 1 of the test game: the bike falls onto the exit, the throttle held
 // until the after-run menu is up.
