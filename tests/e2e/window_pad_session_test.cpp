@@ -175,8 +175,22 @@ script screen_input(const pad_screen& screen) {
     return input;
 }
 
+// SDL looks at a virtual pad's buttons once a poll: a button let go before
+// the game's next poll was never pressed for it. A loaded machine can take
+// longer than a press lasts between two frames, so a button is let go only
+// once the game has shown two frames since it went down (it polls before
+// each).
+void wait_for_two_frames(long presents_at_press) {
+    const auto start = std::chrono::steady_clock::now();
+    while (platform_presents() < presents_at_press + 2 &&
+           seconds_since(start) < 5.0 * window::patience()) {
+        sleep_seconds(0.005);
+    }
+}
+
 void work_pads(virtual_pads& pads, const script& input) {
     const auto start = std::chrono::steady_clock::now();
+    long presents_at_press = 0;
     for (const script_event& e : input.events) {
         sleep_seconds(e.time - seconds_since(start));
         switch (e.action) {
@@ -187,8 +201,12 @@ void work_pads(virtual_pads& pads, const script& input) {
                 pads.remove(e.pad);
                 break;
             case script_action::pad_down:
+                pads.button(e.pad, e.code, true);
+                presents_at_press = platform_presents();
+                break;
             case script_action::pad_up:
-                pads.button(e.pad, e.code, e.action == script_action::pad_down);
+                wait_for_two_frames(presents_at_press);
+                pads.button(e.pad, e.code, false);
                 break;
             case script_action::pad_axis:
                 pads.axis(e.pad, e.code, e.value);
