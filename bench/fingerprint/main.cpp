@@ -7,6 +7,11 @@
 // Each run steps one bike with step_bike under a fixed pseudo-random
 // sequence of controls (throttle, brake, both rotations, turning round,
 // changes of gravity), hashing the complete bike state after every step.
+//
+//   bench_fingerprint --first-nan   prints instead, for each run whose bike
+//                                   state goes non-finite, the first step and
+//                                   the values that did (the fingerprint's
+//                                   runs, unchanged)
 
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +21,9 @@
 #include <string>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "archive/archive.h"
@@ -145,7 +152,107 @@ class control_source {
     bool throttle_ = false, brake_ = false, cw_ = false, ccw_ = false;
 };
 
-std::string run(level& lev, segment_grid& grid, int pattern) {
+// The bike's values by name, as the hash takes them.
+std::vector<std::pair<std::string, double>> named_values(const bike& m) {
+    std::vector<std::pair<std::string, double>> out;
+    auto add_body = [&](const char* name, const body& b) {
+        const std::string n = name;
+        out.push_back({n + ".angle", b.angle});
+        out.push_back({n + ".omega", b.omega});
+        out.push_back({n + ".pos.x", b.pos.x});
+        out.push_back({n + ".pos.y", b.pos.y});
+        out.push_back({n + ".vel.x", b.vel.x});
+        out.push_back({n + ".vel.y", b.vel.y});
+    };
+    add_body("chassis", m.chassis);
+    add_body("wheel_front", m.wheel_front);
+    add_body("wheel_rear", m.wheel_rear);
+    out.push_back({"head.x", m.head.x});
+    out.push_back({"head.y", m.head.y});
+    out.push_back({"hip.x", m.hip.x});
+    out.push_back({"hip.y", m.hip.y});
+    out.push_back({"hip_velocity.x", m.hip_velocity.x});
+    out.push_back({"hip_velocity.y", m.hip_velocity.y});
+    out.push_back({"bump", m.bump});
+    out.push_back({"brake_offset_front", m.brake_offset_front});
+    out.push_back({"brake_offset_rear", m.brake_offset_rear});
+    out.push_back({"rot_cw_saved", m.rot_cw_saved});
+    out.push_back({"rot_ccw_saved", m.rot_ccw_saved});
+    return out;
+}
+
+// Watches a run for the first step after which a value of the bike is not
+// finite; says which values, and what they and the controls were before.
+class first_nan_watch {
+  public:
+    void before_step(const bike& m) {
+        if (!found_) {
+            before_ = m;
+        }
+    }
+    void after_step(const bike& m, int step, bool throttle, bool brake) {
+        if (!found_) {
+            recent_omega_[step % HISTORY] = m.chassis.omega;
+        }
+        if (runaway_step_ < 0 && std::fabs(m.chassis.omega) > RUNAWAY_OMEGA) {
+            runaway_step_ = step;
+            runaway_gravity_ = m.gravity;
+        }
+        if (found_) {
+            return;
+        }
+        std::string bad;
+        for (const auto& [name, value] : named_values(m)) {
+            if (!std::isfinite(value)) {
+                bad += " " + name + "=" + format(value);
+            }
+        }
+        if (bad.empty()) {
+            return;
+        }
+        found_ = true;
+        report_ = "step " + std::to_string(step) + ", gravity " + std::to_string(m.gravity) +
+                  ", direction " + std::to_string(m.direction) + (throttle ? ", throttle" : "") +
+                  (brake ? ", brake" : "") + ":" + bad + "; the chassis spinning faster than " +
+                  format(RUNAWAY_OMEGA) + " since step " + std::to_string(runaway_step_) +
+                  " (gravity " + std::to_string(runaway_gravity_) + ");";
+        report_ += " chassis.omega of the last steps:";
+        for (int back = HISTORY - 1; back >= 1; back--) {
+            if (step - back >= 0) {
+                report_ += " " + format(recent_omega_[(step - back) % HISTORY]);
+            }
+        }
+        report_ += "; before it:";
+        const auto now = named_values(m);
+        const auto then = named_values(before_);
+        for (std::size_t i = 0; i < now.size(); i++) {
+            if (!std::isfinite(now[i].second)) {
+                report_ += " " + then[i].first + "=" + format(then[i].second);
+            }
+        }
+    }
+    bool found() const { return found_; }
+    const std::string& report() const { return report_; }
+
+  private:
+    // Far beyond any spin a rider can give the bike.
+    static constexpr double RUNAWAY_OMEGA = 1000.0;
+    static constexpr int HISTORY = 16;
+
+    static std::string format(double v) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%g", v);
+        return text;
+    }
+    bike before_;
+    double recent_omega_[HISTORY] = {};
+    int runaway_step_ = -1;
+    int runaway_gravity_ = -1;
+    bool found_ = false;
+    std::string report_;
+};
+
+std::string run(level& lev, segment_grid& grid, int pattern, first_nan_watch* watch = nullptr) {
     bike m;
     reset_bike(m);
     lev.flip_objects();
@@ -162,8 +269,14 @@ std::string run(level& lev, segment_grid& grid, int pattern) {
     try {
         for (; step < STEPS_PER_RUN; step++, t += STEP) {
             controls.next(m);
+            if (watch) {
+                watch->before_step(m);
+            }
             step_bike(grid, m, t, STEP, controls.throttle(), controls.brake(), controls.cw(),
                       controls.ccw(), &impacts);
+            if (watch) {
+                watch->after_step(m, step, controls.throttle(), controls.brake());
+            }
             hash_impacts(impacts, impact_hash);
             d.add(m);
         }
@@ -214,7 +327,12 @@ struct level_for_physics {
 };
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool first_nan = argc == 2 && std::strcmp(argv[1], "--first-nan") == 0;
+    if (argc > 1 && !first_nan) {
+        std::fprintf(stderr, "usage: bench_fingerprint [--first-nan]\n");
+        return 2;
+    }
     set_fatal_sink(throwing_sink);
     set_internal_messages_shown(true);
     const std::string archive = game_directory() + "/torv.res";
@@ -227,6 +345,14 @@ int main() {
     for (int n : internal_levels_present()) {
         level_for_physics loaded(n);
         for (int pattern = 0; pattern < PATTERNS; pattern++) {
+            if (first_nan) {
+                first_nan_watch watch;
+                run(loaded.lev, loaded.grid, pattern, &watch);
+                if (watch.found()) {
+                    std::printf("level %2d pattern %d: %s\n", n, pattern, watch.report().c_str());
+                }
+                continue;
+            }
             std::printf("level %2d pattern %d: %s\n", n, pattern,
                         run(loaded.lev, loaded.grid, pattern).c_str());
         }

@@ -3,54 +3,29 @@
 // level, the menus driven by keys, and the level's stored solution fed as
 // presses and releases of the player's keys, each in the frame in which the
 // solution's own run saw it. The game must enter the solution's finish time
-// as the level's best time.
-//
-// Timing. The headless clock moves one frame (1/60 s) per presented frame,
-// and an event fires at the first poll at or after its time. The level list
-// acts on Enter in the frame it fires in; loading takes no virtual time, so
-// the run's clock is reset in that same frame (at R); the Loading screen is
-// presented by the first reading of the clock, so frame j of the run reads
-// R + (j + 1) frames, exactly as frame j of a scripted run reads j + 1
-// frames. A key event that fires after frame j - 1 read the clock and no
-// later than frame j's reading is seen by frame j: the session puts it in
-// the middle of that interval.
+// as the level's best time. How the presses are timed: stored_solution.h.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "e2e_game.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
 #include "platform/keyboard.h"
-#include "platform/timer.h"
-#include "play/scripted_run.h"
 #include "state/state.h"
-#include "support/fatal_test.h"
+#include "stored_solution.h"
 #include "window_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::timed_line;
 
 const std::string GAME = std::string(TORV_BINARY_DIR) + "/game/";
-const std::string SOURCES = std::string(TORV_SOURCE_DIR) + "/assets/levels/";
-
-constexpr double FRAME = HEADLESS_FRAME_SECONDS;
-static_assert(HEADLESS_FRAME_SECONDS == SCRIPTED_FRAME_SECONDS,
-              "the game's frames and the stored runs' frames have the same length");
-
-// A turn is a tap: a person's shortest press, 60 ms, in whole frames (four,
-// 67 ms). Stored runs have their taps of the turn key at least 125 ms
-// apart, so the key is always up again before the next one.
-constexpr int TURN_HELD_FRAMES = 4;
 
 // The levels ridden: two from the middle, three from the end; long runs
 // with many changes and turns. The game's clock is the scripted run's up to
@@ -59,34 +34,6 @@ constexpr int TURN_HELD_FRAMES = 4;
 // The stored solutions are kept only when they hold with the clock starting
 // elsewhere (the level tests check it), so the game enters the same time.
 const char* const RIDDEN[] = {"camel_humps", "sun_loop", "cave_loop", "mirage_loop", "last_oasis"};
-
-// Player A's default keys, by the names the headless scripts give them.
-struct key_name {
-    player_key key;
-    const char* name;
-};
-const key_name KEYS[] = {{KEY_THROTTLE, "up"},
-                         {KEY_BRAKE, "down"},
-                         {KEY_ROTATE_LEFT, "left"},
-                         {KEY_ROTATE_RIGHT, "right"},
-                         {KEY_CHANGE_DIRECTION, "space"}};
-
-// The internal level number (1-based) of a level source, or 0.
-int level_number(const std::string& source) {
-    std::ifstream in(SOURCES + "internal.txt");
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        ++n;
-        if (line == source) {
-            return n;
-        }
-    }
-    return 0;
-}
 
 // The shipped game: the archive with the 55 levels and the fonts, the
 // graphics sets and the external levels.
@@ -119,125 +66,17 @@ void write_progress(int level, int throttle_key = 0) {
     s.save();
 }
 
-struct solution {
-    control_script script;
-    int finish = -1;  // hundredths, from the "# result: finished" line
-};
-
-solution stored_solution(const std::string& source) {
-    const std::string path = SOURCES + source + ".controls";
-    const std::string text = torv_test::read_file(path);
-    solution s;
-    const std::string mark = "# result: finished ";
-    const std::size_t at = text.find(mark);
-    if (at != std::string::npos) {
-        s.finish = std::atoi(text.c_str() + at + mark.size());
-    }
-    std::string error;
-    if (!parse_control_script(text, path, s.script, error)) {
-        ADD_FAILURE() << error;
-    }
-    return s;
-}
-
-// A script's seconds are simulation time / 0.4368; the game's clock runs at
-// about 182.07 units a second, 0.0024 simulation time each, so a frame of
-// 1/60 s is a little more than 1/60 of a script's second.
-constexpr double SCRIPT_UNITS_PER_SECOND = 0.4368;
-constexpr double FRAME_UNITS = FRAME * TIMER_TICKS_PER_SECOND * 10.0 * 0.0024;
-
-// The frame of a scripted run in which a change at `seconds` takes effect:
-// the first one that starts at or after it (frame j starts at j frames).
-int effect_frame(double seconds) {
-    return static_cast<int>(std::ceil(seconds * SCRIPT_UNITS_PER_SECOND / FRAME_UNITS - 1e-6));
-}
-
-struct timed_line {
-    double at;
-    std::string line;  // "down up", "shot x.png", ...
-};
-
-// The script lines that work a rider's controls: the keyboard's keys, or
-// a pad's buttons and axes.
-struct control_lines {
-    const char* down[4];  // throttle, brake, left, right
-    const char* up[4];
-    const char* turn_down;
-    const char* turn_up;
-    double turn_held;  // seconds from turn_down to turn_up
-};
-
-const control_lines KEYBOARD = {{"down up", "down down", "down left", "down right"},
-                                {"up up", "up down", "up left", "up right"},
-                                "down space",
-                                "up space",
-                                TURN_HELD_FRAMES* FRAME};
-
-// The triggers and the left stick as axes, the buttons as buttons.
-const control_lines PAD_1 = {
-    {"pad 1 axis righttrigger 1", "pad 1 down x", "pad 1 axis leftx -1", "pad 1 down dpright"},
-    {"pad 1 axis righttrigger 0", "pad 1 up x", "pad 1 axis leftx 0", "pad 1 up dpright"},
-    "pad 1 down b",
-    "pad 1 up b",
-    TURN_HELD_FRAMES* FRAME};
-
-// The headless events of a solution for a run whose clock was reset at
-// `reset` (session time, on a frame boundary).
-std::vector<timed_line> control_events(const control_script& script, double reset,
-                                       const control_lines& lines) {
-    auto frame_time = [&](int frame) { return reset + (frame + 0.5) * FRAME; };
-    std::vector<timed_line> events;
-    bool held[4] = {};
-    for (const control_change& c : script.changes) {
-        const int frame = effect_frame(c.seconds);
-        const bool now[4] = {c.throttle, c.brake, c.left, c.right};
-        for (int k = 0; k < 4; ++k) {
-            if (now[k] != held[k]) {
-                events.push_back({frame_time(frame), now[k] ? lines.down[k] : lines.up[k]});
-                held[k] = now[k];
-            }
-        }
-        if (c.turn) {
-            events.push_back({frame_time(frame), lines.turn_down});
-            events.push_back({frame_time(frame) + lines.turn_held, lines.turn_up});
-        }
-    }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const timed_line& a, const timed_line& b) { return a.at < b.at; });
-    return events;
-}
-
-std::vector<timed_line> key_events(const control_script& script, double reset) {
-    return control_events(script, reset, KEYBOARD);
-}
-
-void add_at(e2e::session& s, const timed_line& e) {
-    const double gap = e.at - s.now();
-    const std::size_t space = e.line.find(' ');
-    const std::string verb = e.line.substr(0, space);
-    const std::string what = e.line.substr(space + 1);
-    if (verb == "down") {
-        s.hold(what, gap);
-    } else if (verb == "up") {
-        s.release(what, gap);
-    } else if (verb == "shot") {
-        s.shot(what, gap);
-    } else {
-        s.event(e.line, gap);
-    }
-}
-
 class StoredRuns : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(StoredRuns, FinishInTheGameInTheirRecordedTime) {
     const std::string source = GetParam();
-    const int level = level_number(source);
+    const int level = e2e::internal_level_number(source);
     ASSERT_GE(level, 1) << source << " is not in internal.txt";
-    const solution sol = stored_solution(source);
+    const e2e::stored_solution sol = e2e::read_stored_solution(source);
     ASSERT_GT(sol.finish, 0);
     ASSERT_FALSE(sol.script.two_players);
     // The key names stand for the keys a new player has.
-    for (const key_name& k : KEYS) {
+    for (const e2e::key_name& k : e2e::SOLUTION_KEYS) {
         EXPECT_EQ(script_key_code(k.name), DEFAULT_KEYS_A[k.key]) << k.name;
     }
 
@@ -249,11 +88,9 @@ TEST_P(StoredRuns, FinishInTheGameInTheirRecordedTime) {
     s.shot("list.png");
     // The level, chosen in the middle of a frame: the run's clock is reset at
     // the frame boundary after it.
-    const double chosen = (std::floor((s.now() + 0.5) / FRAME) + 0.5) * FRAME;
-    s.press("enter", chosen - s.now());
-    const double reset = chosen + 0.5 * FRAME;
+    const double reset = e2e::choose_level(s);
 
-    std::vector<timed_line> events = key_events(sol.script, reset);
+    std::vector<timed_line> events = e2e::key_events(sol.script, reset);
     const double finish = reset + sol.finish / 100.0;
     for (int i = 1; i <= 3; ++i) {
         events.push_back(
@@ -263,11 +100,11 @@ TEST_P(StoredRuns, FinishInTheGameInTheirRecordedTime) {
                      [](const timed_line& a, const timed_line& b) { return a.at < b.at; });
     for (const timed_line& e : events) {
         ASSERT_LT(e.at, finish) << e.line;
-        add_at(s, e);
+        e2e::add_at(s, e);
     }
     // The finish, the second the game waits after it, the after-run menu.
     s.wait(finish + 2.5 - s.now()).shot("after_run.png");
-    for (const key_name& k : KEYS) {
+    for (const e2e::key_name& k : e2e::SOLUTION_KEYS) {
         s.release(k.name, 0.05);
     }
 
@@ -294,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, StoredRuns, ::testing::ValuesIn(RIDDEN),
 // --- The same runs by other input: a pad, taps, a key outside ASCII ---
 
 struct ride_input {
-    const control_lines* lines = &KEYBOARD;
+    const e2e::control_lines* lines = &e2e::KEYBOARD_LINES;
     bool by_pad = false;   // the menus by pad 1 (A for Enter, B for Esc) too
     int throttle_key = 0;  // player A's throttle key in state.dat (0: default)
 };
@@ -310,8 +147,8 @@ struct ride_result {
 // Rides a level's stored solution from the intro and goes back to the
 // main menu, by keyboard or pad alone.
 ride_result ride(const std::string& source, const ride_input& input) {
-    const int level = level_number(source);
-    const solution sol = stored_solution(source);
+    const int level = e2e::internal_level_number(source);
+    const e2e::stored_solution sol = e2e::read_stored_solution(source);
     ride_result out;
     if (level < 1 || sol.finish <= 0 || sol.script.two_players) {
         ADD_FAILURE() << source << " has no stored one-player solution";
@@ -331,13 +168,11 @@ ride_result ride(const std::string& source, const ride_input& input) {
     s.event(enter);  // Play: the level list
     // The level by Start: A, the throttle too, would ride off at once.
     const std::string start = input.by_pad ? "pad 1 press start" : "press enter";
-    const double chosen = (std::floor((s.now() + 0.5) / FRAME) + 0.5) * FRAME;
-    s.event(start, chosen - s.now());
-    const double reset = chosen + 0.5 * FRAME;
+    const double reset = e2e::choose_level(s, start);
     const double finish = reset + sol.finish / 100.0;
-    for (const timed_line& e : control_events(sol.script, reset, *input.lines)) {
+    for (const timed_line& e : e2e::control_events(sol.script, reset, *input.lines)) {
         EXPECT_LT(e.at, finish) << e.line;
-        add_at(s, e);
+        e2e::add_at(s, e);
     }
     for (int k = 0; k < 4; ++k) {
         s.event(input.lines->up[k], 0.0);
@@ -361,7 +196,7 @@ ride_result ride(const std::string& source, const ride_input& input) {
 TEST(OtherInput, APadAloneRidesFromTheIntroToTheFinishAndBackAsTheKeyboardDoes) {
     for (const char* source : {"first_ride", "about_turn"}) {
         SCOPED_TRACE(source);
-        const int finish = stored_solution(source).finish;
+        const int finish = e2e::read_stored_solution(source).finish;
         ride_result keyboard;
         ride_result pad;
         {
@@ -371,7 +206,7 @@ TEST(OtherInput, APadAloneRidesFromTheIntroToTheFinishAndBackAsTheKeyboardDoes) 
         {
             window::in_directory dir(std::string("pad_") + source);
             ride_input by_pad;
-            by_pad.lines = &PAD_1;
+            by_pad.lines = &e2e::PAD_1_LINES;
             by_pad.by_pad = true;
             pad = ride(source, by_pad);
         }
@@ -388,20 +223,20 @@ TEST(OtherInput, APadAloneRidesFromTheIntroToTheFinishAndBackAsTheKeyboardDoes) 
 TEST(OtherInput, AOneMillisecondTapOfTheTurnKeyBetweenTwoFramesTurnsTheBike) {
     // The solution turns at once and then rides away: a lost turn does not
     // finish in its time.
-    control_lines tap = KEYBOARD;
+    e2e::control_lines tap = e2e::KEYBOARD_LINES;
     tap.turn_held = 0.001;
     ride_input input;
     input.lines = &tap;
     const ride_result r = ride("about_turn", input);
     ASSERT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_EQ(r.best, stored_solution("about_turn").finish);
+    EXPECT_EQ(r.best, e2e::read_stored_solution("about_turn").finish);
 }
 
 TEST(OtherInput, AKeyOutsideAsciiRidesAsThrottle) {
     // ä on a German keyboard: the scan code of the ' key, 40, is Down's
     // code, so the key is the extended 256 + 40.
     constexpr int KEY_A_UMLAUT = KEY_EXTENDED_FIRST + 40;
-    control_lines umlaut = KEYBOARD;
+    e2e::control_lines umlaut = e2e::KEYBOARD_LINES;
     umlaut.down[0] = "down code296";
     umlaut.up[0] = "up code296";
     static_assert(KEY_A_UMLAUT == 296, "the script names the key by its code");
@@ -410,7 +245,7 @@ TEST(OtherInput, AKeyOutsideAsciiRidesAsThrottle) {
     input.throttle_key = KEY_A_UMLAUT;
     const ride_result r = ride("first_ride", input);
     ASSERT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_EQ(r.best, stored_solution("first_ride").finish);
+    EXPECT_EQ(r.best, e2e::read_stored_solution("first_ride").finish);
 }
 
 }  // namespace

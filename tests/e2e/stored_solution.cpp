@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/headless/headless_backend.h"
 #include "platform/timer.h"
@@ -45,6 +46,19 @@ const key_name SOLUTION_KEYS[5] = {{KEY_THROTTLE, "up"},
                                    {KEY_ROTATE_RIGHT, "right"},
                                    {KEY_CHANGE_DIRECTION, "space"}};
 
+const control_lines KEYBOARD_LINES = {{"down up", "down down", "down left", "down right"},
+                                      {"up up", "up down", "up left", "up right"},
+                                      "down space",
+                                      "up space",
+                                      TURN_HELD_FRAMES* FRAME};
+
+const control_lines PAD_1_LINES = {
+    {"pad 1 axis righttrigger 1", "pad 1 down x", "pad 1 axis leftx -1", "pad 1 down dpright"},
+    {"pad 1 axis righttrigger 0", "pad 1 up x", "pad 1 axis leftx 0", "pad 1 up dpright"},
+    "pad 1 down b",
+    "pad 1 up b",
+    TURN_HELD_FRAMES* FRAME};
+
 stored_solution read_stored_solution(const std::string& source) {
     const std::string path = SOURCES + source + ".controls";
     const std::string text = torv_test::read_file(path);
@@ -61,7 +75,24 @@ stored_solution read_stored_solution(const std::string& source) {
     return s;
 }
 
-std::vector<timed_line> key_events(const control_script& script, double reset) {
+int internal_level_number(const std::string& source) {
+    std::ifstream in(SOURCES + "internal.txt");
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        ++n;
+        if (line == source) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+std::vector<timed_line> control_events(const control_script& script, double reset,
+                                       const control_lines& lines) {
     auto frame_time = [&](int frame) { return reset + (frame + 0.5) * FRAME; };
     std::vector<timed_line> events;
     bool held[4] = {};
@@ -70,14 +101,13 @@ std::vector<timed_line> key_events(const control_script& script, double reset) {
         const bool now[4] = {c.throttle, c.brake, c.left, c.right};
         for (int k = 0; k < 4; ++k) {
             if (now[k] != held[k]) {
-                events.push_back({frame_time(frame),
-                                  (now[k] ? "down " : "up ") + std::string(SOLUTION_KEYS[k].name)});
+                events.push_back({frame_time(frame), now[k] ? lines.down[k] : lines.up[k]});
                 held[k] = now[k];
             }
         }
         if (c.turn) {
-            events.push_back({frame_time(frame), "down space"});
-            events.push_back({frame_time(frame + TURN_HELD_FRAMES), "up space"});
+            events.push_back({frame_time(frame), lines.turn_down});
+            events.push_back({frame_time(frame) + lines.turn_held, lines.turn_up});
         }
     }
     std::stable_sort(events.begin(), events.end(),
@@ -85,23 +115,17 @@ std::vector<timed_line> key_events(const control_script& script, double reset) {
     return events;
 }
 
-void add_at(session& s, const timed_line& e) {
-    const double gap = e.at - s.now();
-    const std::size_t space = e.line.find(' ');
-    const std::string verb = e.line.substr(0, space);
-    const std::string what = e.line.substr(space + 1);
-    if (verb == "down") {
-        s.hold(what, gap);
-    } else if (verb == "up") {
-        s.release(what, gap);
-    } else {
-        s.shot(what, gap);
-    }
+std::vector<timed_line> key_events(const control_script& script, double reset) {
+    return control_events(script, reset, KEYBOARD_LINES);
 }
 
-double choose_level(session& s) {
+void add_at(session& s, const timed_line& e) {
+    s.event(e.line, e.at - s.now());
+}
+
+double choose_level(session& s, const std::string& line) {
     const double chosen = (std::floor((s.now() + 0.5) / FRAME) + 0.5) * FRAME;
-    s.press("enter", chosen - s.now());
+    s.event(line, chosen - s.now());
     return chosen + 0.5 * FRAME;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A level's stored solution (assets/levels/NAME.controls) fed to the game as
-// presses and releases of Player A's keys, each in the frame in which the
+// presses and releases of a rider's controls, each in the frame in which the
 // solution's own run saw it.
 //
 // Timing. The headless clock moves one frame (1/60 s) per presented frame,
@@ -38,21 +38,44 @@ struct stored_solution {
 // the running test).
 stored_solution read_stored_solution(const std::string& source);
 
+// The internal level number (1-based) of a level source, or 0.
+int internal_level_number(const std::string& source);
+
 struct timed_line {
     double at;
-    std::string line;  // "down up", "shot x.png", ...
+    std::string line;  // "down up", "shot x.png", "pad 1 down b", ...
 };
 
+// The script lines that work a rider's controls: the keyboard's keys, or
+// a pad's buttons and axes.
+struct control_lines {
+    const char* down[4];  // throttle, brake, left, right
+    const char* up[4];
+    const char* turn_down;
+    const char* turn_up;
+    double turn_held;  // seconds from turn_down to turn_up
+};
+
+// Player A's default keys.
+extern const control_lines KEYBOARD_LINES;
+// Pad 1: the triggers and the left stick as axes, the buttons as buttons.
+extern const control_lines PAD_1_LINES;
+
 // The headless events of a solution for a run whose clock was reset at
-// `reset` (session time, on a frame boundary).
+// `reset` (session time, on a frame boundary), in time order.
+std::vector<timed_line> control_events(const control_script& script, double reset,
+                                       const control_lines& lines);
+
+// The same by Player A's default keys.
 std::vector<timed_line> key_events(const control_script& script, double reset);
 
 // Adds one event to the session at its time.
 void add_at(session& s, const timed_line& e);
 
-// Enter on the level list, in the middle of a frame; returns the session
-// time at which the run's clock is reset (the frame boundary after it).
-double choose_level(session& s);
+// The level list's choice (`line`, Enter by default) in the middle of a
+// frame; returns the session time at which the run's clock is reset (the
+// frame boundary after it).
+double choose_level(session& s, const std::string& line = "press enter");
 
 // The preselected level chosen, the solution ridden, the finish and the
 // second the game waits after it, and every key let go: the after-run

@@ -14,6 +14,7 @@
 #include "platform/pad.h"
 #include "platform/sdl/sdl_backend.h"
 #include "support/fatal_test.h"
+#include "virtual_pad.h"
 #include "window_session.h"
 
 #ifdef __SANITIZE_ADDRESS__
@@ -21,56 +22,6 @@
 #endif
 
 namespace {
-
-constexpr Sint16 AXIS_MIN = -32768;
-constexpr Sint16 AXIS_MAX = 32767;
-
-// A virtual pad as SDL knows a game controller: the fifteen buttons and
-// six axes in SDL's order of game controller buttons and axes.
-class virtual_pad {
-  public:
-    virtual_pad() {
-        const int index =
-            SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                      SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1, 0);
-        if (index >= 0) {
-            joystick_ = SDL_JoystickOpen(index);
-        }
-        if (joystick_) {
-            // Triggers at rest.
-            axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, AXIS_MIN);
-            axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, AXIS_MIN);
-        }
-    }
-    ~virtual_pad() { unplug(); }
-    virtual_pad(const virtual_pad&) = delete;
-    virtual_pad& operator=(const virtual_pad&) = delete;
-
-    bool plugged() const { return joystick_ != nullptr; }
-    void button(SDL_GameControllerButton b, bool down) {
-        SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0);
-    }
-    void axis(SDL_GameControllerAxis a, Sint16 value) {
-        SDL_JoystickSetVirtualAxis(joystick_, a, value);
-    }
-    void unplug() {
-        if (!joystick_) {
-            return;
-        }
-        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-            if (SDL_JoystickGetDeviceInstanceID(i) == id) {
-                SDL_JoystickDetachVirtual(i);
-                break;
-            }
-        }
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
-    }
-
-  private:
-    SDL_Joystick* joystick_ = nullptr;
-};
 
 // Lets the backend take in what SDL has to say (a few frames).
 void settle(backend& b) {
@@ -127,14 +78,14 @@ TEST(WindowPads, PadsArePluggedInPlayedAndUnpluggedWhileTheGameRuns) {
     EXPECT_EQ(held(0, pad_button::a), 1);
     EXPECT_EQ(typed(), KEY_ENTER) << "A is Enter in the menus";
     first.button(SDL_CONTROLLER_BUTTON_A, false);
-    first.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, AXIS_MAX);
-    first.axis(SDL_CONTROLLER_AXIS_LEFTX, AXIS_MIN);
+    first.axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, PAD_AXIS_MAX);
+    first.axis(SDL_CONTROLLER_AXIS_LEFTX, PAD_AXIS_MIN);
     settle(*screen);
     EXPECT_EQ(held(0, pad_button::a), 0);
     EXPECT_EQ(held(0, pad_button::right_trigger), 1);
     EXPECT_EQ(held(0, pad_button::left_stick_left), 1);
     EXPECT_EQ(typed(), KEY_LEFT) << "the stick is the arrows in the menus";
-    first.axis(SDL_CONTROLLER_AXIS_LEFTX, AXIS_MIN / 3);  // between dead zone and threshold
+    first.axis(SDL_CONTROLLER_AXIS_LEFTX, PAD_AXIS_MIN / 3);  // between dead zone and threshold
     settle(*screen);
     EXPECT_EQ(held(0, pad_button::left_stick_left), 1) << "no flicker near the threshold";
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -29,6 +30,7 @@
 #include "image/png_file.h"
 #include "image/screen_pictures.h"
 #include "level/level.h"
+#include "level/level_object.h"
 #include "lgr/graphics_set.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
@@ -192,6 +194,31 @@ class EditorSession : public ::testing::Test {
     int changed_when_left = 0;
     std::unique_ptr<headless_backend> backend_;
 };
+
+// A box of 20 x 10 with an island triangle, an exit, a start, one food and
+// the picture "tree" at (3, 2), named `name`.
+inline std::unique_ptr<level> box_level(const char* name) {
+    auto level = std::make_unique<::level>();
+    delete level->polygons[0];
+    const vec2 box[4] = {{0, 0}, {20, 0}, {20, 10}, {0, 10}};
+    level->polygons[0] = new polygon(box, 4, 0);
+    const vec2 island[3] = {{8, 6}, {12, 6}, {10, 4}};
+    level->polygons[1] = new polygon(island, 3, 0);
+    level->objects[0]->pos = vec2(4, 8);
+    level->objects[1]->pos = vec2(16, 8);
+    level->objects[2] = new level_object(vec2(15, 5), OBJECT_FOOD);
+    level_picture* tree = new level_picture();
+    std::strcpy(tree->picture, "tree");
+    tree->pos = vec2(3, 2);
+    tree->depth = 600;
+    tree->clipping = CLIPPING_SKY;
+    level->pictures[0] = tree;
+    std::strcpy(level->graphics_set_name, "default");
+    std::strcpy(level->ground_name, "ground");
+    std::strcpy(level->sky_name, "sky");
+    std::strcpy(level->level_name, name);
+    return level;
+}
 
 // Whether the polygon has exactly these vertices in this cyclic order,
 // either way round (saving may turn a polygon), each within tolerance.

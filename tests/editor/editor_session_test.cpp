@@ -100,31 +100,6 @@ TEST_F(EditorSession, DrawPolygonCreateObjectsSaveAs) {
     EXPECT_EQ(level->topology_errors, 0);
 }
 
-// A box of 20 x 10 with an island triangle, an exit, a start, one food and
-// one picture "tree" at (3, 2).
-std::unique_ptr<level> base_level() {
-    auto level = std::make_unique<::level>();
-    delete level->polygons[0];
-    const vec2 box[4] = {{0, 0}, {20, 0}, {20, 10}, {0, 10}};
-    level->polygons[0] = new polygon(box, 4, 0);
-    const vec2 island[3] = {{8, 6}, {12, 6}, {10, 4}};
-    level->polygons[1] = new polygon(island, 3, 0);
-    level->objects[0]->pos = vec2(4, 8);
-    level->objects[1]->pos = vec2(16, 8);
-    level->objects[2] = new level_object(vec2(15, 5), OBJECT_FOOD);
-    level_picture* tree = new level_picture();
-    std::strcpy(tree->picture, "tree");
-    tree->pos = vec2(3, 2);
-    tree->depth = 600;
-    tree->clipping = CLIPPING_SKY;
-    level->pictures[0] = tree;
-    std::strcpy(level->graphics_set_name, "default");
-    std::strcpy(level->ground_name, "ground");
-    std::strcpy(level->sky_name, "sky");
-    std::strcpy(level->level_name, "Base");
-    return level;
-}
-
 std::string describe(const polygon* g) {
     std::string out;
     for (int i = 0; i < g->vertex_count; ++i) {
@@ -152,7 +127,7 @@ const level_object* first_of_type(const level& level, int type) {
 // picture; extending the box on both sides of its vertices with Space and
 // Enter; Save on a named level.
 TEST_F(EditorSession, MoveAndExtendOnBothSides) {
-    auto base = base_level();
+    auto base = box_level("Base");
     base->save("base.lev");
     std::strcpy(persistent_state->editor_file, "base.lev");
     view_of view(base.get());
@@ -220,7 +195,7 @@ TEST_F(EditorSession, MoveAndExtendOnBothSides) {
 // The property dialogs reached from the Move tool's right click and the
 // Properties button.
 TEST_F(EditorSession, PropertyDialogs) {
-    auto base = base_level();
+    auto base = box_level("Base");
     base->save("base.lev");
     std::strcpy(persistent_state->editor_file, "base.lev");
     view_of view(base.get());
@@ -329,7 +304,7 @@ TEST_F(EditorSession, TheNextStayStartsFromWhatTheLastLeft) {
 // A level whose graphics set is missing opens on DEFAULT after the loader's
 // dialog and counts as changed: Exit asks before the work is lost.
 TEST_F(EditorSession, AMissingGraphicsSetCountsAsAChange) {
-    auto base = base_level();
+    auto base = box_level("Base");
     std::strcpy(base->graphics_set_name, "nothere");
     base->save("gone.lev");
     std::strcpy(persistent_state->editor_file, "gone.lev");
@@ -352,7 +327,7 @@ TEST_F(EditorSession, AMissingGraphicsSetCountsAsAChange) {
 // Another graphics set that lacks the level's picture: it goes when OK is
 // pressed, with the warning.
 TEST_F(EditorSession, ChangingTheGraphicsSetDropsMissingPictures) {
-    auto base = base_level();
+    auto base = box_level("Base");
     base->save("base.lev");
     std::strcpy(persistent_state->editor_file, "base.lev");
 
@@ -388,7 +363,7 @@ void count_play(play_context&, const char*) {
 }
 
 TEST_F(EditorSession, TopologySaveLockedAndReopen) {
-    auto level = base_level();
+    auto level = box_level("Base");
     const vec2 crossing[3] = {{18, 2}, {24, 3}, {18, 4}};
     level->polygons[2] = new polygon(crossing, 3, 0);
     level->save("cross.lev");
@@ -479,7 +454,7 @@ TEST_F(EditorSession, SaveAndPlay) {
 // A save that cannot be written leaves the old file as it was, tells the
 // designer, and keeps the work in the editor (still marked as changed).
 TEST_F(EditorSession, FailedSaveKeepsFileAndWork) {
-    auto base = base_level();
+    auto base = box_level("Base");
     base->save("base.lev");
     const std::string before = torv_test::read_file("lev/base.lev");
     std::strcpy(persistent_state->editor_file, "base.lev");
@@ -627,7 +602,7 @@ TEST(EditorNames, SortNamesFoldsCaseAndPutsPrefixesFirst) {
 // mask), Delete Picture, Delete Vertex refused on a triangle and allowed on
 // the box, Delete Polygon, and Zoom In by two corners.
 TEST_F(EditorSession, PicturesDeletionsAndZoomIn) {
-    auto base = base_level();
+    auto base = box_level("Base");
     base->save("base.lev");
     std::strcpy(persistent_state->editor_file, "base.lev");
     view_of view(base.get());

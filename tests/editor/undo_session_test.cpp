@@ -13,31 +13,6 @@ namespace {
 
 using namespace editor_stay;
 
-// A box of 20 x 10 with an island triangle, an exit, a start, one food and
-// the picture "tree" at (3, 2).
-std::unique_ptr<level> box_level() {
-    auto level = std::make_unique<::level>();
-    delete level->polygons[0];
-    const vec2 box[4] = {{0, 0}, {20, 0}, {20, 10}, {0, 10}};
-    level->polygons[0] = new polygon(box, 4, 0);
-    const vec2 island[3] = {{8, 6}, {12, 6}, {10, 4}};
-    level->polygons[1] = new polygon(island, 3, 0);
-    level->objects[0]->pos = vec2(4, 8);
-    level->objects[1]->pos = vec2(16, 8);
-    level->objects[2] = new level_object(vec2(15, 5), OBJECT_FOOD);
-    level_picture* tree = new level_picture();
-    std::strcpy(tree->picture, "tree");
-    tree->pos = vec2(3, 2);
-    tree->depth = 600;
-    tree->clipping = CLIPPING_SKY;
-    level->pictures[0] = tree;
-    std::strcpy(level->graphics_set_name, "default");
-    std::strcpy(level->ground_name, "ground");
-    std::strcpy(level->sky_name, "sky");
-    std::strcpy(level->level_name, "Box");
-    return level;
-}
-
 class UndoSession : public EditorSession {
   protected:
     // Edits of every kind on the box level: a vertex moved, a refused vertex
@@ -79,7 +54,7 @@ class UndoSession : public EditorSession {
 };
 
 TEST_F(UndoSession, UndoAllGivesTheOpenedFileRedoAllTheEditedOne) {
-    auto box = box_level();
+    auto box = box_level("Box");
     box->save("box.lev");
     std::strcpy(persistent_state->editor_file, "box.lev");
     view_of view(box.get());
@@ -110,7 +85,7 @@ TEST_F(UndoSession, UndoAllGivesTheOpenedFileRedoAllTheEditedOne) {
 // Undoing after a save leaves the file behind: leaving asks, as after any
 // change; Z without Ctrl is still Zoom Out and changes nothing.
 TEST_F(UndoSession, UndoPastASaveMarksTheLevelChanged) {
-    auto box = box_level();
+    auto box = box_level("Box");
     box->save("box.lev");
     std::strcpy(persistent_state->editor_file, "box.lev");
     view_of view(box.get());
@@ -130,9 +105,9 @@ TEST_F(UndoSession, UndoPastASaveMarksTheLevelChanged) {
 // Opening another level empties the history: nothing of the first level
 // comes back.
 TEST_F(UndoSession, OpeningALevelClearsTheHistory) {
-    auto box = box_level();
+    auto box = box_level("Box");
     box->save("box.lev");
-    auto other = box_level();
+    auto other = box_level("Box");
     std::strcpy(other->level_name, "Other");
     other->objects[3] = new level_object(vec2(10, 8), OBJECT_KILLER);
     other->save("other.lev");

@@ -64,11 +64,18 @@ void record_screen(loader_screen, const std::vector<const char*>& lines) {
 class ShippedLevels : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
+        // Each test sets up afresh, as in a program of its own: the files
+        // an earlier one copied are copied again, the archive and the lists
+        // an earlier one read (perhaps from elsewhere) are read again.
         fs::create_directories("lgr");
         for (const fs::directory_entry& e : fs::directory_iterator(GAME + "lgr")) {
-            fs::copy_file(e.path(), fs::path("lgr") / e.path().filename());
+            fs::copy_file(e.path(), fs::path("lgr") / e.path().filename(),
+                          fs::copy_options::overwrite_existing);
         }
+        archive_reset();
         archive_init_from((GAME + "torv.res").c_str());
+        reset_graphics_set_list();
+        forget_level_titles();
         shown_screens.clear();
         set_loader_screen_hook(record_screen);
     }
@@ -318,7 +325,7 @@ class ExternalLevels : public ShippedLevels {
 TEST_P(ExternalLevels, AreSoundAndFinishedByTheirSolutions) {
     const std::string file = source_name() + ".lev";
     fs::create_directories("lev");
-    fs::copy_file(GAME + "lev/" + file, "lev/" + file);
+    fs::copy_file(GAME + "lev/" + file, "lev/" + file, fs::copy_options::overwrite_existing);
     level level(file.c_str());
     EXPECT_EQ(level.topology_errors, 0);
     EXPECT_EQ(find_topology_error(&level).error, topology_error::none);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -166,6 +167,7 @@ class menu_test : public ::testing::Test {
     }
 
     void set_up(const std::string& script_text, bool with_intro) {
+        start_dir_ = fs::current_path();
         fs::create_directory("files");
         fs::create_directory("game");
         // Picture writers take the extension from the first dot: no "../".
@@ -187,6 +189,10 @@ class menu_test : public ::testing::Test {
         ASSERT_TRUE(parse_script(script_text, "test", s, error)) << error;
         backend_ = std::make_unique<headless_backend>(s, save_frame);
         set_backend(backend_.get());
+        // A black screen, as in a test program of its own: what an earlier
+        // test drew must not count as drawn.
+        std::memset(video_memory_for_writing(), 0, SCREEN_XSIZE * SCREEN_YSIZE);
+        take_screen_changed();
         set_graphics_mode(4);
         keyboard_init();
         if (real_content()) {
@@ -218,6 +224,9 @@ class menu_test : public ::testing::Test {
         archive_reset();
         delete persistent_state;
         persistent_state = nullptr;
+        if (!start_dir_.empty()) {
+            fs::current_path(start_dir_);
+        }
     }
 
     static unsigned char screen(int x, int y) { return video_memory()[y * 640 + x]; }
@@ -249,6 +258,9 @@ class menu_test : public ::testing::Test {
     std::unique_ptr<::palette> menu_palette_;
     gui_context gui;
     std::unique_ptr<headless_backend> backend_;
+
+  private:
+    fs::path start_dir_;  // the set-up works in game/ below it
 };
 
 }  // namespace menu_fixture

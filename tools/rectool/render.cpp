@@ -85,14 +85,35 @@ void print_screen(loader_screen, const std::vector<const char*>& lines) {
     }
 }
 
-// The play view, capturing every n-th frame after it has drawn it.
-class capturing_view : public play_view {
+// Where the frames of a replay go, each right after the play view has drawn
+// it into video memory.
+class frame_sink {
   public:
-    capturing_view(play_view_state& view, level_images& images, std::string out_dir, int every)
-        : play_view(view, images), out_dir_(std::move(out_dir)), every_(every) {}
+    virtual ~frame_sink() = default;
+    virtual void take(const frame_view& frame) = 0;
+};
+
+// The play view, handing every frame it has drawn to a sink.
+class sink_view : public play_view {
+  public:
+    sink_view(play_view_state& view, level_images& images, frame_sink& sink)
+        : play_view(view, images), sink_(sink) {}
 
     void draw_frame(const frame_view& frame) override {
         play_view::draw_frame(frame);
+        sink_.take(frame);
+    }
+
+  private:
+    frame_sink& sink_;
+};
+
+// Every n-th frame as a PNG file.
+class png_sink : public frame_sink {
+  public:
+    png_sink(std::string out_dir, int every) : out_dir_(std::move(out_dir)), every_(every) {}
+
+    void take(const frame_view&) override {
         if (frames_seen_++ % every_ != 0 || write_failed_) {
             return;
         }
@@ -128,6 +149,38 @@ void start_screen() {
     keyboard_init();
 }
 
+// Opens the archive when there is one and loads the replay and its level;
+// false after saying why not.
+bool load_replay(const char* replay, play_context& play) {
+    if (file_exists("torv.res") || file_exists("files.inf")) {
+        archive_init();
+    }
+    recording& recorders = play.recorders;
+    const int level_id = replay_level_path(recorders, replay);
+    set_loader_screen_hook(print_screen);
+    const char* why1 = nullptr;
+    const char* why2 = nullptr;
+    if (!load_replay_level(play.loaded, recorders, level_id, &why1, &why2)) {
+        std::fprintf(stderr, "rectool: %s %s (%s)\n", why1, why2, recorders.a.level_name());
+        return false;
+    }
+    return true;
+}
+
+// Plays the loaded replay from its start through the play view, on the
+// virtual clock, every drawn frame to the sink.
+void play_replay(play_context& play, frame_sink& sink) {
+    start_screen();
+    play_view_state view_state;
+    sink_view view(view_state, play.loaded.images, sink);
+    recording& recorders = play.recorders;
+    const std::string level(recorders.a.level_name(),
+                            strnlen(recorders.a.level_name(), RECORDER_LEVEL_NAME_LENGTH));
+    recorders.a.rewind();
+    recorders.b.rewind();
+    replay_loop(play, &view, play.settings, level.c_str(), 0);
+}
+
 }  // namespace
 
 int rectool_render(int argc, char** argv) {
@@ -144,33 +197,17 @@ int rectool_render(int argc, char** argv) {
         std::fprintf(stderr, "rectool: cannot make the directory %s\n", a.out);
         return 1;
     }
-    if (file_exists("torv.res") || file_exists("files.inf")) {
-        archive_init();
-    }
     play_context play;
-    recording& recorders = play.recorders;
-    const int level_id = replay_level_path(recorders, a.replay);
-    set_loader_screen_hook(print_screen);
-    const char* why1 = nullptr;
-    const char* why2 = nullptr;
-    if (!load_replay_level(play.loaded, recorders, level_id, &why1, &why2)) {
-        std::fprintf(stderr, "rectool: %s %s (%s)\n", why1, why2, recorders.a.level_name());
+    if (!load_replay(a.replay, play)) {
         return 1;
     }
-    start_screen();
-    play_view_state view_state;
-    capturing_view view(view_state, play.loaded.images, a.out, a.every);
     const int on = a.hud ? 1 : 0;
     play.toggles.replay = view_toggles{on, on, on, on};
-
-    const std::string level(recorders.a.level_name(),
-                            strnlen(recorders.a.level_name(), RECORDER_LEVEL_NAME_LENGTH));
-    recorders.a.rewind();
-    recorders.b.rewind();
-    replay_loop(play, &view, play.settings, level.c_str(), 0);
-    std::printf("frames: %d drawn, %d written to %s\n", view.frames_seen(), view.frames_written(),
-                a.out);
-    return view.write_failed() ? 1 : 0;
+    png_sink frames(a.out, a.every);
+    play_replay(play, frames);
+    std::printf("frames: %d drawn, %d written to %s\n", frames.frames_seen(),
+                frames.frames_written(), a.out);
+    return frames.write_failed() ? 1 : 0;
 }
 
 namespace {
@@ -261,21 +298,15 @@ void show_progress(int done, int total) {
                  total > 0 ? done * 100 / total : 100, done, total);
 }
 
-// The play view, each frame up to the last sample handed to the encoder
+// Each frame up to the last sample handed to the encoder, with its sound
 // (the replay draws one frame past it).
-class encoding_view : public play_view {
+class encoding_sink : public frame_sink {
   public:
-    encoding_view(play_view_state& view, level_images& images, video_encoder& encoder,
-                  video_sound& sound, int fps, double last_sample_time, int total)
-        : play_view(view, images),
-          encoder_(encoder),
-          sound_(sound),
-          fps_(fps),
-          end_(last_sample_time),
-          total_(total) {}
+    encoding_sink(video_encoder& encoder, video_sound& sound, int fps, double last_sample_time,
+                  int total)
+        : encoder_(encoder), sound_(sound), fps_(fps), end_(last_sample_time), total_(total) {}
 
-    void draw_frame(const frame_view& frame) override {
-        play_view::draw_frame(frame);
+    void take(const frame_view& frame) override {
         if (failed_ || frame.time > end_ + 1e-12) {
             return;
         }
@@ -316,19 +347,11 @@ int rectool_video(int argc, char** argv) {
         std::fprintf(stderr, "rectool: video export is not available: %s\n", missing.c_str());
         return 1;
     }
-    if (file_exists("torv.res") || file_exists("files.inf")) {
-        archive_init();
-    }
     play_context play;
-    recording& recorders = play.recorders;
-    const int level_id = replay_level_path(recorders, a.replay);
-    set_loader_screen_hook(print_screen);
-    const char* why1 = nullptr;
-    const char* why2 = nullptr;
-    if (!load_replay_level(play.loaded, recorders, level_id, &why1, &why2)) {
-        std::fprintf(stderr, "rectool: %s %s (%s)\n", why1, why2, recorders.a.level_name());
+    if (!load_replay(a.replay, play)) {
         return 1;
     }
+    const recording& recorders = play.recorders;
     int samples = recorders.a.sample_count();
     if (recorders.multiplayer) {
         samples = std::max(samples, recorders.b.sample_count());
@@ -346,29 +369,22 @@ int rectool_video(int argc, char** argv) {
         return 1;
     }
     frame_seconds = 1.0 / a.fps;
-    start_screen();
-    play_view_state view_state;
     video_sound sound;
     sound_output* previous_sound = set_sound_output(&sound);
-    encoding_view view(view_state, play.loaded.images, *encoder, sound, a.fps, last_sample_time,
-                       total);
-    const std::string level(recorders.a.level_name(),
-                            strnlen(recorders.a.level_name(), RECORDER_LEVEL_NAME_LENGTH));
-    recorders.a.rewind();
-    recorders.b.rewind();
-    replay_loop(play, &view, play.settings, level.c_str(), 0);
+    encoding_sink video(*encoder, sound, a.fps, last_sample_time, total);
+    play_replay(play, video);
     set_sound_output(previous_sound);
-    if (!view.failed()) {
-        show_progress(view.encoded(), view.encoded());
+    if (!video.failed()) {
+        show_progress(video.encoded(), video.encoded());
     }
     std::fprintf(stderr, "\n");
-    if (view.failed() || !encoder->finish()) {
+    if (video.failed() || !encoder->finish()) {
         std::fprintf(stderr, "rectool: %s; no video written\n", encoder->error().c_str());
         return 1;
     }
     std::printf(
         "video: %d frames at %d a second, %.3f seconds (the replay plays %.3f), "
         "written to %s\n",
-        view.encoded(), a.fps, view.encoded() / static_cast<double>(a.fps), seconds, a.out);
+        video.encoded(), a.fps, video.encoded() / static_cast<double>(a.fps), seconds, a.out);
     return 0;
 }
