@@ -195,7 +195,7 @@ void prepare_best_time_text(play_view_state& view, const char* level_name, int s
     } else if (!internal_level_number(level_name)) {
         // Internal levels keep their tables in the state, which the game's
         // source reads.
-        level_best_time_text(level_name, single, text);
+        own_level_best_time_text(level_name, single, text);
     }
     set_best_time_text(view, text);
 }

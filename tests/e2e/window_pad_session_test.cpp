@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -222,10 +223,11 @@ int play_in_window(const std::vector<pad_step>& steps) {
         }
         set_backend(window.release());
         set_fatal_sink(game_fatal_sink);
-        set_quit_handler(quit_by_window);
+        std::unique_ptr<state> program_state;
+        set_quit_handler([&program_state] { quit_by_window(program_state.get()); });
         // On a loaded machine the start-up has taken over 8 s.
         std::thread(drive, input, 30.0 * window::patience()).detach();
-        start_game();
+        start_game(program_state);
     }
     int status = 0;
     const double limit = (t + 40.0) * window::patience();

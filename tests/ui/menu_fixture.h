@@ -216,8 +216,7 @@ class menu_test : public ::testing::Test {
         set_backend(nullptr);
         forget_level_titles();
         archive_reset();
-        delete persistent_state;
-        persistent_state = nullptr;
+        saved_state.reset();
     }
 
     static unsigned char screen(int x, int y) { return video_memory()[y * 640 + x]; }
@@ -248,6 +247,8 @@ class menu_test : public ::testing::Test {
     fonts fonts_;
     std::unique_ptr<::palette> menu_palette_;
     gui_context gui;
+    // The program's state, for the screens that take it (made by a test).
+    std::unique_ptr<state> saved_state;
     std::unique_ptr<headless_backend> backend_;
 };
 
