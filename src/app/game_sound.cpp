@@ -4,7 +4,7 @@
 
 #include "state/state.h"
 
-game_sound::game_sound(backend& output, const state* const* settings)
+game_sound::game_sound(backend& output, const std::unique_ptr<state>& settings)
     : output_(output), settings_(settings) {}
 
 game_sound::~game_sound() {
@@ -14,14 +14,14 @@ game_sound::~game_sound() {
 }
 
 bool game_sound::sound_on() const {
-    return *settings_ && (*settings_)->sound_is_on();
+    return settings_ && settings_->sound_is_on();
 }
 
 void game_sound::first_use() {
     if (opened_ || !sound_on()) {
         return;
     }
-    const bool compatibility = (*settings_)->sound_compatibility != 0;
+    const bool compatibility = settings_->sound_compatibility != 0;
     const audio_format wanted = compatibility ? COMPATIBILITY_AUDIO : BEST_QUALITY_AUDIO;
     // Made here, on the game's thread: the device's thread only mixes.
     synth_.emplace(wanted.rate);

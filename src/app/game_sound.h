@@ -5,6 +5,7 @@
 // "Sound:"); "Sound Optimization:" chooses the rate and buffer then, for
 // the rest of the program. A run started with the sound off is silent.
 
+#include <memory>
 #include <optional>
 
 #include "platform/backend.h"
@@ -21,8 +22,9 @@ constexpr audio_format COMPATIBILITY_AUDIO{22050, 2048};
 
 class game_sound : public sound_output, public audio_source {
   public:
-    // The backend plays the sound; the state holds the sound options.
-    game_sound(backend& output, const state* const* settings);
+    // The backend plays the sound; the state holds the sound options (none
+    // until start-up has made it).
+    game_sound(backend& output, const std::unique_ptr<state>& settings);
     ~game_sound() override;
 
     void start(int player) override;
@@ -43,7 +45,7 @@ class game_sound : public sound_output, public audio_source {
     void send(const sound_command& command);
 
     backend& output_;
-    const state* const* settings_;
+    const std::unique_ptr<state>& settings_;
     std::optional<synthesiser> synth_;
     sound_command_queue queue_;
     audio_format format_;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "app/error_screen.h"
 #include "app/game_sound.h"
@@ -186,22 +187,28 @@ command_file take_file_argument(const std::string& argument, const std::string& 
     return file;
 }
 
-// Where the headless sound capture goes when the program ends.
-std::string audio_capture_file;
-headless_backend* captured_backend = nullptr;
-
-void write_audio_capture() {
-    if (!write_wav(audio_capture_file, captured_backend->audio_capture_rate(),
-                   captured_backend->audio_capture())) {
-        std::fprintf(stderr, "torv: cannot write the sound to %s\n", audio_capture_file.c_str());
+// The headless sound capture, written to its file when the program ends
+// (it ends through exit, which destroys this).
+class audio_capture_at_exit {
+  public:
+    audio_capture_at_exit(const headless_backend& b, std::string file)
+        : backend_(b), file_(std::move(file)) {}
+    ~audio_capture_at_exit() {
+        if (!write_wav(file_, backend_.audio_capture_rate(), backend_.audio_capture())) {
+            std::fprintf(stderr, "torv: cannot write the sound to %s\n", file_.c_str());
+        }
     }
-}
+    audio_capture_at_exit(const audio_capture_at_exit&) = delete;
+    audio_capture_at_exit& operator=(const audio_capture_at_exit&) = delete;
+
+  private:
+    const headless_backend& backend_;
+    const std::string file_;
+};
 
 void capture_audio(headless_backend& b, const std::string& file) {
     b.capture_audio();
-    audio_capture_file = file;
-    captured_backend = &b;
-    std::atexit(write_audio_capture);
+    static const audio_capture_at_exit capture(b, file);
 }
 
 // The backend lives for the whole program; the program ends through exit.
@@ -254,9 +261,11 @@ int main(int argc, char** argv) {
     set_shipped_data_directory(directories.shipped);
     install_backend(o);
     install_quit_signals();
+    // The program's state, made by start-up; it lives until the program ends.
+    std::unique_ptr<state> program_state;
     // The sound, like the backend, lives until the program ends.
-    set_sound_output(new game_sound(*current_backend(), &persistent_state));
+    set_sound_output(new game_sound(*current_backend(), program_state));
     set_fatal_sink(game_fatal_sink);
-    set_quit_handler(quit_by_window);
-    start_game(file);
+    set_quit_handler([&program_state] { quit_by_window(program_state.get()); });
+    start_game(program_state, file);
 }

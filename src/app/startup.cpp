@@ -48,10 +48,10 @@ constexpr unsigned char INTRO_BACKGROUND = 254;
 constexpr int PALETTE_BYTES = 768;
 
 // The play view follows the choices of the options menu.
-view_options view_options_from_state() {
+view_options view_options_from_state(const state& s) {
     view_options options;
-    options.animated_objects = persistent_state->animated_objects != 0 ? 1 : 0;
-    options.swap_bikes = persistent_state->bikes_kept == 0 ? 1 : 0;
+    options.animated_objects = s.animated_objects != 0 ? 1 : 0;
+    options.swap_bikes = s.bikes_kept == 0 ? 1 : 0;
     return options;
 }
 
@@ -169,13 +169,15 @@ void wait_on_intro(picture* composed) {
     wait_key();
 }
 
-[[noreturn]] void initialisation(gui_context& gui, const command_file& file, int normal_rotation) {
-    persistent_state = new (std::nothrow) state();
-    if (!persistent_state) {
+[[noreturn]] void initialisation(gui_context& gui, std::unique_ptr<state>& program_state,
+                                 const command_file& file, int normal_rotation) {
+    program_state.reset(new (std::nothrow) state());
+    if (!program_state) {
         fatal_error("memory");
     }
-    merge_merge_dat(*persistent_state);
-    gui.menu_state.animated = persistent_state->animated_menus != 0;
+    state& s = *program_state;
+    merge_merge_dat(s);
+    gui.menu_state.animated = s.animated_menus != 0;
     picture* composed = show_intro_screen(gui);
     load_small_fonts(*gui.fonts);
     // The play context and the view live until the program ends (this
@@ -183,10 +185,12 @@ void wait_on_intro(picture* composed) {
     play_context play;
     physics_setup(play.bikes);
     play.normal_rotation = normal_rotation;
-    play.loaded.high_detail = persistent_state->video_detail_high;
+    play.loaded.high_detail = s.video_detail_high;
     play_view_state view_state;
-    view_state.options_source = view_options_from_state;
-    view_state.best_time_source = level_best_time_text;
+    view_state.options_source = [&s] { return view_options_from_state(s); };
+    view_state.best_time_source = [&s](const char* level_name, int single, char* out) {
+        level_best_time_text(s, level_name, single, out);
+    };
     view_state.status_font = gui.fonts->small_regular.get();
     play_view view(view_state, play.loaded.images);
     play.view = &view;
@@ -196,12 +200,12 @@ void wait_on_intro(picture* composed) {
     delete composed;
     gui.menu_palette->set();
     init_menu_rows(gui.menu_rows);
-    if (persistent_state->player_count > 0) {
-        choose_player(gui, 0, 0);
+    if (s.player_count > 0) {
+        choose_player(gui, s, 0, 0);
     } else {
-        create_player(gui, 0, 0);
+        create_player(gui, s, 0, 0);
     }
-    main_menu(gui, play, file);
+    main_menu(gui, s, play, file);
 }
 
 }  // namespace
@@ -289,10 +293,10 @@ void merge_merge_dat(state& s) {
     delete other;
 }
 
-void quit_by_window() {
-    if (persistent_state) {
-        persistent_state->save();
-        write_stats(*persistent_state);
+void quit_by_window(state* program_state) {
+    if (program_state) {
+        program_state->save();
+        write_stats(*program_state);
     }
     // Whoever closed the window or sent the signal is gone: no exit screen
     // and no key to wait for.
@@ -301,7 +305,7 @@ void quit_by_window() {
     std::exit(0);
 }
 
-void start_game(const command_file& file) {
+void start_game(std::unique_ptr<state>& program_state, const command_file& file) {
     // What the menus and dialogs use for the whole run. start_game never
     // returns (the program ends through the fatal path), so they live here.
     fonts program_fonts;
@@ -324,6 +328,6 @@ void start_game(const command_file& file) {
     if (!file_exists("nemmem.inf")) {
         memory_check();
     }
-    initialisation(gui, file, read_rotation_marker());
+    initialisation(gui, program_state, file, read_rotation_marker());
     internal_error("main vegere nem szabadna jonnie");
 }

@@ -4,6 +4,7 @@
 // palette, the memory check and merging merge.dat into the best times.
 
 #include <cstddef>
+#include <memory>
 
 #include "ui/main_menu.h"
 
@@ -12,8 +13,10 @@ struct gui_context;
 struct top_ten;
 
 // Runs the start-up and the game; never returns. The backend and the fatal
-// sink are installed by the caller.
-[[noreturn]] void start_game(const command_file& file = {});
+// sink are installed by the caller, who also keeps program_state: start-up
+// makes the program's state there once the screen is up (the sound and the
+// quit read it from there).
+[[noreturn]] void start_game(std::unique_ptr<state>& program_state, const command_file& file = {});
 
 // Builds the gui's menu palette from the palette of "intro.pcx" and keeps
 // that raw palette there too. Once per program.
@@ -38,5 +41,6 @@ void merge_states(state& s, const state& other);
 void merge_merge_dat(state& s);
 
 // Called when the window is closed or a quit signal comes: saves the state
-// and stats.txt, then ends the program at once (exit code 0).
-[[noreturn]] void quit_by_window();
+// (when start-up has made it) and stats.txt, then ends the program at once
+// (exit code 0).
+[[noreturn]] void quit_by_window(state* program_state);

@@ -40,6 +40,8 @@ struct archive_state {
     open_member open[MAX_OPEN_MEMBERS] = {};
 };
 
+// Opened once at start-up and read by every resource reader of every layer
+// until the program ends.
 archive_state state;
 
 int read_int32(const unsigned char* p) {

@@ -14,6 +14,7 @@ namespace {
 constexpr int key_length = 20;
 constexpr char readme_key[key_length + 1] = "k7Rw!pZ2@qLm9xT#vB4s";
 
+// The readme is written out once per program, whoever asks first.
 bool extracted = false;
 
 // The names are put together at run time, so that neither stands in the

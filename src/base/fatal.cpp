@@ -11,6 +11,8 @@
 
 namespace {
 
+// The last step of every unrecoverable failure: reached from any depth, so
+// it cannot be handed down.
 fatal_sink current_sink = text_mode_sink;
 bool internal_messages_shown = false;
 

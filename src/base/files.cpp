@@ -35,7 +35,9 @@ std::string match_in_directory(const std::string& dir, const std::string& part) 
     return found;
 }
 
-// The read-only data of an installed game; empty when there is none.
+// The read-only data of an installed game; empty when there is none. Set
+// once by main before anything is read, and consulted by every file the
+// program opens, like the working directory it sits beside.
 std::string shipped_directory;
 
 // Names read through to the shipped data: files of the game directory

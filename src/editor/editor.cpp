@@ -398,10 +398,11 @@ void editor_start(editor_session& s) {
 // --- Entry ---
 
 void editor_main(gui_context& gui, play_context& context, editor_memory& memory, char* file_name,
-                 editor_play_function play) {
+                 bool sound_on, editor_play_function play) {
     {
         editor_session session(gui, context, memory, play);
         session.file_name = file_name;
+        session.sound_on = sound_on;
         editor(session);
         memory = session.memory();
     }

@@ -24,9 +24,9 @@ inline constexpr int BUTTON_COUNT = FIRST_TOOL_BUTTON + TOOL_COUNT;
 // from what memory kept and left there for the next stay; the menu palette
 // afterwards. Save and Play plays with the program's play context. The
 // name of the file worked on is kept in file_name (EDITOR_FILE_NAME_SIZE
-// bytes).
+// bytes); sound_on tells whether Save and Play runs with the sound.
 void editor_main(gui_context& gui, play_context& context, editor_memory& memory, char* file_name,
-                 editor_play_function play = play_saved_level);
+                 bool sound_on, editor_play_function play = play_saved_level);
 // The editor itself; returns when Exit confirms.
 void editor(editor_session& s);
 

@@ -26,9 +26,6 @@
 #include "play/run_loop.h"
 #include "replay/recorder.h"
 #include "sim/sound_hooks.h"
-#include "state/state.h"
-
-static_assert(EDITOR_FILE_NAME_SIZE == STATE_FILE_NAME_SIZE);
 
 namespace {
 
@@ -219,7 +216,7 @@ void startup_chooser(editor_session& s) {
     if (std::strlen(s.names.names[chosen]) > 8) {
         internal_error("iovfgsdgffiufi");
     }
-    std::snprintf(editor_file_name(s), STATE_FILE_NAME_SIZE, "%s.lev", s.names.names[chosen]);
+    std::snprintf(editor_file_name(s), EDITOR_FILE_NAME_SIZE, "%s.lev", s.names.names[chosen]);
 }
 
 int editor_exit(editor_session& s) {
@@ -401,7 +398,7 @@ void save_and_play(editor_session& s) {
         return;
     }
     // A test run uses the sound as a run from the menu does.
-    if (persistent_state && persistent_state->sound_is_on()) {
+    if (s.sound_on) {
         mark_sound_used();
     }
     s.play(s.context, editor_file_name(s));

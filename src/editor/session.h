@@ -131,6 +131,9 @@ struct editor_session final : editor_link {
     // The name of the file worked on (EDITOR_FILE_NAME_SIZE bytes): the
     // state's, kept between stays, when editor_main is given it.
     char* file_name = fallback_file_name;
+    // Whether Save and Play runs with the sound, as a run from the menu
+    // does (the options' "Sound:", which cannot change during a stay).
+    bool sound_on = false;
 };
 
 // 1 while a move, a vertex creation or a zoom window is under way.

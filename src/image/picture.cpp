@@ -14,6 +14,9 @@
 
 namespace {
 
+// Pictures made while a graphics set is built start odd rows one byte in;
+// the builder sets and restores the mode around everything it loads, at
+// any depth of the picture readers, so it is not handed down.
 bool odd_rows = false;
 
 // Rows are kept in blocks below 64 KB.

@@ -2,7 +2,7 @@
 // picture: the one picture type. A rectangle of 8-bit palette indices reached
 // row by row through a row table, so that a picture can also be a window onto
 // another one (make_window_onto) without copying. With the physical flag set it
-// stands for the screen itself (physical_screen): its pixel traffic goes to the
+// stands for the screen itself (image/screen_pictures.h): its pixel traffic goes to the
 // screen rows of platform/screen.h. With a run list it is a sprite, and blit
 // copies only its opaque pixels.
 

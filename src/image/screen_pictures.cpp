@@ -7,14 +7,21 @@
 
 namespace {
 
+// The screen's pictures and locks, like the screen memory under them, live
+// as long as the program and are the same for every caller.
 picture* back_buffer = nullptr;
 picture* frame_header = nullptr;
 bool back_locked = false;
 bool front_locked = false;
+// The screen as a picture (its pixels go to the screen rows), made by the
+// first set_graphics_mode and kept for the program's life.
+picture* physical_screen = nullptr;
 
 }  // namespace
 
-picture* physical_screen = nullptr;
+bool screen_picture_made() {
+    return physical_screen != nullptr;
+}
 
 void set_graphics_mode(int res) {
     set_screen_resolution(res);

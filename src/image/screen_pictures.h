@@ -10,11 +10,12 @@
 class picture;
 
 // Sets the graphics mode (platform/screen.h); the first call also creates
-// physical_screen.
+// the physical-screen picture that the screen blits draw through.
 void set_graphics_mode(int res);
 
-// The physical-screen picture, created by the first set_graphics_mode; null before.
-extern picture* physical_screen;
+// Whether the physical-screen picture exists (the first set_graphics_mode
+// made it): until then nothing can be shown or saved from the screen.
+bool screen_picture_made();
 
 // Creates the back buffer (once) and returns it.
 picture* create_back_buffer();

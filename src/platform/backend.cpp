@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "base/fatal.h"
 #include "platform/screen.h"
 
 namespace {
 
+// The installed backend and what stands between it and the program (the
+// palette on show, the quit), for the program's life.
 backend* installed = nullptr;
 unsigned char palette[768];
 bool palette_changed = false;
@@ -108,7 +111,11 @@ const unsigned char* display_palette() {
 }
 
 void set_quit_handler(quit_handler handler) {
-    on_quit = handler ? handler : quit_by_fatal_path;
+    if (handler) {
+        on_quit = std::move(handler);
+    } else {
+        on_quit = quit_by_fatal_path;
+    }
 }
 
 void quit_by_fatal_path() {
@@ -120,8 +127,10 @@ void request_quit() {
         std::exit(0);
     }
     quitting = true;
+    // A copy: the handler may install another (the error screen does).
+    const quit_handler handler = on_quit;
     try {
-        on_quit();
+        handler();
     } catch (...) {
         // Only test sinks throw; the program goes on as if never asked.
         quitting = false;

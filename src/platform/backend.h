@@ -16,6 +16,7 @@
 // at its own pace (a device's callback, or the headless clock).
 
 #include <cstdint>
+#include <functional>
 
 class audio_source {
   public:
@@ -102,8 +103,9 @@ constexpr unsigned char palette_to_8bit(unsigned char v) {
 
 // What closing the window (or a script's quit) does. The handler must end
 // the program; the default, quit_by_fatal_path, ends it the way the game's
-// own quit does, through fatal_error("DOS-os kilepes!").
-using quit_handler = void (*)();
+// own quit does, through fatal_error("DOS-os kilepes!"). The game's handler
+// holds what it saves on the way out.
+using quit_handler = std::function<void()>;
 void set_quit_handler(quit_handler handler);
 void quit_by_fatal_path();
 

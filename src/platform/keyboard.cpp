@@ -27,6 +27,8 @@ constexpr double TAP_KEEP_SECONDS = 0.04;
 
 constexpr int PAD_CODE_COUNT = PAD_CODE_PADS * PAD_CODE_STRIDE;
 
+// Device state the platform layer owns for the program's life, behind
+// the functions of its header.
 key_state keys[KEY_CODE_COUNT];
 key_state extended_keys[KEY_EXTENDED_COUNT];
 key_state pad_buttons[PAD_CODE_COUNT];

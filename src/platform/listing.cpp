@@ -14,6 +14,8 @@
 
 namespace {
 
+// The one directory listing under way (first, next, close), owned by the
+// platform layer as the old directory search was.
 bool listing_open = false;
 std::vector<std::string> found;
 std::size_t next_index = 0;

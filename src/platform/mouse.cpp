@@ -4,6 +4,8 @@
 
 namespace {
 
+// Device state the platform layer owns for the program's life, behind
+// the functions of its header.
 bool enabled = false;
 int range_x = 640;
 int range_y = 480;

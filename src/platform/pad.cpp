@@ -50,6 +50,8 @@ struct pad_state {
     bool down[BUTTON_COUNT] = {};
 };
 
+// Device state the platform layer owns for the program's life, behind
+// the functions of its header.
 pad_state pads[PAD_COUNT];
 pad_stand_in stand_ins[MAX_PAD_STAND_INS];
 int stand_in_count = 0;

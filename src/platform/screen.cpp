@@ -10,6 +10,8 @@
 
 namespace {
 
+// Device state the platform layer owns for the program's life, behind
+// the functions of its header.
 unsigned char video[SCREEN_XSIZE * SCREEN_YSIZE];
 bool screen_changed = false;
 int resolution = 0;

@@ -4,6 +4,8 @@
 
 namespace {
 
+// Device state the platform layer owns for the program's life, behind
+// the functions of its header.
 seconds_source source = nullptr;
 
 // Ticks at the last reset, the correction taken off by stalls, and the last

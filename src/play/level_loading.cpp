@@ -144,7 +144,7 @@ struct saved_picture {
 // which the dialog shows whole) are put back afterwards.
 void graphics_set_missing_dialog(const loaded_level& loaded, gui_context* gui, const char* name) {
     const std::string file = std::string(name) + ".LGR";
-    const bool screen_ready = physical_screen != nullptr;
+    const bool screen_ready = screen_picture_made();
     const bool in_editor = gui && gui->editor;
     picture* drawing_buffer = gui ? gui->screen_buffer : nullptr;
     std::unique_ptr<saved_picture> screen;

@@ -197,7 +197,7 @@ void prepare_best_time_text(play_view_state& view, const level* shown, const cha
     } else if (!internal_level_number(level_name)) {
         // Internal levels keep their tables in the state, which the game's
         // source reads.
-        level_best_time_text(shown, level_name, single, text);
+        own_level_best_time_text(shown, level_name, single, text);
     }
     set_best_time_text(view, text);
 }

@@ -7,6 +7,7 @@
 // View coordinates start at (0, 0) in the view's lower-left corner; the back
 // buffer's row 0 is the bottom screen line.
 
+#include <functional>
 #include <memory>
 
 #include "base/vec2.h"
@@ -50,20 +51,20 @@ struct view_layout {
 
 // The options the view follows ("Animated Objects:", "Swap Bikes:"), set by
 // the view's owner. The game hands the view a source that reads them from
-// the persistent state before every frame.
+// the program's state before every frame.
 struct view_options {
     int animated_objects = 1;
     int swap_bikes = 0;
 };
-using view_options_source = view_options (*)();
+using view_options_source = std::function<view_options()>;
 bool animated_objects_on(const view_options& options);
 bool bikes_swapped(const view_options& options);
 
 // When set, makes the best time text in place of the level's table; out
 // holds at least TIME_TEXT_SIZE bytes.
 // shown is the level being played (null when there is none).
-using best_time_text_source = void (*)(const level* shown, const char* level_name, int single,
-                                       char* out);
+using best_time_text_source =
+    std::function<void(const level* shown, const char* level_name, int single, char* out)>;
 
 // What the play view keeps from one run to the next for the whole program:
 // the size the screen-size keys chose and the layout made from it, the

@@ -2,6 +2,8 @@
 
 namespace {
 
+// Kept here for the program's life: the hooks' fixed signatures carry no
+// context, and the simulation must not know who listens.
 sound_output* installed_output = nullptr;
 bool used = false;
 

@@ -15,8 +15,8 @@ constexpr int LONGEST_LEVEL_NAME = 20;
 
 }  // namespace
 
-const top_ten& best_times_table(int level, int single) {
-    const best_times_tables& b = persistent_state->times[level - 1];
+const top_ten& best_times_table(const state& s, int level, int single) {
+    const best_times_tables& b = s.times[level - 1];
     return single ? b.single : b.multi;
 }
 
@@ -43,17 +43,22 @@ void format_time(int time, char* out, int hours_allowed) {
     }
 }
 
-void level_best_time_text(const level* shown, const char* level_name, int single, char* out) {
+namespace {
+
+// An internal level's table comes from the state; without one (null) an
+// internal pseudo name has no table.
+void best_time_text(const state* s, const level* shown, const char* level_name, int single,
+                    char* out) {
     if (std::strlen(level_name) > LONGEST_LEVEL_NAME) {
         internal_error("4534516");
     }
     const top_ten* table = nullptr;
     if (std::strlen(level_name) >= 5 && same_name(std::string_view(level_name, 5), "QWQUU")) {
         const int n = internal_level_number(level_name);
-        if (n < 1) {
+        if (n < 1 || !s) {
             internal_error("67467524");
         }
-        table = &best_times_table(n, single);
+        table = &best_times_table(*s, n, single);
     } else {
         if (!shown) {
             internal_error("78236");
@@ -64,4 +69,15 @@ void level_best_time_text(const level* shown, const char* level_name, int single
     if (table->count > 0) {
         format_time(table->time[0], out, 0);
     }
+}
+
+}  // namespace
+
+void level_best_time_text(const state& s, const level* shown, const char* level_name, int single,
+                          char* out) {
+    best_time_text(&s, shown, level_name, single, out);
+}
+
+void own_level_best_time_text(const level* shown, const char* level_name, int single, char* out) {
+    best_time_text(nullptr, shown, level_name, single, out);
 }

@@ -14,8 +14,7 @@ void copy_player_name(char (&to)[STATE_NAME_SIZE], const char* from) {
     to[n] = 0;
 }
 
-void delete_player(int index) {
-    state& s = *persistent_state;
+void delete_player(state& s, int index) {
     if (index < 0 || index >= s.player_count) {
         internal_error("delete_player-ben rossz index!");
     }

@@ -8,4 +8,4 @@ void copy_player_name(char (&to)[STATE_NAME_SIZE], const char* from);
 
 // Deletes player record index: later records move down; a Player A or B
 // name that was the deleted one becomes the first player's.
-void delete_player(int index);
+void delete_player(state& s, int index);

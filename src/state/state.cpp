@@ -13,8 +13,6 @@
 
 static_assert(std::endian::native == std::endian::little, "state.dat is little-endian");
 
-state* persistent_state = nullptr;
-
 namespace {
 
 constexpr const char* STATE_FILE = "state.dat";

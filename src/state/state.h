@@ -106,6 +106,3 @@ struct state_field {
 
 // The fields of the file in their order; each is scrambled on its own.
 std::vector<state_field> state_fields(state& s);
-
-// The program's state, created at start-up (null before).
-extern state* persistent_state;

@@ -34,10 +34,10 @@ int text_width(font* menu_font, const std::string& text) {
     return menu_font->text_width(text.c_str());
 }
 
-int best_of_all_players() {
+int best_of_all_players(const state& s) {
     int best = 0;
-    for (int i = 0; i < persistent_state->player_count; ++i) {
-        best = std::max(best, static_cast<int>(persistent_state->players[i].levels_completed));
+    for (int i = 0; i < s.player_count; ++i) {
+        best = std::max(best, static_cast<int>(s.players[i].levels_completed));
     }
     return best;
 }
@@ -67,11 +67,11 @@ std::string level_row(font* menu_font, int level, const top_ten& t, int single) 
     return left + right;
 }
 
-void level_list(gui_context& gui, int single) {
-    const int levels = std::min(best_of_all_players() + 1, LISTED_LEVELS);
+void level_list(gui_context& gui, const state& s, int single) {
+    const int levels = std::min(best_of_all_players(s) + 1, LISTED_LEVELS);
     for (int level = 1; level <= levels; ++level) {
         std::strcpy(gui.menu_rows.text[level - 1],
-                    best_times_row(gui.menu_font(), level, single).c_str());
+                    best_times_row(gui.menu_font(), s, level, single).c_str());
     }
     menu level_menu(gui);
     level_menu.set_title(single ? "Single Player Best Times" : "Multi Player Best Times");
@@ -88,7 +88,7 @@ void level_list(gui_context& gui, int single) {
         }
         const int level = chosen + 1;
         const std::string title = std::to_string(level) + ": " + level_title(chosen);
-        show_top_ten(gui, best_times_table(level, single), title.c_str(), single);
+        show_top_ten(gui, best_times_table(s, level, single), title.c_str(), single);
     }
 }
 
@@ -125,11 +125,11 @@ void show_top_ten(gui_context& gui, const top_ten& t, const char* title, int sin
     }
 }
 
-std::string best_times_row(font* menu_font, int level, int single) {
-    return level_row(menu_font, level, best_times_table(level, single), single);
+std::string best_times_row(font* menu_font, const state& s, int level, int single) {
+    return level_row(menu_font, level, best_times_table(s, level, single), single);
 }
 
-void best_times_menu(gui_context& gui) {
+void best_times_menu(gui_context& gui, const state& s) {
     while (true) {
         std::strcpy(gui.menu_rows.text[0], "Single Player Times");
         std::strcpy(gui.menu_rows.text[1], "Multi Player Times");
@@ -140,12 +140,12 @@ void best_times_menu(gui_context& gui) {
         kind_menu.spacing = 50;
         kind_menu.visible = 7;
         kind_menu.esc_allowed = 1;
-        kind_menu.selected = persistent_state->single_play ? 0 : 1;
+        kind_menu.selected = s.single_play ? 0 : 1;
         kind_menu.set_rows(2, 0);
         const int chosen = kind_menu.choose();
         if (chosen < 0) {
             return;
         }
-        level_list(gui, chosen == 0);
+        level_list(gui, s, chosen == 0);
     }
 }

@@ -47,7 +47,7 @@ void fill_rows(gui_context& gui, const std::vector<control_row>& rows, int waiti
 }
 
 // Assigning: the list shown once with "_" for the row's key, then polled.
-void assign_row(gui_context& gui, const std::vector<control_row>& rows, int row) {
+void assign_row(gui_context& gui, state& s, const std::vector<control_row>& rows, int row) {
     fill_rows(gui, rows, row);
     menu controls_menu(gui);
     set_layout(controls_menu, CONTROLS_TITLE);
@@ -61,7 +61,7 @@ void assign_row(gui_context& gui, const std::vector<control_row>& rows, int row)
             return;
         }
         if (key > 0) {
-            give_key(rows[row].key, key);
+            give_key(s, rows[row].key, key);
             return;
         }
         controls_menu.redraw();
@@ -70,8 +70,8 @@ void assign_row(gui_context& gui, const std::vector<control_row>& rows, int row)
 
 // Shows a control list until Esc; rows without a key call open(row).
 template <typename Open>
-void control_list(gui_context& gui, const char* title, const std::vector<control_row>& rows,
-                  Open open) {
+void control_list(gui_context& gui, state& s, const char* title,
+                  const std::vector<control_row>& rows, Open open) {
     int selected = 0;
     while (true) {
         fill_rows(gui, rows, -1);
@@ -85,7 +85,7 @@ void control_list(gui_context& gui, const char* title, const std::vector<control
         }
         selected = chosen;
         if (rows[chosen].key) {
-            assign_row(gui, rows, chosen);
+            assign_row(gui, s, rows, chosen);
         } else {
             open(chosen);
         }
@@ -189,8 +189,7 @@ int held_key_to_assign() {
     return held_key_to_assign(none);
 }
 
-void give_key(std::int32_t* control, int code) {
-    state& s = *persistent_state;
+void give_key(state& s, std::int32_t* control, int code) {
     std::vector<std::int32_t*> all;
     for (int i = 0; i < PLAYER_KEY_COUNT; ++i) {
         all.push_back(&s.keys_a[i]);
@@ -205,8 +204,8 @@ void give_key(std::int32_t* control, int code) {
     *control = code;
 }
 
-void customize_player(gui_context& gui, int for_b) {
-    std::int32_t* k = for_b ? persistent_state->keys_b : persistent_state->keys_a;
+void customize_player(gui_context& gui, state& s, int for_b) {
+    std::int32_t* k = for_b ? s.keys_b : s.keys_a;
     const std::vector<control_row> rows{
         {"Throttle", &k[KEY_THROTTLE]},
         {"Brake", &k[KEY_BRAKE]},
@@ -217,11 +216,10 @@ void customize_player(gui_context& gui, int for_b) {
         {"Toggle Time", &k[KEY_TOGGLE_TIME]},
         {"Toggle Show/Hide", &k[KEY_TOGGLE_SHOW_HIDE]},
     };
-    control_list(gui, for_b ? "Customize Player B" : "Customize Player A", rows, [](int) {});
+    control_list(gui, s, for_b ? "Customize Player B" : "Customize Player A", rows, [](int) {});
 }
 
-void customize_controls(gui_context& gui) {
-    state& s = *persistent_state;
+void customize_controls(gui_context& gui, state& s) {
     const std::vector<control_row> rows{
         {"Reset all controls to default", nullptr},
         {"Customize Player A", nullptr},
@@ -230,11 +228,11 @@ void customize_controls(gui_context& gui) {
         {"Dec. Screen Size", &s.key_dec_screen},
         {"Make a Screenshot", &s.key_screenshot},
     };
-    control_list(gui, CONTROLS_TITLE, rows, [&s, &gui](int row) {
+    control_list(gui, s, CONTROLS_TITLE, rows, [&s, &gui](int row) {
         if (row == 0) {
             s.reset_keys();
         } else {
-            customize_player(gui, row == 2);
+            customize_player(gui, s, row == 2);
         }
     });
 }

@@ -16,11 +16,7 @@ constexpr int ALPHABET = 94;
 
 constexpr int STORED_KEY = 695;
 
-constexpr const char* DEFAULT_ACCESS_NAME = "rejtekaj";
-constexpr int ACCESS_NAME_SIZE = 9;
-
-// What the hidden screen asks for when it is set; only that screen reads it.
-char access_name[ACCESS_NAME_SIZE] = {};
+constexpr const char* ACCESS_NAME = "rejtekaj";
 
 const char* const stored_lines[HIDDEN_LINE_COUNT] = {
     "nH$ OH$}[ YC& Cl[[&} [HHeF",
@@ -49,16 +45,11 @@ int inverse(int a) {
 }  // namespace
 
 const char* hidden_access_name() {
-    return access_name[0] ? access_name : DEFAULT_ACCESS_NAME;
+    return ACCESS_NAME;
 }
 
-void set_hidden_access_name(const char* name) {
-    std::strncpy(access_name, name ? name : "", ACCESS_NAME_SIZE - 1);
-    access_name[ACCESS_NAME_SIZE - 1] = 0;
-}
-
-bool opens_hidden_screen(const char* typed) {
-    return std::strcmp(typed, hidden_access_name()) == 0;
+bool opens_hidden_screen(const char* typed, const char* access_name) {
+    return std::strcmp(typed, access_name) == 0;
 }
 
 std::string hidden_scramble(const std::string& plain, int key) {

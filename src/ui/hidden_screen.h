@@ -8,12 +8,11 @@
 
 struct gui_context;
 
-// The access name: 8 lower-case letters. A setting with a built-in default,
-// so that it is not spelt out where it is compared.
+// The access name: 8 lower-case letters, kept here so that it is not spelt
+// out where it is compared.
 const char* hidden_access_name();
-void set_hidden_access_name(const char* name);
-// True when a typed file name opens the hidden screen.
-bool opens_hidden_screen(const char* typed);
+// True when a typed file name is the access name (case counts).
+bool opens_hidden_screen(const char* typed, const char* access_name);
 
 // The substitution: spaces stay, every other printable character is mapped
 // through a * i + b modulo the alphabet's size; the key fixes a and b.

@@ -23,6 +23,9 @@
 #include "ui/quit_menu.h"
 #include "ui/replay_menu.h"
 
+// The editor keeps the name of its file in the state's field.
+static_assert(EDITOR_FILE_NAME_SIZE == STATE_FILE_NAME_SIZE);
+
 namespace {
 
 enum main_row { PLAY, REPLAY, DEMO, OPTIONS, HELP, BEST_TIMES, EDITOR, MAIN_ROWS };
@@ -45,20 +48,20 @@ void wait_for_esc_or_enter(gui_context& gui, text_list& list) {
     }
 }
 
-void open_command_file(gui_context& gui, play_context& play, const command_file& file) {
+void open_command_file(gui_context& gui, state& s, play_context& play, const command_file& file) {
     if (file.what == command_file::level) {
-        play_external_level(gui, play, file.name.c_str());
+        play_external_level(gui, s, play, file.name.c_str());
     } else if (file.what == command_file::replay) {
         std::string name = file.name;
         name.erase(name.find('.'));
-        show_replay_file(gui, play, name.c_str(), true, false);
+        show_replay_file(gui, s, play, name.c_str(), true, false);
     }
     gui.menu_palette->set();
 }
 
 }  // namespace
 
-void quit_question(gui_context& gui) {
+void quit_question(gui_context& gui, const state& s) {
     std::strcpy(gui.menu_rows.text[0], "Yes");
     std::strcpy(gui.menu_rows.text[1], "No");
     menu question(gui);
@@ -73,7 +76,7 @@ void quit_question(gui_context& gui) {
     if (question.choose() != 0) {
         return;
     }
-    write_stats(*persistent_state);
+    write_stats(s);
     quit_game(gui);
 }
 
@@ -98,10 +101,10 @@ void help_screen(gui_context& gui) {
     wait_for_esc_or_enter(gui, list);
 }
 
-void main_menu(gui_context& gui, play_context& context, const command_file& file) {
+void main_menu(gui_context& gui, state& s, play_context& context, const command_file& file) {
     gui.menu_palette->set();
-    persistent_state->save();
-    open_command_file(gui, context, file);
+    s.save();
+    open_command_file(gui, s, context, file);
     // The main menu never returns: what the editor keeps between stays
     // lives as long as the program.
     editor_memory editor_memory_kept;
@@ -119,29 +122,29 @@ void main_menu(gui_context& gui, play_context& context, const command_file& file
     while (true) {
         switch (the_main_menu->choose()) {
             case PLAY:
-                play(gui, context);
+                play(gui, s, context);
                 break;
             case REPLAY:
-                replay_menu(gui, context);
+                replay_menu(gui, s, context);
                 break;
             case DEMO:
-                demo(gui, context);
+                demo(gui, s, context);
                 break;
             case OPTIONS:
-                options_menu(gui, context.loaded);
+                options_menu(gui, s, context.loaded);
                 break;
             case HELP:
                 help_screen(gui);
                 break;
             case BEST_TIMES:
-                best_times_menu(gui);
+                best_times_menu(gui, s);
                 break;
             case EDITOR:
-                editor_main(gui, context, editor_memory_kept, persistent_state->editor_file);
+                editor_main(gui, context, editor_memory_kept, s.editor_file, s.sound_is_on() != 0);
                 break;
             default:
-                persistent_state->save();
-                quit_question(gui);
+                s.save();
+                quit_question(gui, s);
                 break;
         }
     }

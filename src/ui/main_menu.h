@@ -4,6 +4,7 @@
 
 #include <string>
 
+class state;
 struct gui_context;
 struct play_context;
 
@@ -15,12 +16,13 @@ struct command_file {
 };
 
 // Enters the main menu (after the command line's file, if any) with the
-// program's play context; never returns.
-[[noreturn]] void main_menu(gui_context& gui, play_context& context, const command_file& file = {});
+// program's state and play context; never returns.
+[[noreturn]] void main_menu(gui_context& gui, state& s, play_context& context,
+                            const command_file& file = {});
 
 // "Do you want to quit?": returns on "No"; "Yes" writes stats.txt and ends
 // the program through the exit screen.
-void quit_question(gui_context& gui);
+void quit_question(gui_context& gui, const state& s);
 
 // The help screen until Esc or Enter.
 void help_screen(gui_context& gui);

@@ -30,9 +30,9 @@ enum class option {
     controls
 };
 
-std::vector<option> shown_options() {
+std::vector<option> shown_options(const state& s) {
     std::vector<option> rows{option::play_mode};
-    if (!persistent_state->single_play) {
+    if (!s.single_play) {
         rows.push_back(option::flag_tag);
     }
     rows.insert(rows.end(),
@@ -46,8 +46,7 @@ const char* yes_no(int on) {
     return on ? "Yes" : "No";
 }
 
-option_row row_of(option o) {
-    const state& s = *persistent_state;
+option_row row_of(const state& s, option o) {
     switch (o) {
         case option::play_mode:
             return {"Play mode:", s.single_play ? "Single Player" : "Multiplayer"};
@@ -103,20 +102,19 @@ void sound_warning(gui_context& gui) {
 
 }  // namespace
 
-std::vector<option_row> option_rows() {
+std::vector<option_row> option_rows(const state& s) {
     std::vector<option_row> rows;
-    for (option o : shown_options()) {
-        rows.push_back(row_of(o));
+    for (option o : shown_options(s)) {
+        rows.push_back(row_of(s, o));
     }
     return rows;
 }
 
-void choose_option(gui_context& gui, loaded_level& loaded, int row) {
-    const std::vector<option> rows = shown_options();
+void choose_option(gui_context& gui, state& s, loaded_level& loaded, int row) {
+    const std::vector<option> rows = shown_options(s);
     if (row < 0 || row >= static_cast<int>(rows.size())) {
         return;
     }
-    state& s = *persistent_state;
     switch (rows[row]) {
         case option::play_mode:
             toggle(s.single_play);
@@ -125,10 +123,10 @@ void choose_option(gui_context& gui, loaded_level& loaded, int row) {
             toggle(s.flag_tag);
             break;
         case option::player_a:
-            choose_player(gui, 0, 1);
+            choose_player(gui, s, 0, 1);
             break;
         case option::player_b:
-            choose_player(gui, 1, 1);
+            choose_player(gui, s, 1, 1);
             break;
         case option::sound:
             toggle(s.sound_on);
@@ -153,16 +151,16 @@ void choose_option(gui_context& gui, loaded_level& loaded, int row) {
             toggle(s.bikes_kept);
             break;
         case option::controls:
-            customize_controls(gui);
+            customize_controls(gui, s);
             break;
     }
 }
 
-void options_menu(gui_context& gui, loaded_level& loaded) {
-    const std::int32_t optimization_before = persistent_state->sound_compatibility;
+void options_menu(gui_context& gui, state& s, loaded_level& loaded) {
+    const std::int32_t optimization_before = s.sound_compatibility;
     int selected = 0;
     while (true) {
-        const std::vector<option_row> rows = option_rows();
+        const std::vector<option_row> rows = option_rows(s);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             std::snprintf(gui.menu_rows.text[i], MENU_ROW_SIZE, "%s", rows[i].label.c_str());
             std::snprintf(gui.menu_rows.tab[i], MENU_ROW_SIZE, "%s", rows[i].value.c_str());
@@ -182,10 +180,10 @@ void options_menu(gui_context& gui, loaded_level& loaded) {
             break;
         }
         selected = chosen;
-        choose_option(gui, loaded, chosen);
+        choose_option(gui, s, loaded, chosen);
     }
-    persistent_state->save();
-    if (persistent_state->sound_compatibility != optimization_before && sound_used()) {
+    s.save();
+    if (s.sound_compatibility != optimization_before && sound_used()) {
         sound_warning(gui);
     }
 }

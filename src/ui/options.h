@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+class state;
 struct gui_context;
 struct loaded_level;
 
 // Shows the options until Esc, then saves the state.
-void options_menu(gui_context& gui, loaded_level& loaded);
+void options_menu(gui_context& gui, state& s, loaded_level& loaded);
 
 // One row of the options as shown: label and value.
 struct option_row {
@@ -18,9 +19,9 @@ struct option_row {
     std::string value;
 };
 // The rows for the current state (the Flag Tag row only in two-player mode).
-std::vector<option_row> option_rows();
+std::vector<option_row> option_rows(const state& s);
 
 // Changes the setting of row `row` of option_rows() as choosing it does
 // (the player rows and the controls row open their screens). A change of
 // the video detail drops the loaded level, built with the old one.
-void choose_option(gui_context& gui, loaded_level& loaded, int row);
+void choose_option(gui_context& gui, state& s, loaded_level& loaded, int row);

@@ -45,13 +45,11 @@ constexpr int WIDEST_TITLE = 630;
 constexpr int WIDEST_PLAYER_NAME = 160;
 constexpr int LAST_LEVEL = PLAYABLE_LEVELS - 1;
 
-player_record& player_a() {
-    state& s = *persistent_state;
+player_record& player_a(state& s) {
     return s.players[s.player_index(s.player_a)];
 }
 
-player_record& player_b() {
-    state& s = *persistent_state;
+player_record& player_b(state& s) {
     return s.players[s.player_index(s.player_b)];
 }
 
@@ -63,8 +61,8 @@ void begin_recorders(recording& recorders, const char* level_name) {
 // One run of the loaded level; the menus' palette afterwards. A run left
 // with the restart key is followed at once by a new run of the same level
 // (it stays loaded); the run that ends otherwise is the one returned.
-run_result run_level_once(gui_context& gui, play_context& play, const char* level_name) {
-    const state& s = *persistent_state;
+run_result run_level_once(gui_context& gui, const state& s, play_context& play,
+                          const char* level_name) {
     if (s.single_play) {
         load_ghost(play.ghost, level_name, s.player_a, play.loaded.current()->level_id);
     } else {
@@ -73,7 +71,7 @@ run_result run_level_once(gui_context& gui, play_context& play, const char* leve
     run_result result;
     do {
         begin_recorders(play.recorders, level_name);
-        if (persistent_state->sound_is_on()) {
+        if (s.sound_is_on()) {
             mark_sound_used();
         }
         result = run_level(play, play.view, play.settings, level_name);
@@ -86,13 +84,12 @@ run_result run_level_once(gui_context& gui, play_context& play, const char* leve
 // Whether a finish takes first place of the level's single-player table, so
 // that its run becomes the ghost of the level for player A. Asked before
 // the time is entered; the ghost is saved once the time is stored.
-bool is_best_run(const run_result& result, const top_ten& single_table) {
-    return persistent_state->single_play && takes_first_place(single_table, result.time);
+bool is_best_run(const state& s, const run_result& result, const top_ten& single_table) {
+    return s.single_play && takes_first_place(single_table, result.time);
 }
 
-void keep_best_run(play_context& play, const char* level_name) {
-    save_ghost(play.recorders.a, level_name, persistent_state->player_a,
-               play.loaded.current()->level_id);
+void keep_best_run(const state& s, play_context& play, const char* level_name) {
+    save_ghost(play.recorders.a, level_name, s.player_a, play.loaded.current()->level_id);
 }
 
 // The menu layout of the two level lists.
@@ -159,10 +156,9 @@ std::string after_run_title(gui_context& gui, const loaded_level& loaded, int le
 
 // The texts under the after-run menu, from what the last run or replay left
 // in play; strings keeps them alive.
-std::vector<menu_text> after_run_texts(gui_context& gui, const play_context& play,
+std::vector<menu_text> after_run_texts(gui_context& gui, const state& s, const play_context& play,
                                        const std::string& result,
                                        std::vector<std::string>& strings) {
-    const state& s = *persistent_state;
     const bool single = s.single_play != 0;
     const bool flag_tag = !single && s.flag_tag;
     strings.clear();
@@ -206,9 +202,9 @@ std::vector<menu_text> after_run_texts(gui_context& gui, const play_context& pla
     return texts;
 }
 
-void show_best_times(gui_context& gui, const loaded_level& loaded, int level,
+void show_best_times(gui_context& gui, const state& s, const loaded_level& loaded, int level,
                      const char* external) {
-    const int single = persistent_state->single_play;
+    const int single = s.single_play;
     if (external) {
         const ::level& shown = *loaded.current();
         const top_ten& table =
@@ -216,7 +212,7 @@ void show_best_times(gui_context& gui, const loaded_level& loaded, int level,
         show_top_ten(gui, table, shown.level_name, single);
         return;
     }
-    const best_times_tables& times = persistent_state->times[level];
+    const best_times_tables& times = s.times[level];
     char title[MENU_TITLE_SIZE + 1];
     std::snprintf(title, sizeof title, "%d: %s", level + 1, level_title(level));
     show_top_ten(gui, single ? times.single : times.multi, title, single);
@@ -233,7 +229,7 @@ void save_play(gui_context& gui, const loaded_level& loaded, recording& recorder
     if (!file_name_entry(gui, name)) {
         return;
     }
-    if (opens_hidden_screen(name)) {
+    if (opens_hidden_screen(name, hidden_access_name())) {
         hidden_screen(gui);
         return;
     }
@@ -257,8 +253,7 @@ void show_lines_until_key(gui_context& gui, text_list& list) {
 
 }  // namespace
 
-void apply_play_settings(play_context& play) {
-    const state& s = *persistent_state;
+void apply_play_settings(play_context& play, const state& s) {
     play_settings& settings = play.settings;
     settings.single = s.single_play ? 1 : 0;
     settings.flag_tag = s.flag_tag ? 1 : 0;
@@ -279,13 +274,12 @@ void loading_screen(gui_context& gui) {
     menu_screen(gui, &list, 1);
 }
 
-void play(gui_context& gui, play_context& context) {
+void play(gui_context& gui, state& s, play_context& context) {
     while (true) {
-        state& s = *persistent_state;
-        player_record& a = player_a();
+        player_record& a = player_a(s);
         int n = a.levels_completed + 1;
         if (!s.single_play) {
-            n = std::max(n, player_b().levels_completed + 1);
+            n = std::max(n, player_b(s).levels_completed + 1);
         }
         n = std::min(n, PLAYABLE_LEVELS);
         std::strcpy(gui.menu_rows.text[0], "External File");
@@ -307,36 +301,35 @@ void play(gui_context& gui, play_context& context) {
             return;
         }
         if (chosen >= 1) {
-            play_internal_levels(gui, context, chosen - 1);
+            play_internal_levels(gui, s, context, chosen - 1);
         } else {
             a.last_level = -1;
-            external_level_menu(gui, context);
+            external_level_menu(gui, s, context);
         }
     }
 }
 
-int play_internal_levels(gui_context& gui, play_context& play, int level) {
-    state& s = *persistent_state;
+int play_internal_levels(gui_context& gui, state& s, play_context& play, int level) {
     int next_is_default = 0;
     while (true) {
         const std::string name = internal_level_file_name(level + 1);
         loading_screen(gui);
-        apply_play_settings(play);
+        apply_play_settings(play, s);
         if (!load_level_for_play(play.loaded, name.c_str(), &gui)) {
             break;
         }
-        const run_result result = run_level_once(gui, play, name.c_str());
+        const run_result result = run_level_once(gui, s, play, name.c_str());
         if (play.loaded.current()->objects_flipped) {
             internal_error("playlevel-ben Ptop->kerekekfejjellefel!");
         }
-        const bool best_run = is_best_run(result, s.times[level].single);
-        const std::string text = result_text(result, play.loaded.current(), level, nullptr);
+        const bool best_run = is_best_run(s, result, s.times[level].single);
+        const std::string text = result_text(s, result, play.loaded.current(), level, nullptr);
         if (best_run) {
-            keep_best_run(play, name.c_str());
+            keep_best_run(s, play, name.c_str());
         }
         next_is_default = 0;
         if (result.time > 0) {
-            player_record& a = player_a();
+            player_record& a = player_a(s);
             a.skipped[level] = 0;
             if (s.single_play && level == a.levels_completed) {
                 ++a.levels_completed;
@@ -346,12 +339,12 @@ int play_internal_levels(gui_context& gui, play_context& play, int level) {
             }
             s.save();
         }
-        const int answer = after_run_menu(gui, play, level, next_is_default, text, nullptr);
+        const int answer = after_run_menu(gui, s, play, level, next_is_default, text, nullptr);
         begin_recorders(play.recorders, name.c_str());
         if (answer == 0) {
             break;
         }
-        player_record& a = player_a();
+        player_record& a = player_a(s);
         if (answer == 2) {
             ++level;
             a.last_level = level;
@@ -366,17 +359,17 @@ int play_internal_levels(gui_context& gui, play_context& play, int level) {
             s.save();
         }
     }
-    player_record& a = player_a();
+    player_record& a = player_a(s);
     a.last_level = level + next_is_default;
     return a.last_level;
 }
 
-std::string result_text(const run_result& run, level* shown, int level, const char* external) {
+std::string result_text(state& s, const run_result& run, level* shown, int level,
+                        const char* external) {
     const int result = run.time;
     if (result > 0 && result % 4 == 0) {
         extract_readme();
     }
-    state& s = *persistent_state;
     const int single = s.single_play;
     std::string text = result_heading(result, single, run.player_a_finished, run.first_dead_player);
     if (result <= 0) {
@@ -392,10 +385,10 @@ std::string result_text(const run_result& run, level* shown, int level, const ch
     return text;
 }
 
-int after_run_menu(gui_context& gui, play_context& play, int level, int next_is_default,
+int after_run_menu(gui_context& gui, state& s, play_context& play, int level, int next_is_default,
                    const std::string& text, const char* external) {
-    const after_run_offer offer = offered_rows(persistent_state->single_play, external == nullptr,
-                                               level, player_a().levels_completed);
+    const after_run_offer offer =
+        offered_rows(s.single_play, external == nullptr, level, player_a(s).levels_completed);
     if (next_is_default && !offer.next) {
         internal_error("nextdefault && !nextisvan!");
     }
@@ -419,7 +412,7 @@ int after_run_menu(gui_context& gui, play_context& play, int level, int next_is_
         run_menu.selected = selected;
         run_menu.set_rows(static_cast<int>(rows.size()), 0);
         std::vector<std::string> strings;
-        const std::vector<menu_text> texts = after_run_texts(gui, play, text, strings);
+        const std::vector<menu_text> texts = after_run_texts(gui, s, play, text, strings);
         const int chosen = run_menu.choose(texts.data(), static_cast<int>(texts.size()));
         selected = run_menu.selected;
         if (chosen < 0) {
@@ -431,12 +424,12 @@ int after_run_menu(gui_context& gui, play_context& play, int level, int next_is_
             case after_run_row::next:
                 return 2;
             case after_run_row::skip:
-                if (may_skip_level(gui, level)) {
+                if (may_skip_level(gui, s, level)) {
                     return 3;
                 }
                 break;
             case after_run_row::replay:
-                replay_last_run(gui, play);
+                replay_last_run(gui, s, play);
                 gui.menu_palette->set();
                 break;
             case after_run_row::save:
@@ -445,14 +438,14 @@ int after_run_menu(gui_context& gui, play_context& play, int level, int next_is_
                 }
                 break;
             case after_run_row::best_times:
-                show_best_times(gui, play.loaded, level, external);
+                show_best_times(gui, s, play.loaded, level, external);
                 break;
         }
     }
 }
 
-bool may_skip_level(gui_context& gui, int level) {
-    const player_record& a = player_a();
+bool may_skip_level(gui_context& gui, state& s, int level) {
+    const player_record& a = player_a(s);
     if (level != a.levels_completed) {
         internal_error("skippelheto-ben pjatekos->sikerespalyakszam != level!");
     }
@@ -486,11 +479,11 @@ int file_name_entry(gui_context& gui, char* name) {
     return enter_short_name(gui, "Please enter the filename:", name, 1);
 }
 
-void replay_last_run(gui_context& gui, play_context& play) {
+void replay_last_run(gui_context& gui, const state& s, play_context& play) {
     recording& recorders = play.recorders;
     char name[RECORDER_LEVEL_NAME_LENGTH + 4];
     std::snprintf(name, sizeof name, "%s", recorders.a.level_name());
-    apply_play_settings(play);
+    apply_play_settings(play, s);
     if (!name[0] || !load_level_for_play(play.loaded, name, &gui)) {
         return;
     }
@@ -509,28 +502,28 @@ void replay_last_run(gui_context& gui, play_context& play) {
     }
 }
 
-bool play_external_level(gui_context& gui, play_context& play, const char* name) {
+bool play_external_level(gui_context& gui, state& s, play_context& play, const char* name) {
     while (true) {
         loading_screen(gui);
-        apply_play_settings(play);
+        apply_play_settings(play, s);
         if (!load_level_for_play(play.loaded, name, &gui)) {
             return false;
         }
-        const run_result result = run_level_once(gui, play, name);
-        const bool best_run = is_best_run(result, play.loaded.current()->best_times_tables.single);
-        const std::string text = result_text(result, play.loaded.current(), 0, name);
+        const run_result result = run_level_once(gui, s, play, name);
+        const bool best_run =
+            is_best_run(s, result, play.loaded.current()->best_times_tables.single);
+        const std::string text = result_text(s, result, play.loaded.current(), 0, name);
         if (best_run) {
-            keep_best_run(play, name);
+            keep_best_run(s, play, name);
         }
-        if (after_run_menu(gui, play, 0, 0, text, name) == 0) {
+        if (after_run_menu(gui, s, play, 0, 0, text, name) == 0) {
             begin_recorders(play.recorders, name);
             return true;
         }
     }
 }
 
-void external_level_menu(gui_context& gui, play_context& play) {
-    state& s = *persistent_state;
+void external_level_menu(gui_context& gui, state& s, play_context& play) {
     const int most = gui.menu_rows.capacity - 4;
     int n = 0;
     char found[FIND_NAME_SIZE];
@@ -565,6 +558,6 @@ void external_level_menu(gui_context& gui, play_context& play) {
         const std::size_t length = std::min(std::strlen(name), sizeof s.external_file - 1);
         std::memcpy(s.external_file, name, length);
         s.external_file[length] = 0;
-        play_external_level(gui, play, name);
+        play_external_level(gui, s, play, name);
     }
 }

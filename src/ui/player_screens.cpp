@@ -72,8 +72,7 @@ int enter_name(gui_context& gui, char* name, int cancel_allowed) {
     return enter_short_name(gui, "Please enter your name:", name, cancel_allowed);
 }
 
-void create_player(gui_context& gui, int for_b, int cancel_allowed) {
-    state& s = *persistent_state;
+void create_player(gui_context& gui, state& s, int for_b, int cancel_allowed) {
     if (s.player_count > MOST_PLAYERS - 1) {
         fatal_error("Sorry, no more players can get onto the list!");
     }
@@ -94,8 +93,7 @@ void create_player(gui_context& gui, int for_b, int cancel_allowed) {
     }
 }
 
-void choose_player(gui_context& gui, int for_b, int from_options) {
-    state& s = *persistent_state;
+void choose_player(gui_context& gui, state& s, int for_b, int from_options) {
     std::strcpy(gui.menu_rows.text[0], "Create New Player");
     for (int i = 0; i < s.player_count; ++i) {
         if (std::strlen(s.players[i].name) > MAX_MENU_ROW_LENGTH) {
@@ -123,11 +121,11 @@ void choose_player(gui_context& gui, int for_b, int from_options) {
         quit_game(gui);
     }
     if (chosen == 0) {
-        create_player(gui, for_b, from_options);
+        create_player(gui, s, for_b, from_options);
         return;
     }
     if (player_list.hidden_combination) {
-        delete_player(chosen - 1);
+        delete_player(s, chosen - 1);
         return;
     }
     copy_player_name(for_b ? s.player_b : s.player_a, s.players[chosen - 1].name);

@@ -2,6 +2,7 @@
 // The player screens: typing a name, creating a player, choosing Player A or
 // Player B from the list (and deleting a player from it).
 
+class state;
 struct gui_context;
 
 // Lets the player type a name of 1..8 letters and digits into name (at
@@ -15,9 +16,9 @@ int enter_short_name(gui_context& gui, const char* prompt, char* name, int cance
 // Creates a player and makes it Player A (for_b 0) or Player B; the first
 // player becomes both. Ends the program when the list is full, or when the
 // entry was cancelled and there is no player at all.
-void create_player(gui_context& gui, int for_b, int cancel_allowed);
+void create_player(gui_context& gui, state& s, int for_b, int cancel_allowed);
 
 // The player list: "Create New Player" and every player. From the options
 // Esc returns, and Enter with "v" and "t" held deletes the chosen player
 // (when there are at least two); otherwise Esc ends the program.
-void choose_player(gui_context& gui, int for_b, int from_options);
+void choose_player(gui_context& gui, state& s, int for_b, int from_options);

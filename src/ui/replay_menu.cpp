@@ -93,7 +93,7 @@ replay_outcome play_loaded_replay(play_context& play, const char* level, bool lo
 
 // Random replays one after another; true when a message screen was closed
 // with Esc, which leaves the replay menu too.
-bool randomizer(gui_context& gui, play_context& play, int files) {
+bool randomizer(gui_context& gui, const state& s, play_context& play, int files) {
     int last = -1;
     int before_last = -1;
     while (true) {
@@ -102,7 +102,7 @@ bool randomizer(gui_context& gui, play_context& play, int files) {
         last = pick;
         char name[MENU_ROW_SIZE];
         std::strcpy(name, gui.menu_rows.text[pick + 1]);
-        const replay_outcome outcome = show_replay_file(gui, play, name, false, false);
+        const replay_outcome outcome = show_replay_file(gui, s, play, name, false, false);
         gui.menu_palette->set();
         if (outcome == replay_outcome::left) {
             return false;
@@ -123,11 +123,11 @@ int randomizer_pick(int files, long first_draw, int last, int before_last, int (
     return e;
 }
 
-replay_outcome show_replay_file(gui_context& gui, play_context& play, const char* name,
-                                bool looping, bool length_only) {
+replay_outcome show_replay_file(gui_context& gui, const state& s, play_context& play,
+                                const char* name, bool looping, bool length_only) {
     const std::string file = std::string(name) + ".REC";
     loading_screen(gui);
-    apply_play_settings(play);
+    apply_play_settings(play, s);
     const int level_id = replay_level(play.recorders, file.c_str(), false);
     char level[RECORDER_LEVEL_NAME_LENGTH + 4];
     std::snprintf(level, sizeof level, "%s", play.recorders.a.level_name());
@@ -152,7 +152,7 @@ replay_outcome show_replay_file(gui_context& gui, play_context& play, const char
     return play_loaded_replay(play, level, looping);
 }
 
-void replay_menu(gui_context& gui, play_context& play) {
+void replay_menu(gui_context& gui, const state& s, play_context& play) {
     const int files = list_replay_files(gui);
     if (files == 0) {
         return;
@@ -172,20 +172,20 @@ void replay_menu(gui_context& gui, play_context& play) {
             return;
         }
         if (chosen == 0) {
-            if (randomizer(gui, play, files)) {
+            if (randomizer(gui, s, play, files)) {
                 gui.menu_palette->set();
                 return;
             }
         } else {
             char name[MENU_ROW_SIZE];
             std::strcpy(name, file_list.rows[chosen]);
-            show_replay_file(gui, play, name, true, file_list.hidden_combination != 0);
+            show_replay_file(gui, s, play, name, true, file_list.hidden_combination != 0);
         }
         gui.menu_palette->set();
     }
 }
 
-void demo(gui_context& gui, play_context& play) {
+void demo(gui_context& gui, const state& s, play_context& play) {
     int last = -1;
     while (true) {
         int d = static_cast<int>(random_sum() % DEMO_COUNT);
@@ -196,7 +196,7 @@ void demo(gui_context& gui, play_context& play) {
         char name[16];
         std::snprintf(name, sizeof name, "demor%d.rec", d + 1);
         loading_screen(gui);
-        apply_play_settings(play);
+        apply_play_settings(play, s);
         const int level_id = replay_level(play.recorders, name, true);
         char level[RECORDER_LEVEL_NAME_LENGTH + 4];
         std::snprintf(level, sizeof level, "%s", play.recorders.a.level_name());

@@ -271,10 +271,11 @@ pid_t start_game_in_window(const std::vector<pad_screen>& screens, const int end
     }
     set_backend(window.release());
     set_fatal_sink(game_fatal_sink);
-    set_quit_handler(quit_by_window);
+    std::unique_ptr<state> program_state;
+    set_quit_handler([&program_state] { quit_by_window(program_state.get()); });
     // On a loaded machine the start-up has taken over 8 s.
     std::thread(drive, inputs, orders, 30.0 * window::patience()).detach();
-    start_game();
+    start_game(program_state);
 }
 
 // Waits for the child to end; its exit code, or -1 when it does not end

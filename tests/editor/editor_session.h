@@ -40,7 +40,6 @@
 #include "platform/screen.h"
 #include "play/level_loading.h"
 #include "play/play_context.h"
-#include "state/state.h"
 #include "support/fatal_test.h"
 
 namespace editor_stay {
@@ -138,7 +137,6 @@ class EditorSession : public ::testing::Test {
         fonts_.menu = std::make_unique<font>("menu.abc");
         fonts_.menu->set(2);
         gui.fonts = &fonts_;
-        persistent_state = new state();
     }
 
     void TearDown() override {
@@ -164,7 +162,8 @@ class EditorSession : public ::testing::Test {
             gui.menu_state.working_copy = new picture(640, 480);
         }
         editor_session session(gui, context, memory, play);
-        session.file_name = persistent_state->editor_file;
+        session.file_name = editor_file;
+        session.sound_on = true;
         editor(session);
         memory = session.memory();
         changed_when_left = session.changed;
@@ -190,6 +189,9 @@ class EditorSession : public ::testing::Test {
     fonts fonts_;
     gui_context gui;
     editor_memory memory;
+    // The name of the file worked on, kept between stays as the main menu
+    // keeps it.
+    char editor_file[EDITOR_FILE_NAME_SIZE] = {};
     editor_play_function play = play_saved_level;
     int changed_when_left = 0;
     std::unique_ptr<headless_backend> backend_;

@@ -71,7 +71,7 @@ TEST_F(EditorSession, DrawPolygonCreateObjectsSaveAs) {
     run(w);
 
     EXPECT_EQ(context.loaded.current(), nullptr);
-    EXPECT_STREQ(persistent_state->editor_file, "MYLEV.LEV");
+    EXPECT_STREQ(editor_file, "MYLEV.LEV");
     EXPECT_EQ(changed_when_left, 0);
     auto level = read_level("mylev.lev");
     ASSERT_EQ(count_polygons(*level), 2);
@@ -129,7 +129,7 @@ const level_object* first_of_type(const level& level, int type) {
 TEST_F(EditorSession, MoveAndExtendOnBothSides) {
     auto base = box_level("Base");
     base->save("base.lev");
-    std::strcpy(persistent_state->editor_file, "base.lev");
+    std::strcpy(editor_file, "base.lev");
     view_of view(base.get());
     auto at = [&](vec2 p, int dx = 0, int dy = 0) {
         return std::pair<int, int>(view.sx(p.x) + dx, view.sy(p.y) + dy);
@@ -177,7 +177,7 @@ TEST_F(EditorSession, MoveAndExtendOnBothSides) {
     run(w);
 
     EXPECT_EQ(changed_when_left, 0);
-    EXPECT_STREQ(persistent_state->editor_file, "BASE.LEV");
+    EXPECT_STREQ(editor_file, "BASE.LEV");
     auto level = read_level("base.lev");
     const double tolerance = 1.5 * pixel();
     ASSERT_NE(level->polygons[0], nullptr);
@@ -197,7 +197,7 @@ TEST_F(EditorSession, MoveAndExtendOnBothSides) {
 TEST_F(EditorSession, PropertyDialogs) {
     auto base = box_level("Base");
     base->save("base.lev");
-    std::strcpy(persistent_state->editor_file, "base.lev");
+    std::strcpy(editor_file, "base.lev");
     view_of view(base.get());
     const int food_x = view.sx(15) + 2, food_y = view.sy(5);
     const int tree_x = view.sx(3) + 1, tree_y = view.sy(2) + 1;
@@ -307,7 +307,7 @@ TEST_F(EditorSession, AMissingGraphicsSetCountsAsAChange) {
     auto base = box_level("Base");
     std::strcpy(base->graphics_set_name, "nothere");
     base->save("gone.lev");
-    std::strcpy(persistent_state->editor_file, "gone.lev");
+    std::strcpy(editor_file, "gone.lev");
 
     script_writer w;
     w.press("enter")  // the start-up chooser has gone.lev selected
@@ -329,7 +329,7 @@ TEST_F(EditorSession, AMissingGraphicsSetCountsAsAChange) {
 TEST_F(EditorSession, ChangingTheGraphicsSetDropsMissingPictures) {
     auto base = box_level("Base");
     base->save("base.lev");
-    std::strcpy(persistent_state->editor_file, "base.lev");
+    std::strcpy(editor_file, "base.lev");
 
     script_writer w;
     w.press("enter")
@@ -367,7 +367,7 @@ TEST_F(EditorSession, TopologySaveLockedAndReopen) {
     const vec2 crossing[3] = {{18, 2}, {24, 3}, {18, 4}};
     level->polygons[2] = new polygon(crossing, 3, 0);
     level->save("cross.lev");
-    std::strcpy(persistent_state->editor_file, "cross.lev");
+    std::strcpy(editor_file, "cross.lev");
     play = count_play;
 
     script_writer w;
@@ -402,7 +402,7 @@ TEST_F(EditorSession, TopologySaveLockedAndReopen) {
     run(w);
 
     EXPECT_EQ(plays, 0);
-    EXPECT_STREQ(persistent_state->editor_file, "");
+    EXPECT_STREQ(editor_file, "");
     auto cross = read_level("cross.lev");
     EXPECT_EQ(cross->topology_errors, 1);
     EXPECT_EQ(cross->locked, 0);
@@ -440,7 +440,7 @@ TEST_F(EditorSession, SaveAndPlay) {
     EXPECT_EQ(last_run.outcome, run_outcome::finished);
     EXPECT_GT(last_run.hundredths, 0);
     EXPECT_EQ(memory.tool, TOOL_CREATE_FOOD);
-    EXPECT_STREQ(persistent_state->editor_file, "RIDE.LEV");
+    EXPECT_STREQ(editor_file, "RIDE.LEV");
     EXPECT_TRUE(file_exists("lev\\ride.lev"));
 
     script_writer again;
@@ -457,7 +457,7 @@ TEST_F(EditorSession, FailedSaveKeepsFileAndWork) {
     auto base = box_level("Base");
     base->save("base.lev");
     const std::string before = torv_test::read_file("lev/base.lev");
-    std::strcpy(persistent_state->editor_file, "base.lev");
+    std::strcpy(editor_file, "base.lev");
     // Every temporary name the writer may take is in use.
     for (int i = 0; i < 100; ++i) {
         fs::create_directory("lev/.torv-save-" + std::to_string(::getpid()) + "-" +
@@ -564,7 +564,7 @@ TEST_F(EditorSession, OpenListScrollsAndClicks) {
         .wait(0.3)
         .press("x");
     run(w);
-    EXPECT_STREQ(persistent_state->editor_file, "LV24.LEV");
+    EXPECT_STREQ(editor_file, "LV24.LEV");
 }
 
 TEST(EditorPalette, Entries) {
@@ -604,7 +604,7 @@ TEST(EditorNames, SortNamesFoldsCaseAndPutsPrefixesFirst) {
 TEST_F(EditorSession, PicturesDeletionsAndZoomIn) {
     auto base = box_level("Base");
     base->save("base.lev");
-    std::strcpy(persistent_state->editor_file, "base.lev");
+    std::strcpy(editor_file, "base.lev");
     view_of view(base.get());
     const vec2 place1(14, 1), place2(5, 6), tree(3, 2);
     const double old_pixel = view.pixel();

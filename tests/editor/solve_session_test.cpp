@@ -28,7 +28,7 @@ class SolveSession : public EditorSession {
     void SetUp() override {
         EditorSession::SetUp();
         fs::copy_file(game_dir() + "/lev/tutor1.lev", "lev/tutor1.lev");
-        std::strcpy(persistent_state->editor_file, "tutor1.lev");
+        std::strcpy(editor_file, "tutor1.lev");
         // One search: the suite shares the machine.
         memory.solver_workers = 1;
     }
@@ -71,7 +71,7 @@ TEST_F(SolveSession, EscStopsTheSearches) {
     closed->objects[0]->pos = vec2(24, 6);
     closed->objects[1]->pos = vec2(4, 10);
     closed->save("closed.lev");
-    std::strcpy(persistent_state->editor_file, "closed.lev");
+    std::strcpy(editor_file, "closed.lev");
 
     script_writer w;
     w.press("enter");

@@ -56,7 +56,7 @@ class UndoSession : public EditorSession {
 TEST_F(UndoSession, UndoAllGivesTheOpenedFileRedoAllTheEditedOne) {
     auto box = box_level("Box");
     box->save("box.lev");
-    std::strcpy(persistent_state->editor_file, "box.lev");
+    std::strcpy(editor_file, "box.lev");
     view_of view(box.get());
 
     script_writer w;
@@ -87,7 +87,7 @@ TEST_F(UndoSession, UndoAllGivesTheOpenedFileRedoAllTheEditedOne) {
 TEST_F(UndoSession, UndoPastASaveMarksTheLevelChanged) {
     auto box = box_level("Box");
     box->save("box.lev");
-    std::strcpy(persistent_state->editor_file, "box.lev");
+    std::strcpy(editor_file, "box.lev");
     view_of view(box.get());
 
     script_writer w;
@@ -111,7 +111,7 @@ TEST_F(UndoSession, OpeningALevelClearsTheHistory) {
     std::strcpy(other->level_name, "Other");
     other->objects[3] = new level_object(vec2(10, 8), OBJECT_KILLER);
     other->save("other.lev");
-    std::strcpy(persistent_state->editor_file, "box.lev");
+    std::strcpy(editor_file, "box.lev");
     view_of view(box.get());
 
     script_writer w;

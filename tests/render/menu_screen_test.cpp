@@ -137,7 +137,6 @@ TEST_F(MenuScreenTest, BallsShowTheWorkingCopyWithTwoSpots) {
 
 TEST_F(MenuScreenTest, WithoutAnimationNoBallsButTheyMoveOn) {
     start();
-    persistent_state = new state;
     gui.menu_state.animated = false;
     own_clock();
     text_list list(gui.menu_font());
@@ -207,7 +206,6 @@ TEST_F(MenuScreenTest, HelmetStripTooShort) {
     frame_list* frames = make_helmet_frames(&strip);
     frame_list* kept = gui.menu_state.helmet_frames;
     gui.menu_state.helmet_frames = frames;
-    persistent_state = new state;
     gui.menu_state.animated = false;
     text_list list(gui.menu_font());
     EXPECT_FATAL(menu_screen(gui, &list), "678673");

@@ -63,21 +63,23 @@ void add_player(state& s, const char* name) {
 }
 
 TEST(BestTimeText, InternalAndExternalLevels) {
-    persistent_state = new state;
-    add_time(persistent_state->times[2].single, 12345, "alice", "");
-    add_time(persistent_state->times[2].multi, 500, "alice", "bob");
+    const auto saved_state = std::make_unique<state>();
+    add_time(saved_state->times[2].single, 12345, "alice", "");
+    add_time(saved_state->times[2].multi, 500, "alice", "bob");
     char text[TIME_TEXT_SIZE] = "x";
-    level_best_time_text(nullptr, "QWQUU003.LEV", 1, text);
+    level_best_time_text(*saved_state, nullptr, "QWQUU003.LEV", 1, text);
     EXPECT_STREQ(text, "02:03:45");
-    level_best_time_text(nullptr, "qwquu003.lev", 0, text);
+    level_best_time_text(*saved_state, nullptr, "qwquu003.lev", 0, text);
     EXPECT_STREQ(text, "00:05:00");
-    level_best_time_text(nullptr, "QWQUU004.LEV", 1, text);
+    level_best_time_text(*saved_state, nullptr, "QWQUU004.LEV", 1, text);
     EXPECT_STREQ(text, "");
-    EXPECT_FATAL(level_best_time_text(nullptr, "QWQUU099.LEV", 1, text), "67467524");
-    EXPECT_FATAL(level_best_time_text(nullptr, "a_very_long_name_12345.lev", 1, text), "4534516");
-    EXPECT_FATAL(level_best_time_text(nullptr, "mine.lev", 1, text), "78236");
-    delete persistent_state;
-    persistent_state = nullptr;
+    EXPECT_FATAL(level_best_time_text(*saved_state, nullptr, "QWQUU099.LEV", 1, text), "67467524");
+    EXPECT_FATAL(level_best_time_text(*saved_state, nullptr, "a_very_long_name_12345.lev", 1, text),
+                 "4534516");
+    EXPECT_FATAL(level_best_time_text(*saved_state, nullptr, "mine.lev", 1, text), "78236");
+    // Without the state only a level's own table can be read.
+    EXPECT_FATAL(own_level_best_time_text(nullptr, "QWQUU003.LEV", 1, text), "67467524");
+    EXPECT_FATAL(own_level_best_time_text(nullptr, "mine.lev", 1, text), "78236");
 }
 
 // Each line of a text.
@@ -95,8 +97,8 @@ class Stats : public menu_fixture::menu_test {};
 
 TEST_F(Stats, TextWithTotals) {
     start();
-    persistent_state = new state;
-    state& s = *persistent_state;
+    saved_state = std::make_unique<state>();
+    state& s = *saved_state;
     add_player(s, "alice");
     add_player(s, "bob");
     add_player(s, "nobody");
@@ -171,8 +173,8 @@ TEST_F(Stats, TextWithTotals) {
 
 TEST_F(Stats, NoPlayersAndNoTimes) {
     start();
-    persistent_state = new state;
-    const std::string text = stats_text(*persistent_state);
+    saved_state = std::make_unique<state>();
+    const std::string text = stats_text(*saved_state);
     EXPECT_NE(text.find("will add ten minutes to the total time.\n\nThe following are the "
                         "combined"),
               std::string::npos);
@@ -181,18 +183,18 @@ TEST_F(Stats, NoPlayersAndNoTimes) {
 
 TEST_F(Stats, WriteFailureIsReported) {
     start();
-    persistent_state = new state;
+    saved_state = std::make_unique<state>();
     fs::create_directory("stats.txt");
     torv_test::write_file("stats.txt/keep", "x");
-    EXPECT_FATAL(write_stats(*persistent_state), "Could not open STATS.TXT for writing!");
+    EXPECT_FATAL(write_stats(*saved_state), "Could not open STATS.TXT for writing!");
     EXPECT_TRUE(fs::exists("stats.txt/keep"));
 }
 
 class BestTimesScreens : public menu_fixture::menu_test {
   protected:
     void with_times() {
-        persistent_state = new state;
-        state& s = *persistent_state;
+        saved_state = std::make_unique<state>();
+        state& s = *saved_state;
         add_player(s, "alice");
         add_player(s, "bob");
         s.players[1].levels_completed = 2;
@@ -205,7 +207,7 @@ class BestTimesScreens : public menu_fixture::menu_test {
 TEST_F(BestTimesScreens, TableScreen) {
     start("at 0.5 shot table.png\nat 0.6 press x\nat 0.7 press enter");
     with_times();
-    show_top_ten(gui, persistent_state->times[0].single, "1: Title 1", 1);
+    show_top_ten(gui, saved_state->times[0].single, "1: Title 1", 1);
     save_screen("best_times_table.png");
     // Title at 37, entries at 110 and 144: three bands of ink.
     const std::vector<int> ink = rows_with(menu_fixture::INK);
@@ -221,10 +223,10 @@ TEST_F(BestTimesScreens, TableScreen) {
 TEST_F(BestTimesScreens, EmptyTableShowsNothing) {
     start("at 0.5 press enter");
     with_times();
-    ASSERT_EQ(persistent_state->times[5].single.count, 0);
+    ASSERT_EQ(saved_state->times[5].single.count, 0);
     const double clock = timer_get();
     const int frames = backend_->frames_presented();
-    show_top_ten(gui, persistent_state->times[5].single, "6: Title 6", 1);
+    show_top_ten(gui, saved_state->times[5].single, "6: Title 6", 1);
     // Back at once: no frame drawn, no time waited, the Enter still to come.
     EXPECT_EQ(backend_->frames_presented(), frames);
     EXPECT_LT(timer_get() - clock, 5.0);
@@ -239,25 +241,25 @@ TEST_F(BestTimesScreens, MenuToLevelListToTable) {
         "at 1.0 shot bt_levels.png\nat 1.1 press down\nat 1.2 press enter\n"
         "at 1.6 shot bt_table.png\nat 1.7 press esc\nat 1.9 press esc\nat 2.1 press esc");
     with_times();
-    persistent_state->single_play = 0;
-    best_times_menu(gui);
+    saved_state->single_play = 0;
+    best_times_menu(gui, *saved_state);
     EXPECT_LT(timer_get(), 400.0);
 }
 
 TEST_F(BestTimesScreens, LevelListRows) {
     start();
     with_times();
-    const std::string row1 = best_times_row(gui.menu_font(), 1, 1);
+    const std::string row1 = best_times_row(gui.menu_font(), *saved_state, 1, 1);
     EXPECT_EQ(row1.rfind("1 Title 1 ", 0), 0u);
     EXPECT_EQ(row1.substr(row1.size() - 5), "alice");
     const std::string left = row1.substr(0, row1.size() - 5);
     EXPECT_GE(gui.menu_font()->text_width(left.c_str()), 184);
     EXPECT_LT(gui.menu_font()->text_width(left.substr(0, left.size() - 1).c_str()), 184);
-    EXPECT_EQ(best_times_row(gui.menu_font(), 2, 0)
-                  .substr(best_times_row(gui.menu_font(), 2, 0).size() - 10),
+    EXPECT_EQ(best_times_row(gui.menu_font(), *saved_state, 2, 0)
+                  .substr(best_times_row(gui.menu_font(), *saved_state, 2, 0).size() - 10),
               "alice  bob");
-    EXPECT_EQ(best_times_row(gui.menu_font(), 3, 1).back(), '-');
-    EXPECT_EQ(best_times_row(gui.menu_font(), 2, 1).back(), '-');
+    EXPECT_EQ(best_times_row(gui.menu_font(), *saved_state, 3, 1).back(), '-');
+    EXPECT_EQ(best_times_row(gui.menu_font(), *saved_state, 2, 1).back(), '-');
 }
 
 TEST_F(BestTimesScreens, OverlongRowsLoseTheEndOfTheTitle) {
@@ -271,8 +273,8 @@ TEST_F(BestTimesScreens, OverlongRowsLoseTheEndOfTheTitle) {
         return text;
     }());
     forget_level_titles();
-    add_time(persistent_state->times[0].multi, 5, "ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN");
-    const std::string row = best_times_row(gui.menu_font(), 1, 0);
+    add_time(saved_state->times[0].multi, 5, "ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN");
+    const std::string row = best_times_row(gui.menu_font(), *saved_state, 1, 0);
     EXPECT_LE(row.size(), 40u);
     EXPECT_EQ(row.rfind("1 A titl  ", 0), 0u) << "two spaces still part title and names";
     EXPECT_EQ(row.substr(row.size() - 30), "ABCDEFGHIJKLMN  ABCDEFGHIJKLMN");
@@ -324,9 +326,9 @@ TEST_F(BestTimesScreens, WideTitlesKeepTwoSpacesBeforeTheNamesAndNarrowOnesTheCo
         return text;
     }());
     forget_level_titles();
-    add_time(persistent_state->times[2].single, 777, "carol", "");
+    add_time(saved_state->times[2].single, 777, "carol", "");
     ASSERT_GT(f.text_width("1 Keep Off the Spikes, Twice!"), 184);
-    best_times_menu(gui);
+    best_times_menu(gui, *saved_state);
     if (const char* look = std::getenv("TORV_LOOK_DIR")) {
         fs::copy_file("list.png", fs::path(look) / "best_times_wide_titles.png",
                       fs::copy_options::overwrite_existing);

@@ -21,16 +21,16 @@ class Players : public menu_fixture::menu_test {
   protected:
     void start_with(const std::string& script, int players) {
         start(script);
-        persistent_state = new state;
+        saved_state = std::make_unique<state>();
         for (int i = 0; i < players; ++i) {
-            player_record& p = persistent_state->players[i];
+            player_record& p = saved_state->players[i];
             std::snprintf(p.name, sizeof p.name, "p%d", i);
             p.levels_completed = i;
         }
-        persistent_state->player_count = players;
+        saved_state->player_count = players;
         if (players > 0) {
-            std::strcpy(persistent_state->player_a, "p0");
-            std::strcpy(persistent_state->player_b, players > 1 ? "p1" : "p0");
+            std::strcpy(saved_state->player_a, "p0");
+            std::strcpy(saved_state->player_b, players > 1 ? "p1" : "p0");
         }
     }
 };
@@ -88,36 +88,37 @@ TEST_F(Players, EnterNameScreen) {
 
 TEST_F(Players, FirstPlayerBecomesAAndB) {
     start_with("at 0.2 type alice\nat 0.5 press enter", 0);
-    create_player(gui, 0, 0);
-    EXPECT_EQ(persistent_state->player_count, 1);
-    EXPECT_STREQ(persistent_state->players[0].name, "alice");
-    EXPECT_STREQ(persistent_state->player_a, "alice");
-    EXPECT_STREQ(persistent_state->player_b, "alice");
-    EXPECT_EQ(persistent_state->players[0].levels_completed, 0);
+    create_player(gui, *saved_state, 0, 0);
+    EXPECT_EQ(saved_state->player_count, 1);
+    EXPECT_STREQ(saved_state->players[0].name, "alice");
+    EXPECT_STREQ(saved_state->player_a, "alice");
+    EXPECT_STREQ(saved_state->player_b, "alice");
+    EXPECT_EQ(saved_state->players[0].levels_completed, 0);
 }
 
 TEST_F(Players, LaterPlayerBecomesOnlyB) {
     start_with("at 0.2 type bob\nat 0.5 press enter", 2);
     // A deleted record's leftovers must not reach the new player.
-    persistent_state->players[2].levels_completed = 12;
-    persistent_state->players[2].skipped[3] = 1;
-    create_player(gui, 1, 1);
-    EXPECT_EQ(persistent_state->player_count, 3);
-    EXPECT_STREQ(persistent_state->player_a, "p0");
-    EXPECT_STREQ(persistent_state->player_b, "bob");
-    EXPECT_EQ(persistent_state->players[2].levels_completed, 0);
-    EXPECT_EQ(persistent_state->players[2].skipped[3], 0);
+    saved_state->players[2].levels_completed = 12;
+    saved_state->players[2].skipped[3] = 1;
+    create_player(gui, *saved_state, 1, 1);
+    EXPECT_EQ(saved_state->player_count, 3);
+    EXPECT_STREQ(saved_state->player_a, "p0");
+    EXPECT_STREQ(saved_state->player_b, "bob");
+    EXPECT_EQ(saved_state->players[2].levels_completed, 0);
+    EXPECT_EQ(saved_state->players[2].skipped[3], 0);
 }
 
 TEST_F(Players, TheFiftiethPlayerIsRefused) {
     start_with("", 49);
-    EXPECT_FATAL(create_player(gui, 0, 1), "Sorry, no more players can get onto the list!");
+    EXPECT_FATAL(create_player(gui, *saved_state, 0, 1),
+                 "Sorry, no more players can get onto the list!");
 }
 
 TEST_F(Players, CancellingWithoutPlayersQuits) {
     // Esc cancels the name; on the exit screen Esc ends the program.
     start_with("at 0.2 press esc\nat 0.8 press esc", 0);
-    EXPECT_FATAL(create_player(gui, 0, 1), "DOS-os kilepes!");
+    EXPECT_FATAL(create_player(gui, *saved_state, 0, 1), "DOS-os kilepes!");
     // Ended by the Esc, not by the end of the script.
     EXPECT_LT(timer_get(), 400.0);
 }
@@ -135,67 +136,67 @@ TEST_F(Players, ExitScreenTakesKeysOnlyAfterADelayAndOnlySomeKeys) {
 
 TEST_F(Players, ChooseMakesThePlayerA) {
     start_with("at 0.2 press down\nat 0.3 press down\nat 0.4 press enter", 3);
-    std::strcpy(persistent_state->player_a, "p1");
-    choose_player(gui, 0, 0);
+    std::strcpy(saved_state->player_a, "p1");
+    choose_player(gui, *saved_state, 0, 0);
     // "Create New Player" comes first; the highlight starts on p1 (row 2)
     // and stops at the last row, p2.
-    EXPECT_STREQ(persistent_state->player_a, "p2");
-    EXPECT_STREQ(persistent_state->player_b, "p1");
+    EXPECT_STREQ(saved_state->player_a, "p2");
+    EXPECT_STREQ(saved_state->player_b, "p1");
 }
 
 TEST_F(Players, ChooseForBStartsAtB) {
     start_with("at 0.2 press up\nat 0.3 press enter", 3);
-    std::strcpy(persistent_state->player_b, "p2");
-    choose_player(gui, 1, 1);
-    EXPECT_STREQ(persistent_state->player_b, "p1");
+    std::strcpy(saved_state->player_b, "p2");
+    choose_player(gui, *saved_state, 1, 1);
+    EXPECT_STREQ(saved_state->player_b, "p1");
 }
 
 TEST_F(Players, ChooseCreateNewPlayer) {
     start_with("at 0.2 press pgup\nat 0.3 press enter\nat 0.5 type neo\nat 0.8 press enter", 2);
-    choose_player(gui, 0, 1);
-    EXPECT_EQ(persistent_state->player_count, 3);
-    EXPECT_STREQ(persistent_state->player_a, "neo");
+    choose_player(gui, *saved_state, 0, 1);
+    EXPECT_EQ(saved_state->player_count, 3);
+    EXPECT_STREQ(saved_state->player_a, "neo");
 }
 
 TEST_F(Players, EscFromOptionsReturnsElseQuits) {
     start_with("at 0.2 press esc", 2);
-    choose_player(gui, 0, 1);
-    EXPECT_STREQ(persistent_state->player_a, "p0");
+    choose_player(gui, *saved_state, 0, 1);
+    EXPECT_STREQ(saved_state->player_a, "p0");
 }
 
 TEST_F(Players, EscAtStartUpQuits) {
     start_with("at 0.2 press esc\nat 0.9 press esc", 2);
-    EXPECT_FATAL(choose_player(gui, 0, 0), "DOS-os kilepes!");
+    EXPECT_FATAL(choose_player(gui, *saved_state, 0, 0), "DOS-os kilepes!");
     EXPECT_LT(timer_get(), 400.0);
 }
 
 TEST_F(Players, DeleteWithTheHiddenCombination) {
     // p1 is both A and B; deleting it makes both the first player's name.
     start_with("at 0.2 down v\nat 0.2 down t\nat 0.4 press enter", 3);
-    std::strcpy(persistent_state->player_a, "p1");
-    std::strcpy(persistent_state->player_b, "p1");
-    choose_player(gui, 0, 1);
-    EXPECT_EQ(persistent_state->player_count, 2);
-    EXPECT_STREQ(persistent_state->players[0].name, "p0");
-    EXPECT_STREQ(persistent_state->players[1].name, "p2");
-    EXPECT_EQ(persistent_state->players[1].levels_completed, 2);
-    EXPECT_STREQ(persistent_state->players[2].name, "");
-    EXPECT_STREQ(persistent_state->player_a, "p0");
-    EXPECT_STREQ(persistent_state->player_b, "p0");
-    EXPECT_FATAL(persistent_state->player_index("p1"), "getjatekosindex-ben nem talalja nevet!");
+    std::strcpy(saved_state->player_a, "p1");
+    std::strcpy(saved_state->player_b, "p1");
+    choose_player(gui, *saved_state, 0, 1);
+    EXPECT_EQ(saved_state->player_count, 2);
+    EXPECT_STREQ(saved_state->players[0].name, "p0");
+    EXPECT_STREQ(saved_state->players[1].name, "p2");
+    EXPECT_EQ(saved_state->players[1].levels_completed, 2);
+    EXPECT_STREQ(saved_state->players[2].name, "");
+    EXPECT_STREQ(saved_state->player_a, "p0");
+    EXPECT_STREQ(saved_state->player_b, "p0");
+    EXPECT_FATAL(saved_state->player_index("p1"), "getjatekosindex-ben nem talalja nevet!");
 }
 
 TEST_F(Players, NoDeletingAtStartUpOrWithOnePlayer) {
     start_with("at 0.2 down v\nat 0.2 down t\nat 0.4 press enter", 3);
-    choose_player(gui, 0, 0);
-    EXPECT_EQ(persistent_state->player_count, 3);
-    EXPECT_STREQ(persistent_state->player_a, "p0");
+    choose_player(gui, *saved_state, 0, 0);
+    EXPECT_EQ(saved_state->player_count, 3);
+    EXPECT_STREQ(saved_state->player_a, "p0");
 }
 
 TEST_F(Players, NoDeletingTheOnlyPlayer) {
     start_with("at 0.2 down v\nat 0.2 down t\nat 0.4 press enter", 1);
-    choose_player(gui, 0, 1);
-    EXPECT_EQ(persistent_state->player_count, 1);
+    choose_player(gui, *saved_state, 0, 1);
+    EXPECT_EQ(saved_state->player_count, 1);
 }
 
 // Runs of consecutive screen rows, [first, last] each.
@@ -213,8 +214,8 @@ std::vector<std::pair<int, int>> bands(const std::vector<int>& rows) {
 
 TEST_F(Players, ChooserScreen) {
     start_with("at 1.2 shot choose.png\nat 1.3 press esc", 5);
-    std::strcpy(persistent_state->player_a, "p2");
-    choose_player(gui, 0, 1);
+    std::strcpy(saved_state->player_a, "p2");
+    choose_player(gui, *saved_state, 0, 1);
     save_screen("choose_player.png");
     // The title on line 30, then "Create New Player" and the five players
     // 36 lines apart from line 100 (the fixture's glyphs are 12 high).

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,14 +26,12 @@ namespace {
 class fresh_state : public ::testing::Test {
   protected:
     void SetUp() override {
-        persistent_state = new state();
+        saved_state = std::make_unique<state>();
         keyboard_init();
     }
-    void TearDown() override {
-        delete persistent_state;
-        persistent_state = nullptr;
-    }
+    void TearDown() override { saved_state.reset(); }
     gui_context gui;
+    std::unique_ptr<state> saved_state;
 };
 
 TEST(KeyNames, AsShownInTheControlLists) {
@@ -68,8 +67,8 @@ TEST(KeyNames, AsShownInTheControlLists) {
 using AssignKey = fresh_state;
 
 TEST_F(AssignKey, TakingUpFromPlayerALeavesItWithoutKey) {
-    state& s = *persistent_state;
-    give_key(&s.keys_b[KEY_THROTTLE], KEY_UP);
+    state& s = *saved_state;
+    give_key(*saved_state, &s.keys_b[KEY_THROTTLE], KEY_UP);
     EXPECT_EQ(s.keys_b[KEY_THROTTLE], KEY_UP);
     EXPECT_EQ(s.keys_a[KEY_THROTTLE], 0);
     EXPECT_EQ(key_name(s.keys_a[KEY_THROTTLE]), "???");
@@ -79,12 +78,12 @@ TEST_F(AssignKey, TakingUpFromPlayerALeavesItWithoutKey) {
 }
 
 TEST_F(AssignKey, AProgramKeyCanBeTakenToo) {
-    state& s = *persistent_state;
-    give_key(&s.keys_a[KEY_TOGGLE_TIME], 105);
+    state& s = *saved_state;
+    give_key(*saved_state, &s.keys_a[KEY_TOGGLE_TIME], 105);
     EXPECT_EQ(s.key_screenshot, 0);
     EXPECT_EQ(s.keys_a[KEY_TOGGLE_TIME], 105);
     // Giving a control its own key again changes nothing else.
-    give_key(&s.keys_a[KEY_TOGGLE_TIME], 105);
+    give_key(*saved_state, &s.keys_a[KEY_TOGGLE_TIME], 105);
     EXPECT_EQ(s.keys_a[KEY_TOGGLE_TIME], 105);
 }
 
@@ -107,7 +106,7 @@ struct Options : fresh_state {
 };
 
 TEST_F(Options, SinglePlayerRowsAndFlagTagInMultiplayer) {
-    std::vector<option_row> rows = option_rows();
+    std::vector<option_row> rows = option_rows(*saved_state);
     ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows[0].label, "Play mode:");
     EXPECT_EQ(rows[0].value, "Single Player");
@@ -119,15 +118,15 @@ TEST_F(Options, SinglePlayerRowsAndFlagTagInMultiplayer) {
     for (const option_row& r : rows) {
         EXPECT_NE(r.label, "Flag Tag:");
     }
-    choose_option(gui, loaded, 0);
-    rows = option_rows();
+    choose_option(gui, *saved_state, loaded, 0);
+    rows = option_rows(*saved_state);
     ASSERT_EQ(rows.size(), 11u);
     EXPECT_EQ(rows[0].value, "Multiplayer");
     EXPECT_EQ(rows[1].label, "Flag Tag:");
     EXPECT_EQ(rows[1].value, "Off");
-    choose_option(gui, loaded, 1);
-    EXPECT_EQ(option_rows()[1].value, "On");
-    EXPECT_EQ(persistent_state->flag_tag, 1);
+    choose_option(gui, *saved_state, loaded, 1);
+    EXPECT_EQ(option_rows(*saved_state)[1].value, "On");
+    EXPECT_EQ(saved_state->flag_tag, 1);
 }
 
 TEST_F(Options, EachRowToggles) {
@@ -145,46 +144,44 @@ TEST_F(Options, EachRowToggles) {
         {8, "Swap Bikes:", "No", "Yes"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(option_rows()[c.row].label, c.label);
-        EXPECT_EQ(option_rows()[c.row].value, c.before) << c.label;
-        choose_option(gui, loaded, c.row);
-        EXPECT_EQ(option_rows()[c.row].value, c.after) << c.label;
+        EXPECT_EQ(option_rows(*saved_state)[c.row].label, c.label);
+        EXPECT_EQ(option_rows(*saved_state)[c.row].value, c.before) << c.label;
+        choose_option(gui, *saved_state, loaded, c.row);
+        EXPECT_EQ(option_rows(*saved_state)[c.row].value, c.after) << c.label;
     }
-    EXPECT_EQ(persistent_state->sound_on, 0);
-    EXPECT_EQ(persistent_state->sound_compatibility, 1);
-    EXPECT_EQ(persistent_state->animated_menus, 0);
+    EXPECT_EQ(saved_state->sound_on, 0);
+    EXPECT_EQ(saved_state->sound_compatibility, 1);
+    EXPECT_EQ(saved_state->animated_menus, 0);
     EXPECT_FALSE(gui.menu_state.animated);
-    EXPECT_EQ(persistent_state->video_detail_high, 0);
-    EXPECT_EQ(persistent_state->animated_objects, 0);
-    EXPECT_EQ(persistent_state->bikes_kept, 0);
+    EXPECT_EQ(saved_state->video_detail_high, 0);
+    EXPECT_EQ(saved_state->animated_objects, 0);
+    EXPECT_EQ(saved_state->bikes_kept, 0);
 }
 
 TEST_F(Options, VideoDetailDiscardsTheLoadedLevel) {
     loaded.owned_level = std::make_unique<level>();
-    choose_option(gui, loaded, 6);
+    choose_option(gui, *saved_state, loaded, 6);
     EXPECT_EQ(loaded.current(), nullptr);
     // The next load builds the images in the new detail.
     EXPECT_EQ(loaded.high_detail, 0);
-    choose_option(gui, loaded, 6);
+    choose_option(gui, *saved_state, loaded, 6);
     EXPECT_EQ(loaded.high_detail, 1);
 }
 
-TEST(HiddenScreen, AccessNameIsASetting) {
+TEST(HiddenScreen, OnlyTheAccessNameOpensIt) {
     const std::string name = hidden_access_name();
     ASSERT_EQ(name.size(), 8u);
     for (char c : name) {
         EXPECT_TRUE(std::islower(static_cast<unsigned char>(c))) << name;
     }
-    EXPECT_TRUE(opens_hidden_screen(name.c_str()));
-    EXPECT_FALSE(opens_hidden_screen((name + "x").c_str()));
+    EXPECT_TRUE(opens_hidden_screen(name.c_str(), name.c_str()));
+    EXPECT_FALSE(opens_hidden_screen((name + "x").c_str(), name.c_str()));
+    EXPECT_FALSE(opens_hidden_screen(name.substr(1).c_str(), name.c_str()));
     std::string upper = name;
     upper[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[0])));
-    EXPECT_FALSE(opens_hidden_screen(upper.c_str()));
-    set_hidden_access_name("otherkey");
-    EXPECT_TRUE(opens_hidden_screen("otherkey"));
-    EXPECT_FALSE(opens_hidden_screen(name.c_str()));
-    set_hidden_access_name("");
-    EXPECT_TRUE(opens_hidden_screen(name.c_str()));
+    EXPECT_FALSE(opens_hidden_screen(upper.c_str(), name.c_str()));
+    EXPECT_TRUE(opens_hidden_screen("otherkey", "otherkey"));
+    EXPECT_FALSE(opens_hidden_screen(name.c_str(), "otherkey"));
 }
 
 TEST(HiddenScreen, SubstitutionRoundTripsAndHidesTheText) {
@@ -242,9 +239,9 @@ TEST_F(AssignKey, ThePadButtonThatChoseTheRowIsTakenOnlyWhenPressedAgain) {
 }
 
 TEST_F(AssignKey, PadAndExtendedCodesSurviveStateDat) {
-    state& s = *persistent_state;
-    give_key(&s.keys_a[KEY_THROTTLE], pad_key_code(1, pad_button::right_trigger));
-    give_key(&s.keys_b[KEY_BRAKE], KEY_EXTENDED_FIRST + 39);
+    state& s = *saved_state;
+    give_key(*saved_state, &s.keys_a[KEY_THROTTLE], pad_key_code(1, pad_button::right_trigger));
+    give_key(*saved_state, &s.keys_b[KEY_BRAKE], KEY_EXTENDED_FIRST + 39);
     s.save();
     const state loaded;  // read back from state.dat
     EXPECT_EQ(key_name(loaded.keys_a[KEY_THROTTLE]), "Pad 2 RT");

@@ -222,8 +222,7 @@ class menu_test : public ::testing::Test {
         set_backend(nullptr);
         forget_level_titles();
         archive_reset();
-        delete persistent_state;
-        persistent_state = nullptr;
+        saved_state.reset();
         if (!start_dir_.empty()) {
             fs::current_path(start_dir_);
         }
@@ -257,6 +256,8 @@ class menu_test : public ::testing::Test {
     fonts fonts_;
     std::unique_ptr<::palette> menu_palette_;
     gui_context gui;
+    // The program's state, for the screens that take it (made by a test).
+    std::unique_ptr<state> saved_state;
     std::unique_ptr<headless_backend> backend_;
 
   private:
