@@ -46,20 +46,29 @@ struct pad_command {
     std::string command;
 };
 
+// Rows of the screen, top and bottom included.
+struct row_band {
+    int top = 0;
+    int bottom = -1;  // none
+};
+
 // One screen of the session: the commands that lead to it, the seconds the
-// headless run lets pass before its capture, and the pixels by which the
-// window may differ from that capture.
+// headless run lets pass before its capture, and the rows in which the
+// window may differ from that capture (everywhere else it must be the same).
 struct pad_screen {
     std::string name;
     std::vector<pad_command> input;
-    double settle = 0.8;
-    int tolerance = 0;
+    double settle;
+    row_band may_differ;
 };
 
-// The run goes by the real clock in the window: the time it shows may differ
-// from the headless one by a few hundredths, a digit or two of about 110
-// pixels each. More would let a half-drawn menu pass for the screen.
-constexpr int AFTER_RUN_TOLERANCE = 500;
+// The run goes by the real clock in the window: the time the after-run menu
+// shows may be a hundredth or so off the headless one, and the line with it,
+// centred, moves with its width. Its rows, for one player and for two.
+constexpr row_band TIME_LINE_ONE_PLAYER = {360, 400};
+constexpr row_band TIME_LINE_TWO_PLAYERS = {310, 350};
+constexpr row_band NO_ROWS = {};
+constexpr double MENU_SETTLE = 0.8;
 
 // Level 1 of the test game: the bike falls onto the exit, the throttle held
 // until the after-run menu is up.
@@ -67,17 +76,23 @@ std::vector<pad_screen> session_screens(bool two_players) {
     // A screen's first command comes a little after its capture before it:
     // a command in the same poll as a capture would come before the frame.
     std::vector<pad_screen> screens = {
-        {"intro", {{0.0, "pad 1 add"}}, 0.5},
-        {"choose_player", {{0.3, "pad 1 press a"}}, 1.8},
-        {"main_menu", {{0.3, "pad 1 press a"}}},   // the preselected player
-        {"level_list", {{0.3, "pad 1 press a"}}},  // Play
+        {"intro", {{0.0, "pad 1 add"}}, 0.5, NO_ROWS},
+        {"choose_player", {{0.3, "pad 1 press a"}}, 1.8, NO_ROWS},
+        {"main_menu", {{0.3, "pad 1 press a"}}, MENU_SETTLE, NO_ROWS},   // the preselected player
+        {"level_list", {{0.3, "pad 1 press a"}}, MENU_SETTLE, NO_ROWS},  // Play
         // Level 1 by Start (A would throttle at once).
         {"after_run",
          {{0.3, "pad 1 press start"}, {0.0, "pad 1 axis righttrigger 1"}},
          3.0,
-         AFTER_RUN_TOLERANCE},
-        {"level_list_again", {{0.3, "pad 1 axis righttrigger 0"}, {0.0, "pad 1 press b"}}},
-        {"main_menu_again", {{0.3, two_players ? "pad 2 press b" : "pad 1 press b"}}},
+         two_players ? TIME_LINE_TWO_PLAYERS : TIME_LINE_ONE_PLAYER},
+        {"level_list_again",
+         {{0.3, "pad 1 axis righttrigger 0"}, {0.0, "pad 1 press b"}},
+         MENU_SETTLE,
+         NO_ROWS},
+        {"main_menu_again",
+         {{0.3, two_players ? "pad 2 press b" : "pad 1 press b"}},
+         MENU_SETTLE,
+         NO_ROWS},
     };
     if (two_players) {
         screens[0].input.push_back({0.1, "pad 2 add"});
@@ -294,6 +309,16 @@ int wait_for_exit(pid_t pid, double seconds) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The pixels that differ between the pictures outside the band of rows.
+int differing_outside(const window::rgb_picture& shown, const window::rgb_picture& expected,
+                      const row_band& band) {
+    const int all = shown.differing_pixels(expected);
+    if (band.bottom < band.top || !shown.complete() || !expected.complete()) {
+        return all;
+    }
+    return all - shown.differing_pixels(expected, 0, band.top, window::WIDTH - 1, band.bottom);
+}
+
 struct window_session {
     std::vector<window::screen_result> shown;
     int exit_code = -1;
@@ -329,7 +354,7 @@ window_session play_in_window(const std::vector<pad_screen>& screens,
         if (sent && expected.complete()) {
             picture = window::wait_for(
                 [&](const window::rgb_picture& p) {
-                    return p.differing_pixels(expected) <= screen.tolerance;
+                    return differing_outside(p, expected, screen.may_differ) == 0;
                 },
                 seconds, ok);
         }

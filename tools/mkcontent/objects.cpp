@@ -373,53 +373,43 @@ int food_kinds(const set_theme&) {
 
 namespace {
 
-void meadow_fruit(cairo_t* cr, int kind, double swing) {
-    switch (kind) {
-        case 1:
-            apple(cr, swing, hex(0xe23a2a));
-            break;
-        case 2:
-            cherries(cr, swing, hex(0xc8102e));
-            break;
-        case 3:
-            banana(cr, swing);
-            break;
-        default:
-            strawberry(cr, swing);
-            break;
-    }
+void red_apple(cairo_t* cr, double swing) {
+    apple(cr, swing, hex(0xe23a2a));
 }
 
-void desert_fruit(cairo_t* cr, int kind, double swing) {
-    switch (kind) {
-        case 1:
-            apple(cr, swing, hex(0x9bd13a));
-            break;
-        case 2:
-            dates(cr, swing);
-            break;
-        case 3:
-            banana(cr, swing);
-            break;
-        default:
-            orange(cr, swing);
-            break;
-    }
+void green_apple(cairo_t* cr, double swing) {
+    apple(cr, swing, hex(0x9bd13a));
 }
 
-void winter_fruit(cairo_t* cr, int kind, double swing) {
+void red_cherries(cairo_t* cr, double swing) {
+    cherries(cr, swing, hex(0xc8102e));
+}
+
+// A set's fruits: those of kinds 1, 2 and 3, and the one of every other kind.
+struct fruit_basket {
+    void (*first)(cairo_t*, double);
+    void (*second)(cairo_t*, double);
+    void (*third)(cairo_t*, double);
+    void (*other)(cairo_t*, double);
+};
+
+constexpr fruit_basket MEADOW_FRUIT = {red_apple, red_cherries, banana, strawberry};
+constexpr fruit_basket DESERT_FRUIT = {green_apple, dates, banana, orange};
+constexpr fruit_basket WINTER_FRUIT = {mandarin, cranberries, pear, pomegranate};
+
+void fruit(cairo_t* cr, const fruit_basket& basket, int kind, double swing) {
     switch (kind) {
         case 1:
-            mandarin(cr, swing);
+            basket.first(cr, swing);
             break;
         case 2:
-            cranberries(cr, swing);
+            basket.second(cr, swing);
             break;
         case 3:
-            pear(cr, swing);
+            basket.third(cr, swing);
             break;
         default:
-            pomegranate(cr, swing);
+            basket.other(cr, swing);
             break;
     }
 }
@@ -437,11 +427,11 @@ rgba_image draw_food(const set_theme& theme, int kind) {
     return strip(20, [=](cairo_t* cr, double phase) {
         double swing = 0.22 * std::sin(phase * 2 * M_PI);
         if (set == set_kind::meadow) {
-            meadow_fruit(cr, kind, swing);
+            fruit(cr, MEADOW_FRUIT, kind, swing);
         } else if (set == set_kind::desert) {
-            desert_fruit(cr, kind, swing);
+            fruit(cr, DESERT_FRUIT, kind, swing);
         } else {
-            winter_fruit(cr, kind, swing);
+            fruit(cr, WINTER_FRUIT, kind, swing);
         }
     });
 }
