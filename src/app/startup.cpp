@@ -188,8 +188,9 @@ void wait_on_intro(picture* composed) {
     play.loaded.high_detail = s.video_detail_high;
     play_view_state view_state;
     view_state.options_source = [&s] { return view_options_from_state(s); };
-    view_state.best_time_source = [&s](const char* level_name, int single, char* out) {
-        level_best_time_text(s, level_name, single, out);
+    view_state.best_time_source = [&s](const level* shown, const char* level_name, int single,
+                                       char* out) {
+        level_best_time_text(s, shown, level_name, single, out);
     };
     view_state.status_font = gui.fonts->small_regular.get();
     play_view view(view_state, play.loaded.images);
