@@ -283,7 +283,7 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-bool searching = false;
+thread_local bool searching = false;
 
 // ---------------------------------------------------------------- progress
 
@@ -355,6 +355,7 @@ search_result search(replica& run, const progress_measure& progress,
     std::vector<cell> cells;
     std::unordered_map<cell_key, int, cell_hash> index;
     search_result result;
+    result.seed = options.seed;
     double found_at = 0.0;
 
     const replica_state first = run.save();
@@ -422,7 +423,10 @@ search_result search(replica& run, const progress_measure& progress,
         }
     };
 
-    while (seconds_since(start) < options.seconds &&
+    const auto stopped = [&] {
+        return options.stop && options.stop->load(std::memory_order_relaxed);
+    };
+    while (seconds_since(start) < options.seconds && !stopped() &&
            !(result.found && seconds_since(start) - found_at > options.improve_seconds)) {
         if (iterations++ % 500 == 0) {
             leaders.resize(cells.size());

@@ -7,6 +7,7 @@
 // situation joins the archive. Progress is the food eaten and the distance
 // through the air to the nearest food left, or to the exit.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <random>
@@ -18,8 +19,9 @@
 
 // Thrown by the solver's fatal sink while searching: the run met one of the
 // game's fatal checks (a bike that left the level), so the branch is dropped.
+// Each thread says for itself whether it is searching.
 struct run_broke_off {};
-extern bool searching;
+extern thread_local bool searching;
 
 // How far the search has got, for a display: the situation with the most
 // progress so far.
@@ -45,10 +47,14 @@ struct search_options {
     // Called now and then (about every report_seconds) when set.
     std::function<void(const search_progress&)> report;
     double report_seconds = 0.5;
+    // When set, the search ends as soon as it turns true (another search
+    // has found a run).
+    const std::atomic<bool>* stop = nullptr;
 };
 
 struct search_result {
     bool found = false;
+    unsigned seed = 0;  // of the search that found it
     std::vector<action> plan;
     int finish_time = 0;   // hundredths
     long segments = 0;     // segments played
