@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <limits>
-#include <unordered_map>
+#include <vector>
 
 #include "level/level.h"
 #include "level/level_object.h"
@@ -49,10 +49,59 @@ struct cell_key {
     bool operator==(const cell_key& o) const { return eaten == o.eaten && place == o.place; }
 };
 
-struct cell_hash {
-    std::size_t operator()(const cell_key& k) const {
-        return std::hash<std::uint64_t>()(k.eaten * 0x9E3779B97F4A7C15ull ^ k.place);
+// From situation to cell, open-addressed in one array: a large archive makes
+// a few large allocations rather than one for every cell (the program's
+// allocator keeps a table of its blocks, shared by every thread).
+class cell_index {
+  public:
+    static constexpr int NONE = -1;
+
+    int find(const cell_key& k) const {
+        for (std::size_t i = home(k);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].cell == NONE || slots_[i].key == k) {
+                return slots_[i].cell;
+            }
+        }
     }
+    // For a key not yet in the index.
+    void insert(const cell_key& k, int cell) {
+        if (2 * (count_ + 1) > slots_.size()) {
+            grow();
+        }
+        place(k, cell);
+        count_++;
+    }
+
+  private:
+    struct slot {
+        cell_key key{0, 0};
+        int cell = NONE;
+    };
+
+    std::size_t home(const cell_key& k) const {
+        const std::uint64_t mixed =
+            (k.eaten * 0x9E3779B97F4A7C15ull ^ k.place) * 0xBF58476D1CE4E5B9ull;
+        return static_cast<std::size_t>(mixed >> 32) & (slots_.size() - 1);
+    }
+    void place(const cell_key& k, int cell) {
+        std::size_t i = home(k);
+        while (slots_[i].cell != NONE) {
+            i = (i + 1) & (slots_.size() - 1);
+        }
+        slots_[i] = {k, cell};
+    }
+    void grow() {
+        std::vector<slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const slot& s : old) {
+            if (s.cell != NONE) {
+                place(s.key, s.cell);
+            }
+        }
+    }
+
+    std::vector<slot> slots_ = std::vector<slot>(1024);
+    std::size_t count_ = 0;
 };
 
 cell_key key_of(const replica_state& s) {
@@ -91,6 +140,25 @@ struct cell {
     // that reaches it.
     bool drifting = false;
 };
+
+// A state that a segment reached, with the twins beside it.
+struct reached {
+    replica_state state;
+    replica_state late;
+    replica_state early;
+    int node;
+    double progress;
+};
+
+// A segment played, and where it left the chassis.
+struct played_segment {
+    action a;
+    vec2 place;
+};
+
+double distance_between(vec2 p, vec2 q) {
+    return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
+}
 
 // ---------------------------------------------------------------- actions
 
@@ -353,14 +421,14 @@ search_result search(replica& run, const progress_measure& progress,
 
     std::vector<plan_node> nodes;
     std::vector<cell> cells;
-    std::unordered_map<cell_key, int, cell_hash> index;
+    cell_index index;
     search_result result;
     result.seed = options.seed;
     double found_at = 0.0;
 
     const replica_state first = run.save();
     cells.push_back({first, first, first, first, -1, progress(run)});
-    index[key_of(first)] = 0;
+    index.insert(key_of(first), 0);
 
     // The most advanced cells, refreshed now and then.
     std::vector<int> leaders{0};
@@ -376,9 +444,9 @@ search_result search(replica& run, const progress_measure& progress,
         }
         std::reverse(path.begin(), path.end());
         for (std::size_t i = drift_from; i < keys.size() && i < path.size(); i++) {
-            const auto it = index.find(keys[i]);
-            if (it != index.end() && it->second != 0 && cells[it->second].node == path[i]) {
-                cells[it->second].drifting = true;
+            const int c = index.find(keys[i]);
+            if (c > 0 && cells[c].node == path[i]) {
+                cells[c].drifting = true;
             }
         }
     };
@@ -405,6 +473,56 @@ search_result search(replica& run, const progress_measure& progress,
                             bool first_segment) {
         return play_twin(r, early, [&](int f) { return early_keys(a, a, first_segment, f); }) &&
                twin_finishes(r, late, a) && twin_finishes(r, early, a);
+    };
+
+    // Whether a state reached would join the archive: a new situation, or
+    // one reached earlier. But a situation tried many times may be a doomed
+    // one (a bike about to crash), so a later arrival takes its place too.
+    auto worth_keeping = [&](const replica_state& now) {
+        const int found = index.find(key_of(now));
+        if (found == cell_index::NONE) {
+            return true;
+        }
+        const cell& c = cells[found];
+        return now.frame < c.state.frame || c.chosen >= WORN_OUT || c.drifting;
+    };
+    auto keep_cell = [&](const reached& r, const replica_state& shadow) {
+        const cell_key key = key_of(r.state);
+        const int found = index.find(key);
+        if (found == cell_index::NONE) {
+            index.insert(key, static_cast<int>(cells.size()));
+            cells.push_back({r.state, shadow, r.late, r.early, r.node, r.progress});
+        } else if (worth_keeping(r.state)) {
+            cells[found] = {r.state, shadow, r.late, r.early, r.node, r.progress};
+        }
+    };
+    // The segments played since the cell picked, and the states among them
+    // worth keeping, each with the number of its segment.
+    std::vector<played_segment> played;
+    std::vector<reached> waiting;
+    std::vector<std::size_t> waiting_after;
+    // The shadow is played only as far as the last state worth keeping:
+    // most segments reach no such state, and their shadow would be wasted.
+    // The states before the shadow drifted away are kept.
+    auto keep_behind_shadow = [&](const replica_state from) {
+        run.restore(from);
+        run.set_clock_origin(SHADOW_ORIGIN);
+        std::size_t next = 0;
+        try {
+            for (std::size_t i = 0; next < waiting.size(); i++) {
+                if (!play_segment(run, played[i].a) ||
+                    distance_between(run.bike().chassis.pos, played[i].place) > SHADOW_DRIFT) {
+                    break;
+                }
+                if (waiting_after[next] == i) {
+                    const replica_state shadow = run.save();
+                    keep_cell(waiting[next], shadow);
+                    next++;
+                }
+            }
+        } catch (const run_broke_off&) {
+        }
+        run.set_clock_origin(0.0);
     };
 
     auto pick_cell = [&]() -> int {
@@ -459,6 +577,9 @@ search_result search(replica& run, const progress_measure& progress,
         }
         const int chosen = pick_cell();
         cells[chosen].chosen++;
+        played.clear();
+        waiting.clear();
+        waiting_after.clear();
         run.restore(cells[chosen].state);
         replica_state shadow = cells[chosen].shadow;
         replica_state late = cells[chosen].late;
@@ -533,29 +654,21 @@ search_result search(replica& run, const progress_measure& progress,
                 break;
             }
             const replica_state now = run.save();
-            if (shadow_drift(run, shadow, a, now) > SHADOW_DRIFT) {
-                break;
+            if (options.twins) {
+                if (shadow_drift(run, shadow, a, now) > SHADOW_DRIFT) {
+                    break;
+                }
+                keep_cell({now, late, early, node, progress(run)}, shadow);
+                continue;
             }
-            const cell_key key = key_of(now);
-            const auto it = index.find(key);
-            if (it == index.end()) {
-                index[key] = static_cast<int>(cells.size());
-                cells.push_back({now, shadow, late, early, node, progress(run)});
-            } else if (now.frame < cells[it->second].state.frame ||
-                       cells[it->second].chosen >= WORN_OUT || cells[it->second].drifting) {
-                // Earlier is better; but a situation tried many times may be
-                // a doomed one (a bike about to crash), so a later arrival
-                // takes its place.
-                cell& c = cells[it->second];
-                c.state = now;
-                c.shadow = shadow;
-                c.late = late;
-                c.early = early;
-                c.node = node;
-                c.progress = progress(run);
-                c.chosen = 0;
-                c.drifting = false;
+            played.push_back({a, now.bike.chassis.pos});
+            if (worth_keeping(now)) {
+                waiting.push_back({now, late, early, node, progress(run)});
+                waiting_after.push_back(played.size() - 1);
             }
+        }
+        if (!waiting.empty()) {
+            keep_behind_shadow(cells[chosen].shadow);
         }
     }
     result.cells = cells.size();
