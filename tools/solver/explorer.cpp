@@ -160,6 +160,16 @@ double distance_between(vec2 p, vec2 q) {
     return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
 }
 
+// Getting far counts, getting there early a little too.
+double rank_of(const cell& c) {
+    return c.progress - TIME_COST * c.state.frame / 60.0 - (c.drifting ? 1e9 : 0.0);
+}
+
+// How often searches side by side trade situations, and how far another's
+// must rank above a search's own best to be taken up.
+constexpr double EXCHANGE_SECONDS = 1.0;
+constexpr double EXCHANGE_MARGIN = 5.0;
+
 // ---------------------------------------------------------------- actions
 
 // How often a random segment takes each action.
@@ -353,6 +363,30 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 thread_local bool searching = false;
 
+// ---------------------------------------------------------------- exchange
+
+void situation_exchange::put(int search, const offer& o) {
+    auto copy = std::make_unique<offer>(o);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    offers_[search] = std::move(copy);
+}
+
+bool situation_exchange::take_better(int search, double rank, offer& out) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const offer* best = nullptr;
+    for (std::size_t i = 0; i < offers_.size(); i++) {
+        const offer* o = offers_[i].get();
+        if (static_cast<int>(i) != search && o && o->rank > rank &&
+            (!best || o->rank > best->rank)) {
+            best = o;
+        }
+    }
+    if (best) {
+        out = *best;
+    }
+    return best != nullptr;
+}
+
 // ---------------------------------------------------------------- progress
 
 progress_measure::progress_measure(const level& level) {
@@ -525,6 +559,51 @@ search_result search(replica& run, const progress_measure& progress,
         run.set_clock_origin(0.0);
     };
 
+    // Now and then, the best cell is put up for the other searches, and the
+    // best of theirs taken when it ranks clearly above it.
+    double traded_at = 0.0;
+    double put_rank = -1e18;
+    auto exchange_now = [&] {
+        if (!options.exchange || options.twins ||
+            seconds_since(start) - traded_at < EXCHANGE_SECONDS) {
+            return false;
+        }
+        traded_at = seconds_since(start);
+        return true;
+    };
+    auto trade_situations = [&] {
+        const int best = leaders[0];
+        const double best_rank = rank_of(cells[best]);
+        if (!cells[best].drifting && best_rank > put_rank) {
+            put_rank = best_rank;
+            options.exchange->put(options.search_number, {cells[best].state, cells[best].shadow,
+                                                          plan_of(nodes, cells[best].node),
+                                                          cells[best].progress, best_rank});
+        }
+        // Half the searches follow the best of all; the other half keep to
+        // their own ways, which on some levels are the ones that get there.
+        situation_exchange::offer taken;
+        if (options.search_number % 2 == 0 ||
+            !options.exchange->take_better(options.search_number, best_rank + EXCHANGE_MARGIN,
+                                           taken)) {
+            return;
+        }
+        int node = -1;
+        for (const action a : taken.plan) {
+            nodes.push_back({node, a});
+            node = static_cast<int>(nodes.size()) - 1;
+        }
+        const cell_key key = key_of(taken.state);
+        int c = index.find(key);
+        if (c == cell_index::NONE) {
+            c = static_cast<int>(cells.size());
+            index.insert(key, c);
+            cells.push_back({});
+        }
+        cells[c] = {taken.state, taken.shadow, taken.state, taken.state, node, taken.progress};
+        leaders.insert(leaders.begin(), c);
+    };
+
     auto pick_cell = [&]() -> int {
         bool from_leaders = unit(random) < 0.6;
         for (;;) {
@@ -553,14 +632,12 @@ search_result search(replica& run, const progress_measure& progress,
             }
             const std::size_t keep =
                 std::min(cells.size(), std::max<std::size_t>(20, cells.size() / 30));
-            // Getting far counts, getting there early a little too.
-            auto rank = [&](int c) {
-                return cells[c].progress - TIME_COST * cells[c].state.frame / 60.0 -
-                       (cells[c].drifting ? 1e9 : 0.0);
-            };
             std::partial_sort(leaders.begin(), leaders.begin() + keep, leaders.end(),
-                              [&](int a, int b) { return rank(a) > rank(b); });
+                              [&](int a, int b) { return rank_of(cells[a]) > rank_of(cells[b]); });
             leaders.resize(keep);
+            if (exchange_now()) {
+                trade_situations();
+            }
             if (options.report && seconds_since(start) - reported_at >= options.report_seconds) {
                 reported_at = seconds_since(start);
                 options.report(progress_of(cells, run.food_total(), reported_at));

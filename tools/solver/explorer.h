@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -35,6 +36,29 @@ struct search_progress {
     std::size_t cells = 0;
 };
 
+// Where searches side by side show each other their best situation, with
+// the plan that reached it: a search that has fallen behind takes up the
+// best of another. Any thread may use it.
+class situation_exchange {
+  public:
+    struct offer {
+        replica_state state;
+        replica_state shadow;
+        std::vector<action> plan;
+        double progress = 0.0;
+        double rank = 0.0;  // progress, less the time it took (explorer.cpp)
+    };
+    explicit situation_exchange(int searches) : offers_(searches) {}
+    // Search number search puts up its best, in place of the one before.
+    void put(int search, const offer& o);
+    // The best offer of another search that ranks above rank, if any.
+    bool take_better(int search, double rank, offer& out) const;
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<offer>> offers_;
+};
+
 struct search_options {
     double seconds = 60.0;          // time budget of the whole search
     double improve_seconds = 10.0;  // searching on for a faster run after the first
@@ -50,6 +74,10 @@ struct search_options {
     // When set, the search ends as soon as it turns true (another search
     // has found a run).
     const std::atomic<bool>* stop = nullptr;
+    // When set, the search trades situations through it as search number
+    // search_number (not with twins).
+    situation_exchange* exchange = nullptr;
+    int search_number = 0;
 };
 
 struct search_result {

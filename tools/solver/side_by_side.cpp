@@ -88,6 +88,7 @@ search_result search_side_by_side(const std::string& level_path, const search_op
 
     std::atomic<bool> stop{false};
     progress_board board(options);
+    situation_exchange exchange(searches);
     std::vector<search_result> results(searches);
     std::vector<std::thread> threads;
     for (int i = 0; i < searches; i++) {
@@ -95,6 +96,8 @@ search_result search_side_by_side(const std::string& level_path, const search_op
             search_options own = options;
             own.seed = options.seed + static_cast<unsigned>(i);
             own.stop = &stop;
+            own.exchange = &exchange;
+            own.search_number = i;
             if (options.report) {
                 own.report = [&board](const search_progress& p) { board.take(p); };
             }

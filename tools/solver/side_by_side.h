@@ -1,9 +1,10 @@
 #pragma once
 // Several searches at once, one on each thread, with seeds seed, seed + 1,
 // ... Each has a world of its own: the level read from its file, its
-// segment grid, its bikes and its replica with its own keys. They share
-// nothing but the progress board and a stop flag: the first search that
-// has found its run stops the others.
+// segment grid, its bikes and its replica with its own keys. They share a
+// stop flag (the first search that has found its run stops the others),
+// the board of their best progress, and an exchange of situations through
+// which half of them take up the best situation of any (explorer.h).
 
 #include <memory>
 #include <string>
