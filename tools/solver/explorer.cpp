@@ -130,8 +130,6 @@ cell_key key_of(const replica_state& s) {
 struct cell {
     replica_state state;
     replica_state shadow;  // the same plan with the clock from SHADOW_ORIGIN
-    replica_state late;    // the twins (see below); unused without them
-    replica_state early;
     int node;
     double progress;
     int chosen = 0;
@@ -139,6 +137,13 @@ struct cell {
     // follows does not hold: not picked, and given up for the next state
     // that reaches it.
     bool drifting = false;
+};
+
+// The twins of a cell (see below), kept beside the cells only in a search
+// with twins: most searches have none, and an archive grows large.
+struct twin_states {
+    replica_state late;
+    replica_state early;
 };
 
 // A state that a segment reached, with the twins beside it.
@@ -461,7 +466,11 @@ search_result search(replica& run, const progress_measure& progress,
     double found_at = 0.0;
 
     const replica_state first = run.save();
-    cells.push_back({first, first, first, first, -1, progress(run)});
+    cells.push_back({first, first, -1, progress(run)});
+    std::vector<twin_states> twin_cells;
+    if (options.twins) {
+        twin_cells.push_back({first, first});
+    }
     index.insert(key_of(first), 0);
 
     // The most advanced cells, refreshed now and then.
@@ -525,9 +534,15 @@ search_result search(replica& run, const progress_measure& progress,
         const int found = index.find(key);
         if (found == cell_index::NONE) {
             index.insert(key, static_cast<int>(cells.size()));
-            cells.push_back({r.state, shadow, r.late, r.early, r.node, r.progress});
+            cells.push_back({r.state, shadow, r.node, r.progress});
+            if (options.twins) {
+                twin_cells.push_back({r.late, r.early});
+            }
         } else if (worth_keeping(r.state)) {
-            cells[found] = {r.state, shadow, r.late, r.early, r.node, r.progress};
+            cells[found] = {r.state, shadow, r.node, r.progress};
+            if (options.twins) {
+                twin_cells[found] = {r.late, r.early};
+            }
         }
     };
     // The segments played since the cell picked, and the states among them
@@ -600,7 +615,7 @@ search_result search(replica& run, const progress_measure& progress,
             index.insert(key, c);
             cells.push_back({});
         }
-        cells[c] = {taken.state, taken.shadow, taken.state, taken.state, node, taken.progress};
+        cells[c] = {taken.state, taken.shadow, node, taken.progress};
         leaders.insert(leaders.begin(), c);
     };
 
@@ -659,8 +674,8 @@ search_result search(replica& run, const progress_measure& progress,
         waiting_after.clear();
         run.restore(cells[chosen].state);
         replica_state shadow = cells[chosen].shadow;
-        replica_state late = cells[chosen].late;
-        replica_state early = cells[chosen].early;
+        replica_state late = options.twins ? twin_cells[chosen].late : replica_state{};
+        replica_state early = options.twins ? twin_cells[chosen].early : replica_state{};
         int node = cells[chosen].node;
         const int length = 1 + static_cast<int>(random() % 15);
         action a = pick_action();
