@@ -117,11 +117,16 @@ cell_key key_of(const replica_state& s) {
     const std::uint64_t turn = static_cast<std::uint64_t>(angle / (2 * PI) * 8) & 7;
     const double speed =
         std::sqrt(m.chassis.vel.x * m.chassis.vel.x + m.chassis.vel.y * m.chassis.vel.y);
-    const std::uint64_t pace = speed < 4 ? 0 : speed < 12 ? 1 : speed < 25 ? 2 : 3;
+    const std::uint64_t pace = speed < 4 ? 0 : speed < 12 ? 1 : speed < 25 ? 2 : speed < 40 ? 3 : 4;
+    // Going right or left: at the foot of a slope, riding down it fast and
+    // riding up it fast are different situations (the one leads to a jump,
+    // the other does not).
+    const std::uint64_t heading = m.chassis.vel.x >= 0 ? 1 : 0;
     std::uint64_t place = bucket(m.chassis.pos.x, 0.8);
     place = place << 13 | bucket(m.chassis.pos.y, 0.8);
     place = place << 3 | turn;
-    place = place << 2 | pace;
+    place = place << 3 | pace;
+    place = place << 1 | heading;
     place = place << 1 | static_cast<std::uint64_t>(m.direction & 1);
     place = place << 2 | static_cast<std::uint64_t>(m.gravity & 3);
     return {s.eaten, place};
