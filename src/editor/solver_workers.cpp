@@ -49,37 +49,41 @@ solver_workers::~solver_workers() {
 
 bool solver_workers::start(const solver_request& request) {
     stop();
-    searches_.clear();
+    search_.reset();
+    workers_ = 0;
     best_ = solver_progress{};
     finish_time_ = 0;
     controls_file_.clear();
     recording_file_.clear();
     started_ = std::chrono::steady_clock::now();
-    for (int i = 0; i < request.workers; ++i) {
-        auto s = std::make_unique<search>();
-        const std::string stem = request.work_directory + "/search" + std::to_string(i + 1);
-        s->controls_file = stem + ".controls";
-        s->recording_file = stem + ".rec";
-        std::remove(s->controls_file.c_str());
-        // A search that has found a run stops at once: any finish answers
-        // the question.
-        const std::vector<std::string> arguments = {request.level_file,
-                                                    s->controls_file,
-                                                    "--rec",
-                                                    s->recording_file,
-                                                    "--seconds",
-                                                    seconds_argument(request.seconds),
-                                                    "--improve",
-                                                    "0",
-                                                    "--seed",
-                                                    std::to_string(i + 1),
-                                                    "--progress"};
-        if (s->process.start(request.solver_program, arguments, stem + ".log")) {
-            searches_.push_back(std::move(s));
-        }
+    auto s = std::make_unique<search>();
+    const std::string stem = request.work_directory + "/search";
+    s->controls_file = stem + ".controls";
+    s->recording_file = stem + ".rec";
+    std::remove(s->controls_file.c_str());
+    // A search that has found a run stops at once: any finish answers the
+    // question.
+    const std::vector<std::string> arguments = {request.level_file,
+                                                s->controls_file,
+                                                "--rec",
+                                                s->recording_file,
+                                                "--seconds",
+                                                seconds_argument(request.seconds),
+                                                "--improve",
+                                                "0",
+                                                "--seed",
+                                                "1",
+                                                "--threads",
+                                                std::to_string(request.workers),
+                                                "--progress"};
+    if (!s->process.start(request.solver_program, arguments, stem + ".log")) {
+        state_ = solver_state::failed;
+        return false;
     }
-    state_ = searches_.empty() ? solver_state::failed : solver_state::running;
-    return !searches_.empty();
+    search_ = std::move(s);
+    workers_ = request.workers;
+    state_ = solver_state::running;
+    return true;
 }
 
 void solver_workers::take_report(const std::string& line) {
@@ -98,42 +102,34 @@ solver_state solver_workers::poll() {
     if (state_ != solver_state::running) {
         return state_;
     }
-    int finished = 0;
-    bool failed = true;
-    for (auto& s : searches_) {
-        for (const std::string& line : s->process.take_lines()) {
-            take_report(line);
-        }
-        if (!s->done && s->process.ended()) {
-            for (const std::string& line : s->process.take_lines()) {
-                take_report(line);
-            }
-            s->done = true;
-            if (s->process.exit_code() == 0) {
-                finish_time_ = script_finish_time(s->controls_file);
-                controls_file_ = s->controls_file;
-                recording_file_ = s->recording_file;
-                state_ = solver_state::found;
-                stop();
-                return state_;
-            }
-        }
-        if (s->done) {
-            ++finished;
-            // Exit code 1 is "none found"; anything else is a broken search.
-            failed = failed && s->process.exit_code() != 1;
-        }
+    search& s = *search_;
+    for (const std::string& line : s.process.take_lines()) {
+        take_report(line);
     }
-    if (finished == static_cast<int>(searches_.size())) {
-        state_ = failed ? solver_state::failed : solver_state::none_found;
+    if (!s.process.ended()) {
+        return state_;
+    }
+    for (const std::string& line : s.process.take_lines()) {
+        take_report(line);
+    }
+    s.done = true;
+    const int code = s.process.exit_code();
+    if (code == 0) {
+        finish_time_ = script_finish_time(s.controls_file);
+        controls_file_ = s.controls_file;
+        recording_file_ = s.recording_file;
+        state_ = solver_state::found;
+    } else {
+        // Exit code 1 is "none found"; anything else is a broken search.
+        state_ = code == 1 ? solver_state::none_found : solver_state::failed;
     }
     return state_;
 }
 
 void solver_workers::stop() {
-    for (auto& s : searches_) {
-        s->process.stop();
-        s->done = true;
+    if (search_) {
+        search_->process.stop();
+        search_->done = true;
     }
 }
 

@@ -1,14 +1,17 @@
 #pragma once
-// "Can this level be finished?": independent searches of the solver program,
-// each in a process of its own with its own seed, run side by side on a
-// level file. The first that finishes the level wins and the others are
-// stopped; when the time is over without one, none was found (which proves
-// nothing). The progress shown is the best any search has reached.
+// "Can this level be finished?": the solver program searches a level file
+// with independent searches on worker threads, each with its own seed. The
+// first that finishes the level wins and the others stop; when the time is
+// over without one, none was found (which proves nothing). The progress
+// shown is the best any search has reached.
+//
+// The searches run in a process of their own, not in the editor's: the
+// game's fatal checks end the program, which the solver turns into the end
+// of one branch of its search, and Esc stops the searches at once.
 
 #include <chrono>
 #include <memory>
 #include <string>
-#include <vector>
 
 class child_process;
 
@@ -49,7 +52,7 @@ class solver_workers {
 
     double elapsed() const;
     const solver_progress& best() const { return best_; }
-    int workers() const { return static_cast<int>(searches_.size()); }
+    int workers() const { return workers_; }
 
     // Once found: the finish time in hundredths, and the winner's files.
     int finish_time() const { return finish_time_; }
@@ -60,7 +63,8 @@ class solver_workers {
     struct search;
     void take_report(const std::string& line);
 
-    std::vector<std::unique_ptr<search>> searches_;
+    std::unique_ptr<search> search_;
+    int workers_ = 0;
     std::chrono::steady_clock::time_point started_;
     solver_progress best_;
     solver_state state_ = solver_state::failed;

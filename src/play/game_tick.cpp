@@ -6,7 +6,6 @@
 #include "base/files.h"
 #include "base/portable_math.h"
 #include "level/level.h"
-#include "platform/pad.h"
 #include "play/run.h"
 #include "replay/recorder.h"
 #include "sim/bike.h"
@@ -25,13 +24,13 @@ constexpr double TURN_TIME = 0.35;
 constexpr double SLIDE_TIME = 0.5;
 constexpr double HUNDREDTHS_PER_UNIT = 100.0 / 0.4368;
 
-bool held(int code) {
-    return control_held(code) != 0;
+bool held(const key_source& keys, int code) {
+    return keys.held(code);
 }
 
 // A key that went from released to held since the last look.
-bool pressed(int code, int& previous) {
-    const int now = control_held(code);
+bool pressed(const key_source& keys, int code, int& previous) {
+    const int now = keys.held(code) ? 1 : 0;
     const bool edge = now && !previous;
     previous = now;
     return edge;
@@ -77,8 +76,8 @@ void tick(run& run, bike& m, const player_controls& controls, rider_state& v, re
     if (s > v.last_rotation_time + ROTATION_PAUSE) {
         const int cw_key = run.normal_rotation ? controls.rotate_right : controls.rotate_left;
         const int ccw_key = run.normal_rotation ? controls.rotate_left : controls.rotate_right;
-        cw = held(cw_key);
-        ccw = held(ccw_key);
+        cw = held(*run.keys, cw_key);
+        ccw = held(*run.keys, ccw_key);
         if (cw) {
             v.last_rotation_time = s;
             v.last_rotation_sense = 1;
@@ -90,8 +89,9 @@ void tick(run& run, bike& m, const player_controls& controls, rider_state& v, re
             events.push(EVENT_ROTATE_CCW, 0.99, -1);
         }
     }
-    const bool throttle = held(controls.throttle);
-    step_bike(run.played.grid, m, s, dt, throttle, held(controls.brake), cw, ccw, &events);
+    const bool throttle = held(*run.keys, controls.throttle);
+    step_bike(run.played.grid, m, s, dt, throttle, held(*run.keys, controls.brake), cw, ccw,
+              &events);
 
     if (head_and_objects(run.rules, run.played, m)) {
         v.bump = 0.0;
@@ -160,9 +160,9 @@ void turn_animation_update(turn_animation& a, recorder* r, double s, int d) {
     a.slide = slide_after_turn(s - a.slide_start, d);
 }
 
-void player_view_keys(run_view* view, const player_controls& controls, rider_state& v,
-                      rider_state& other, int& navigator, int& time) {
-    if (pressed(controls.toggle_show, v.previous_toggle_show)) {
+void player_view_keys(run_view* view, const key_source& keys, const player_controls& controls,
+                      rider_state& v, rider_state& other, int& navigator, int& time) {
+    if (pressed(keys, controls.toggle_show, v.previous_toggle_show)) {
         if (view) {
             view->request_redraw();
         }
@@ -173,16 +173,17 @@ void player_view_keys(run_view* view, const player_controls& controls, rider_sta
             other.shown = 1;
         }
     }
-    if (pressed(controls.toggle_navigator, v.previous_toggle_navigator)) {
+    if (pressed(keys, controls.toggle_navigator, v.previous_toggle_navigator)) {
         navigator = !navigator;
     }
-    if (pressed(controls.toggle_time, v.previous_toggle_time)) {
+    if (pressed(keys, controls.toggle_time, v.previous_toggle_time)) {
         time = !time;
     }
 }
 
-void player_turn_key(bike& m, const player_controls& controls, rider_state& v) {
-    if (pressed(controls.change_direction, v.previous_change_direction)) {
+void player_turn_key(bike& m, const key_source& keys, const player_controls& controls,
+                     rider_state& v) {
+    if (pressed(keys, controls.change_direction, v.previous_change_direction)) {
         m.direction = 1 - m.direction;
         head_update(m);
     }

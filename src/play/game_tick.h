@@ -3,6 +3,7 @@
 // rotation keys, the step itself, head and object tests, the events of the
 // step, the turn key with its animations and the view toggles.
 
+class key_source;
 struct bike;
 struct rider_state;
 struct run;
@@ -46,14 +47,16 @@ double slide_after_turn(double elapsed, int d);
 // and is logged as event 5.
 void turn_animation_update(turn_animation& a, recorder* r, double s, int d);
 
+// The keys are read from keys (the run's).
 // Input step 1: the show/hide, navigator and time keys of a player whose
 // view toggles are navigator and time; other is the other player's record.
 // A show/hide asks view (may be null) for a full redraw.
-void player_view_keys(run_view* view, const player_controls& controls, rider_state& v,
-                      rider_state& other, int& navigator, int& time);
+void player_view_keys(run_view* view, const key_source& keys, const player_controls& controls,
+                      rider_state& v, rider_state& other, int& navigator, int& time);
 
 // Input step 2: the change-direction key (for a player that is not dead).
-void player_turn_key(bike& m, const player_controls& controls, rider_state& v);
+void player_turn_key(bike& m, const key_source& keys, const player_controls& controls,
+                     rider_state& v);
 
 // Input steps 3-5 at time s: both turn animations (the first with r, may be
 // null) and the strength of the rotation effect.

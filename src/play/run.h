@@ -4,6 +4,7 @@
 // tick a run by hand make their own.
 
 #include "base/vec2.h"
+#include "play/key_source.h"
 #include "sim/flag_tag.h"
 #include "sim/object_rules.h"
 #include "sim/rider_state.h"
@@ -22,4 +23,7 @@ struct run {
     rider_state rider_a;      // the players' display records
     rider_state rider_b;
     int normal_rotation = 1;  // 0 when the rotation keys are swapped (fordit.inf)
+    // Where the players' keys are read: the keyboard, unless a tool that
+    // plays runs side by side gives each its own.
+    const key_source* keys = &keyboard_keys();
 };

@@ -237,11 +237,12 @@ void finish_recorders(recording& recorders) {
 }
 
 // Input of one player in play, after the frame's steps.
-void play_input(run_view* view, bike& m, const player_controls& controls, rider_state& v,
-                rider_state& other, int dead, recorder& r, int& navigator, int& time, double s) {
-    player_view_keys(view, controls, v, other, navigator, time);
+void play_input(run_view* view, const key_source& keys, bike& m, const player_controls& controls,
+                rider_state& v, rider_state& other, int dead, recorder& r, int& navigator,
+                int& time, double s) {
+    player_view_keys(view, keys, controls, v, other, navigator, time);
     if (!dead) {
-        player_turn_key(m, controls, v);
+        player_turn_key(m, keys, controls, v);
     }
     player_animations(m, v, &r, s);
 }
@@ -356,11 +357,11 @@ run_result run_level(play_context& play, run_view* view, const play_settings& se
             flag_tag_update(r.flag_tag, bike_a, bike_b, s);
         }
         run_sounds(r);
-        play_input(view, bike_a, settings.controls_a, r.rider_a, r.rider_b, dead_a, recorders.a,
-                   toggles.navigator_a, toggles.time_a, s);
+        play_input(view, *r.keys, bike_a, settings.controls_a, r.rider_a, r.rider_b, dead_a,
+                   recorders.a, toggles.navigator_a, toggles.time_a, s);
         if (!single) {
-            play_input(view, bike_b, settings.controls_b, r.rider_b, r.rider_a, dead_b, recorders.b,
-                       toggles.navigator_b, toggles.time_b, s);
+            play_input(view, *r.keys, bike_b, settings.controls_b, r.rider_b, r.rider_a, dead_b,
+                       recorders.b, toggles.navigator_b, toggles.time_b, s);
         }
         const bool ghost_drawn = ghost_here && pose_ghost(ghost, s);
         draw(view, r, s, toggles, first_frame, 0, nullptr, ghost_drawn ? &ghost : nullptr);
@@ -419,7 +420,7 @@ bool replay_player_state(run& run, bike& m, rider_state& v, recorder& r, double 
 bool replay_player(run& run, run_view* view, bike& m, const player_controls& controls,
                    rider_state& v, rider_state& other, recorder& r, int& navigator, int& time,
                    double t) {
-    player_view_keys(view, controls, v, other, navigator, time);
+    player_view_keys(view, *run.keys, controls, v, other, navigator, time);
     return replay_player_state(run, m, v, r, t, true);
 }
 

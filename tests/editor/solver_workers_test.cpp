@@ -1,6 +1,7 @@
-// The searches side by side, with a stand-in for the solver: a small script
-// that reports progress and finishes (or not) by its seed. The best progress
-// of all searches is shown, the first finish wins and stops the others.
+// The searches of "can this be finished?", with a stand-in for the solver: a
+// small script that reports progress and finishes (or not) as the case
+// asks. The best progress reported is shown, and the searches run as
+// threads of one solver, as many as asked for.
 
 #include "editor/solver_workers.h"
 
@@ -16,26 +17,25 @@
 
 namespace {
 
-// Seed 1 gets nearest but eats less; seed 2 eats most and, when the case
-// lets it, finishes after a moment; seed 3 eats as much as seed 2 from
-// farther away. Whatever does not finish waits long, or gives up at once
-// with exit code 1 ("none found") when GIVE_UP is set.
+// Its progress lines are not always further than the one before (the
+// second eats most, the third as much from farther away). When the case
+// lets it, it finishes after a moment in 1000 hundredths plus the number of
+// threads it was given; else it waits long, or gives up at once with exit
+// code 1 ("none found") when GIVE_UP is set.
 constexpr const char* STAND_IN = R"(#!/bin/sh
 controls=$2
-seed=0
+threads=0
 while [ $# -gt 0 ]; do
-    if [ "$1" = --seed ]; then seed=$2; fi
+    if [ "$1" = --threads ]; then threads=$2; fi
     shift
 done
-case $seed in
-    1) echo "progress 0.10 1 3 1.000" ;;
-    2) echo "progress 0.10 2 3 4.500" ;;
-    3) echo "progress 0.10 2 3 9.000" ;;
-esac
+echo "progress 0.10 1 3 1.000"
+echo "progress 0.20 2 3 4.500"
+echo "progress 0.30 2 3 9.000"
 if [ -n "$GIVE_UP" ]; then exit 1; fi
-if [ "$seed" = 2 ] && [ -n "$FINISH" ]; then
+if [ -n "$FINISH" ]; then
     sleep 0.3
-    printf '# result: finished 1234\n0.000 throttle\n' > "$controls"
+    printf '# result: finished %d\n0.000 throttle\n' $((1000 + threads)) > "$controls"
     exit 0
 fi
 exec sleep 30
@@ -73,17 +73,16 @@ class SolverWorkers : public ::testing::Test {
     solver_request request;
 };
 
-TEST_F(SolverWorkers, TheFirstFinishWinsAndStopsTheOthers) {
+TEST_F(SolverWorkers, AFinishIsTakenWithTheBestProgressShown) {
     setenv("FINISH", "1", 1);
     solver_workers workers;
     ASSERT_TRUE(workers.start(request));
     EXPECT_EQ(workers.workers(), 3);
     EXPECT_EQ(run_to_end(workers), solver_state::found);
-    // The others were waiting thirty seconds: they were stopped.
-    EXPECT_LT(workers.elapsed(), 5.0);
-    EXPECT_EQ(workers.finish_time(), 1234);
-    EXPECT_EQ(workers.controls_file(), request.work_directory + "/search2.controls");
-    EXPECT_EQ(workers.recording_file(), request.work_directory + "/search2.rec");
+    // The solver was asked for three threads.
+    EXPECT_EQ(workers.finish_time(), 1003);
+    EXPECT_EQ(workers.controls_file(), request.work_directory + "/search.controls");
+    EXPECT_EQ(workers.recording_file(), request.work_directory + "/search.rec");
     ASSERT_TRUE(workers.best().any);
     EXPECT_EQ(workers.best().eaten, 2);
     EXPECT_EQ(workers.best().food_total, 3);

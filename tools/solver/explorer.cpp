@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <limits>
-#include <unordered_map>
+#include <vector>
 
 #include "level/level.h"
 #include "level/level_object.h"
@@ -49,10 +49,59 @@ struct cell_key {
     bool operator==(const cell_key& o) const { return eaten == o.eaten && place == o.place; }
 };
 
-struct cell_hash {
-    std::size_t operator()(const cell_key& k) const {
-        return std::hash<std::uint64_t>()(k.eaten * 0x9E3779B97F4A7C15ull ^ k.place);
+// From situation to cell, open-addressed in one array: a large archive makes
+// a few large allocations rather than one for every cell (the program's
+// allocator keeps a table of its blocks, shared by every thread).
+class cell_index {
+  public:
+    static constexpr int NONE = -1;
+
+    int find(const cell_key& k) const {
+        for (std::size_t i = home(k);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].cell == NONE || slots_[i].key == k) {
+                return slots_[i].cell;
+            }
+        }
     }
+    // For a key not yet in the index.
+    void insert(const cell_key& k, int cell) {
+        if (2 * (count_ + 1) > slots_.size()) {
+            grow();
+        }
+        place(k, cell);
+        count_++;
+    }
+
+  private:
+    struct slot {
+        cell_key key{0, 0};
+        int cell = NONE;
+    };
+
+    std::size_t home(const cell_key& k) const {
+        const std::uint64_t mixed =
+            (k.eaten * 0x9E3779B97F4A7C15ull ^ k.place) * 0xBF58476D1CE4E5B9ull;
+        return static_cast<std::size_t>(mixed >> 32) & (slots_.size() - 1);
+    }
+    void place(const cell_key& k, int cell) {
+        std::size_t i = home(k);
+        while (slots_[i].cell != NONE) {
+            i = (i + 1) & (slots_.size() - 1);
+        }
+        slots_[i] = {k, cell};
+    }
+    void grow() {
+        std::vector<slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const slot& s : old) {
+            if (s.cell != NONE) {
+                place(s.key, s.cell);
+            }
+        }
+    }
+
+    std::vector<slot> slots_ = std::vector<slot>(1024);
+    std::size_t count_ = 0;
 };
 
 cell_key key_of(const replica_state& s) {
@@ -68,11 +117,16 @@ cell_key key_of(const replica_state& s) {
     const std::uint64_t turn = static_cast<std::uint64_t>(angle / (2 * PI) * 8) & 7;
     const double speed =
         std::sqrt(m.chassis.vel.x * m.chassis.vel.x + m.chassis.vel.y * m.chassis.vel.y);
-    const std::uint64_t pace = speed < 4 ? 0 : speed < 12 ? 1 : speed < 25 ? 2 : 3;
+    const std::uint64_t pace = speed < 4 ? 0 : speed < 12 ? 1 : speed < 25 ? 2 : speed < 40 ? 3 : 4;
+    // Going right or left: at the foot of a slope, riding down it fast and
+    // riding up it fast are different situations (the one leads to a jump,
+    // the other does not).
+    const std::uint64_t heading = m.chassis.vel.x >= 0 ? 1 : 0;
     std::uint64_t place = bucket(m.chassis.pos.x, 0.8);
     place = place << 13 | bucket(m.chassis.pos.y, 0.8);
     place = place << 3 | turn;
-    place = place << 2 | pace;
+    place = place << 3 | pace;
+    place = place << 1 | heading;
     place = place << 1 | static_cast<std::uint64_t>(m.direction & 1);
     place = place << 2 | static_cast<std::uint64_t>(m.gravity & 3);
     return {s.eaten, place};
@@ -81,8 +135,6 @@ cell_key key_of(const replica_state& s) {
 struct cell {
     replica_state state;
     replica_state shadow;  // the same plan with the clock from SHADOW_ORIGIN
-    replica_state late;    // the twins (see below); unused without them
-    replica_state early;
     int node;
     double progress;
     int chosen = 0;
@@ -91,6 +143,42 @@ struct cell {
     // that reaches it.
     bool drifting = false;
 };
+
+// The twins of a cell (see below), kept beside the cells only in a search
+// with twins: most searches have none, and an archive grows large.
+struct twin_states {
+    replica_state late;
+    replica_state early;
+};
+
+// A state that a segment reached, with the twins beside it.
+struct reached {
+    replica_state state;
+    replica_state late;
+    replica_state early;
+    int node;
+    double progress;
+};
+
+// A segment played, and where it left the chassis.
+struct played_segment {
+    action a;
+    vec2 place;
+};
+
+double distance_between(vec2 p, vec2 q) {
+    return std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
+}
+
+// Getting far counts, getting there early a little too.
+double rank_of(const cell& c) {
+    return c.progress - TIME_COST * c.state.frame / 60.0 - (c.drifting ? 1e9 : 0.0);
+}
+
+// How often searches side by side trade situations, and how far another's
+// must rank above a search's own best to be taken up.
+constexpr double EXCHANGE_SECONDS = 1.0;
+constexpr double EXCHANGE_MARGIN = 5.0;
 
 // ---------------------------------------------------------------- actions
 
@@ -283,7 +371,31 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-bool searching = false;
+thread_local bool searching = false;
+
+// ---------------------------------------------------------------- exchange
+
+void situation_exchange::put(int search, const offer& o) {
+    auto copy = std::make_unique<offer>(o);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    offers_[search] = std::move(copy);
+}
+
+bool situation_exchange::take_better(int search, double rank, offer& out) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const offer* best = nullptr;
+    for (std::size_t i = 0; i < offers_.size(); i++) {
+        const offer* o = offers_[i].get();
+        if (static_cast<int>(i) != search && o && o->rank > rank &&
+            (!best || o->rank > best->rank)) {
+            best = o;
+        }
+    }
+    if (best) {
+        out = *best;
+    }
+    return best != nullptr;
+}
 
 // ---------------------------------------------------------------- progress
 
@@ -353,13 +465,18 @@ search_result search(replica& run, const progress_measure& progress,
 
     std::vector<plan_node> nodes;
     std::vector<cell> cells;
-    std::unordered_map<cell_key, int, cell_hash> index;
+    cell_index index;
     search_result result;
+    result.seed = options.seed;
     double found_at = 0.0;
 
     const replica_state first = run.save();
-    cells.push_back({first, first, first, first, -1, progress(run)});
-    index[key_of(first)] = 0;
+    cells.push_back({first, first, -1, progress(run)});
+    std::vector<twin_states> twin_cells;
+    if (options.twins) {
+        twin_cells.push_back({first, first});
+    }
+    index.insert(key_of(first), 0);
 
     // The most advanced cells, refreshed now and then.
     std::vector<int> leaders{0};
@@ -375,9 +492,9 @@ search_result search(replica& run, const progress_measure& progress,
         }
         std::reverse(path.begin(), path.end());
         for (std::size_t i = drift_from; i < keys.size() && i < path.size(); i++) {
-            const auto it = index.find(keys[i]);
-            if (it != index.end() && it->second != 0 && cells[it->second].node == path[i]) {
-                cells[it->second].drifting = true;
+            const int c = index.find(keys[i]);
+            if (c > 0 && cells[c].node == path[i]) {
+                cells[c].drifting = true;
             }
         }
     };
@@ -406,6 +523,107 @@ search_result search(replica& run, const progress_measure& progress,
                twin_finishes(r, late, a) && twin_finishes(r, early, a);
     };
 
+    // Whether a state reached would join the archive: a new situation, or
+    // one reached earlier. But a situation tried many times may be a doomed
+    // one (a bike about to crash), so a later arrival takes its place too.
+    auto worth_keeping = [&](const replica_state& now) {
+        const int found = index.find(key_of(now));
+        if (found == cell_index::NONE) {
+            return true;
+        }
+        const cell& c = cells[found];
+        return now.frame < c.state.frame || c.chosen >= WORN_OUT || c.drifting;
+    };
+    auto keep_cell = [&](const reached& r, const replica_state& shadow) {
+        const cell_key key = key_of(r.state);
+        const int found = index.find(key);
+        if (found == cell_index::NONE) {
+            index.insert(key, static_cast<int>(cells.size()));
+            cells.push_back({r.state, shadow, r.node, r.progress});
+            if (options.twins) {
+                twin_cells.push_back({r.late, r.early});
+            }
+        } else if (worth_keeping(r.state)) {
+            cells[found] = {r.state, shadow, r.node, r.progress};
+            if (options.twins) {
+                twin_cells[found] = {r.late, r.early};
+            }
+        }
+    };
+    // The segments played since the cell picked, and the states among them
+    // worth keeping, each with the number of its segment.
+    std::vector<played_segment> played;
+    std::vector<reached> waiting;
+    std::vector<std::size_t> waiting_after;
+    // The shadow is played only as far as the last state worth keeping:
+    // most segments reach no such state, and their shadow would be wasted.
+    // The states before the shadow drifted away are kept.
+    auto keep_behind_shadow = [&](const replica_state from) {
+        run.restore(from);
+        run.set_clock_origin(SHADOW_ORIGIN);
+        std::size_t next = 0;
+        try {
+            for (std::size_t i = 0; next < waiting.size(); i++) {
+                if (!play_segment(run, played[i].a) ||
+                    distance_between(run.bike().chassis.pos, played[i].place) > SHADOW_DRIFT) {
+                    break;
+                }
+                if (waiting_after[next] == i) {
+                    const replica_state shadow = run.save();
+                    keep_cell(waiting[next], shadow);
+                    next++;
+                }
+            }
+        } catch (const run_broke_off&) {
+        }
+        run.set_clock_origin(0.0);
+    };
+
+    // Now and then, the best cell is put up for the other searches, and the
+    // best of theirs taken when it ranks clearly above it.
+    double traded_at = 0.0;
+    double put_rank = -1e18;
+    auto exchange_now = [&] {
+        if (!options.exchange || options.twins ||
+            seconds_since(start) - traded_at < EXCHANGE_SECONDS) {
+            return false;
+        }
+        traded_at = seconds_since(start);
+        return true;
+    };
+    auto trade_situations = [&] {
+        const int best = leaders[0];
+        const double best_rank = rank_of(cells[best]);
+        if (!cells[best].drifting && best_rank > put_rank) {
+            put_rank = best_rank;
+            options.exchange->put(options.search_number, {cells[best].state, cells[best].shadow,
+                                                          plan_of(nodes, cells[best].node),
+                                                          cells[best].progress, best_rank});
+        }
+        // Half the searches follow the best of all; the other half keep to
+        // their own ways, which on some levels are the ones that get there.
+        situation_exchange::offer taken;
+        if (options.search_number % 2 == 0 ||
+            !options.exchange->take_better(options.search_number, best_rank + EXCHANGE_MARGIN,
+                                           taken)) {
+            return;
+        }
+        int node = -1;
+        for (const action a : taken.plan) {
+            nodes.push_back({node, a});
+            node = static_cast<int>(nodes.size()) - 1;
+        }
+        const cell_key key = key_of(taken.state);
+        int c = index.find(key);
+        if (c == cell_index::NONE) {
+            c = static_cast<int>(cells.size());
+            index.insert(key, c);
+            cells.push_back({});
+        }
+        cells[c] = {taken.state, taken.shadow, node, taken.progress};
+        leaders.insert(leaders.begin(), c);
+    };
+
     auto pick_cell = [&]() -> int {
         bool from_leaders = unit(random) < 0.6;
         for (;;) {
@@ -422,7 +640,10 @@ search_result search(replica& run, const progress_measure& progress,
         }
     };
 
-    while (seconds_since(start) < options.seconds &&
+    const auto stopped = [&] {
+        return options.stop && options.stop->load(std::memory_order_relaxed);
+    };
+    while (seconds_since(start) < options.seconds && !stopped() &&
            !(result.found && seconds_since(start) - found_at > options.improve_seconds)) {
         if (iterations++ % 500 == 0) {
             leaders.resize(cells.size());
@@ -431,14 +652,12 @@ search_result search(replica& run, const progress_measure& progress,
             }
             const std::size_t keep =
                 std::min(cells.size(), std::max<std::size_t>(20, cells.size() / 30));
-            // Getting far counts, getting there early a little too.
-            auto rank = [&](int c) {
-                return cells[c].progress - TIME_COST * cells[c].state.frame / 60.0 -
-                       (cells[c].drifting ? 1e9 : 0.0);
-            };
             std::partial_sort(leaders.begin(), leaders.begin() + keep, leaders.end(),
-                              [&](int a, int b) { return rank(a) > rank(b); });
+                              [&](int a, int b) { return rank_of(cells[a]) > rank_of(cells[b]); });
             leaders.resize(keep);
+            if (exchange_now()) {
+                trade_situations();
+            }
             if (options.report && seconds_since(start) - reported_at >= options.report_seconds) {
                 reported_at = seconds_since(start);
                 options.report(progress_of(cells, run.food_total(), reported_at));
@@ -455,10 +674,13 @@ search_result search(replica& run, const progress_measure& progress,
         }
         const int chosen = pick_cell();
         cells[chosen].chosen++;
+        played.clear();
+        waiting.clear();
+        waiting_after.clear();
         run.restore(cells[chosen].state);
         replica_state shadow = cells[chosen].shadow;
-        replica_state late = cells[chosen].late;
-        replica_state early = cells[chosen].early;
+        replica_state late = options.twins ? twin_cells[chosen].late : replica_state{};
+        replica_state early = options.twins ? twin_cells[chosen].early : replica_state{};
         int node = cells[chosen].node;
         const int length = 1 + static_cast<int>(random() % 15);
         action a = pick_action();
@@ -529,29 +751,21 @@ search_result search(replica& run, const progress_measure& progress,
                 break;
             }
             const replica_state now = run.save();
-            if (shadow_drift(run, shadow, a, now) > SHADOW_DRIFT) {
-                break;
+            if (options.twins) {
+                if (shadow_drift(run, shadow, a, now) > SHADOW_DRIFT) {
+                    break;
+                }
+                keep_cell({now, late, early, node, progress(run)}, shadow);
+                continue;
             }
-            const cell_key key = key_of(now);
-            const auto it = index.find(key);
-            if (it == index.end()) {
-                index[key] = static_cast<int>(cells.size());
-                cells.push_back({now, shadow, late, early, node, progress(run)});
-            } else if (now.frame < cells[it->second].state.frame ||
-                       cells[it->second].chosen >= WORN_OUT || cells[it->second].drifting) {
-                // Earlier is better; but a situation tried many times may be
-                // a doomed one (a bike about to crash), so a later arrival
-                // takes its place.
-                cell& c = cells[it->second];
-                c.state = now;
-                c.shadow = shadow;
-                c.late = late;
-                c.early = early;
-                c.node = node;
-                c.progress = progress(run);
-                c.chosen = 0;
-                c.drifting = false;
+            played.push_back({a, now.bike.chassis.pos});
+            if (worth_keeping(now)) {
+                waiting.push_back({now, late, early, node, progress(run)});
+                waiting_after.push_back(played.size() - 1);
             }
+        }
+        if (!waiting.empty()) {
+            keep_behind_shadow(cells[chosen].shadow);
         }
     }
     result.cells = cells.size();

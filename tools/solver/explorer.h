@@ -7,8 +7,10 @@
 // situation joins the archive. Progress is the food eaten and the distance
 // through the air to the nearest food left, or to the exit.
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -18,8 +20,9 @@
 
 // Thrown by the solver's fatal sink while searching: the run met one of the
 // game's fatal checks (a bike that left the level), so the branch is dropped.
+// Each thread says for itself whether it is searching.
 struct run_broke_off {};
-extern bool searching;
+extern thread_local bool searching;
 
 // How far the search has got, for a display: the situation with the most
 // progress so far.
@@ -31,6 +34,29 @@ struct search_progress {
     // eaten.
     double distance = 0.0;
     std::size_t cells = 0;
+};
+
+// Where searches side by side show each other their best situation, with
+// the plan that reached it: a search that has fallen behind takes up the
+// best of another. Any thread may use it.
+class situation_exchange {
+  public:
+    struct offer {
+        replica_state state;
+        replica_state shadow;
+        std::vector<action> plan;
+        double progress = 0.0;
+        double rank = 0.0;  // progress, less the time it took (explorer.cpp)
+    };
+    explicit situation_exchange(int searches) : offers_(searches) {}
+    // Search number search puts up its best, in place of the one before.
+    void put(int search, const offer& o);
+    // The best offer of another search that ranks above rank, if any.
+    bool take_better(int search, double rank, offer& out) const;
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<offer>> offers_;
 };
 
 struct search_options {
@@ -45,10 +71,18 @@ struct search_options {
     // Called now and then (about every report_seconds) when set.
     std::function<void(const search_progress&)> report;
     double report_seconds = 0.5;
+    // When set, the search ends as soon as it turns true (another search
+    // has found a run).
+    const std::atomic<bool>* stop = nullptr;
+    // When set, the search trades situations through it as search number
+    // search_number (not with twins).
+    situation_exchange* exchange = nullptr;
+    int search_number = 0;
 };
 
 struct search_result {
     bool found = false;
+    unsigned seed = 0;  // of the search that found it
     std::vector<action> plan;
     int finish_time = 0;   // hundredths
     long segments = 0;     // segments played

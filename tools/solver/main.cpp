@@ -4,7 +4,9 @@
 // playing it through the real play loop, also with the clock starting from
 // other origins (robust.h).
 //   solver LEVEL.lev OUT.controls [--rec OUT.rec] [--seconds N]
-//          [--improve N] [--seed N] [--verbose] [--progress]
+//          [--improve N] [--seed N] [--threads N] [--verbose] [--progress]
+// --threads N runs N searches side by side, with seeds N, N + 1, ... from
+// the given one (side_by_side.h); the fastest run found is kept.
 // --progress prints "progress SECONDS EATEN FOOD DISTANCE" lines while it
 // searches, for a program that shows them.
 // Exit code 0 when a finishing script was written, 1 when none was found.
@@ -32,6 +34,7 @@
 #include "polish.h"
 #include "replay/recorder.h"
 #include "robust.h"
+#include "side_by_side.h"
 #include "sim/segment_grid.h"
 #include "sim/track.h"
 #include "tightness.h"
@@ -44,6 +47,7 @@ struct arguments {
     const char* rec = nullptr;
     const char* from = nullptr;  // a stored script to polish instead of searching
     search_options search;
+    int threads = 1;
     polish_options polish;
 };
 
@@ -69,13 +73,13 @@ void print_progress(const search_progress& p) {
 }
 
 int usage() {
-    std::fprintf(
-        stderr,
-        "usage: solver LEVEL.lev OUT.controls [--rec OUT.rec] [--seconds N] "
-        "[--improve N] [--seed N] [--twins] [--polish N] [--polish-trials N] [--from SCRIPT] "
-        "[--verbose] [--progress]\n"
-        "       solver tightness LEVEL.lev NAME.controls\n"
-        "       solver disturbed NAME.controls TRIAL\n");
+    std::fprintf(stderr,
+                 "usage: solver LEVEL.lev OUT.controls [--rec OUT.rec] [--seconds N] "
+                 "[--improve N] [--seed N] [--threads N] [--twins] [--polish N] [--polish-trials "
+                 "N] [--from SCRIPT] "
+                 "[--verbose] [--progress]\n"
+                 "       solver tightness LEVEL.lev NAME.controls\n"
+                 "       solver disturbed NAME.controls TRIAL\n");
     return 2;
 }
 
@@ -90,6 +94,8 @@ bool parse(int argc, char** argv, arguments& a) {
             a.search.improve_seconds = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--seed") == 0 && value) {
             a.search.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (std::strcmp(argv[i], "--threads") == 0 && value) {
+            a.threads = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--twins") == 0) {
             a.search.twins = true;
         } else if (std::strcmp(argv[i], "--polish") == 0 && value) {
@@ -239,11 +245,7 @@ int main(int argc, char** argv) {
     if (a.from) {
         found = stored_plan(a.from);
     } else {
-        replica run(play, track{*play.loaded.current(), *play.loaded.grid});
-        const progress_measure progress(*play.loaded.current());
-        searching = true;
-        found = search(run, progress, a.search);
-        searching = false;
+        found = search_side_by_side(a.level, a.search, a.threads);
         if (!found.found) {
             std::printf(
                 "solver: %s: no finishing run found (%ld segments, %zu cells, %d "
@@ -253,7 +255,7 @@ int main(int argc, char** argv) {
         }
     }
     if (a.polish.seconds > 0) {
-        a.polish.seed = a.search.seed;
+        a.polish.seed = a.from ? a.search.seed : found.seed;
         const bool plain = name.size() <= RECORDER_LEVEL_NAME_LENGTH && is_plain_83_name(name);
         searching = true;
         const polished_plan polished =
@@ -269,7 +271,7 @@ int main(int argc, char** argv) {
         char header[200];
         std::snprintf(header, sizeof header,
                       "# %s: found by the level solver (seed %u%s)\n# result: finished %d\n",
-                      name.substr(0, name.find('.')).c_str(), a.search.seed,
+                      name.substr(0, name.find('.')).c_str(), a.from ? a.search.seed : found.seed,
                       a.polish.seconds > 0 ? ", polished" : "", found.finish_time);
         script = plan_script(fresh, found.plan, header);
         if (!fresh.finished() || fresh.finish_time() != found.finish_time) {

@@ -4,7 +4,6 @@
 #include "base/fatal.h"
 #include "level/level.h"
 #include "level/level_object.h"
-#include "platform/keyboard.h"
 #include "platform/timer.h"
 #include "play/game_tick.h"
 #include "play/run_loop.h"
@@ -20,18 +19,35 @@ constexpr double SIMULATION_PER_CLOCK = 0.0024;
 constexpr double MAX_STEP = 0.0055;
 constexpr double MIN_TARGET = 1e-6;
 
-void set_key(int code, bool down) {
-    if (down) {
-        keyboard_press(code);
-    } else {
-        keyboard_release(code);
+}  // namespace
+
+void held_key_table::set(int code, bool down) {
+    for (int i = 0; i < count_; i++) {
+        if (codes_[i] == code) {
+            down_[i] = down;
+            return;
+        }
     }
+    if (count_ == MAX_KEYS) {
+        internal_error("held_key_table: too many keys");
+    }
+    codes_[count_] = code;
+    down_[count_] = down;
+    count_++;
 }
 
-}  // namespace
+bool held_key_table::held(int code) const {
+    for (int i = 0; i < count_; i++) {
+        if (codes_[i] == code) {
+            return down_[i];
+        }
+    }
+    return false;
+}
 
 replica::replica(play_context& play, const track& track) : run_(play.bikes, track) {
     run_.normal_rotation = play.normal_rotation;
+    run_.keys = &keys_;
     run_.rules.mode.single = 1;
     run_.rules.mode.flag_tag = 0;
     riders& bikes = run_.bikes;
@@ -50,7 +66,6 @@ replica::replica(play_context& play, const track& track) : run_(play.bikes, trac
     flag_tag_start(run_.flag_tag, play.next_flag_holder);
     bikes.a.food_eaten = 0;
     bikes.b.food_eaten = 0;
-    keyboard_release_all();
 
     // Samples and events beyond the recorder's capacity are dropped: fill
     // it once, and the ticks' recording neither costs time nor minds that
@@ -67,7 +82,6 @@ replica::replica(play_context& play, const track& track) : run_(play.bikes, trac
 }
 
 replica::~replica() {
-    keyboard_release_all();
     run_.played.level.unflip_objects();
 }
 
@@ -76,11 +90,11 @@ void replica::frame(const frame_keys& keys) {
         return;
     }
     const player_controls& c = settings_.controls_a;
-    set_key(c.throttle, keys.throttle);
-    set_key(c.brake, keys.brake);
-    set_key(c.rotate_left, keys.left);
-    set_key(c.rotate_right, keys.right);
-    set_key(c.change_direction, keys.turn);
+    keys_.set(c.throttle, keys.throttle);
+    keys_.set(c.brake, keys.brake);
+    keys_.set(c.rotate_left, keys.left);
+    keys_.set(c.rotate_right, keys.right);
+    keys_.set(c.change_direction, keys.turn);
 
     // As timer_get: this reading less the one at the reset, no correction.
     const double ticks = (clock_origin_ + clock_seconds_) * TIMER_TICKS_PER_SECOND -
@@ -105,8 +119,9 @@ void replica::frame(const frame_keys& keys) {
         }
         s_ = s_ + dt;
     }
-    player_view_keys(nullptr, c, run_.rider_a, run_.rider_b, navigator_toggle_, time_toggle_);
-    player_turn_key(run_.bikes.a, c, run_.rider_a);
+    player_view_keys(nullptr, keys_, c, run_.rider_a, run_.rider_b, navigator_toggle_,
+                     time_toggle_);
+    player_turn_key(run_.bikes.a, keys_, c, run_.rider_a);
     player_animations(run_.bikes.a, run_.rider_a, &scratch_, s_);
     frame_++;
 }

@@ -7,8 +7,10 @@
 // continuations of one run. Whatever it finds is checked afterwards by
 // playing the written script through the real run_level.
 
+#include <array>
 #include <cstdint>
 
+#include "play/key_source.h"
 #include "play/play_context.h"
 #include "play/run.h"
 #include "replay/recorder.h"
@@ -23,6 +25,21 @@ struct frame_keys {
     bool left = false;
     bool right = false;
     bool turn = false;
+};
+
+// The keys a replica holds, its own: replicas played side by side on
+// several threads do not share the keyboard.
+class held_key_table : public key_source {
+  public:
+    // Only the keys of one player's controls are ever set.
+    static constexpr int MAX_KEYS = 8;
+    void set(int code, bool down);
+    bool held(int code) const override;
+
+  private:
+    std::array<int, MAX_KEYS> codes_{};
+    std::array<bool, MAX_KEYS> down_{};
+    int count_ = 0;
 };
 
 // Everything a frame changes.
@@ -42,7 +59,9 @@ class replica {
   public:
     // Prepares a run on track the way run_level does, on play's bikes (and
     // its Flag Tag turn, as a run takes it); the destructor puts the
-    // objects back in the stored convention.
+    // objects back in the stored convention. Replicas for several threads
+    // are made on one thread: the start draws from the shared random
+    // generator.
     replica(play_context& play, const track& track);
     ~replica();
     replica(const replica&) = delete;
@@ -69,6 +88,7 @@ class replica {
 
   private:
     run run_;
+    held_key_table keys_;
     const play_settings settings_;
     // The other player's record and view toggles, which a one-player run
     // only passes along.
