@@ -85,6 +85,29 @@ TEST(LevtoolSolve, TheTopologyCheckComesFirst) {
     EXPECT_EQ(r.out.find("found none"), std::string::npos) << r.out;
 }
 
+// A replay names its level by the level's file name, which the game reads
+// only in 8.3 form: asked for one of a level with a longer name, solve says
+// so before it searches and writes nothing.
+TEST(LevtoolSolve, AReplayOfALevelWithALongFileNameIsRefusedBeforeTheSearch) {
+    const std::string tutorial = std::string(TORV_BINARY_DIR) + "/game/lev/tutor1.lev";
+    std::filesystem::copy_file(tutorial, "a_long_level_name.lev");
+    const run_result r = levtool(
+        "solve a_long_level_name.lev --seconds 120 --workers 1 --controls l.controls --rec l.rec");
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(r.out.find("a replay needs a level file with an 8.3 name, not a_long_level_name.lev"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("finished in"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists("l.rec"));
+    EXPECT_FALSE(std::filesystem::exists("l.controls"));
+
+    // Without a replay asked for, the long name is no obstacle.
+    const run_result found =
+        levtool("solve a_long_level_name.lev --seconds 120 --workers 1 --controls l.controls");
+    EXPECT_EQ(found.exit_code, 0) << found.out;
+    EXPECT_GT(reported_time(found.out), 0) << found.out;
+}
+
 TEST(LevtoolSolve, BadUseIsRefused) {
     for (const char* arguments : {"solve", "solve a.lev --seconds 0", "solve a.lev --bogus"}) {
         EXPECT_EQ(levtool(arguments).exit_code, 2) << arguments;

@@ -3,6 +3,8 @@
 // returns the exit code. A new subcommand is a function in a file of its own
 // and one row in the table of main.cpp.
 
+#include <string>
+
 int levtool_info(int argc, char** argv);
 int levtool_export(int argc, char** argv);
 int levtool_import(int argc, char** argv);
@@ -17,3 +19,11 @@ int levtool_usage_error(const char* text);
 // True when the file can be opened for reading; else says so on standard
 // error.
 bool levtool_readable(const char* path);
+
+// Whether a replay can name the level file at path: the game finds a
+// replay's level by its file name, which must be an 8.3 name. Else says so
+// on standard error.
+bool levtool_replay_can_name(const char* path);
+
+// The name of the file at path, without its directories.
+std::string levtool_file_name(const std::string& path);

@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/fatal.h"
+#include "base/files.h"
 #include "commands.h"
+#include "replay/recorder.h"
 
 namespace {
 
@@ -75,6 +78,21 @@ bool levtool_readable(const char* path) {
     }
     std::fclose(file);
     return true;
+}
+
+std::string levtool_file_name(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool levtool_replay_can_name(const char* path) {
+    const std::string name = levtool_file_name(path);
+    if (name.size() <= RECORDER_LEVEL_NAME_LENGTH && is_plain_83_name(name)) {
+        return true;
+    }
+    std::fprintf(stderr, "levtool: a replay needs a level file with an 8.3 name, not %s\n",
+                 name.c_str());
+    return false;
 }
 
 int main(int argc, char** argv) {

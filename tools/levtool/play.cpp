@@ -54,11 +54,6 @@ bool parse_arguments(int argc, char** argv, play_arguments& a, std::string& why)
     return true;
 }
 
-std::string base_name(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The segment grid as the level loader builds it for play.
 void build_grid(loaded_level& loaded) {
     bike probe;
@@ -96,11 +91,9 @@ int levtool_play(int argc, char** argv) {
         return 1;
     }
     // The replay names the level file; the game finds it by that name.
-    const std::string name = base_name(a.level);
+    const std::string name = levtool_file_name(a.level);
     const bool plain_name = name.size() <= RECORDER_LEVEL_NAME_LENGTH && is_plain_83_name(name);
-    if (a.rec && !plain_name) {
-        std::fprintf(stderr, "levtool: a replay needs a level file with an 8.3 name, not %s\n",
-                     name.c_str());
+    if (a.rec && !levtool_replay_can_name(a.level)) {
         return 1;
     }
     std::unique_ptr<level> read(level::read_path(a.level));

@@ -92,7 +92,10 @@ int levtool_solve(int argc, char** argv) {
             "solve takes FILE.lev [--seconds N] [--controls OUT.controls] [--rec OUT.rec] "
             "[--workers N]");
     }
-    if (!levtool_readable(a.level) || !passes_topology_check(a.level)) {
+    // Asked for a replay that the game could not show, the search would be
+    // in vain.
+    if (!levtool_readable(a.level) || (a.recording && !levtool_replay_can_name(a.level)) ||
+        !passes_topology_check(a.level)) {
         return 1;
     }
     solver_request request;

@@ -331,8 +331,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "solver: cannot write %s\n", a.out);
         return 1;
     }
-    if (a.rec) {
+    if (a.rec && plain) {
         replay_save_path(play.recorders, a.rec, play.loaded.current()->level_id, 0);
+    } else if (a.rec) {
+        // The game finds a replay's level by its file name.
+        std::fprintf(stderr, "solver: %s: no replay written: a replay needs an 8.3 level name\n",
+                     name.c_str());
     }
     std::printf(
         "solver: %s: finished %d (%ld segments, %zu cells, %d fragile finishes given up, %d where "
