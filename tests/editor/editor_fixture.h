@@ -34,6 +34,11 @@
 
 namespace editor_test {
 
+// levtool, as built, with these arguments.
+inline torv_test::command_result levtool(const std::string& arguments) {
+    return torv_test::run_command(std::string(TORV_BINARY_DIR) + "/tools/levtool " + arguments);
+}
+
 // Every pixel gets a colour below 128 of its own pattern, so that a toggled
 // pixel (+128) and a pixel toggled twice are told apart from the others.
 inline unsigned char base_colour(int x, int y) {

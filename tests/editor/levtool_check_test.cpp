@@ -1,10 +1,8 @@
 // levtool check on level files written by the level writer.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -17,16 +15,8 @@ namespace {
 using editor_test::box;
 using editor_test::make_level;
 
-struct run_result {
-    int exit_code;
-    std::string out;
-};
-
-run_result levtool(const std::string& arguments) {
-    const std::string tool = std::string(TORV_BINARY_DIR) + "/tools/levtool";
-    const int status = std::system((tool + " " + arguments + " > out.txt 2>&1").c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, torv_test::read_file("out.txt")};
-}
+using editor_test::levtool;
+using run_result = torv_test::command_result;
 
 void save(level& level, const std::string& name) {
     std::filesystem::create_directory("lev");

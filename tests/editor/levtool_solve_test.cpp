@@ -4,10 +4,8 @@
 // fails the topology check is not searched.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -22,16 +20,8 @@ namespace {
 using editor_test::box;
 using editor_test::make_level;
 
-struct run_result {
-    int exit_code;
-    std::string out;
-};
-
-run_result levtool(const std::string& arguments) {
-    const std::string tool = std::string(TORV_BINARY_DIR) + "/tools/levtool";
-    const int status = std::system((tool + " " + arguments + " > out.txt 2>&1").c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, torv_test::read_file("out.txt")};
-}
+using editor_test::levtool;
+using run_result = torv_test::command_result;
 
 // The hundredths in "finished in M:SS:HH (N hundredths)", or -1.
 int reported_time(const std::string& out) {

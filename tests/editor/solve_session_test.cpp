@@ -3,25 +3,16 @@
 // through levtool play in the time found, the run can be watched and the
 // level in the editor is the same afterwards; Esc stops the searches.
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <cstring>
 
 #include "editor/solver_workers.h"
+#include "editor_fixture.h"
 #include "editor_session.h"
 #include "support/fatal_test.h"
 
 namespace {
 
 using namespace editor_stay;
-
-int levtool(const std::string& arguments, std::string* out) {
-    const std::string tool = std::string(TORV_BINARY_DIR) + "/tools/levtool";
-    const int status = std::system((tool + " " + arguments + " > levtool.txt 2>&1").c_str());
-    *out = torv_test::read_file("levtool.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class SolveSession : public EditorSession {
   protected:
@@ -48,10 +39,11 @@ TEST_F(SolveSession, AFinishIsSavedAsAScriptAndWatchedWithTheLevelKept) {
     ASSERT_TRUE(fs::exists("lev/before.controls")) << "saved beside the level file";
     const int time = script_finish_time("lev/before.controls");
     ASSERT_GT(time, 0);
-    std::string out;
-    EXPECT_EQ(levtool("play lev/tutor1.lev --controls lev/before.controls", &out), 0) << out;
-    EXPECT_NE(out.find("result: finished " + std::to_string(time) + "\n"), std::string::npos)
-        << out;
+    const torv_test::command_result played =
+        editor_test::levtool("play lev/tutor1.lev --controls lev/before.controls");
+    EXPECT_EQ(played.exit_code, 0) << played.out;
+    EXPECT_NE(played.out.find("result: finished " + std::to_string(time) + "\n"), std::string::npos)
+        << played.out;
     EXPECT_EQ(torv_test::read_file("lev/after.lev"), torv_test::read_file("lev/before.lev"));
     EXPECT_FALSE(fs::exists("lev/_solve_.lev"));
     EXPECT_EQ(changed_when_left, 0);

@@ -1,6 +1,7 @@
 #include "support/fatal_test.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -108,6 +109,11 @@ std::string read_file(const std::string& name) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+command_result run_command(const std::string& command) {
+    const int status = std::system((command + " > command.txt 2>&1").c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file("command.txt")};
 }
 
 }  // namespace torv_test

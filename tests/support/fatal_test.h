@@ -43,6 +43,16 @@ void write_file(const std::string& name, const std::string& bytes);
 // Reads a whole file; fails the test when it cannot be read.
 std::string read_file(const std::string& name);
 
+// What a command run through the shell gave: its exit code (-1 when it did
+// not exit) and its standard output and error together.
+struct command_result {
+    int exit_code;
+    std::string out;
+};
+// Runs the command in the current directory (its output goes through
+// command.txt there).
+command_result run_command(const std::string& command);
+
 }  // namespace torv_test
 
 // Asserts that the statement ends in the fatal path with the given message.
